@@ -1,0 +1,2 @@
+// Program entry point placeholder.
+int main() { return 0; }

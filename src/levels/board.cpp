@@ -1,0 +1,1 @@
+// Board model placeholder; replaced by the level model.
