@@ -1,0 +1,132 @@
+// The seam between the engine and a backend: what a frame draws, the input a backend delivers,
+// audio playback and the clipboard. The SDL and headless backends implement it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                       LowerLeft, LowerCenter, LowerRight };
+
+// A procedurally drawn shape: a rounded rectangle with optional border, vertical gradient and
+// soft drop shadow. Sizes are in world units. Backends rasterise it anti-aliased.
+struct ShapeStyle {
+  float cornerRadius = 0;
+  float borderWidth = 0;
+  Color border{0, 0, 0, 0};
+  bool gradient = false;     // when true the fill goes from `color` at the bottom to gradientTop
+  Color gradientTop{1, 1, 1, 1};
+  float shadow = 0;          // drop-shadow offset and blur size below the shape; 0 = none
+  bool ellipse = false;      // draw an ellipse inscribed in the rectangle instead
+  bool operator==(const ShapeStyle&) const = default;
+};
+
+enum class DrawKind { Shape, Texture, Text };
+
+struct DrawCommand {
+  DrawKind kind = DrawKind::Shape;
+  Rect rect;                 // world units (canvas units when screenSpace)
+  Color color;               // fill colour, texture tint or text colour
+  ShapeStyle shape;          // DrawKind::Shape
+  std::string texture;       // DrawKind::Texture: file path of an image
+  std::string text;          // DrawKind::Text: UTF-8
+  float fontSize = 0;        // world units (cap-to-descender line height is about 1.2 × this)
+  TextAlign align = TextAlign::MiddleCenter;
+  bool wrap = true;          // wrap at rect.w; otherwise overflow
+  bool bold = false;
+  bool screenSpace = false;  // ignore the camera: position in canvas units
+};
+
+// The canvas: a fixed 720 × 1280 portrait area centred on the origin, fitted into the window.
+struct View {
+  static constexpr float kCanvasWidth = 720.f;
+  static constexpr float kCanvasHeight = 1280.f;
+  int pixelWidth = 720;      // drawable size in pixels (HiDPI: larger than the window size)
+  int pixelHeight = 1280;
+  Vec2 cameraCenter{0, 0};   // world point at the centre of the canvas
+  float orthographicSize = kCanvasHeight / 2;  // half the visible world height
+
+  // Pixels per world unit and the pixel offset of the canvas's lower-left corner.
+  float scale() const;
+  Vec2 canvasOrigin() const;
+  // Screen pixels have their origin at the lower left of the drawable, y up.
+  Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
+  Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
+};
+
+struct DrawList {
+  Color clearColor{0.07f, 0.08f, 0.11f, 1};  // letterbox bars and anything not covered
+  Color canvasColor{0.1f, 0.11f, 0.15f, 1};  // the canvas background
+  std::vector<DrawCommand> commands;        // back to front
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void render(const DrawList& list, const View& view) = 0;
+  // Width in world units of a single line of text at this font size.
+  virtual float measureText(const std::string& text, float fontSize, bool bold) = 0;
+  // Writes the last rendered frame as PNG. Returns false (and logs) on failure.
+  virtual bool screenshot(const std::string& path) = 0;
+  // Pixel size of an image file, or {0, 0} when it can't be read.
+  virtual Vec2 imageSize(const std::string& path) = 0;
+};
+
+// ---- Input ---------------------------------------------------------------------------------
+
+enum class Key { Unknown, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab,
+                 A, C, V, X, Z, F1 };
+
+struct InputEvent {
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit };
+  Type type = Type::PointerMove;
+  Vec2 screen;               // pointer events: pixels, origin lower-left
+  Key key = Key::Unknown;    // KeyDown
+  bool ctrl = false;
+  bool shift = false;
+  std::string text;          // Text: UTF-8 typed text
+};
+
+// ---- Audio ---------------------------------------------------------------------------------
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual bool available() const = 0;
+  // Returns a clip id, or -1 when the file can't be loaded.
+  virtual int loadClip(const std::string& filePath) = 0;
+  // Returns a voice id, or -1 when nothing could be played.
+  virtual int play(int clip, bool loop, float volume) = 0;
+  virtual void stop(int voice) = 0;
+  virtual bool isPlaying(int voice) const = 0;
+  virtual void setVolume(int voice, float volume) = 0;
+};
+
+// ---- Backend -------------------------------------------------------------------------------
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  // Appends pending input events. Returns false once the user asked to quit.
+  virtual bool pollEvents(std::vector<InputEvent>& out) = 0;
+  // Seconds on a monotonic real clock.
+  virtual double now() = 0;
+  // Drawable size in pixels.
+  virtual void pixelSize(int& width, int& height) = 0;
+  virtual Renderer& renderer() = 0;
+  virtual AudioDevice& audio() = 0;
+  virtual void setClipboard(const std::string& text) = 0;
+  virtual std::string clipboard() = 0;
+  // Show the frame just rendered (swap buffers); no-op headless.
+  virtual void present() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+// Headless backend: no window, a virtual clock, recorded audio and draw lists, injected input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace engine {
+
+class HeadlessRenderer : public Renderer {
+ public:
+  void render(const DrawList& list, const View& view) override;
+  float measureText(const std::string& text, float fontSize, bool bold) override;
+  bool screenshot(const std::string& path) override;
+  Vec2 imageSize(const std::string& path) override;
+  int framesRendered() const { return frames_; }
+
+ private:
+  int frames_ = 0;
+};
+
+// Plays nothing; remembers what was asked so tests can check it.
+class HeadlessAudio : public AudioDevice {
+ public:
+  struct Play {
+    std::string file;
+    bool loop;
+    float volume;
+  };
+  bool available() const override { return true; }
+  int loadClip(const std::string& filePath) override;
+  int play(int clip, bool loop, float volume) override;
+  void stop(int voice) override;
+  bool isPlaying(int voice) const override;
+  void setVolume(int voice, float volume) override;
+
+  const std::vector<Play>& plays() const { return plays_; }
+  void clear() { plays_.clear(); }
+
+ private:
+  std::vector<std::string> clips_;
+  std::vector<Play> plays_;
+  struct Voice {
+    int clip;
+    bool loop;
+    bool playing;
+  };
+  std::vector<Voice> voices_;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(int pixelWidth = 720, int pixelHeight = 1280)
+      : width_(pixelWidth), height_(pixelHeight) {}
+  const char* name() const override { return "headless"; }
+  bool pollEvents(std::vector<InputEvent>& out) override;
+  double now() override { return clock_; }
+  void pixelSize(int& width, int& height) override {
+    width = width_;
+    height = height_;
+  }
+  Renderer& renderer() override { return renderer_; }
+  AudioDevice& audio() override { return audio_; }
+  void setClipboard(const std::string& text) override { clipboard_ = text; }
+  std::string clipboard() override { return clipboard_; }
+  void present() override {}
+
+  void advance(double seconds) { clock_ += seconds; }
+  void inject(const InputEvent& e) { events_.push_back(e); }
+  void setPixelSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+  HeadlessAudio& recordedAudio() { return audio_; }
+  HeadlessRenderer& headlessRenderer() { return renderer_; }
+
+ private:
+  int width_, height_;
+  double clock_ = 0;
+  std::vector<InputEvent> events_;
+  HeadlessRenderer renderer_;
+  HeadlessAudio audio_;
+  std::string clipboard_;
+};
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+// World: the one context of a running game. It owns the scenes, the clocks, the frame loop,
+// routines, tweens, input, templates, resources, audio and the process-wide single instances.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace engine {
+
+class Camera;
+
+using SceneBuilder = std::function<void(Scene&)>;
+using TemplateBuilder = std::function<void(GameObject& root)>;
+
+class World {
+ public:
+  // The backend draws, plays audio and delivers input; it must outlive the world.
+  World(Backend& backend, std::string contentRoot);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world that game code running now belongs to (the last one created and still alive).
+  static World& current();
+  static bool hasCurrent();
+
+  Backend& backend() { return *backend_; }
+  Resources& resources() { return resources_; }
+  TweenScheduler& tweens() { return tweens_; }
+  Input& input() { return input_; }
+
+  // ---- Frame loop: one call per frame. ----
+  void runFrame(float realDt);
+  void queueInput(const InputEvent& event) { pendingInput_.push_back(event); }
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- Clocks. ----
+  float time() const { return time_; }                 // scaled
+  float deltaTime() const { return deltaTime_; }       // scaled; the fixed step inside FixedUpdate
+  float unscaledTime() const { return unscaledTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kMaxDeltaTime = 1.f / 3.f;   // a long stall doesn't run hundreds of steps
+  int frameCount() const { return frameCount_; }
+
+  // ---- Scenes. ----
+  void registerScene(const std::string& name, SceneBuilder builder, std::vector<std::string> aliases = {});
+  bool hasScene(const std::string& nameOrPath) const;
+  // Takes effect at the start of the next frame. Unknown names log an error and do nothing.
+  void loadScene(const std::string& nameOrPath, LoadMode mode = LoadMode::Single);
+  std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& nameOrPath, LoadMode mode = LoadMode::Single);
+  // Loads now (used by the program's start and by tests).
+  Scene* loadSceneNow(const std::string& nameOrPath, LoadMode mode = LoadMode::Single);
+  void unloadScene(const std::string& name);
+  std::string activeSceneName() const;
+  Scene* activeScene() const;
+  Scene* findScene(const std::string& name) const;
+  std::vector<Scene*> loadedScenes() const;
+  // Moves a root object into the scene that survives every load.
+  void dontDestroyOnLoad(GameObject& object);
+  // An empty scene, added next to the loaded ones (tests and tools).
+  Scene& createScene(const std::string& name);
+
+  // ---- Objects. ----
+  // Deferred: gone at the end of the frame (before drawing). Immediate: gone now.
+  void destroy(GameObject& object);
+  void destroyImmediate(GameObject& object);
+  // Deep copy of an object (a template or a scene object) as a child of parent, or as a root
+  // of the active scene. Components that can't be copied are left out with a warning.
+  GameObject& instantiate(const GameObject& original, GameObject* parent);
+
+  // ---- Templates by resource path. ----
+  void registerTemplate(const std::string& path, TemplateBuilder builder);
+  // The template object (built on first use), or nullptr with a log line.
+  const GameObject* loadTemplate(const std::string& path);
+
+  // ---- Cameras and coordinates. ----
+  Camera* mainCamera() const;
+  View view() const;
+  // Screen pixels → world (or canvas) units through the main camera.
+  Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
+  Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
+  const DrawList& lastDrawList() const { return drawList_; }
+  void setDrawing(bool enabled) { drawing_ = enabled; }
+  void setCanvasColor(Color c) { drawList_.canvasColor = c; }
+
+  // ---- Single instances owned by the world (GameData and the like). ----
+  template <class T>
+  T& single() {
+    auto it = singles_.find(typeid(T));
+    if (it == singles_.end()) it = singles_.emplace(typeid(T), std::make_shared<T>()).first;
+    return *static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  bool hasSingle() const {
+    return singles_.count(typeid(T)) > 0;
+  }
+  template <class T>
+  void dropSingle() {
+    singles_.erase(typeid(T));
+  }
+
+  // Runs fn; an exception ends only this step: it is logged and the game goes on.
+  static void guarded(const char* what, const std::function<void()>& fn);
+
+  // ---- Internals used by GameObject and Component. ----
+  void markStructureChanged() { structureVersion_++; }
+  // While a scene or a copy is being put together, Awake/OnEnable wait until it is complete.
+  bool activationDeferred() const { return deferActivation_ > 0; }
+  void destroyComponent(Component& component);
+  int startRoutine(Component& owner, Routine routine);
+  void stopRoutine(int id);
+  void stopRoutines(Component& owner);
+  size_t routineCount() const { return routines_.size(); }
+
+ private:
+  struct SceneEntry {
+    SceneBuilder builder;
+    std::string name;
+  };
+  struct PendingLoad {
+    std::string name;
+    bool unload = false;
+    LoadMode mode;
+    std::shared_ptr<AsyncLoad> async;
+  };
+  struct RoutineEntry {
+    int id;
+    Routine::Handle handle;
+    Component* owner;
+    std::shared_ptr<LifeToken> ownerToken;
+    RoutineWait::Kind kind;
+    double wakeAt;  // scaled or real time
+    int readyFrame;
+    bool running = false;
+    bool dead = false;
+  };
+  const SceneEntry* lookupScene(const std::string& nameOrPath) const;
+  Scene* doLoad(const SceneEntry& entry, LoadMode mode);
+  void processInput();
+  void dispatchPointer(InputEvent::Type type, Vec2 screen);
+  GameObject* hitTest(Vec2 screen, Vec2& pointOut);
+  void rebuildUpdateList();
+  void runStarts();
+  void runUpdates(bool fixed);
+  void resumeRoutine(size_t index);
+  void runRoutines(bool endOfFrame);
+  void flushDestroyed();
+  void destroyNow(GameObject& object);
+  void buildDrawList();
+  void deliverDestroy(GameObject& object);
+
+  Backend* backend_;
+  Resources resources_;
+  Input input_;
+  int frameCount_ = 0;
+  TweenScheduler tweens_{frameCount_};
+  std::vector<InputEvent> pendingInput_;
+  bool quitRequested_ = false;
+  bool drawing_ = true;
+
+  float time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
+  float timeScale_ = 1;
+  float fixedAccumulator_ = 0;
+
+  std::map<std::string, SceneEntry> sceneRegistry_;
+  std::map<std::string, std::string> sceneAliases_;
+  std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order
+  std::unique_ptr<Scene> persistent_;
+  Scene* active_ = nullptr;
+  std::vector<PendingLoad> pendingLoads_;
+
+  std::map<std::string, TemplateBuilder> templateBuilders_;
+  std::map<std::string, std::unique_ptr<GameObject>> templates_;
+
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  int deferActivation_ = 0;
+
+  int structureVersion_ = 1;
+  int updateListVersion_ = 0;
+  std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> updateList_;
+
+  int nextRoutineId_ = 1;
+  std::vector<RoutineEntry> routines_;
+
+  Ref<GameObject> pointerTarget_;
+  DrawList drawList_;
+
+  std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace engine
