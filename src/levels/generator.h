@@ -1,0 +1,38 @@
+// Level generation: random packed layouts climbed toward the hardest state of their component.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "levels/level.h"
+
+namespace levels {
+
+struct GenerateOptions {
+  int size = 6;  // square boards; the packed search bounds it to 5..8
+  int minMoves = 3;
+  int maxMoves = 9;
+  int count = 50;
+  std::uint64_t seed = 1;
+  unsigned threads = 0;  // 0: one per hardware thread; the result does not depend on it
+  // Rounds of work before giving up on filling every move count of the band; a round is a fixed
+  // batch of seeded tasks, so the output is the same for the same options on any machine.
+  std::size_t maxRounds = 40;
+};
+
+struct GeneratedLevel {
+  Level level;
+  int moves = 0;            // optimal solution length
+  std::size_t states = 0;   // size of its component
+};
+
+// Throws std::invalid_argument for options it cannot honour.
+// Levels come back sorted by moves, spread as evenly over the band as the search found them;
+// fewer than count when the band is too narrow or rare for the budget.
+std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
+                                           const std::function<void(const std::string&)>& progress = {});
+
+}  // namespace levels

@@ -1,0 +1,39 @@
+// Validation of level packs: every line a playable, solvable level, and no puzzle twice.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace levels {
+
+struct PackProblem {
+  std::string file;
+  std::size_t line = 0;  // counting from 1
+  std::string reason;
+};
+
+// Splits at line feeds only, as the game does; a carriage return stays on the line and counts as
+// white space, so a line holding only white space is blank.
+std::vector<std::string_view> splitLines(std::string_view text);
+bool isBlank(std::string_view line);
+
+// Files are added one after another; duplicates are found across all of them.
+class PackChecker {
+ public:
+  void addFile(const std::string& name, std::string_view text);
+  // For a file that could not be read at all.
+  void addUnreadable(const std::string& name, const std::string& why);
+
+  const std::vector<PackProblem>& problems() const { return problems_; }
+
+ private:
+  void checkLine(const std::string& file, std::size_t number, std::string_view line);
+
+  std::vector<PackProblem> problems_;
+  std::map<std::string, std::string> seen_;  // component identity -> "FILE:LINE" of first use
+};
+
+}  // namespace levels
