@@ -1,0 +1,405 @@
+// Preference store on SQLite: open-time recovery of unreadable files, one durable commit per write.
+#include "platform/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMemory = ":memory:";
+
+// A key holds exactly one value; the CHECK keeps a half-written or mixed row from ever existing.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " int_value INTEGER,"
+    " text_value TEXT,"
+    " CHECK ((int_value IS NULL) <> (text_value IS NULL)))";
+
+constexpr const char* kSelect = "SELECT int_value, text_value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertInt =
+    "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, ?2, NULL)";
+constexpr const char* kUpsertString =
+    "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2)";
+
+// Failures that mean the file itself is not a usable preference database. Anything else (locked,
+// no permission, disk full, I/O error) may be passing, so the file is left alone.
+bool isUnreadable(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string describe(sqlite3* db, int code) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+  if (sysErrno != 0 && (code & 0xff) == SQLITE_CANTOPEN) {
+    text += " (";
+    text += std::strerror(sysErrno);
+    text += ")";
+  }
+  return text;
+}
+
+// Runs a constant setup statement and hands back the first column of the first row, if any.
+int execSetup(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+  auto capture = [](void* out, int columns, char** values, char**) -> int {
+    auto* target = static_cast<std::string*>(out);
+    if (target && target->empty() && columns > 0 && values[0]) *target = values[0];
+    return 0;
+  };
+  return sqlite3_exec(db, sql, capture, firstValue, nullptr);
+}
+
+struct Attempt {
+  sqlite3* db = nullptr;
+  int code = SQLITE_OK;
+  std::string error;
+  bool unreadable = false;
+};
+
+void closeQuietly(sqlite3*& db) {
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+}
+
+// Opens path and proves it can be read as our database before the game relies on it.
+Attempt openDatabase(const std::string& path) {
+  Attempt a;
+  const bool inMemory = path == kMemory;
+  if (!inMemory) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+      a.code = SQLITE_CANTOPEN;
+      a.error = "not a regular file";
+      a.unreadable = true;
+      return a;
+    }
+  }
+  a.code = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (a.code != SQLITE_OK) {
+    a.error = describe(a.db, a.code);
+    closeQuietly(a.db);
+    return a;
+  }
+  sqlite3_extended_result_codes(a.db, 1);
+  // On closing a file it could not read, SQLite would checkpoint and delete its -wal and -shm,
+  // which may hold the latest writes. Checkpoint-on-close stays off until the file has proved
+  // readable, so a file that is moved aside keeps its sidecars intact.
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // SQLite quietly opens a write-protected file read-only; every save would then fail, so say so
+  // now and leave the file as it is.
+  if (sqlite3_db_readonly(a.db, "main") == 1) {
+    a.code = SQLITE_READONLY;
+    a.error = "the file is read-only";
+    closeQuietly(a.db);
+    return a;
+  }
+  // Another process (a test reading the file, a second copy of the game) may hold a brief lock.
+  sqlite3_busy_timeout(a.db, 2000);
+
+  auto fail = [&a](int code) {
+    a.code = code;
+    a.error = describe(a.db, code);
+    a.unreadable = isUnreadable(code);
+    closeQuietly(a.db);
+    return a;
+  };
+
+  // A truncated or damaged file often opens fine and only fails on the pages it lost.
+  std::string check;
+  if (int rc = execSetup(a.db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    a.code = SQLITE_CORRUPT;
+    a.error = "integrity check failed: " + check;
+    a.unreadable = true;
+    closeQuietly(a.db);
+    return a;
+  }
+  if (int rc = execSetup(a.db, kSchema); rc != SQLITE_OK) return fail(rc);
+  return a;
+}
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+
+bool existsAt(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Which of the -wal and -shm were there before SQLite looked at the file.
+struct Sidecars {
+  bool wal = false;
+  bool shm = false;
+  static Sidecars of(const std::string& path) { return {existsAt(path + "-wal"), existsAt(path + "-shm")}; }
+};
+
+// Moves the file and the sidecars it came with under one fresh name; a counter keeps an earlier
+// corrupt copy from the same second from being overwritten. Sidecars that only our failed attempt
+// created (an empty log, an index) are removed. Returns the new name, or empty with error set.
+std::string moveAside(const std::string& path, Sidecars original, std::string& error) {
+  const std::string stamped = path + ".corrupt-" + timestamp();
+  std::string target = stamped;
+  auto taken = [](const std::string& base) {
+    return existsAt(base) || existsAt(base + "-wal") || existsAt(base + "-shm");
+  };
+  for (int n = 1; taken(target); ++n) target = stamped + "-" + std::to_string(n);
+
+  std::error_code ec;
+  const std::pair<const char*, bool> files[] = {{"", true}, {"-wal", original.wal}, {"-shm", original.shm}};
+  for (const auto& [suffix, wasThere] : files) {
+    const std::string from = path + suffix;
+    if (!existsAt(from)) continue;
+    if (!wasThere) {
+      fs::remove(from, ec);
+    } else {
+      fs::rename(from, target + suffix, ec);
+    }
+    // A -wal left behind would be replayed into the fresh database, so any failure stops here.
+    if (ec) {
+      error = "cannot move " + from + " aside: " + ec.message();
+      return {};
+    }
+  }
+  return target;
+}
+
+// Resets a statement when the call that used it ends, so no binding outlives its argument.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StatementUse() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+int bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) {
+  auto make = [&path](Attempt& a, bool persistent) -> std::unique_ptr<PreferenceStore> {
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(a.db, persistent));
+    a.db = nullptr;
+    // Preparing checks the schema before the journal mode is switched, so a database that is not
+    // ours (another schema) is moved aside exactly as it was found.
+    if (int rc = store->prepareStatements(a.error); rc != SQLITE_OK) {
+      a.code = rc;
+      a.unreadable = (rc & 0xff) == SQLITE_ERROR || isUnreadable(rc);
+      return nullptr;
+    }
+    if (int rc = store->configureJournal(path, a.error); rc != SQLITE_OK) {
+      a.code = rc;
+      a.unreadable = isUnreadable(rc);
+      return nullptr;
+    }
+    // Proven readable: closing may now checkpoint and tidy away the -wal as usual.
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return store;
+  };
+  auto memoryStore = []() {
+    Attempt a = openDatabase(kMemory);
+    // Only allocation failure stops an in-memory database; the store then answers defaults.
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(a.db, false));
+    std::string ignored;
+    if (store->prepareStatements(ignored) == SQLITE_OK) store->configureJournal(kMemory, ignored);
+    return store;
+  };
+
+  if (path == kMemory) return memoryStore();
+
+  const Sidecars original = Sidecars::of(path);
+  Attempt a = openDatabase(path);
+  if (a.code == SQLITE_OK) {
+    if (auto store = make(a, true)) return store;
+  }
+  if (!a.unreadable) {
+    logError("Cannot open preference store " + path + ": " + a.error +
+             "; settings will not be saved this session");
+    return memoryStore();
+  }
+
+  std::string moveError;
+  const std::string movedTo = moveAside(path, original, moveError);
+  if (movedTo.empty()) {
+    logError("Preference store " + path + " is unreadable (" + a.error + ") and " + moveError +
+             "; settings will not be saved this session");
+    return memoryStore();
+  }
+  Attempt fresh = openDatabase(path);
+  if (fresh.code == SQLITE_OK) {
+    if (auto store = make(fresh, true)) {
+      logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
+               " and starting on defaults");
+      return store;
+    }
+  }
+  logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
+           " but cannot create a new one: " + fresh.error + "; settings will not be saved this session");
+  return memoryStore();
+}
+
+PreferenceStore::PreferenceStore(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
+
+PreferenceStore::~PreferenceStore() {
+  finalizeStatements();
+  // The last connection to close checkpoints and removes the -wal file itself.
+  if (db_) sqlite3_close_v2(db_);
+}
+
+int PreferenceStore::prepareStatements(std::string& error) {
+  if (!db_) {
+    error = "no database";
+    return SQLITE_NOMEM;
+  }
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {kSelect, &select_}, {kUpsertInt, &upsertInt_}, {kUpsertString, &upsertString_}};
+  for (const auto& [sql, stmt] : statements) {
+    if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        rc != SQLITE_OK) {
+      error = describe(db_, rc);
+      finalizeStatements();
+      return rc;
+    }
+  }
+  return SQLITE_OK;
+}
+
+void PreferenceStore::finalizeStatements() {
+  for (sqlite3_stmt** stmt : {&select_, &upsertInt_, &upsertString_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+}
+
+int PreferenceStore::configureJournal(const std::string& path, std::string& error) {
+  std::string mode;
+  if (int rc = execSetup(db_, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) {
+    error = describe(db_, rc);
+    return rc;
+  }
+  if (persistent_ && mode != "wal") {
+    logWarning("Preference store " + path + ": write-ahead log unavailable, using journal mode " + mode);
+  }
+  // FULL, not NORMAL: with WAL, NORMAL already survives SIGKILL (a commit is in the OS page cache
+  // once write() returns), but a power cut or kernel crash can roll back the last commits because
+  // the WAL is only synced at checkpoints. FULL syncs the WAL on every commit, so a write that has
+  // returned is on disk. The game writes a handful of keys per level won, so one fsync each is cheap.
+  if (int rc = execSetup(db_, "PRAGMA synchronous=FULL"); rc != SQLITE_OK) {
+    error = describe(db_, rc);
+    return rc;
+  }
+  return SQLITE_OK;
+}
+
+int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
+  if (!select_) return defaultValue;
+  StatementUse use(select_);
+  bindText(select_, 1, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_DONE) return defaultValue;
+  if (rc != SQLITE_ROW) {
+    logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
+    return defaultValue;
+  }
+  if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) {
+    logWarning("Preference \"" + key + "\" holds a string, not an int; using the default");
+    return defaultValue;
+  }
+  const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    logWarning("Preference \"" + key + "\" is out of int range; using the default");
+    return defaultValue;
+  }
+  return static_cast<int>(value);
+}
+
+std::string PreferenceStore::getString(const std::string& key, const std::string& defaultValue) const {
+  if (!select_) return defaultValue;
+  StatementUse use(select_);
+  bindText(select_, 1, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_DONE) return defaultValue;
+  if (rc != SQLITE_ROW) {
+    logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
+    return defaultValue;
+  }
+  if (sqlite3_column_type(select_, 1) != SQLITE_TEXT) {
+    logWarning("Preference \"" + key + "\" holds an int, not a string; using the default");
+    return defaultValue;
+  }
+  const auto* text = sqlite3_column_text(select_, 1);
+  const int bytes = sqlite3_column_bytes(select_, 1);
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+bool PreferenceStore::hasKey(const std::string& key) const {
+  if (!select_) return false;
+  StatementUse use(select_);
+  bindText(select_, 1, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
+  return false;
+}
+
+void PreferenceStore::setInt(const std::string& key, int value) {
+  if (!upsertInt_) return;
+  StatementUse use(upsertInt_);
+  bindText(upsertInt_, 1, key);
+  sqlite3_bind_int64(upsertInt_, 2, value);
+  // Autocommit: the statement is its own transaction, committed and synced when step returns.
+  if (int rc = sqlite3_step(upsertInt_); rc != SQLITE_DONE) {
+    logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
+  }
+}
+
+void PreferenceStore::setString(const std::string& key, const std::string& value) {
+  if (!upsertString_) return;
+  StatementUse use(upsertString_);
+  bindText(upsertString_, 1, key);
+  bindText(upsertString_, 2, value);
+  if (int rc = sqlite3_step(upsertString_); rc != SQLITE_DONE) {
+    logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
+  }
+}
+
+void PreferenceStore::flush() {
+  if (!db_ || !persistent_) return;
+  // TRUNCATE waits for readers, copies every frame into the database file, syncs it and empties
+  // the WAL. If it cannot finish, the data is still safe in the synced WAL.
+  if (int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      rc != SQLITE_OK) {
+    logWarning("Preference store checkpoint did not complete: " + describe(db_, rc));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+// Behaviour of the preference store: values and defaults, durability, recovery from unusable files.
+#include "platform/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/scratch.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readAll;
+using testing_support::ScratchDir;
+
+int errorCount(const LogCapture& capture) {
+  return static_cast<int>(std::count_if(capture.entries().begin(), capture.entries().end(),
+                                        [](const LogEntry& e) { return e.level == LogLevel::Error; }));
+}
+
+// Runs SQL on a file with the plain SQLite API, to build files the store did not write.
+void rawSql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+// Runs work in a child process that is killed with SIGKILL the moment work returns. Work hands
+// back its store, which stays open, so no destructor, close or checkpoint runs after the writes.
+void inChildKilledAfter(const std::function<std::unique_ptr<PreferenceStore>()>& work) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto stillOpen = work();
+    kill(getpid(), SIGKILL);
+    _exit(3);  // Not reached.
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+}
+
+TEST(PreferenceStoreTest, MissingKeysReadAsTheCallersDefaultWithoutLogging) {
+  LogCapture capture;
+  auto store = PreferenceStore::open(":memory:");
+  EXPECT_FALSE(store->hasKey("tipRemain"));
+  EXPECT_EQ(store->getInt("tipRemain", 3), 3);
+  EXPECT_EQ(store->getInt("tipRemain", -7), -7);
+  EXPECT_EQ(store->getString("name", "fallback"), "fallback");
+  EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST(PreferenceStoreTest, IntsRoundTripIncludingValuesThatLookLikeDefaults) {
+  auto store = PreferenceStore::open(":memory:");
+  for (int value : {0, 1, -1, 3, INT_MAX, INT_MIN}) {
+    store->setInt("tipRemain", value);
+    EXPECT_TRUE(store->hasKey("tipRemain"));
+    EXPECT_EQ(store->getInt("tipRemain", 3), value);
+    EXPECT_EQ(store->getInt("tipRemain", 12345), value);
+  }
+}
+
+TEST(PreferenceStoreTest, StringsAndKeysRoundTripByteForByte) {
+  auto store = PreferenceStore::open(":memory:");
+  const std::vector<std::string> texts = {
+      "", "plain", "h\xc3\xa9llo \xe2\x9c\x93", std::string("nul\0inside", 10),
+      "'); DROP TABLE prefs; --", std::string(100000, 'x')};
+  for (const std::string& text : texts) {
+    store->setString(text + "key", text);
+    EXPECT_EQ(store->getString(text + "key", "default"), text);
+  }
+  // Earlier keys are untouched by later writes.
+  for (const std::string& text : texts) EXPECT_EQ(store->getString(text + "key", "default"), text);
+}
+
+TEST(PreferenceStoreTest, WritingOneTypeOverTheOtherReplacesTheValue) {
+  LogCapture capture;
+  auto store = PreferenceStore::open(":memory:");
+
+  store->setString("k", "text");
+  store->setInt("k", 7);
+  EXPECT_EQ(store->getInt("k", 0), 7);
+  EXPECT_EQ(store->getString("k", "default"), "default");
+
+  store->setString("k", "again");
+  EXPECT_EQ(store->getString("k", "default"), "again");
+  EXPECT_EQ(store->getInt("k", 42), 42);
+
+  // Reading with the wrong type is a caller mistake worth a line each time, but not an error.
+  EXPECT_EQ(capture.entries().size(), 2u);
+  EXPECT_EQ(errorCount(capture), 0);
+}
+
+class PreferenceStoreFileTest : public ::testing::Test {
+ protected:
+  std::string file() const { return dir_ / "prefs.sqlite3"; }
+
+  // Names in the folder other than the live database and its sidecars.
+  std::vector<std::string> otherEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "prefs.sqlite3" && name != "prefs.sqlite3-wal" && name != "prefs.sqlite3-shm") {
+        names.push_back(name);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(PreferenceStoreFileTest, ValuesSurviveReopening) {
+  {
+    auto store = PreferenceStore::open(file());
+    EXPECT_TRUE(store->persistent());
+    store->setInt("tarnfold_0_12", 1);
+    store->setInt("tipRemain", 0);
+    store->setString("lang", "en");
+  }
+  LogCapture capture;
+  auto store = PreferenceStore::open(file());
+  EXPECT_EQ(store->getInt("tarnfold_0_12", 0), 1);
+  EXPECT_EQ(store->getInt("tipRemain", 3), 0);
+  EXPECT_EQ(store->getString("lang", ""), "en");
+  EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST_F(PreferenceStoreFileTest, EmptyFileIsAFreshStoreNotACorruptOne) {
+  dir_.write("prefs.sqlite3", "");
+  LogCapture capture;
+  auto store = PreferenceStore::open(file());
+  EXPECT_TRUE(store->persistent());
+  EXPECT_TRUE(capture.entries().empty());
+  EXPECT_TRUE(otherEntries().empty());
+}
+
+TEST_F(PreferenceStoreFileTest, FlushPutsEveryWriteIntoTheMainFile) {
+  auto store = PreferenceStore::open(file());
+  store->setInt("levelPassed3", 5);
+  store->flush();
+  // A copy of the main file alone, taken while the store is still open, must hold the value.
+  const std::string copy = dir_ / "copy.sqlite3";
+  fs::copy_file(file(), copy);
+  auto reader = PreferenceStore::open(copy);
+  EXPECT_EQ(reader->getInt("levelPassed3", 0), 5);
+}
+
+TEST_F(PreferenceStoreFileTest, WriteSurvivesSigkillRightAfterItReturns) {
+  {
+    auto store = PreferenceStore::open(file());
+    store->setInt("sound", 1);
+  }
+  inChildKilledAfter([this] {
+    auto store = PreferenceStore::open(file());
+    store->setInt("tipRemain", 5);
+    store->setString("lang", "de");
+    return store;
+  });
+
+  LogCapture capture;
+  auto store = PreferenceStore::open(file());
+  EXPECT_EQ(store->getInt("tipRemain", 3), 5);
+  EXPECT_EQ(store->getString("lang", ""), "de");
+  EXPECT_EQ(store->getInt("sound", 0), 1);
+  EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST_F(PreferenceStoreFileTest, UnopenableLocationRunsInMemoryWithOneError) {
+  const std::string missing = dir_ / "no-such-folder/prefs.sqlite3";
+  LogCapture capture;
+  auto store = PreferenceStore::open(missing);
+  EXPECT_FALSE(store->persistent());
+  EXPECT_EQ(capture.entries().size(), 1u);
+  EXPECT_EQ(errorCount(capture), 1);
+  store->setInt("sfx", 1);
+  EXPECT_EQ(store->getInt("sfx", 0), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
+}
+
+// A file that is only busy is still good data: it must never be moved aside.
+TEST_F(PreferenceStoreFileTest, LockedFileIsLeftAloneAndTheStoreRunsInMemory) {
+  {
+    auto store = PreferenceStore::open(file());
+    store->setInt("levelPassed0", 9);
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  {
+    LogCapture capture;
+    auto store = PreferenceStore::open(file());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(errorCount(capture), 1);
+    EXPECT_TRUE(otherEntries().empty());
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  auto store = PreferenceStore::open(file());
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(store->getInt("levelPassed0", 0), 9);
+}
+
+struct UnreadableCase {
+  const char* name;
+  void (*make)(const ScratchDir& dir, const std::string& file);
+  bool isDirectory;
+  std::vector<std::string> sidecars;  // Expected to move along with the file.
+};
+
+void writeGarbage(const ScratchDir& dir, const std::string&) {
+  dir.write("prefs.sqlite3", "this is not a database, just some bytes that look like none\n");
+}
+
+void writeGarbageWithWal(const ScratchDir& dir, const std::string& file) {
+  writeGarbage(dir, file);
+  dir.write("prefs.sqlite3-wal", "stale log bytes");
+}
+
+void writeTruncated(const ScratchDir&, const std::string& file) {
+  {
+    auto store = PreferenceStore::open(file);
+    for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, 'v'));
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+// The main file loses pages while the latest write still sits in the -wal of a killed process.
+void writeTruncatedWithLiveWal(const ScratchDir&, const std::string& file) {
+  {
+    auto store = PreferenceStore::open(file);
+    for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, 'v'));
+  }
+  inChildKilledAfter([&file] {
+    auto store = PreferenceStore::open(file);
+    store->setInt("latest", 1);
+    return store;
+  });
+  ASSERT_TRUE(fs::exists(file + "-wal"));
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+void makeDirectory(const ScratchDir&, const std::string& file) {
+  fs::create_directory(file);
+  std::ofstream(fs::path(file) / "inside.txt") << "kept";
+}
+
+void writeForeignDatabase(const ScratchDir&, const std::string& file) {
+  rawSql(file, "CREATE TABLE prefs (name TEXT, payload BLOB); INSERT INTO prefs VALUES ('a', x'00');");
+}
+
+class PreferenceStoreUnreadableTest : public PreferenceStoreFileTest,
+                                      public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(PreferenceStoreUnreadableTest, FileIsMovedAsideAndTheStoreStartsFreshAndPersists) {
+  const UnreadableCase& c = GetParam();
+  c.make(dir_, file());
+  const std::string originalBytes = c.isDirectory ? "" : readAll(file());
+  const std::string originalWal = readAll(file() + "-wal");
+
+  {
+    LogCapture capture;
+    auto store = PreferenceStore::open(file());
+    ASSERT_EQ(capture.entries().size(), 1u) << ::testing::PrintToString(capture.lines());
+    EXPECT_EQ(capture.entries()[0].level, LogLevel::Error);
+
+    const std::vector<std::string> moved = otherEntries();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(std::regex_match(moved[0], std::regex(R"(prefs\.sqlite3\.corrupt-\d{8}-\d{6})")))
+        << moved[0];
+    std::vector<std::string> expected = {moved[0]};
+    for (const std::string& sidecar : c.sidecars) expected.push_back(moved[0] + sidecar);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(moved, expected);
+    if (!c.sidecars.empty()) {
+      EXPECT_EQ(readAll(dir_.path() / (moved[0] + "-wal")), originalWal);
+    }
+    EXPECT_NE(capture.lines()[0].find(moved[0]), std::string::npos) << capture.lines()[0];
+    if (c.isDirectory) {
+      EXPECT_EQ(readAll(dir_.path() / moved[0] / "inside.txt"), "kept");
+    } else {
+      EXPECT_EQ(readAll(dir_.path() / moved[0]), originalBytes);
+    }
+
+    EXPECT_TRUE(store->persistent());
+    EXPECT_FALSE(store->hasKey("key1"));
+    EXPECT_EQ(store->getInt("tipRemain", 3), 3);
+    store->setInt("tipRemain", 4);
+  }
+  LogCapture capture;
+  auto store = PreferenceStore::open(file());
+  EXPECT_EQ(store->getInt("tipRemain", 3), 4);
+  EXPECT_TRUE(capture.entries().empty()) << ::testing::PrintToString(capture.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreUnreadableTest,
+                         ::testing::Values(
+                             UnreadableCase{"Garbage", writeGarbage, false, {}},
+                             UnreadableCase{"GarbageWithWal", writeGarbageWithWal, false, {"-wal"}},
+                             UnreadableCase{"Truncated", writeTruncated, false, {}},
+                             UnreadableCase{"TruncatedWithLiveWal", writeTruncatedWithLiveWal, false,
+                                            {"-wal", "-shm"}},
+                             UnreadableCase{"Directory", makeDirectory, true, {}},
+                             UnreadableCase{"ForeignSchema", writeForeignDatabase, false, {}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PreferenceStoreFileTest, RepeatedRecoveryKeepsEveryEarlierCopy) {
+  LogCapture quiet;
+  dir_.write("prefs.sqlite3", "first garbage");
+  PreferenceStore::open(file());
+  dir_.write("prefs.sqlite3", "second garbage");
+  PreferenceStore::open(file());
+
+  const std::vector<std::string> moved = otherEntries();
+  ASSERT_EQ(moved.size(), 2u) << ::testing::PrintToString(moved);
+  std::vector<std::string> contents = {readAll(dir_.path() / moved[0]), readAll(dir_.path() / moved[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first garbage", "second garbage"}));
+}
+
+}  // namespace
+}  // namespace engine
