@@ -1,0 +1,85 @@
+// The SDL_Renderer implementation of the engine's Renderer: shapes, images and text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/backend.h"
+#include "platform/sdl/lru_cache.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_text.h"
+
+namespace engine::sdl {
+
+class SdlRenderer final : public Renderer {
+ public:
+  // Counters for checking that a steady frame is served from the caches.
+  struct Stats {
+    std::size_t shapeHits = 0, shapeRasterised = 0, shapeCached = 0;
+    std::size_t textHits = 0, textRendered = 0, textCached = 0;
+    std::size_t imagesLoaded = 0;
+  };
+
+  explicit SdlRenderer(RendererPtr renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void render(const DrawList& list, const View& view) override;
+  float measureText(const std::string& text, float fontSize, bool bold) override;
+  bool screenshot(const std::string& path) override;
+  Vec2 imageSize(const std::string& path) override;
+
+  void present();
+  void outputSize(int& width, int& height) const;
+  SDL_Renderer* handle() const { return renderer_.get(); }
+  Stats stats() const;
+
+ private:
+  // A command's rectangle in drawable pixels, SDL orientation (y down).
+  struct PixelRect {
+    float x0, y0, x1, y1;
+  };
+  struct ShapeKey {
+    int width, height;
+    int radius, border, shadow;  // quarter pixels
+    bool ellipse, gradient;
+    std::uint32_t fill, top, borderColor;  // RGBA8, alpha normalised to the strongest colour
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& k) const;
+  };
+  struct ShapeTexture {
+    TexturePtr texture;
+    int width = 0, height = 0, originX = 0, originY = 0;
+  };
+  struct Image {
+    TexturePtr texture;
+    int width = 0, height = 0;
+  };
+
+  void drawFrame(const DrawList& list, const View& view);
+  void drawShape(const DrawCommand& cmd, const PixelRect& r, float ppu);
+  void drawImage(const DrawCommand& cmd, const PixelRect& r);
+  void drawText(const DrawCommand& cmd, const PixelRect& r, float ppu);
+  void fillRect(const SDL_Rect& rect, const Color& color);
+  const ShapeTexture* shapeTexture(const ShapeKey& key);
+  Image* image(const std::string& path);
+
+  RendererPtr renderer_;  // declared first: destroyed after every texture below
+  int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
+  LruCache<ShapeKey, ShapeTexture, ShapeKeyHash> shapes_{512, std::size_t{96} << 20};
+  std::size_t shapesRasterised_ = 0;
+  std::unordered_map<std::string, Image> images_;  // failures kept as empty entries
+  SdlText text_;
+  float textScale_ = 1;  // pixels per world unit of the last frame, for measureText
+  // The last frame, kept so a screenshot can redraw it whether or not it was presented.
+  DrawList lastList_;
+  View lastView_;
+  bool haveFrame_ = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,83 @@
+// Text for the SDL renderer: DejaVu Sans fonts per pixel size and cached rendered-text textures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/lru_cache.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace engine::sdl {
+
+enum class LineAlign { Left, Center, Right };
+
+struct TextTexture {
+  TexturePtr texture;  // white glyphs; the caller tints with the text colour
+  int width = 0;
+  int height = 0;
+};
+
+class SdlText {
+ public:
+  static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  explicit SdlText(SDL_Renderer* renderer);
+  SdlText(const SdlText&) = delete;
+  SdlText& operator=(const SdlText&) = delete;
+
+  // The texture for `text` at a font pixel size; wrapPixels 0 breaks only at '\n'. Null when
+  // the text is empty, the font is missing or rendering failed (each failure logged once).
+  const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                         LineAlign align, bool wrap);
+  // Width in pixels of one line, or 0 when the font is missing.
+  int measure(const std::string& text, int pixelSize, bool bold);
+
+  std::size_t hits() const { return textures_.hits(); }
+  std::size_t misses() const { return textures_.misses(); }
+  std::size_t size() const { return textures_.size(); }
+
+ private:
+  struct FontKey {
+    int pixelSize = 0;
+    bool bold = false;
+    bool operator==(const FontKey&) const = default;
+  };
+  struct FontKeyHash {
+    std::size_t operator()(const FontKey& k) const {
+      return std::hash<int>()(k.pixelSize * 2 + (k.bold ? 1 : 0));
+    }
+  };
+  // Colour is not part of the key: glyphs are rendered white and tinted when drawn, so a
+  // colour or alpha animation reuses one texture.
+  struct TextKey {
+    std::string text;
+    int pixelSize = 0;
+    int wrapPixels = 0;
+    bool bold = false;
+    bool wrap = false;
+    LineAlign align = LineAlign::Left;
+    bool operator==(const TextKey&) const = default;
+  };
+  struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const;
+  };
+  // A font file read into memory once, so each pixel size opens from memory.
+  struct FontFile {
+    const char* path = nullptr;
+    SdlMemory data;
+    std::size_t size = 0;
+    bool failed = false;
+  };
+
+  TTF_Font* font(int pixelSize, bool bold);
+
+  SDL_Renderer* renderer_;
+  FontFile files_[2];
+  LruCache<FontKey, FontPtr, FontKeyHash> fonts_{24, static_cast<std::size_t>(-1)};
+  LruCache<TextKey, TextTexture, TextKeyHash> textures_{1024, std::size_t{48} << 20};
+  TextKey probe_;  // reused for look-ups so a hit doesn't allocate a key string
+};
+
+}  // namespace engine::sdl
