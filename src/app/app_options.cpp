@@ -1,0 +1,106 @@
+// Command-line parsing for the tarnfold program.
+#include "app/app_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+bool toInt(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string usage() {
+  return "Usage: tarnfold [options]\n"
+         "\n"
+         "A sliding-block puzzle: slide the blocks until the key block leaves through the exit.\n"
+         "\n"
+         "Options:\n"
+         "  --data-dir DIR       where progress and the log are kept\n"
+         "                       (default $TARNFOLD_DATA_DIR, else $XDG_DATA_HOME/tarnfold)\n"
+         "  --content DIR        the content folder (level packs, texts, sounds)\n"
+         "  --scene NAME         start in this scene instead of the start scene\n"
+         "  --level D:L          difficulty D (0-4) and level L (0-based) for the game scene\n"
+         "  --window WxH         window size in pixels (default 450x800)\n"
+         "  --fullscreen         fill the screen\n"
+         "  --headless           no window, no sound (virtual clock at 60 frames a second)\n"
+         "  --quit-after SECONDS quit after this many seconds\n"
+         "  --screenshot FILE    write the last frame drawn as PNG when quitting\n"
+         "  --log-file FILE      write the diagnostic log here (default DATA_DIR/tarnfold.log)\n"
+         "  --help               show this text\n";
+}
+
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      o.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(o.contentDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      size_t colon = v.find(':');
+      int d = 0, l = 0;
+      if (colon == std::string::npos || !toInt(v.substr(0, colon), d) || !toInt(v.substr(colon + 1), l) || d < 0 ||
+          d > 4 || l < 0) {
+        error = "--level wants D:L with D in 0-4 and L from 0, got " + v;
+        return std::nullopt;
+      }
+      o.difficulty = d;
+      o.level = l;
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 100 || h < 100 ||
+          w > 10000 || h > 10000) {
+        error = "--window wants WxH (100 to 10000 pixels each), got " + v;
+        return std::nullopt;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--quit-after") {
+      if (!value(v)) return std::nullopt;
+      try {
+        size_t used = 0;
+        o.quitAfter = std::stod(v, &used);
+        if (used != v.size() || o.quitAfter < 0) throw std::invalid_argument(v);
+      } catch (...) {
+        error = "--quit-after wants a number of seconds, got " + v;
+        return std::nullopt;
+      }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--log-file") {
+      if (!value(o.logFile)) return std::nullopt;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,431 @@
+// UI widgets implementation.
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/world.h"
+
+namespace engine {
+
+// ---- RectTransform ---------------------------------------------------------------------------
+
+std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
+  Rect r = rect();
+  return {Vec3{r.x, r.y, 0}, Vec3{r.x, r.top(), 0}, Vec3{r.right(), r.top(), 0}, Vec3{r.right(), r.y, 0}};
+}
+
+Rect RectTransform::worldRect() const {
+  const GameObject& g = gameObject();
+  Vec3 a = g.transformPoint({rect().x, rect().y, 0});
+  Vec3 b = g.transformPoint({rect().right(), rect().top(), 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// ---- Graphic, Image, Text --------------------------------------------------------------------
+
+bool Graphic::rectOf(Rect& out) const {
+  auto* rt = self().GetComponent<RectTransform>();
+  if (!rt) return false;
+  out = rt->worldRect();
+  return true;
+}
+
+void Image::draw(DrawList& out, bool screenSpace) {
+  Rect r;
+  if (!rectOf(r)) return;
+  DrawCommand c;
+  c.rect = r;
+  c.screenSpace = screenSpace;
+  Color k{tint, tint, tint, tintAlpha};
+  c.color = color * k;
+  if (!texture.empty()) {
+    c.kind = DrawKind::Texture;
+    c.texture = texture;
+  } else {
+    c.kind = DrawKind::Shape;
+    c.shape = shape;
+    float s = std::fabs(gameObject().lossyScale().y);
+    c.shape.cornerRadius *= s;
+    c.shape.borderWidth *= s;
+    c.shape.shadow *= s;
+    if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * k;
+    c.shape.border = c.shape.border * Color{1, 1, 1, tintAlpha};
+  }
+  out.commands.push_back(std::move(c));
+}
+
+void Text::draw(DrawList& out, bool screenSpace) {
+  Rect r;
+  if (!rectOf(r) || text.empty()) return;
+  DrawCommand c;
+  c.kind = DrawKind::Text;
+  c.rect = r;
+  c.screenSpace = screenSpace;
+  c.color = color;
+  c.text = text;
+  c.fontSize = fontSize * std::fabs(gameObject().lossyScale().y);
+  c.align = align;
+  c.wrap = wrap;
+  c.bold = bold;
+  out.commands.push_back(std::move(c));
+}
+
+// ---- Button ----------------------------------------------------------------------------------
+
+bool Button::inside(Vec2 p) const {
+  auto* rt = GetComponent<RectTransform>();
+  return rt && rt->worldRect().contains(p);
+}
+
+void Button::click() {
+  if (!interactable) return;
+  auto listeners = listeners_;  // a listener may change the list
+  for (auto& fn : listeners) World::guarded("button click", fn);
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+  pressed_ = interactable;
+  over_ = true;
+}
+
+void Button::OnPointerDrag(const PointerEvent& e) { over_ = inside(e.world); }
+
+void Button::OnPointerUp(const PointerEvent& e) {
+  bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && interactable && inside(e.world)) click();
+}
+
+void Button::OnDisable() { pressed_ = false; }
+
+void Button::Update() {
+  if (auto* img = GetComponent<Image>()) {
+    img->tint = (pressed_ && over_) ? 0.82f : 1.f;
+    img->tintAlpha = interactable ? 1.f : 0.45f;
+  }
+}
+
+// ---- Toggle ----------------------------------------------------------------------------------
+
+bool Toggle::inside(Vec2 p) const {
+  auto* rt = GetComponent<RectTransform>();
+  return rt && rt->worldRect().contains(p);
+}
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  refreshGraphic();
+  auto listeners = listeners_;
+  for (auto& fn : listeners) World::guarded("toggle value change", [&] { fn(on); });
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+  refreshGraphic();
+}
+
+void Toggle::refreshGraphic() {
+  GameObject& g = gameObject();
+  if (auto* on = g.findChild(graphicName)) on->SetActive(isOn_);
+  if (auto* off = g.findChild(offGraphicName)) off->SetActive(!isOn_);
+}
+
+void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }
+
+void Toggle::OnPointerUp(const PointerEvent& e) {
+  bool was = pressed_;
+  pressed_ = false;
+  if (was && interactable && inside(e.world)) setIsOn(!isOn_);
+}
+
+// ---- InputField ------------------------------------------------------------------------------
+
+namespace {
+size_t nextPoint(const std::string& s, size_t i) {
+  if (i >= s.size()) return s.size();
+  ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+size_t prevPoint(const std::string& s, size_t i) {
+  if (i == 0) return 0;
+  --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+}  // namespace
+
+void InputField::setText(std::string t) {
+  text_ = std::move(t);
+  caret_ = anchor_ = text_.size();
+  changed();
+}
+
+std::string InputField::selectedText() const {
+  size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+  return text_.substr(a, b - a);
+}
+
+void InputField::selectAll() {
+  anchor_ = 0;
+  caret_ = text_.size();
+}
+
+void InputField::select(size_t anchor, size_t caretAt) {
+  anchor_ = std::min(anchor, text_.size());
+  caret_ = std::min(caretAt, text_.size());
+}
+
+bool InputField::copy() {
+  std::string s = selectedText();
+  if (s.empty()) return false;
+  world().backend().setClipboard(s);
+  return true;
+}
+
+void InputField::changed() {
+  if (onValueChanged) World::guarded("input field change", [&] { onValueChanged(text_); });
+}
+
+float InputField::widthOf(size_t begin, size_t end) const {
+  float size = fontSize * std::fabs(gameObject().lossyScale().y);
+  return world().backend().renderer().measureText(text_.substr(begin, end - begin), size, false);
+}
+
+void InputField::layout(float width) {
+  float size = fontSize * std::fabs(gameObject().lossyScale().y);
+  if (laidOutText_ == text_ && laidOutWidth_ == width && laidOutSize_ == size) return;
+  laidOutText_ = text_;
+  laidOutWidth_ = width;
+  laidOutSize_ = size;
+  lines_.clear();
+  size_t start = 0;
+  while (true) {
+    size_t nl = text_.find('\n', start);
+    size_t end = nl == std::string::npos ? text_.size() : nl;
+    // Wrap the paragraph [start, end) greedily, preferring breaks after spaces and commas.
+    size_t lineStart = start;
+    while (lineStart < end && widthOf(lineStart, end) > width) {
+      size_t fit = lineStart, lastBreak = std::string::npos;
+      for (size_t i = nextPoint(text_, lineStart); i <= end; i = nextPoint(text_, i)) {
+        if (widthOf(lineStart, i) > width) break;
+        fit = i;
+        char ch = text_[i - 1];
+        if (ch == ' ' || ch == ',') lastBreak = i;
+        if (i == end) break;
+      }
+      size_t cut = lastBreak != std::string::npos ? lastBreak : std::max(fit, nextPoint(text_, lineStart));
+      lines_.push_back({lineStart, cut});
+      lineStart = cut;
+    }
+    lines_.push_back({lineStart, end});
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
+size_t InputField::lineOf(size_t index) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (index <= lines_[i].end && (i + 1 == lines_.size() || index < lines_[i + 1].begin)) return i;
+  return lines_.empty() ? 0 : lines_.size() - 1;
+}
+
+size_t InputField::indexAt(Vec2 p) {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) return caret_;
+  Rect r = rt->worldRect();
+  float k = std::fabs(gameObject().lossyScale().y);
+  float pad = padding * k, size = fontSize * k, lineH = size * 1.3f;
+  layout(r.w - 2 * pad);
+  if (lines_.empty()) return 0;
+  float fromTop = (r.top() - pad) - p.y;
+  size_t li = fromTop <= 0 ? 0 : std::min(lines_.size() - 1, static_cast<size_t>(fromTop / lineH));
+  const Line& line = lines_[li];
+  float x = p.x - (r.x + pad);
+  size_t best = line.begin;
+  for (size_t i = line.begin; i < line.end;) {
+    size_t n = nextPoint(text_, i);
+    float mid = (widthOf(line.begin, i) + widthOf(line.begin, n)) / 2;
+    if (x < mid) break;
+    best = n;
+    i = n;
+  }
+  return best;
+}
+
+void InputField::OnPointerDown(const PointerEvent& e) {
+  focused_ = true;
+  pressFrame_ = world().frameCount();
+  caret_ = anchor_ = indexAt(e.world);
+}
+
+void InputField::OnPointerDrag(const PointerEvent& e) { caret_ = indexAt(e.world); }
+
+void InputField::insert(const std::string& s) {
+  if (readOnly) return;
+  eraseSelection();
+  text_.insert(caret_, s);
+  caret_ += s.size();
+  anchor_ = caret_;
+  changed();
+}
+
+void InputField::eraseSelection() {
+  if (readOnly || caret_ == anchor_) return;
+  size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+  text_.erase(a, b - a);
+  caret_ = anchor_ = a;
+}
+
+void InputField::moveCaret(size_t to, bool extend) {
+  caret_ = std::min(to, text_.size());
+  if (!extend) anchor_ = caret_;
+}
+
+void InputField::Update() {
+  Input& in = world().input();
+  if (in.pointerDown() && pressFrame_ != world().frameCount()) focused_ = false;
+  if (!focused_) return;
+  for (const InputEvent& e : in.keyEvents()) {
+    if (e.type == InputEvent::Type::Text) {
+      if (!e.ctrl) insert(e.text);
+      continue;
+    }
+    bool hadSelection = caret_ != anchor_;
+    switch (e.key) {
+      case Key::A:
+        if (e.ctrl) selectAll();
+        break;
+      case Key::C:
+        if (e.ctrl) copy();
+        break;
+      case Key::X:
+        if (e.ctrl && copy() && !readOnly) {
+          eraseSelection();
+          changed();
+        }
+        break;
+      case Key::V:
+        if (e.ctrl && !readOnly) {
+          std::string clip = world().backend().clipboard();
+          if (!multiline) std::erase(clip, '\n');
+          if (!clip.empty()) insert(clip);
+        }
+        break;
+      case Key::Backspace:
+        if (readOnly) break;
+        if (hadSelection) {
+          eraseSelection();
+        } else if (caret_ > 0) {
+          size_t p = prevPoint(text_, caret_);
+          text_.erase(p, caret_ - p);
+          caret_ = anchor_ = p;
+        }
+        changed();
+        break;
+      case Key::Delete:
+        if (readOnly) break;
+        if (hadSelection) {
+          eraseSelection();
+        } else if (caret_ < text_.size()) {
+          text_.erase(caret_, nextPoint(text_, caret_) - caret_);
+        }
+        changed();
+        break;
+      case Key::Left:
+        moveCaret(hadSelection && !e.shift ? std::min(caret_, anchor_) : prevPoint(text_, caret_), e.shift);
+        break;
+      case Key::Right:
+        moveCaret(hadSelection && !e.shift ? std::max(caret_, anchor_) : nextPoint(text_, caret_), e.shift);
+        break;
+      case Key::Home:
+        if (!lines_.empty()) moveCaret(e.ctrl ? 0 : lines_[lineOf(caret_)].begin, e.shift);
+        break;
+      case Key::End:
+        if (!lines_.empty()) moveCaret(e.ctrl ? text_.size() : lines_[lineOf(caret_)].end, e.shift);
+        break;
+      case Key::Up:
+      case Key::Down: {
+        if (lines_.empty()) break;
+        size_t li = lineOf(caret_);
+        if (e.key == Key::Up && li == 0) {
+          moveCaret(0, e.shift);
+          break;
+        }
+        if (e.key == Key::Down && li + 1 >= lines_.size()) {
+          moveCaret(text_.size(), e.shift);
+          break;
+        }
+        size_t target = e.key == Key::Up ? li - 1 : li + 1;
+        float x = widthOf(lines_[li].begin, caret_);
+        size_t best = lines_[target].begin;
+        for (size_t i = lines_[target].begin; i < lines_[target].end; i = nextPoint(text_, i)) {
+          if (widthOf(lines_[target].begin, nextPoint(text_, i)) > x + 1e-3f) break;
+          best = nextPoint(text_, i);
+        }
+        moveCaret(best, e.shift);
+        break;
+      }
+      case Key::Enter:
+        if (multiline) insert("\n");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void InputField::draw(DrawList& out, bool screenSpace) {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  Rect r = rt->worldRect();
+  float k = std::fabs(gameObject().lossyScale().y);
+  float pad = padding * k, size = fontSize * k, lineH = size * 1.3f;
+  layout(r.w - 2 * pad);
+  size_t selA = std::min(caret_, anchor_), selB = std::max(caret_, anchor_);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    float top = r.top() - pad - static_cast<float>(i) * lineH;
+    if (top - lineH < r.y) break;  // clip at the bottom of the field
+    float x0 = r.x + pad;
+    if (selA < selB && selA <= line.end && selB >= line.begin) {
+      size_t a = std::max(selA, line.begin), b = std::min(selB, line.end);
+      float xa = x0 + widthOf(line.begin, a), xb = x0 + widthOf(line.begin, b);
+      if (selB > line.end && i + 1 < lines_.size()) xb += size * 0.3f;  // show the selected line break
+      if (xb > xa) {
+        DrawCommand s;
+        s.kind = DrawKind::Shape;
+        s.rect = {xa, top - lineH, xb - xa, lineH};
+        s.color = selectionColor;
+        s.screenSpace = screenSpace;
+        out.commands.push_back(std::move(s));
+      }
+    }
+    if (line.end > line.begin) {
+      DrawCommand t;
+      t.kind = DrawKind::Text;
+      t.rect = {x0, top - lineH, r.w - 2 * pad, lineH};
+      t.text = text_.substr(line.begin, line.end - line.begin);
+      t.fontSize = size;
+      t.color = textColor;
+      t.align = TextAlign::MiddleLeft;
+      t.wrap = false;
+      t.screenSpace = screenSpace;
+      out.commands.push_back(std::move(t));
+    }
+    bool blinkOn = std::fmod(world().unscaledTime(), 1.0f) < 0.6f;
+    if (focused_ && blinkOn && lineOf(caret_) == i) {
+      DrawCommand c;
+      c.kind = DrawKind::Shape;
+      c.rect = {x0 + widthOf(line.begin, caret_), top - lineH + lineH * 0.12f, std::max(2.f * k, 1.f), lineH * 0.76f};
+      c.color = textColor;
+      c.screenSpace = screenSpace;
+      out.commands.push_back(std::move(c));
+    }
+  }
+}
+
+}  // namespace engine

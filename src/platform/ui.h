@@ -1,0 +1,200 @@
+// UI widgets: rectangles, canvas, images, text labels, buttons, toggles and a multi-line
+// input field whose text can be selected and copied.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/component.h"
+#include "platform/drawable.h"
+#include "platform/math.h"
+
+namespace engine {
+
+class RectTransform : public Cloneable<RectTransform> {
+ public:
+  RectTransform() = default;
+  RectTransform(Vec2 s, Vec2 p = {0.5f, 0.5f}) : size(s), pivot(p) {}
+  Vec2 size{100, 100};
+  Vec2 pivot{0.5f, 0.5f};
+
+  // The rectangle in the object's own units, relative to its origin.
+  Rect rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+  // Corners in the object's own units: bottom-left, top-left, top-right, bottom-right.
+  std::array<Vec3, 4> GetLocalCorners() const;
+  // The rectangle in world (or canvas) units.
+  Rect worldRect() const;
+};
+
+// Objects below an enabled screen canvas draw in fixed canvas units, whatever the camera does.
+class Canvas : public Cloneable<Canvas> {
+ public:
+  bool screenSpace = true;
+  bool screenSpaceRoot() const override { return screenSpace; }
+};
+
+// Base of the widgets that draw into their object's RectTransform.
+class Graphic : public Drawable, public Hittable {
+ public:
+  Color color;
+  bool raycastTarget = true;
+  int order = 0;
+  int sortingOrder() const override { return order; }
+  int hitOrder() const override { return order; }
+
+ protected:
+  virtual const Component& self() const = 0;
+  bool rectOf(Rect& out) const;
+};
+
+class Image : public Cloneable<Image>, public Graphic {
+ public:
+  Image() = default;
+  explicit Image(Color c, ShapeStyle s = {}) : shape(s) { color = c; }
+  ShapeStyle shape;
+  std::string texture;   // image file drawn instead of the shape when set
+  float tint = 1;        // brightness multiplier set by a button while pressed
+  float tintAlpha = 1;   // alpha multiplier set by a button while not interactable
+
+  Drawable* asDrawable() override { return this; }
+  Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
+  void draw(DrawList& out, bool screenSpace) override;
+  bool hitRect(Rect& out) const override { return rectOf(out); }
+
+ protected:
+  const Component& self() const override { return *this; }
+};
+
+class Text : public Cloneable<Text>, public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  explicit Text(std::string t, float size = 32, Color c = {1, 1, 1, 1}, TextAlign a = TextAlign::MiddleCenter)
+      : text(std::move(t)), fontSize(size), align(a) {
+    raycastTarget = false;
+    color = c;
+  }
+  std::string text;
+  float fontSize = 32;
+  TextAlign align = TextAlign::MiddleCenter;
+  bool wrap = true;
+  bool bold = false;
+
+  Drawable* asDrawable() override { return this; }
+  Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
+  void draw(DrawList& out, bool screenSpace) override;
+  bool hitRect(Rect& out) const override { return rectOf(out); }
+
+ protected:
+  const Component& self() const override { return *this; }
+};
+
+// Clickable: a press and a release inside its rectangle invoke the listeners.
+class Button : public Cloneable<Button> {
+ public:
+  bool interactable = true;
+  void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void removeAllListeners() { listeners_.clear(); }
+  // Invokes the listeners as a click would (if interactable).
+  void click();
+  bool pressed() const { return pressed_; }
+
+  bool wantsPointer() const override { return true; }
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerDrag(const PointerEvent& e) override;
+  void OnPointerUp(const PointerEvent& e) override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  bool inside(Vec2 p) const;
+  std::vector<std::function<void()>> listeners_;
+  bool pressed_ = false;
+  bool over_ = false;
+};
+
+// On/off switch. Listeners hear only real changes of the value.
+class Toggle : public Cloneable<Toggle> {
+ public:
+  bool interactable = true;
+  bool isOn() const { return isOn_; }
+  void setIsOn(bool on);
+  void setIsOnWithoutNotify(bool on);
+  void addListener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
+  // Child object shown while on (a check mark), found by this name below the toggle.
+  std::string graphicName = "Checkmark";
+  // Child object shown while off, if present.
+  std::string offGraphicName = "Off";
+
+  bool wantsPointer() const override { return true; }
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerUp(const PointerEvent& e) override;
+  void Start() override { refreshGraphic(); }
+
+ private:
+  void refreshGraphic();
+  bool inside(Vec2 p) const;
+  std::vector<std::function<void(bool)>> listeners_;
+  bool isOn_ = false;
+  bool pressed_ = false;
+};
+
+// Multi-line text field: click to focus and place the caret, drag or shift+arrows to select,
+// ctrl+A/C/X/V, typing unless read-only. Long lines wrap at the field's width.
+class InputField : public Cloneable<InputField>, public Drawable {
+ public:
+  std::string text() const { return text_; }
+  void setText(std::string t);
+  bool readOnly = false;
+  bool multiline = true;
+  float fontSize = 24;
+  Color textColor{0.1f, 0.1f, 0.12f, 1};
+  Color selectionColor{0.35f, 0.55f, 1.f, 0.35f};
+  float padding = 12;
+  std::function<void(const std::string&)> onValueChanged;
+
+  bool focused() const { return focused_; }
+  void focus() { focused_ = true; }
+  // The selected text (empty when nothing is selected); selection bounds in bytes.
+  std::string selectedText() const;
+  void selectAll();
+  void select(size_t anchor, size_t caret);
+  size_t caret() const { return caret_; }
+  size_t anchor() const { return anchor_; }
+  // Copies the selection to the clipboard; returns whether anything was copied.
+  bool copy();
+
+  bool wantsPointer() const override { return true; }
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerDrag(const PointerEvent& e) override;
+  void Update() override;
+  Drawable* asDrawable() override { return this; }
+  void draw(DrawList& out, bool screenSpace) override;
+  int sortingOrder() const override { return order; }
+  int order = 0;
+
+ private:
+  struct Line {
+    size_t begin, end;  // bytes of text_; end excludes the line break
+  };
+  void layout(float width);
+  size_t indexAt(Vec2 p);
+  void insert(const std::string& s);
+  void eraseSelection();
+  void moveCaret(size_t to, bool extend);
+  void changed();
+  size_t lineOf(size_t index) const;
+  float widthOf(size_t begin, size_t end) const;
+
+  std::string text_;
+  size_t caret_ = 0, anchor_ = 0;
+  bool focused_ = false;
+  int pressFrame_ = -1;
+  std::vector<Line> lines_;
+  std::string laidOutText_;
+  float laidOutWidth_ = -1, laidOutSize_ = -1;
+};
+
+}  // namespace engine

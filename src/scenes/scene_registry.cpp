@@ -1,0 +1,12 @@
+// The scene registry of the game.
+#include "scenes/scene_registry.h"
+
+#include "scenes/showcase_scene.h"
+
+namespace scenes {
+
+const char* const kStartScene = "Showcase";
+
+void registerAllScenes(engine::World& world) { registerShowcaseScene(world); }
+
+}  // namespace scenes

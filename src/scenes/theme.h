@@ -1,0 +1,70 @@
+// The look of Tarnfold: palette, sizes and small factories for labels, buttons and panels.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace scenes {
+
+namespace palette {
+constexpr engine::Color kBackground = engine::Color::hex(0x121826);
+constexpr engine::Color kBackgroundTop = engine::Color::hex(0x1d2a44);
+constexpr engine::Color kPanel = engine::Color::hex(0x1f2a40);
+constexpr engine::Color kPanelBorder = engine::Color::hex(0x2f3d5c);
+constexpr engine::Color kText = engine::Color::hex(0xf3f5fa);
+constexpr engine::Color kTextDim = engine::Color::hex(0x9aa6c2);
+constexpr engine::Color kAccent = engine::Color::hex(0xff6b5b);     // the key block and calls to action
+constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
+constexpr engine::Color kButton = engine::Color::hex(0x33456b);
+constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
+constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
+// Board.
+constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
+constexpr engine::Color kBoardTop = engine::Color::hex(0x2c3a59);
+constexpr engine::Color kBoardRim = engine::Color::hex(0x0d1320);
+constexpr engine::Color kCell = engine::Color::hex(0x1e2840);
+// Blocks by kind 1..5.
+constexpr engine::Color kKey = engine::Color::hex(0xf0483c);
+constexpr engine::Color kKeyTop = engine::Color::hex(0xff7a5c);
+constexpr engine::Color kShortH = engine::Color::hex(0xe9a83a);
+constexpr engine::Color kShortHTop = engine::Color::hex(0xf8c766);
+constexpr engine::Color kShortV = engine::Color::hex(0x23b0a0);
+constexpr engine::Color kShortVTop = engine::Color::hex(0x4fd3c0);
+constexpr engine::Color kLongH = engine::Color::hex(0x7b68e8);
+constexpr engine::Color kLongHTop = engine::Color::hex(0x9d8ffa);
+constexpr engine::Color kLongV = engine::Color::hex(0x3a8ee8);
+constexpr engine::Color kLongVTop = engine::Color::hex(0x66aefa);
+}  // namespace palette
+
+// A rounded card with a vertical gradient.
+engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
+                                engine::Color borderColor = {0, 0, 0, 0});
+
+// An object with a RectTransform at a local position.
+engine::GameObject& makeRect(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                             engine::Vec2 center, engine::Vec2 size);
+
+engine::Text& makeLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                        const std::string& text, engine::Vec2 center, engine::Vec2 size, float fontSize,
+                        engine::Color color = palette::kText, engine::TextAlign align = engine::TextAlign::MiddleCenter,
+                        bool bold = false);
+
+// A gradient button with a label child named "Text".
+engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                           const std::string& label, engine::Vec2 center, engine::Vec2 size,
+                           std::function<void()> onClick, bool primary = false);
+
+// A pill switch: a track, a knob child "Checkmark" shown when on and "Off" when off.
+engine::Toggle& makeToggle(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                           const std::string& label, engine::Vec2 center, bool on);
+
+// The full-canvas background of a screen.
+engine::GameObject& makeBackground(engine::Scene& scene, engine::GameObject* parent, const std::string& name);
+
+}  // namespace scenes
