@@ -89,7 +89,13 @@ ParsedLevel parseLevel(std::string_view text) {
     result.error = "not a JSON object";
     return result;
   }
+  result.level = levelFromJson(doc);
+  return result;
+}
+
+Level levelFromJson(const json& doc) {
   Level level;
+  if (!doc.is_object()) return level;
   level.w = readInt(doc, "w");
   level.h = readInt(doc, "h");
   if (auto b = doc.find("b"); b != doc.end() && b->is_array()) {
@@ -101,8 +107,7 @@ ParsedLevel parseLevel(std::string_view text) {
   if (auto e = doc.find("e"); e != doc.end()) {
     level.exit = Exit{readNumber(*e, "x"), readNumber(*e, "y")};
   }
-  result.level = std::move(level);
-  return result;
+  return level;
 }
 
 std::string formatLevel(const Level& level) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace levels {
 
 // Sizes and positions exactly as read; what they mean on the board is decided by Board.
@@ -45,6 +47,10 @@ int blockKind(const Block& block, bool first);
 // Reads one pack line. Numbers may be JSON numbers or strings holding a decimal number; integer
 // fields truncate toward zero; missing keys and other values read as 0.
 ParsedLevel parseLevel(std::string_view text);
+
+// The same reading rules on an already parsed JSON value; anything but an object reads as an
+// empty level (all zero, no blocks).
+Level levelFromJson(const nlohmann::json& doc);
 
 // Writes the compact one-line form the editor writes: {"w":6,"h":6,"b":[...],"e":{"x":6,"y":3}}.
 std::string formatLevel(const Level& level);
