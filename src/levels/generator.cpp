@@ -18,11 +18,13 @@ namespace levels {
 namespace {
 
 constexpr std::size_t kTasksPerRound = 60;
-constexpr int kClimbsPerTask = 3;
-constexpr int kStepsPerClimb = 60;
+// One long climb per task reaches further than several short ones for the same work.
+constexpr int kClimbsPerTask = 1;
+constexpr int kStepsPerClimb = 180;
 constexpr int kMaxBlocks = 16;
-// Bounds a single evaluation; 6 x 6 components stay far below it.
-constexpr std::size_t kMaxComponent = 2'000'000;
+// Larger components are skipped: they take long to walk, and the hardest 6 x 6 puzzles live in
+// components of a few thousand states.
+constexpr std::size_t kMaxComponent = 30'000;
 
 struct Candidate {
   std::string identity;
@@ -56,14 +58,15 @@ class Task {
   }
 
   void climb() {
-    int lo = std::clamp(3 + opt_.minMoves / 8, 1, kMaxBlocks);
-    int hi = std::clamp(8 + opt_.maxMoves / 6, lo, kMaxBlocks - 1);
+    // Few blocks leave much freedom: big components with short solutions. Hard bands start crowded.
+    int lo = std::clamp(4 + opt_.minMoves / 5, 2, kMaxBlocks - 1);
+    int hi = std::min(lo + 5, kMaxBlocks - 1);
     int blocks = lo + static_cast<int>(rng_.below(static_cast<std::uint32_t>(hi - lo + 1)));
     Level current = randomLayout(blocks);
     Evaluation best = evaluate(current);
     for (int step = 0; step < kStepsPerClimb; ++step) {
-      Level next = mutate(best.puzzle);
-      Evaluation e = evaluate(next);
+      // Accepting equal scores lets the climb drift across plateaus instead of stalling on them.
+      Evaluation e = evaluate(mutate(best.puzzle));
       if (score(e.hardest) >= score(best.hardest)) best = std::move(e);
     }
   }
@@ -164,8 +167,13 @@ class Task {
 };
 
 // Picks one level per move count in turn, lowest first, so the band is covered as evenly as the
-// pool allows; earlier finds win ties, which keeps the choice fixed by the seed.
-std::vector<GeneratedLevel> pick(const std::map<int, std::vector<GeneratedLevel>>& pool, int count) {
+// pool allows. Within one count the smallest components go first: fewer pointless positions for
+// the player, and a quicker solve for the game's hints.
+std::vector<GeneratedLevel> pick(std::map<int, std::vector<GeneratedLevel>> pool, int count) {
+  for (auto& [moves, levels] : pool) {
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.states < b.states; });
+  }
   std::vector<GeneratedLevel> out;
   std::map<int, std::size_t> used;
   bool progress = true;
@@ -234,7 +242,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
     if (progress) progress("round " + std::to_string(round + 1) + ", " + std::to_string(total) + " found;" + histogram);
     if (filled == static_cast<std::size_t>(values)) break;
   }
-  return pick(pool, options.count);
+  return pick(std::move(pool), options.count);
 }
 
 }  // namespace levels

@@ -27,9 +27,9 @@ class PackedSpace {
   std::vector<int> decode(State s) const;
   bool isGoal(State s) const { return (s & valueMask_[0]) == goalBits_; }
 
-  // Calls f(slot, delta, next) for every state one slide away.
+  // Calls f(slot, delta, next) for every state one slide away, except slides of skipSlot.
   template <class F>
-  void forEachNeighbour(State s, F&& f) const {
+  void forEachNeighbour(State s, int skipSlot, F&& f) const {
     std::uint64_t occ = 0;   // bit y * width + x
     std::uint64_t occT = 0;  // bit x * height + y, so a column is a contiguous run of bits
     std::array<int, kMaxSlots> pos;
@@ -40,6 +40,7 @@ class PackedSpace {
       occT |= cellsT_[i][p];
     }
     for (int i = 0; i < slotCount_; ++i) {
+      if (i == skipSlot) continue;
       const int p = pos[i];
       unsigned line;
       if (horizontal_[i]) {
@@ -47,8 +48,8 @@ class PackedSpace {
       } else {
         line = static_cast<unsigned>((occT >> lineShift_[i]) & colMask_) | colFill_;
       }
-      const int down = runs().below[line][p];
-      const int up = runs().above[line][p + length_[i] - 1];
+      const int down = runs_->below[line][static_cast<std::size_t>(p)];
+      const int up = runs_->above[line][static_cast<std::size_t>(p + length_[i] - 1)];
       const unsigned sh = shift_[i];
       for (int d = 1; d <= down; ++d) f(i, -d, s - (static_cast<std::uint64_t>(d) << sh));
       for (int d = 1; d <= up; ++d) f(i, d, s + (static_cast<std::uint64_t>(d) << sh));
@@ -64,6 +65,7 @@ class PackedSpace {
   };
   static const Runs& runs();
 
+  const Runs* runs_ = &runs();
   int slotCount_ = 0;
   std::array<unsigned, kMaxSlots> shift_{};
   std::array<std::uint64_t, kMaxSlots> valueMask_{};

@@ -42,13 +42,15 @@ class WideSpace {
   }
   bool isGoal(const State& s) const { return static_cast<unsigned char>(s[0]) == layout_.goal; }
 
-  // Calls f(slot, delta, next) for every state one slide away. Not thread-safe: it reuses a grid.
+  // Calls f(slot, delta, next) for every state one slide away, except slides of skipSlot.
+  // Not thread-safe: it reuses a grid.
   template <class F>
-  void forEachNeighbour(const State& s, F&& f) const {
+  void forEachNeighbour(const State& s, int skipSlot, F&& f) const {
     std::fill(grid_.begin(), grid_.end(), std::uint8_t{0});
     for (std::size_t i = 0; i < s.size(); ++i) paint(i, static_cast<unsigned char>(s[i]), 1);
     State next = s;
     for (std::size_t i = 0; i < s.size(); ++i) {
+      if (static_cast<int>(i) == skipSlot) continue;
       const Slot& slot = layout_.slots[i];
       const int p = static_cast<unsigned char>(s[i]);
       for (int q = p - 1; q >= 0 && !blocked(slot, q); --q) emit(next, i, p, q, f);
