@@ -51,7 +51,9 @@ int SdlAudio::loadClip(const std::string& filePath) {
   if (it != clipIds_.end()) return it->second;
   ChunkPtr chunk;
   if (open_) {
-    chunk.reset(Mix_LoadWAV(filePath.c_str()));
+    // Opened here rather than by Mix_LoadWAV so a missing file is reported as such.
+    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+    if (file) chunk.reset(Mix_LoadWAV_RW(file, 1));
     if (!chunk) {
       logError("Cannot load audio clip " + filePath + ": " + Mix_GetError());
       clipIds_.emplace(filePath, -1);

@@ -66,6 +66,8 @@ class SdlBackend final : public Backend {
   void present() override { renderer_->present(); }
 
  private:
+  sdl::PixelMapping pixelMapping() const;
+
   // Declared in teardown order reversed: audio closes first, SDL quits last.
   SdlSession session_;
   sdl::WindowPtr window_;
@@ -114,6 +116,17 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
 }
 
 bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+  sdl::PixelMapping map = pixelMapping();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    // Later events in this batch already use the new size.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map = pixelMapping();
+    if (!input_.translate(e, map, out)) quit_ = true;
+  }
+  return !quit_;
+}
+
+sdl::PixelMapping SdlBackend::pixelMapping() const {
   sdl::PixelMapping map;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
@@ -122,20 +135,7 @@ bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     map.scaleX = static_cast<float>(map.drawableWidth) / static_cast<float>(ww);
     map.scaleY = static_cast<float>(map.drawableHeight) / static_cast<float>(wh);
   }
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      // Later events in this batch already use the new size.
-      SDL_GetWindowSize(window_.get(), &ww, &wh);
-      renderer_->outputSize(map.drawableWidth, map.drawableHeight);
-      if (ww > 0 && wh > 0) {
-        map.scaleX = static_cast<float>(map.drawableWidth) / static_cast<float>(ww);
-        map.scaleY = static_cast<float>(map.drawableHeight) / static_cast<float>(wh);
-      }
-    }
-    if (!input_.translate(e, map, out)) quit_ = true;
-  }
-  return !quit_;
+  return map;
 }
 
 double SdlBackend::now() {
@@ -146,12 +146,10 @@ void SdlBackend::setClipboard(const std::string& text) {
   if (SDL_SetClipboardText(text.c_str()) != 0) logWarning(std::string("Clipboard unavailable: ") + SDL_GetError());
 }
 
-std::string clipboardText() {
+std::string SdlBackend::clipboard() {
   sdl::SdlMemory text(SDL_GetClipboardText());
   return text ? std::string(static_cast<const char*>(text.get())) : std::string();
 }
-
-std::string SdlBackend::clipboard() { return clipboardText(); }
 
 }  // namespace
 

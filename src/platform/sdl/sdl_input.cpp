@@ -83,12 +83,13 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT) break;
+      // While a finger drives the pointer a mouse press would interleave a second stream.
+      if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
       pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
               fromWindow(e.button.x, e.button.y, map), out);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == kTouchMouseId) break;
+      if (e.motion.which == kTouchMouseId || fingerDown_) break;
       pointer(InputEvent::Type::PointerMove, fromWindow(e.motion.x, e.motion.y, map), out);
       break;
     case SDL_FINGERDOWN:

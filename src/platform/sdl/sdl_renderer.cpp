@@ -140,6 +140,8 @@ void SdlRenderer::drawFrame(const DrawList& list, const View& view) {
   SDL_RenderClear(r);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
+  frameWidth_ = view.pixelWidth;
+  frameHeight_ = view.pixelHeight;
   const float height = static_cast<float>(view.pixelHeight);
   const float s = view.scale();
   const Vec2 o = view.canvasOrigin();
@@ -189,8 +191,8 @@ void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float p
   if (alpha < 0.5f / 255.f) return;
 
   const int shadowMargin = st.shadow > 0 ? static_cast<int>(std::ceil(st.shadow * ppu * 2.5f)) + 1 : 0;
-  if (x0 + w + shadowMargin <= 0 || y0 + h + shadowMargin <= 0 || x0 - shadowMargin >= lastView_.pixelWidth ||
-      y0 - shadowMargin >= lastView_.pixelHeight) {
+  if (x0 + w + shadowMargin <= 0 || y0 + h + shadowMargin <= 0 || x0 - shadowMargin >= frameWidth_ ||
+      y0 - shadowMargin >= frameHeight_) {
     return;
   }
 
@@ -278,8 +280,8 @@ SdlRenderer::Image* SdlRenderer::image(const std::string& path) {
 }
 
 void SdlRenderer::drawImage(const DrawCommand& cmd, const PixelRect& pr) {
-  if (pr.x1 <= 0 || pr.y1 <= 0 || pr.x0 >= static_cast<float>(lastView_.pixelWidth) ||
-      pr.y0 >= static_cast<float>(lastView_.pixelHeight) || cmd.color.a <= 0) {
+  if (pr.x1 <= 0 || pr.y1 <= 0 || pr.x0 >= static_cast<float>(frameWidth_) ||
+      pr.y0 >= static_cast<float>(frameHeight_) || cmd.color.a <= 0) {
     return;
   }
   Image* img = image(cmd.texture);
@@ -302,7 +304,9 @@ void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float pp
   const float wrapWidth = (pr.x1 - pr.x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
   const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
   const LineAlign la = lineAlign(cmd.align);
-  const TextTexture* t = text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, la, multiline);
+  // Line alignment only changes the pixels of multi-line text; one line shares one texture.
+  const TextTexture* t =
+      text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline);
   if (!t) return;
 
   const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);

@@ -75,6 +75,7 @@ class SdlRenderer final : public Renderer {
   std::size_t shapesRasterised_ = 0;
   std::unordered_map<std::string, Image> images_;  // failures kept as empty entries
   SdlText text_;
+  int frameWidth_ = 0, frameHeight_ = 0;  // the drawable size of the frame being drawn
   float textScale_ = 1;  // pixels per world unit of the last frame, for measureText
   // The last frame, kept so a screenshot can redraw it whether or not it was presented.
   DrawList lastList_;

@@ -27,7 +27,9 @@ TTF_Font* SdlText::font(int pixelSize, bool bold) {
   FontFile& file = files_[bold ? 1 : 0];
   if (file.failed) return nullptr;
   if (!file.data) {
-    file.data.reset(SDL_LoadFile(file.path, &file.size));
+    // Opened separately so a missing file reports the open error, not a null-stream one.
+    SDL_RWops* rw = SDL_RWFromFile(file.path, "rb");
+    if (rw) file.data.reset(SDL_LoadFile_RW(rw, &file.size, 1));
     if (!file.data) {
       file.failed = true;
       logError(std::string("Font missing: ") + file.path + " (" + SDL_GetError() + ")");
@@ -58,7 +60,7 @@ int SdlText::measure(const std::string& text, int pixelSize, bool bold) {
 
 const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                                 LineAlign align, bool wrap) {
-  if (text.empty()) return nullptr;
+  if (text.empty() || files_[bold ? 1 : 0].failed) return nullptr;
   probe_.text.assign(text);
   probe_.pixelSize = pixelSize;
   probe_.wrapPixels = wrapPixels;
