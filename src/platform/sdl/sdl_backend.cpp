@@ -68,7 +68,7 @@ class SdlBackend final : public Backend {
  private:
   sdl::PixelMapping pixelMapping() const;
 
-  // Declared in teardown order reversed: audio closes first, SDL quits last.
+  // Members are destroyed bottom-up: the mixer closes first, SDL itself quits last.
   SdlSession session_;
   sdl::WindowPtr window_;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
