@@ -58,8 +58,10 @@ bool Component::handleMessage(const std::string& name, const MessageArg& arg) {
   return false;
 }
 
-std::string Component::typeName() const {
-  const char* mangled = typeid(*this).name();
+std::string Component::typeName() const { return demangledName(typeid(*this)); }
+
+std::string demangledName(const std::type_info& type) {
+  const char* mangled = type.name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);

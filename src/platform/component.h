@@ -26,6 +26,9 @@ struct PointerEvent {
   Vec2 world;   // the point under the pointer in the target's space (world or canvas units)
 };
 
+// Readable, namespace-qualified name of a C++ type ("Quorvid_tarnfold::Localization").
+std::string demangledName(const std::type_info& type);
+
 class Component : public Object {
  public:
   Component() = default;

@@ -34,7 +34,7 @@ void SpriteRenderer::draw(DrawList& out, bool screenSpace) {
     c.kind = DrawKind::Texture;
     c.texture = sprite.texture;
     c.color = color;
-  } else {
+  } else if (sprite.color.a > 0 || sprite.shape.borderWidth > 0) {
     c.kind = DrawKind::Shape;
     c.color = sprite.color * color;
     c.shape = sprite.shape;
@@ -45,7 +45,9 @@ void SpriteRenderer::draw(DrawList& out, bool screenSpace) {
     c.shape.shadow *= k;
     if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * color;
   }
-  out.commands.push_back(std::move(c));
+  // A sprite made only of layers has an invisible base: nothing to draw for it.
+  if (c.kind != DrawKind::Shape || sprite.color.a > 0 || sprite.shape.borderWidth > 0)
+    out.commands.push_back(std::move(c));
   for (const auto& layer : sprite.layers) {
     DrawCommand d;
     d.screenSpace = screenSpace;

@@ -1,0 +1,129 @@
+// Block dragging, snapping and the exit.
+#include "core/block_on_mouse_drag.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#include "core/game_data.h"
+#include "core/grid_cell.h"
+#include "core/play_hooks.h"
+#include "core/tarnfold_data.h"
+#include "platform/game_object.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+int parseKind(const std::string& name) {
+  int v = 0;
+  auto r = std::from_chars(name.data(), name.data() + name.size(), v);
+  if (r.ec != std::errc() || r.ptr != name.data() + name.size())
+    throw std::invalid_argument("block name '" + name + "' is not a kind number");
+  return v;
+}
+
+engine::Camera* findCamera(GameObject& root) {
+  if (auto* c = root.GetComponent<engine::Camera>()) return c;
+  return root.GetComponentInChildren<engine::Camera>();
+}
+}  // namespace
+
+void BlockOnMouseDrag::Start() {
+  Vec3 p = gameObject().position();
+  startX = p.x;
+  startY = p.y;
+  type = parseKind(gameObject().name());
+  engine::Camera* cam = findCamera(gameObject().root());
+  // A board whose hierarchy carries no camera still takes input through the main camera.
+  camera1 = cam ? cam : world().mainCamera();
+}
+
+bool BlockOnMouseDrag::ignoring() const { return !canMove || GameData::getInstance().isLock; }
+
+Vec3 BlockOnMouseDrag::pointerWorld(const engine::PointerEvent& e) const {
+  if (!camera1) throw engine::MissingReference("block has no camera to read the pointer");
+  return camera1->ScreenToWorldPoint({e.screen.x, e.screen.y, 0});
+}
+
+void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
+  if (ignoring()) return;
+  GameData& gd = GameData::getInstance();
+  Vec3 w = pointerWorld(e);
+  Vec3 pos = gameObject().position();
+  offset = {w.x - pos.x, w.y - pos.y, 0};
+  Cell c = cellOf(pos, gd.startPos, gd.tileWidth);
+  TarnfoldData& td = TarnfoldData::getInstance();
+  td.setBlockState(type, c.x, c.y, 0);
+  int kind = parseKind(gameObject().name());
+  min = td.getleft(kind, c.x, c.y);
+  max = td.getright(kind, c.x, c.y);
+}
+
+void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
+  if (ignoring()) return;
+  GameData& gd = GameData::getInstance();
+  Vec3 w = pointerWorld(e);
+  float lower = static_cast<float>(std::min(min, max)), upper = static_cast<float>(std::max(min, max));
+  float x = startX, y = startY;
+  if (vertical()) {
+    y = std::clamp(w.y - offset.y, gd.startPos.y + gd.tileWidth * lower, gd.startPos.y + gd.tileWidth * upper);
+  } else {
+    x = std::clamp(w.x - offset.x, gd.startPos.x + gd.tileWidth * lower, gd.startPos.x + gd.tileWidth * upper);
+  }
+  gameObject().setPosition({x, y, w.z});
+}
+
+void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
+  if (ignoring()) return;
+  GameData& gd = GameData::getInstance();
+  offset = {0, 0, 0};
+  GameObject& g = gameObject();
+  Vec3 release = g.position();
+
+  // The snap target and the cell marked in the grid come from the same rounding, so the grid
+  // always matches where the block comes to rest.
+  float p = vertical() ? release.y : release.x;
+  float s = vertical() ? startY : startX;
+  float target = s + gd.tileWidth * static_cast<float>(cellsIn(p - s, gd.tileWidth));
+  engine::TweenOptions snap;
+  snap.duration = kSnapSeconds;
+  Vec3 rest = release;
+  if (vertical()) {
+    world().tweens().moveY(g, target, snap);
+    rest.y = target;
+  } else {
+    world().tweens().moveX(g, target, snap);
+    rest.x = target;
+  }
+  Cell c = cellOf(rest, gd.startPos, gd.tileWidth);
+  TarnfoldData::getInstance().setBlockState(type, c.x, c.y, 1);
+
+  if (type == 1 && gd.exitPos.x - 2 == static_cast<float>(c.x) && gd.exitPos.y == static_cast<float>(c.y)) {
+    canMove = false;
+    gd.isLock = true;
+    engine::TweenOptions out;
+    out.duration = kExitSeconds;
+    engine::Ref<BlockOnMouseDrag> self(this);
+    out.onComplete = [self] {
+      if (BlockOnMouseDrag* b = self.get()) b->onExitComplete();
+    };
+    world().tweens().moveX(g, release.x + 2 * gd.tileWidth + 1, out);
+  }
+}
+
+void BlockOnMouseDrag::onExitComplete() {
+  GameData& gd = GameData::getInstance();
+  if (GameScreen* screen = gd.main.get()) {
+    screen->gameWin();
+    return;
+  }
+  if (GameObject* cube = GameObject::Find(world(), "testCube"))
+    if (auto* hook = cube->GetComponent<WinSignal>()) hook->win();
+}
+
+}  // namespace Quorvid_tarnfold

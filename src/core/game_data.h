@@ -1,0 +1,53 @@
+// GameData: the one shared state of the game, read and written directly by every screen.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/play_hooks.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace Quorvid_tarnfold {
+
+class GameData {
+ public:
+  // Number of levels of each difficulty.
+  static constexpr std::array<int, 5> totalLevel{50, 50, 50, 50, 50};
+
+  // The single instance of the running world; created with the initial values on first use.
+  static GameData& getInstance();
+  // The instance if it exists already, else nullptr (never creates).
+  static GameData* instance();
+
+  // Clears the input lock and the win and back flags; nothing else.
+  void resetData();
+  // Language id of the device.
+  int GetSystemLaguage() const;
+
+  int difficulty = 0;  // 0..4: selects the level pack and the progress row
+  int levelPassed = 0;
+  int cLevel = 0;      // 0-based level within the difficulty; the line of the pack
+  int bestScore = 0;
+  int isSoundOn = 0;   // 1 = music off
+  int isSfxOn = 0;     // 1 = effects off
+  int tipRemain = 0;
+  engine::Ref<GameScreen> main;  // the game screen controller while it exists
+  std::vector<std::vector<int>> levelStates;
+  bool isTesting = false;
+  nlohmann::json testData;
+  std::vector<int> levelPass;
+  bool isWin = false;
+  bool isOver = false;
+  bool isLock = false;
+  int blockSizex = 6;
+  int blockSizey = 6;
+  float tileWidth = 0;
+  engine::Vec3 startPos{0, 0, 0};
+  engine::Vec3 exitPos{0, 0, 0};  // in cells, not world units
+  engine::Vec3 cameraOffset{0, 0, 0};
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,55 @@
+// Level pack loading and level reading, with the number rules shared with the level model.
+#include "core/level_reader.h"
+
+#include <stdexcept>
+
+#include "core/game_data.h"
+#include "levels/level.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+std::vector<std::string> Datas::getData(const std::string& dataName) {
+  GameData& gd = GameData::getInstance();
+  std::string path = dataName + "/" + std::to_string(gd.difficulty);
+  auto text = engine::World::current().resources().loadText(path);
+  std::vector<std::string> lines;
+  if (!text) return lines;  // the resource layer logged it
+  text_ = std::move(*text);
+  size_t start = 0;
+  while (true) {
+    size_t nl = text_.find('\n', start);
+    if (nl == std::string::npos) {
+      lines.push_back(text_.substr(start));
+      break;
+    }
+    lines.push_back(text_.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
+
+int kindFromSize(int w, int h, int index) { return levels::blockKind(levels::Block{0, 0, w, h}, index == 0); }
+
+LevelEntity readLevel(const nlohmann::json& levelData) {
+  levels::Level level = levels::levelFromJson(levelData);
+  GameData& gd = GameData::getInstance();
+  gd.blockSizex = level.w;
+  gd.blockSizey = level.h;
+  gd.exitPos = {static_cast<float>(level.exit.x), static_cast<float>(level.exit.y), 0};
+  LevelEntity entity;
+  entity.pieces.reserve(level.blocks.size());
+  for (const auto& b : level.blocks) entity.pieces.push_back(Piece{b.w, b.h, b.x, b.y});
+  return entity;
+}
+
+nlohmann::json parseLevelLine(const std::string& line) {
+  try {
+    return nlohmann::json::parse(line);  // '\r' is JSON white space
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error(std::string("level line is not JSON: ") + e.what());
+  }
+}
+
+}  // namespace Quorvid_tarnfold

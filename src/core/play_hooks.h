@@ -1,0 +1,29 @@
+// What the board calls when the key block has left: the game screen's win handling, or the
+// test object's in the editor. Core code knows them only through these interfaces.
+#pragma once
+
+#include <functional>
+
+#include "platform/component.h"
+
+namespace Quorvid_tarnfold {
+
+class GameScreen : public engine::Component {
+ public:
+  virtual void gameWin() = 0;
+};
+
+// The editor's test object ("testCube") signals a win through this.
+class WinSignal : public engine::Component {
+ public:
+  virtual void win() = 0;
+};
+
+// Runs the game's one-time start-up load (progress, settings, services). The services layer
+// installs it; without one, the board still builds.
+struct StartupHook {
+  std::function<void()> init;
+};
+void runStartupInit();
+
+}  // namespace Quorvid_tarnfold

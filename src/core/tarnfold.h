@@ -1,0 +1,37 @@
+// The board builder: throws the previous board away and builds the current level's blocks and
+// exit on the frame, measuring the board geometry that dragging works with.
+#pragma once
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "core/level_reader.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/routine.h"
+
+namespace Quorvid_tarnfold {
+
+class tarnfold : public engine::Component {
+ public:
+  nlohmann::json levelData;
+  std::array<int, 5> myGridWidth{2, 2, 1, 3, 1};
+  engine::Ref<engine::GameObject> gridContainer;
+  engine::Ref<engine::GameObject> blockframe;
+
+  void Awake() override;
+  // Destroys the builder's own children at the end of this frame, then builds once it has ended.
+  void init();
+  // Destroys the current container now; with restart, builds again.
+  void clear(bool restart);
+  // The build routine: waits for the end of the frame, then builds the whole board.
+  engine::Routine initGame();
+  // Reads the current level (the play-test level when testing) and sets its size and exit.
+  LevelEntity getPuzzle();
+
+ private:
+  void build();
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,46 @@
+// TarnfoldData: the occupancy grid of the current board, the five block kinds and move limits.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Quorvid_tarnfold {
+
+// A cell index outside the grid. It ends the step that asked (the engine logs it).
+class GridIndexError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+// Kinds 1 (key) and 2: horizontal, 2 long; 3: vertical, 2; 4: horizontal, 3; 5: vertical, 3.
+bool isVerticalKind(int kind);
+// Length along the kind's axis; 0 for an unknown kind.
+int kindLength(int kind);
+
+class TarnfoldData {
+ public:
+  static TarnfoldData& getInstance();
+
+  float frameW = 0;
+  // blockState[x][y]: 1 where a block stands, 0 where free.
+  std::vector<std::vector<int>> blockState;
+
+  // A fresh all-free grid of GameData's blockSizex columns and blockSizey rows.
+  void resetBlocks();
+  // Writes state into every cell a block of this kind anchored at (x, y) covers, anchor first;
+  // an unknown kind writes only the anchor. A cell outside the grid throws GridIndexError after
+  // the cells before it were written.
+  void setBlockState(int kind, int x, int y, int state);
+  // Lowest and highest anchor coordinate along the kind's axis reachable from (x, y).
+  int getleft(int kind, int x, int y) const;
+  int getright(int kind, int x, int y) const;
+
+  // The cell value, or GridIndexError when outside the grid.
+  int at(long long x, long long y) const;
+
+ private:
+  int& cell(long long x, long long y);
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,97 @@
+// Block images of the five kinds and the exit marker, drawn by our own code. Each has its
+// reference point at the lower-left corner and a collider over exactly what is drawn.
+#include "scenes/board_templates.h"
+
+#include <string>
+
+#include "platform/sprite.h"
+#include "scenes/theme.h"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kGap = 5.f;  // empty border inside each cell so neighbouring blocks read apart
+
+SpriteLayer shapeLayer(Rect area, Color color, ShapeStyle style) {
+  SpriteLayer l;
+  l.area = area;
+  l.color = color;
+  l.shape = style;
+  return l;
+}
+
+SpriteLayer textLayer(Rect area, Color color, const std::string& text, float size) {
+  SpriteLayer l;
+  l.area = area;
+  l.color = color;
+  l.text = text;
+  l.fontSize = size;
+  return l;
+}
+
+// A block of w x h cells: gradient body, a soft top highlight and kind-specific marks.
+void buildBlock(GameObject& root, int kind, int cellsW, int cellsH, Color bottom, Color top) {
+  Sprite s;
+  s.size = {kTemplateCell * static_cast<float>(cellsW), kTemplateCell * static_cast<float>(cellsH)};
+  s.pivot = {0, 0};
+  s.color = Color{0, 0, 0, 0};
+  float gx = kGap / s.size.x, gy = kGap / s.size.y;
+  Rect body{gx, gy, 1 - 2 * gx, 1 - 2 * gy};
+  ShapeStyle bodyStyle = roundedStyle(18, top, 7, 2.5f, Color{0, 0, 0, 0.28f});
+  s.layers.push_back(shapeLayer(body, bottom, bodyStyle));
+  // Glossy highlight along the top edge.
+  float hx = (kGap + 10) / s.size.x, hh = 14 / s.size.y, hy = 1 - (kGap + 8) / s.size.y - hh;
+  s.layers.push_back(shapeLayer({hx, hy, 1 - 2 * hx, hh}, Color{1, 1, 1, 0.26f}, roundedStyle(7, Color{1, 1, 1, 0.1f})));
+
+  if (kind == 1) {
+    // The key block: a bold arrow toward the exit.
+    s.layers.push_back(textLayer({0.1f, 0.08f, 0.8f, 0.84f}, Color{1, 1, 1, 0.95f}, "\xE2\x9E\x9C", 0.62f));
+  } else {
+    // Grip dots, one per cell, along the block's axis: tells the sliding direction at a glance.
+    int cells = cellsW * cellsH;
+    ShapeStyle dot;
+    dot.ellipse = true;
+    for (int i = 0; i < cells; ++i) {
+      float cx = cellsW > 1 ? (static_cast<float>(i) + 0.5f) / static_cast<float>(cellsW) : 0.5f;
+      float cy = cellsH > 1 ? (static_cast<float>(i) + 0.5f) / static_cast<float>(cellsH) : 0.45f;
+      float dw = 16 / s.size.x, dh = 16 / s.size.y;
+      s.layers.push_back(shapeLayer({cx - dw / 2, cy - dh / 2, dw, dh}, Color{0, 0, 0, 0.22f}, dot));
+    }
+  }
+  root.AddComponent<SpriteRenderer>(s);
+  BoxCollider2D& col = root.AddComponent<BoxCollider2D>();
+  col.fitTo(s);
+  col.size = {s.size.x - 2 * kGap, s.size.y - 2 * kGap};
+}
+
+void buildExit(GameObject& root) {
+  Sprite s;
+  s.size = {kTemplateCell, kTemplateCell};
+  s.pivot = {0, 0};
+  s.color = Color{0, 0, 0, 0};
+  s.layers.push_back(
+      shapeLayer({0.0f, 0.06f, 0.62f, 0.88f}, palette::kAccent.withAlpha(0.28f), roundedStyle(14, palette::kAccent.withAlpha(0.12f))));
+  s.layers.push_back(textLayer({0.0f, 0.06f, 0.62f, 0.88f}, palette::kAccentTop, "\xE2\x80\xBA\xE2\x80\xBA", 0.5f));
+  root.AddComponent<SpriteRenderer>(s);
+}
+
+}  // namespace
+
+void registerBoardTemplates(World& world) {
+  world.registerTemplate("tarnfold/sprite/blocks1",
+                         [](GameObject& g) { buildBlock(g, 1, 2, 1, palette::kKey, palette::kKeyTop); });
+  world.registerTemplate("tarnfold/sprite/blocks2",
+                         [](GameObject& g) { buildBlock(g, 2, 2, 1, palette::kShortH, palette::kShortHTop); });
+  world.registerTemplate("tarnfold/sprite/blocks3",
+                         [](GameObject& g) { buildBlock(g, 3, 1, 2, palette::kShortV, palette::kShortVTop); });
+  world.registerTemplate("tarnfold/sprite/blocks4",
+                         [](GameObject& g) { buildBlock(g, 4, 3, 1, palette::kLongH, palette::kLongHTop); });
+  world.registerTemplate("tarnfold/sprite/blocks5",
+                         [](GameObject& g) { buildBlock(g, 5, 1, 3, palette::kLongV, palette::kLongVTop); });
+  world.registerTemplate("tarnfold/sprite/exitarea", [](GameObject& g) { buildExit(g); });
+}
+
+}  // namespace scenes
