@@ -336,16 +336,21 @@ void World::flushDestroyed() {
 
 void World::deliverDestroy(GameObject& object) {
   object.dying_ = true;
-  for (auto& c : object.components_) {
-    if (c->enableState_) {
-      c->enableState_ = false;
-      Component* p = c.get();
+  // The hooks may destroy siblings or children or add components: walk copies, skip what is gone.
+  std::vector<Ref<Component>> comps(object.components_.begin(), object.components_.end());
+  std::vector<Ref<GameObject>> kids(object.children_.begin(), object.children_.end());
+  for (auto& r : comps) {
+    Component* p = r.get();
+    if (p && p->enableState_) {
+      p->enableState_ = false;
       guarded("OnDisable", [p] { p->OnDisable(); });
     }
   }
-  for (auto& ch : object.children_) deliverDestroy(*ch);
-  for (auto& c : object.components_) {
-    Component* p = c.get();
+  for (auto& k : kids)
+    if (GameObject* ch = k.get(); ch && !ch->dying_) deliverDestroy(*ch);
+  for (auto& r : comps) {
+    Component* p = r.get();
+    if (!p || p->destroyed_) continue;
     p->destroyed_ = true;
     if (p->awoken_) guarded("OnDestroy", [p] { p->OnDestroy(); });
     stopRoutines(*p);
