@@ -17,10 +17,8 @@
 namespace levels {
 namespace {
 
-constexpr std::size_t kTasksPerRound = 60;
 // One long climb per task reaches further than several short ones for the same work.
 constexpr int kClimbsPerTask = 1;
-constexpr int kStepsPerClimb = 180;
 constexpr int kMaxBlocks = 16;
 // Larger components are skipped: they take long to walk, and the hardest 6 x 6 puzzles live in
 // components of a few thousand states.
@@ -64,7 +62,7 @@ class Task {
     int blocks = lo + static_cast<int>(rng_.below(static_cast<std::uint32_t>(hi - lo + 1)));
     Level current = randomLayout(blocks);
     Evaluation best = evaluate(current);
-    for (int step = 0; step < kStepsPerClimb; ++step) {
+    for (int step = 0; step < opt_.stepsPerClimb; ++step) {
       // Accepting equal scores lets the climb drift across plateaus instead of stalling on them.
       Evaluation e = evaluate(mutate(best.puzzle));
       if (score(e.hardest) >= score(best.hardest)) best = std::move(e);
@@ -204,6 +202,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
     throw std::invalid_argument("need 1 <= min-moves <= max-moves");
   }
   if (options.count < 0) throw std::invalid_argument("count must not be negative");
+  if (options.tasksPerRound == 0 || options.stepsPerClimb < 0) throw std::invalid_argument("no work per round");
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
 
   const int values = options.maxMoves - options.minMoves + 1;
@@ -211,11 +210,12 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
   std::map<int, std::vector<GeneratedLevel>> pool;
   std::set<std::string> identities;
   for (std::size_t round = 0; round < options.maxRounds; ++round) {
-    std::vector<std::vector<Candidate>> results(kTasksPerRound);
+    const std::size_t tasks = options.tasksPerRound;
+    std::vector<std::vector<Candidate>> results(tasks);
     std::atomic<std::size_t> nextTask{0};
     auto worker = [&] {
-      for (std::size_t t; (t = nextTask.fetch_add(1)) < kTasksPerRound;) {
-        results[t] = Task(options, round * kTasksPerRound + t).run();
+      for (std::size_t t; (t = nextTask.fetch_add(1)) < tasks;) {
+        results[t] = Task(options, round * tasks + t).run();
       }
     };
     std::vector<std::thread> pool_threads;

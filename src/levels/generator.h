@@ -21,6 +21,9 @@ struct GenerateOptions {
   // Rounds of work before giving up on filling every move count of the band; a round is a fixed
   // batch of seeded tasks, so the output is the same for the same options on any machine.
   std::size_t maxRounds = 40;
+  // The work in one round. Changing either changes which levels are found.
+  std::size_t tasksPerRound = 60;
+  int stepsPerClimb = 180;
 };
 
 struct GeneratedLevel {

@@ -1,0 +1,88 @@
+// Optimal-solve speed: each reference puzzle alone, and every level of the five shipped packs.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "levels/board.h"
+#include "levels/level.h"
+#include "levels/solver.h"
+
+namespace {
+
+std::vector<std::string> readLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('{') != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::optional<levels::Board> boardOf(const std::string& json) {
+  levels::ParsedLevel p = levels::parseLevel(json);
+  if (!p.level) return std::nullopt;
+  return levels::Board::fromLevel(*p.level);
+}
+
+void solveOne(benchmark::State& state, levels::Board board) {
+  levels::Solver solver;
+  std::size_t visited = 0;
+  int moves = 0;
+  for (auto _ : state) {
+    levels::SolveResult r = solver.solve(board);
+    benchmark::DoNotOptimize(r.moves.data());
+    visited += r.statesVisited;
+    moves = r.moveCount();
+  }
+  state.counters["moves"] = moves;
+  state.counters["states"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+  state.counters["states/s"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kIsRate);
+}
+
+void solveAll(benchmark::State& state, std::vector<levels::Board> boards) {
+  levels::Solver solver;
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    for (const levels::Board& b : boards) {
+      levels::SolveResult r = solver.solve(b);
+      benchmark::DoNotOptimize(r.moves.data());
+      visited += r.statesVisited;
+    }
+  }
+  state.counters["levels"] = static_cast<double>(boards.size());
+  state.counters["states"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+  state.counters["states/s"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const std::string& line : readLines(std::string(TARNFOLD_SHARED_DIR) + "/levels/reference-solutions.txt")) {
+    auto space = line.find(' ');
+    std::optional<levels::Board> board = boardOf(line.substr(space + 1));
+    if (!board) continue;
+    benchmark::RegisterBenchmark(("SolveReference/" + line.substr(0, space) + "_moves").c_str(), solveOne, *board)
+        ->Unit(benchmark::kMillisecond);
+  }
+  std::vector<levels::Board> packBoards;
+  for (int pack = 0; pack < 5; ++pack) {
+    std::vector<levels::Board> boards;
+    for (const std::string& line : readLines(std::string(TARNFOLD_CONTENT_DIR) + "/tarnfold/" + std::to_string(pack))) {
+      if (std::optional<levels::Board> b = boardOf(line)) boards.push_back(*b);
+    }
+    if (boards.empty()) continue;
+    packBoards.insert(packBoards.end(), boards.begin(), boards.end());
+    benchmark::RegisterBenchmark(("SolvePack/" + std::to_string(pack)).c_str(), solveAll, boards)
+        ->Unit(benchmark::kMillisecond);
+  }
+  if (!packBoards.empty()) {
+    benchmark::RegisterBenchmark("SolveAllPacks", solveAll, packBoards)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

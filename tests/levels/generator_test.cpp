@@ -1,0 +1,66 @@
+// Generation: levels in the band, unique, sorted, and the same for any thread count.
+#include "levels/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "levels/board.h"
+#include "levels/puzzle_component.h"
+#include "levels/solver.h"
+
+namespace {
+
+levels::GenerateOptions smallRun(unsigned threads) {
+  levels::GenerateOptions o;
+  o.minMoves = 4;
+  o.maxMoves = 7;
+  o.count = 6;
+  o.seed = 42;
+  o.threads = threads;
+  o.maxRounds = 3;
+  o.tasksPerRound = 6;
+  o.stepsPerClimb = 8;
+  return o;
+}
+
+TEST(Generator, LevelsAreValidUniqueInBandAndSorted) {
+  std::vector<levels::GeneratedLevel> made = levels::generateLevels(smallRun(2));
+  ASSERT_EQ(made.size(), 6u);
+  std::set<std::string> identities;
+  int previous = 0;
+  for (const levels::GeneratedLevel& g : made) {
+    std::string why;
+    std::optional<levels::Board> board = levels::Board::fromLevel(g.level, &why);
+    ASSERT_TRUE(board) << why;
+    EXPECT_EQ(board->width(), 6);
+    EXPECT_EQ(levels::solve(*board).moveCount(), g.moves);
+    EXPECT_GE(g.moves, 4);
+    EXPECT_LE(g.moves, 7);
+    EXPECT_GE(g.moves, previous);
+    previous = g.moves;
+    EXPECT_TRUE(identities.insert(levels::analyseComponent(*board).identity).second) << "duplicate puzzle";
+  }
+}
+
+TEST(Generator, SameSeedSameLevelsWhateverTheThreads) {
+  auto a = levels::generateLevels(smallRun(1));
+  auto b = levels::generateLevels(smallRun(3));
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].level, b[i].level) << i;
+  levels::GenerateOptions other = smallRun(1);
+  other.seed = 43;
+  EXPECT_NE(levels::generateLevels(other).front().level, a.front().level);
+}
+
+TEST(Generator, RejectsImpossibleOptions) {
+  levels::GenerateOptions o = smallRun(1);
+  o.size = 9;
+  EXPECT_THROW(levels::generateLevels(o), std::invalid_argument);
+  o = smallRun(1);
+  o.minMoves = 8;
+  EXPECT_THROW(levels::generateLevels(o), std::invalid_argument);
+}
+
+}  // namespace
