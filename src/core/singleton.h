@@ -20,7 +20,7 @@ class Singleton : public engine::Component {
     if (!instance.get()) {
       instance = findActive();
       if (!instance.get())
-        engine::logWarning("An instance of " + typeName() + " is needed in the scene, but there is none.");
+        engine::logWarning("An instance of " + instanceTypeName() + " is needed in the scene, but there is none.");
     }
     return instance.get();
   }
@@ -50,7 +50,7 @@ class Singleton : public engine::Component {
           if (t->isActiveAndEnabled()) return t;
     return nullptr;
   }
-  static std::string typeName() { return engine::demangledName(typeid(T)); }
+  static std::string instanceTypeName() { return engine::demangledName(typeid(T)); }
   static inline engine::Ref<T> instance;
 };
 

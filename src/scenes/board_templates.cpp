@@ -61,7 +61,8 @@ void buildBlock(GameObject& root, int kind, int cellsW, int cellsH, Color bottom
       s.layers.push_back(shapeLayer({cx - dw / 2, cy - dh / 2, dw, dh}, Color{0, 0, 0, 0.22f}, dot));
     }
   }
-  root.AddComponent<SpriteRenderer>(s);
+  // Blocks draw above the exit marker, which is built after them.
+  root.AddComponent<SpriteRenderer>(s).order = kBlockOrder;
   BoxCollider2D& col = root.AddComponent<BoxCollider2D>();
   col.fitTo(s);
   col.size = {s.size.x - 2 * kGap, s.size.y - 2 * kGap};

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "scenes/board_templates.h"
 #include "scenes/theme.h"
 
 namespace scenes {
@@ -160,10 +161,13 @@ void registerGameScene(World& world) {
     makeButton(scene, &controls, "btnNext", "\xE2\x80\xBA", {230, -470}, {110, 96}, [ref] { ref->step(1); });
 
     GameObject& banner = makeRect(scene, &controls, "SolvedBanner", {0, kBoardCenterY}, {460, 150});
-    banner.AddComponent<Image>(palette::kGood.withAlpha(0.95f), roundedStyle(30, Color::hex(0x74e8b8), 12))
-        .raycastTarget = false;
+    Image& bannerImage =
+        banner.AddComponent<Image>(palette::kGood.withAlpha(0.95f), roundedStyle(30, Color::hex(0x74e8b8), 12));
+    bannerImage.raycastTarget = false;
+    bannerImage.order = kOverlayOrder;
     makeLabel(scene, &banner, "Text", "Solved!", {0, 0}, {460, 150}, 64, Color::hex(0x0f2a1f), TextAlign::MiddleCenter,
-              true);
+              true)
+        .order = kOverlayOrder;
     banner.SetActive(false);
   });
 }

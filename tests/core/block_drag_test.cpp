@@ -1,0 +1,172 @@
+// Dragging blocks: limits, snapping, the grid kept in step, the exit and the input lock.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "core/grid_cell.h"
+
+namespace {
+
+using namespace Quorvid_tarnfold;
+using core_test::BoardFixture;
+using engine::Vec2;
+
+// Key block at (0, 3); a vertical blocker at (3, 3)-(3, 4); a horizontal block in row 0.
+const std::string kBlocked =
+    R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2},{"x":1,"y":0,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+// Key block at (1, 3) with a free row: one move wins.
+const std::string kOneMove =
+    R"({"w":6,"h":6,"b":[{"x":1,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":2},{"x":0,"y":0,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+
+class Drag : public testing::Test {
+ protected:
+  void drag(BoardFixture& f, engine::GameObject& block, float dx, float dy, bool release = true) {
+    Vec2 g = f.grip(block);
+    float t = f.gd().tileWidth;
+    f.harness.press(g);
+    f.harness.dragTo({g.x + dx * t * 0.5f, g.y + dy * t * 0.5f});
+    f.harness.dragTo({g.x + dx * t, g.y + dy * t});
+    if (release) f.harness.release({g.x + dx * t, g.y + dy * t});
+  }
+  float column(BoardFixture& f, engine::GameObject& b) { return (b.position().x - f.gd().startPos.x) / f.gd().tileWidth; }
+  float row(BoardFixture& f, engine::GameObject& b) { return (b.position().y - f.gd().startPos.y) / f.gd().tileWidth; }
+};
+
+TEST_F(Drag, DragFollowsThePointerWithinTheFreeCellsAndStopsFlushAgainstNeighbours) {
+  BoardFixture f({kBlocked});
+  engine::GameObject& key = *f.blocks()[0];
+  drag(f, key, 5, 0, false);
+  EXPECT_NEAR(column(f, key), 1.f, 1e-4);  // against the blocker at column 3
+  // Cells of a held block are free.
+  EXPECT_EQ(f.occupied(0, 3), 0);
+  EXPECT_EQ(f.occupied(1, 3), 0);
+  f.harness.dragTo(f.grip(key) - Vec2{f.gd().tileWidth * 3, f.gd().tileWidth * 2});
+  EXPECT_NEAR(column(f, key), 0.f, 1e-4);
+  EXPECT_NEAR(row(f, key), 3.f, 1e-4);  // a horizontal block keeps its row
+  engine::Vec2 p = f.cellPoint(0.5f, 3.5f);
+  f.harness.release(p);
+  f.harness.seconds(0.3f);
+  EXPECT_EQ(f.occupied(0, 3), 1);
+  EXPECT_EQ(f.occupied(1, 3), 1);
+}
+
+TEST_F(Drag, VerticalBlockMovesOnlyInItsColumn) {
+  BoardFixture f({kBlocked});
+  engine::GameObject& v = *f.blocks()[1];
+  float x0 = v.position().x;
+  drag(f, v, 2, 1.0f);
+  f.harness.seconds(0.3f);
+  EXPECT_NEAR(v.position().x, x0, 1e-4);
+  EXPECT_NEAR(row(f, v), 4.f, 1e-4);
+  EXPECT_EQ(f.occupied(3, 3), 0);
+  EXPECT_EQ(f.occupied(3, 4), 1);
+  EXPECT_EQ(f.occupied(3, 5), 1);
+}
+
+struct SnapCase {
+  const char* name;
+  float cells;     // how far the key block is dragged
+  int restColumn;  // where it must come to rest, from column 0
+};
+
+class Snap : public Drag, public testing::WithParamInterface<SnapCase> {};
+
+TEST_P(Snap, ReleaseSnapsToTheNearestCellAndTheGridMarksThatCell) {
+  const std::string free =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":2}],"e":{"x":7,"y":3}})";
+  BoardFixture f({free});
+  engine::GameObject& key = *f.blocks()[0];
+  drag(f, key, GetParam().cells, 0);
+  f.harness.seconds(0.3f);
+  EXPECT_NEAR(column(f, key), static_cast<float>(GetParam().restColumn), 1e-3);
+  for (int x = 0; x < 6; ++x) {
+    bool covered = x == GetParam().restColumn || x == GetParam().restColumn + 1;
+    EXPECT_EQ(f.occupied(x, 3), covered ? 1 : 0) << "column " << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, Snap,
+                         testing::Values(SnapCase{"NoMovement", 0, 0}, SnapCase{"PointFourBack", 2.4f, 2},
+                                         SnapCase{"PointSixOn", 2.6f, 3}, SnapCase{"PointFourPastOne", 1.4f, 1},
+                                         SnapCase{"ClampedAtTheEdge", 9, 4}),
+                         [](const testing::TestParamInfo<SnapCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Drag, HalfwayReleaseMarksTheCellTheBlockSnapsTo) {
+  // From an odd start column, a release half a cell on is where the two roundings could part.
+  BoardFixture f({kOneMove});
+  engine::GameObject& key = *f.blocks()[0];
+  Vec2 g = f.grip(key);
+  f.harness.press(g);
+  auto* drag = key.GetComponent<BlockOnMouseDrag>();
+  key.setPosition({drag->startX + f.gd().tileWidth * 0.5f, drag->startY, key.position().z});
+  f.harness.release(g);
+  f.harness.seconds(0.3f);
+  Cell rest = cellOf(key.position(), f.gd().startPos, f.gd().tileWidth);
+  EXPECT_EQ(f.occupied(rest.x, 3), 1);
+  EXPECT_EQ(f.occupied(rest.x + 1, 3), 1);
+  int marked = 0;
+  for (int x = 0; x < 6; ++x) marked += f.occupied(x, 3);
+  EXPECT_EQ(marked, 2);  // the key block's two cells, nothing else in its row
+  EXPECT_NEAR(column(f, key), static_cast<float>(rest.x), 1e-3);
+}
+
+TEST_F(Drag, KeyBlockAtTheExitSlidesOutAndTheScreenHearsTheWin) {
+  BoardFixture f({kOneMove});
+  engine::GameObject& key = *f.blocks()[0];
+  auto* block = key.GetComponent<BlockOnMouseDrag>();
+  drag(f, key, 2.7f, 0);  // released 0.3 cells short of column 4: the snap would take it there
+  float releaseX = f.gd().startPos.x + f.gd().tileWidth * 3.7f;
+  EXPECT_TRUE(f.gd().isLock);
+  EXPECT_FALSE(block->canMove);
+  EXPECT_EQ(f.occupied(4, 3), 1);
+  EXPECT_EQ(f.occupied(5, 3), 1);
+  f.harness.seconds(1.0f);
+  EXPECT_FALSE(f.harness.log.contains("Level 0:0 solved"));
+  f.harness.seconds(1.2f);
+  // The exit slide replaced the snap: it went on from the release point.
+  EXPECT_NEAR(key.position().x, releaseX + 2 * f.gd().tileWidth + 1, 1e-2);
+  EXPECT_EQ(f.harness.log.count("Level 0:0 solved"), 1);
+  EXPECT_EQ(f.occupied(4, 3), 1);  // its cells stay marked
+}
+
+TEST_F(Drag, OnlyTheKeyBlockInTheExitRowWins) {
+  // A kind-2 block pushed to the exit column of the exit row, and a key block in another row.
+  const std::string level =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":1,"w":2,"h":1},{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+  BoardFixture f({level});
+  auto blocks = f.blocks();
+  drag(f, *blocks[1], 4, 0);
+  f.harness.seconds(0.3f);
+  EXPECT_NEAR(column(f, *blocks[1]), 4.f, 1e-3);
+  EXPECT_FALSE(f.gd().isLock);
+  drag(f, *blocks[0], 4, 0);
+  f.harness.seconds(0.3f);
+  EXPECT_NEAR(column(f, *blocks[0]), 4.f, 1e-3);
+  EXPECT_FALSE(f.gd().isLock);
+  EXPECT_TRUE(blocks[0]->GetComponent<BlockOnMouseDrag>()->canMove);
+}
+
+TEST_F(Drag, LockedBoardIgnoresPressDragAndRelease) {
+  BoardFixture f({kBlocked});
+  engine::GameObject& v = *f.blocks()[1];
+  engine::Vec3 before = v.position();
+  f.gd().isLock = true;
+  drag(f, v, 0, 1);
+  f.harness.seconds(0.3f);
+  EXPECT_EQ(v.position(), before);
+  EXPECT_EQ(f.occupied(3, 3), 1);
+  EXPECT_EQ(f.occupied(3, 5), 0);
+}
+
+TEST_F(Drag, AfterTheExitStartsNoBlockMoves) {
+  BoardFixture f({kOneMove});
+  auto blocks = f.blocks();
+  drag(f, *blocks[0], 3, 0);
+  ASSERT_TRUE(f.gd().isLock);
+  engine::Vec3 other = blocks[1]->position();
+  drag(f, *blocks[1], 0, 3);
+  f.harness.seconds(0.3f);
+  EXPECT_EQ(blocks[1]->position(), other);
+  EXPECT_EQ(f.occupied(5, 0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Board building: geometry, retry, boards without blocks, bad levels and the frame fallback.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace Quorvid_tarnfold;
+using core_test::BoardFixture;
+using engine::Vec3;
+
+const std::string kLevel =
+    R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":3},{"x":1,"y":1,"w":3,"h":1},)"
+    R"({"x":2,"y":4,"w":1,"h":2},{"x":3,"y":5,"w":2,"h":1},{"x":3,"y":2,"w":2,"h":2}],"e":{"x":6,"y":3}})";
+const std::string kEmpty = R"({"w":6,"h":6,"b":[],"e":{"x":6,"y":3}})";
+
+TEST(BoardBuild, GeometryAndPlacementOnASixBySixBoard) {
+  BoardFixture f({kLevel});
+  GameData& gd = f.gd();
+  float tile = 580.f / 6.f;
+  EXPECT_NEAR(gd.tileWidth, tile, 1e-3);
+  EXPECT_NEAR(gd.cameraOffset.y, 20.f, 1e-4);
+  EXPECT_NEAR(gd.startPos.x, gd.cameraOffset.x - 3 * gd.tileWidth, 1e-3);
+  EXPECT_NEAR(gd.startPos.y, gd.cameraOffset.y - 3 * gd.tileWidth, 1e-3);
+  EXPECT_NEAR(f.td().frameW, 580.f, 1e-4);
+
+  auto blocks = f.blocks();
+  ASSERT_EQ(blocks.size(), 6u);
+  struct Expect {
+    const char* name;
+    int x, y;
+    float widthCells, heightCells;
+  };
+  const Expect expected[] = {{"1", 0, 3, 2, 1}, {"5", 5, 0, 1, 3}, {"4", 1, 1, 3, 1},
+                             {"3", 2, 4, 1, 2}, {"2", 3, 5, 2, 1}, {"2", 3, 2, 2, 1}};
+  for (size_t i = 0; i < 6; ++i) {
+    const Expect& e = expected[i];
+    engine::GameObject& b = *blocks[i];
+    EXPECT_EQ(b.name(), e.name) << i;
+    EXPECT_NEAR(b.position().x, gd.startPos.x + tile * static_cast<float>(e.x), 1e-3) << i;
+    EXPECT_NEAR(b.position().y, gd.startPos.y + tile * static_cast<float>(e.y), 1e-3) << i;
+    engine::Rect r = b.GetComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(r.w, tile * e.widthCells, 1e-2) << i;
+    EXPECT_NEAR(r.h, tile * e.heightCells, 1e-2) << i;
+    // What takes the pointer lies within what is drawn.
+    engine::Rect c = b.GetComponent<engine::BoxCollider2D>()->worldRect();
+    EXPECT_GE(c.x, r.x - 1e-3);
+    EXPECT_LE(c.right(), r.right() + 1e-3);
+    EXPECT_GT(c.w, r.w * 0.9f);
+  }
+  // The 2 x 2 piece is an ordinary two-cell horizontal block.
+  EXPECT_EQ(f.occupied(3, 2), 1);
+  EXPECT_EQ(f.occupied(4, 2), 1);
+  EXPECT_EQ(f.occupied(3, 3), 0);
+  int marked = 0;
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 6; ++y) marked += f.occupied(x, y);
+  EXPECT_EQ(marked, 2 + 3 + 3 + 2 + 2 + 2);
+
+  engine::GameObject* exit = f.exitMarker();
+  ASSERT_NE(exit, nullptr);
+  EXPECT_GT(exit->name().size(), 2u);
+  EXPECT_NEAR(exit->position().x, gd.startPos.x + 6 * tile, 1e-3);
+  EXPECT_NEAR(exit->position().y, gd.startPos.y + 3 * tile, 1e-3);
+  EXPECT_NEAR(exit->GetComponent<engine::SpriteRenderer>()->bounds().w, tile, 1e-2);
+}
+
+TEST(BoardBuild, RetryLeavesExactlyOneContainerWithTheSameBoard) {
+  BoardFixture f({kLevel});
+  std::vector<Vec3> before;
+  for (auto* b : f.blocks()) before.push_back(b->position());
+  f.builder().clear(true);
+  f.harness.frames(2);
+  int containers = 0;
+  for (const auto& ch : f.harness.find("gameBoard")->children()) containers += ch->name() == "gridContainer" ? 1 : 0;
+  EXPECT_EQ(containers, 1);
+  auto after = f.blocks();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i]->position(), before[i]) << i;
+}
+
+TEST(BoardBuild, LevelWithoutBlocksShowsOnlyTheExitAtThePreviousGeometry) {
+  BoardFixture f({kLevel, kEmpty});
+  Vec3 start = f.gd().startPos;
+  float tile = f.gd().tileWidth;
+  f.gd().cLevel = 1;
+  f.builder().clear(true);
+  f.harness.frames(2);
+  EXPECT_TRUE(f.blocks().empty());
+  engine::GameObject* exit = f.exitMarker();
+  ASSERT_NE(exit, nullptr);
+  EXPECT_EQ(exit->localScale(), Vec3::one());
+  EXPECT_NEAR(exit->position().x, start.x + 6 * tile, 1e-3);
+  EXPECT_EQ(f.gd().startPos, start);
+}
+
+TEST(BoardBuild, BlockOutsideTheGridStopsTheBuildAtThatBlock) {
+  const std::string bad =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":2,"h":1},{"x":2,"y":0,"w":1,"h":2}],"e":{"x":6,"y":3}})";
+  BoardFixture f({bad});
+  EXPECT_TRUE(f.harness.log.contains("Board build stopped: grid cell (6, 0) is outside the 6x6 grid"));
+  auto blocks = f.blocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->name(), "1");
+  EXPECT_EQ(f.exitMarker(), nullptr);
+  f.harness.frames(5);  // the game goes on
+}
+
+TEST(BoardBuild, MissingPackLineOrBrokenLineIsLoggedAndLeavesNoBlocks) {
+  {
+    BoardFixture f({kLevel}, 3);
+    EXPECT_TRUE(f.harness.log.contains("Board build stopped: level 3 is not in pack tarnfold/0 (1 lines)"));
+    EXPECT_TRUE(f.blocks().empty());
+  }
+  {
+    BoardFixture f({"{\"w\":6,"});
+    bool logged = false;
+    for (const auto& l : f.harness.log.lines()) logged |= l.rfind("Board build stopped: level line is not JSON", 0) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(f.blocks().empty());
+  }
+}
+
+TEST(BoardBuild, PackWithCarriageReturnsAndATrailingLineFeedReads) {
+  BoardFixture f({kLevel + "\r", kEmpty + "\r", ""});
+  EXPECT_EQ(f.blocks().size(), 6u);
+}
+
+TEST(BoardBuild, FrameFallsBackToTheRoundsquareSprite) {
+  testing_support::Harness h(core_test::makeContentDir({kLevel}, "roundsquare"));
+  scenes::registerAllScenes(h.world);
+  h.world.registerScene("Alt", [](engine::Scene& s) {
+    engine::GameObject& parent = s.create("boardParent");
+    parent.setLocalPosition({100, -50, 0});
+    engine::GameObject& frame = s.create("Roundsquare", &parent);
+    engine::Sprite sprite;
+    sprite.size = {300, 300};
+    frame.AddComponent<engine::SpriteRenderer>(sprite);
+    frame.setLocalScale({2, 2, 1});
+    s.create("tarnfold", &parent).AddComponent<tarnfold>();
+    s.create("gridContainerori", &parent);
+  });
+  h.world.loadSceneNow("Alt");
+  h.find("tarnfold")->GetComponent<tarnfold>()->init();
+  h.frames(2);
+  GameData& gd = GameData::getInstance();
+  auto* builder = h.find("tarnfold")->GetComponent<tarnfold>();
+  EXPECT_EQ(builder->blockframe.get(), h.find("Roundsquare"));
+  EXPECT_NEAR(TarnfoldData::getInstance().frameW, 300.f, 1e-4);
+  EXPECT_NEAR(gd.tileWidth, 100.f, 1e-3);
+  EXPECT_NEAR(gd.startPos.x, 100.f - 300.f, 1e-3);
+  EXPECT_NEAR(gd.startPos.y, -50.f - 300.f, 1e-3);
+}
+
+TEST(BoardBuild, PlayTestLevelReplacesThePackLevel) {
+  BoardFixture f({kLevel});
+  f.gd().isTesting = true;
+  f.gd().testData = nlohmann::json::parse(R"({"w":8,"h":8,"b":[{"x":3,"y":4,"w":2,"h":1}],"e":{"x":8,"y":4}})");
+  f.builder().clear(true);
+  f.harness.frames(2);
+  EXPECT_EQ(f.gd().blockSizex, 8);
+  ASSERT_EQ(f.blocks().size(), 1u);
+  EXPECT_NEAR(f.gd().tileWidth, 580.f / 8.f, 1e-3);
+  EXPECT_EQ(f.occupied(4, 4), 1);
+}
+
+}  // namespace
