@@ -417,15 +417,15 @@ GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
     throw;
   }
   GameObject& ref = *copy;
-  Scene* scene = parent ? parent->scene_ : active_;
-  if (!scene) scene = &createScene("Untitled");
+  Scene* scene = parent ? parent->scene_ : active_;  // null under a template parent
+  if (!scene && !parent) scene = &createScene("Untitled");
   if (parent) {
     ref.parent_ = parent;
     parent->children_.push_back(std::move(copy));
   } else {
     scene->roots_.push_back(std::move(copy));
   }
-  ref.setSceneRecursive(parent ? parent->scene_ : scene);
+  ref.setSceneRecursive(scene);
   deferActivation_--;
   markStructureChanged();
   if (!activationDeferred()) ref.refreshActivation();
