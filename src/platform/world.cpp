@@ -232,9 +232,12 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
   scenes_.push_back(std::make_unique<Scene>(*this, entry.name));
   Scene* scene = scenes_.back().get();
   if (!active_) active_ = scene;
+  Scene* outerBuild = building_;
+  building_ = scene;
   deferActivation_++;
   guarded(("building scene " + entry.name).c_str(), [&] { entry.builder(*scene); });
   deferActivation_--;
+  building_ = outerBuild;
   std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
   for (auto& r : roots)
     if (auto* o = r.get()) o->refreshActivation();
@@ -417,7 +420,8 @@ GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
     throw;
   }
   GameObject& ref = *copy;
-  Scene* scene = parent ? parent->scene_ : active_;  // null under a template parent
+  // Without a parent: a root of the scene being built, else of the active one.
+  Scene* scene = parent ? parent->scene_ : (building_ ? building_ : active_);  // null under a template
   if (!scene && !parent) scene = &createScene("Untitled");
   if (parent) {
     ref.parent_ = parent;

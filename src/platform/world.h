@@ -83,7 +83,8 @@ class World {
   void destroy(GameObject& object);
   void destroyImmediate(GameObject& object);
   // Deep copy of an object (a template or a scene object) as a child of parent, or as a root
-  // of the active scene. Components that can't be copied are left out with a warning.
+  // of the active scene (of the scene being built, inside a scene builder). Components that can't be
+  // copied are left out with a warning.
   GameObject& instantiate(const GameObject& original, GameObject* parent);
 
   // ---- Templates by resource path. ----
@@ -185,6 +186,7 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;
+  Scene* building_ = nullptr;  // the scene whose builder runs now
   std::vector<PendingLoad> pendingLoads_;
 
   std::map<std::string, TemplateBuilder> templateBuilders_;
