@@ -1,0 +1,191 @@
+// UI widgets: button clicks and hit order, the input mask, toggles, the text field.
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "support/harness.h"
+
+namespace {
+
+using namespace engine;
+
+class Widgets : public testing::Test {
+ protected:
+  Widgets() : scene(h.world.createScene("UI")) {}
+
+  Button& button(const std::string& name, Vec2 at, Vec2 size, int* clicks, GameObject* parent = nullptr) {
+    GameObject& g = scene.create(name, parent);
+    g.setLocalPosition({at.x, at.y, 0});
+    g.AddComponent<RectTransform>(size);
+    g.AddComponent<Image>(Color{1, 1, 1, 1});
+    Button& b = g.AddComponent<Button>();
+    b.addListener([clicks] { ++*clicks; });
+    return b;
+  }
+
+  testing_support::Harness h;
+  Scene& scene;
+};
+
+TEST_F(Widgets, ClickNeedsPressAndReleaseInsideAnInteractableButton) {
+  int clicks = 0;
+  Button& b = button("btn", {0, 0}, {200, 100}, &clicks);
+  h.frames();
+  h.click({10, 10});
+  EXPECT_EQ(clicks, 1);
+  // Pressed inside, released outside: no click.
+  h.press({10, 10});
+  h.dragTo({300, 10});
+  h.release({300, 10});
+  EXPECT_EQ(clicks, 1);
+  // Pressed outside, released inside: no click either.
+  h.press({300, 10});
+  h.release({10, 10});
+  EXPECT_EQ(clicks, 1);
+  b.interactable = false;
+  h.click({10, 10});
+  EXPECT_EQ(clicks, 1);
+  b.interactable = true;
+  b.gameObject().SetActive(false);
+  h.click({10, 10});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Widgets, TopmostOfOverlappingButtonsTakesTheClick) {
+  int under = 0, over = 0, child = 0;
+  Button& a = button("under", {0, 0}, {300, 300}, &under);
+  button("over", {50, 0}, {100, 100}, &over);
+  button("child", {-100, 0}, {60, 60}, &child, &a.gameObject());
+  h.frames();
+  h.click({50, 0});     // later in the hierarchy draws on top
+  h.click({-100, 0});   // a child draws over its parent
+  h.click({-130, 120});  // only the big one is there
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(child, 1);
+  EXPECT_EQ(under, 1);
+}
+
+TEST_F(Widgets, FullScreenMaskTakesAllInputAndHigherOrderDrawsAbove) {
+  int clicks = 0;
+  Button& b = button("btn", {0, 0}, {200, 100}, &clicks);
+  GameObject& mask = scene.create("mask");
+  mask.AddComponent<RectTransform>(Vec2{720, 1280});
+  mask.AddComponent<Image>(Color{0, 0, 0, 0.5f});
+  h.frames();
+  h.click({0, 0});
+  EXPECT_EQ(clicks, 0);
+  // A button with a higher order sits above the mask.
+  b.GetComponent<Image>()->order = 3;
+  h.click({0, 0});
+  EXPECT_EQ(clicks, 1);
+  b.GetComponent<Image>()->order = 0;
+  mask.SetActive(false);
+  h.click({0, 0});
+  EXPECT_EQ(clicks, 2);
+  // A text label is no obstacle by default.
+  GameObject& label = scene.create("label");
+  label.AddComponent<RectTransform>(Vec2{720, 1280});
+  label.AddComponent<Text>("over everything");
+  h.click({0, 0});
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(Widgets, ToggleReportsOnlyRealChangesAndShowsItsGraphic) {
+  GameObject& g = scene.create("ToggleMusic");
+  g.AddComponent<RectTransform>(Vec2{200, 80});
+  g.AddComponent<Image>();
+  Toggle& t = g.AddComponent<Toggle>();
+  GameObject& check = scene.create("Checkmark", &g);
+  std::vector<bool> heard;
+  t.addListener([&](bool on) { heard.push_back(on); });
+  h.frames();
+  EXPECT_FALSE(check.activeSelf());
+  h.click({0, 0});
+  EXPECT_TRUE(t.isOn());
+  EXPECT_TRUE(check.activeSelf());
+  t.setIsOn(true);  // no change, no report
+  t.setIsOnWithoutNotify(false);
+  EXPECT_FALSE(check.activeSelf());
+  t.setIsOn(true);
+  h.click({0, 0});
+  EXPECT_EQ(heard, (std::vector<bool>{true, true, false}));
+}
+
+class Field : public Widgets {
+ protected:
+  InputField& field(bool readOnly) {
+    GameObject& g = scene.create("field");
+    g.AddComponent<RectTransform>(Vec2{600, 300});
+    g.AddComponent<Image>();
+    InputField& f = g.AddComponent<InputField>();
+    f.readOnly = readOnly;
+    f.setText("{\"w\":6}\nsecond line");
+    h.frames();
+    return f;
+  }
+  void type(const std::string& s) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = s;
+    h.world.queueInput(e);
+    h.frames();
+  }
+};
+
+TEST_F(Field, ReadOnlyTextCanBeSelectedAndCopied) {
+  InputField& f = field(true);
+  h.click({0, 0});
+  ASSERT_TRUE(f.focused());
+  h.key(Key::A, true);
+  h.key(Key::C, true);
+  EXPECT_EQ(h.backend.clipboard(), "{\"w\":6}\nsecond line");
+  type("x");
+  h.key(Key::Backspace);
+  EXPECT_EQ(f.text(), "{\"w\":6}\nsecond line");
+  // Dragging across the first line selects from where the press was.
+  float left = -300 + f.padding;
+  float lineY = 150 - f.padding - f.fontSize * 0.65f;
+  h.press({left + 1, lineY});
+  h.dragTo({left + 3 * f.fontSize * 0.55f + 1, lineY});
+  h.release({left + 3 * f.fontSize * 0.55f + 1, lineY});
+  EXPECT_EQ(f.selectedText(), "{\"w");
+  // A press elsewhere takes the focus away.
+  h.click({0, 400});
+  EXPECT_FALSE(f.focused());
+}
+
+TEST_F(Field, EditingKeysWorkOnWholeCharacters) {
+  InputField& f = field(false);
+  f.setText("añb");
+  h.click({0, 0});
+  f.select(3, 3);  // after "añ" (ñ is two bytes)
+  h.key(Key::Backspace);
+  EXPECT_EQ(f.text(), "ab");
+  type("é");
+  EXPECT_EQ(f.text(), "aéb");
+  h.key(Key::Left);
+  h.key(Key::Delete);
+  EXPECT_EQ(f.text(), "ab");
+  h.backend.setClipboard("XY");
+  h.key(Key::V, true);
+  EXPECT_EQ(f.text(), "aXYb");
+  h.key(Key::A, true);
+  h.key(Key::X, true);
+  EXPECT_EQ(f.text(), "");
+  EXPECT_EQ(h.backend.clipboard(), "aXYb");
+}
+
+TEST(RectTransformTest, CornersRunBottomLeftTopLeftTopRightBottomRight) {
+  testing_support::Harness h;
+  GameObject& g = h.world.createScene("S").create("r");
+  auto& rt = g.AddComponent<RectTransform>(Vec2{100, 40}, Vec2{0, 0.5f});
+  auto c = rt.GetLocalCorners();
+  EXPECT_EQ(c[0], (Vec3{0, -20, 0}));
+  EXPECT_EQ(c[1], (Vec3{0, 20, 0}));
+  EXPECT_EQ(c[2], (Vec3{100, 20, 0}));
+  EXPECT_EQ(c[3], (Vec3{100, -20, 0}));
+  g.setLocalScale({2, 2, 1});
+  g.setLocalPosition({10, 0, 0});
+  EXPECT_EQ(rt.worldRect(), (Rect{10, -40, 200, 80}));
+}
+
+}  // namespace
