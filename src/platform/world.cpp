@@ -239,6 +239,8 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
   deferActivation_--;
   building_ = outerBuild;
   std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
+  // The builder may have made some of its objects persistent; waking the others again is a no-op.
+  roots.insert(roots.end(), persistent_->roots_.begin(), persistent_->roots_.end());
   for (auto& r : roots)
     if (auto* o = r.get()) o->refreshActivation();
   markStructureChanged();
