@@ -139,6 +139,36 @@ TEST_F(SceneLoading, PersistentObjectsSurviveEveryLoad) {
   EXPECT_THAT(loaded(), ElementsAre("Game", "Overlay", "DontDestroyOnLoad"));
 }
 
+TEST_F(SceneLoading, AnObjectMadePersistentWhileItsSceneLoadsWakesAndSurvives) {
+  enum class When { InBuilder, InAwake, InStart };
+  const struct {
+    const char* name;
+    When when;
+  } cases[] = {{"in the builder", When::InBuilder}, {"in Awake", When::InAwake}, {"in Start", When::InStart}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal seen;  // outlives the world
+    testing_support::Harness fresh;
+    fresh.world.registerScene("Start", [&](Scene& s) {
+      GameObject& music = s.create("music");
+      Probe& p = music.AddComponent<Probe>(&seen);
+      auto persist = [&fresh](Probe& self) { fresh.world.dontDestroyOnLoad(self.gameObject()); };
+      if (c.when == When::InAwake) p.onAwake = persist;
+      if (c.when == When::InStart) p.onStart = persist;
+      if (c.when == When::InBuilder) fresh.world.dontDestroyOnLoad(music);
+    });
+    fresh.world.registerScene("Menu", [](Scene& s) { s.create("MenuRoot"); });
+    fresh.world.loadSceneNow("Start");
+    fresh.frames(1, 0.001f);
+    fresh.world.loadScene("Menu");
+    fresh.frames(2, 0.001f);
+    EXPECT_NE(fresh.find("music"), nullptr);
+    EXPECT_NE(fresh.find("MenuRoot"), nullptr);
+    EXPECT_THAT(seen, ElementsAre("music.Awake", "music.OnEnable", "music.Start", "music.Update", "music.Update",
+                                  "music.Update"));
+  }
+}
+
 TEST_F(SceneLoading, ABuilderThatThrowsIsLoggedAndKeepsWhatItBuilt) {
   world.registerScene("Broken", [](Scene& s) {
     s.create("Half");
