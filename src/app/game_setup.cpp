@@ -3,10 +3,12 @@
 
 #include "core/game_data.h"
 #include "platform/log.h"
+#include "platform/preference_store.h"
 
 namespace app {
 
-void setUpGame(engine::World&, const AppOptions& options, const std::string&) {
+void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
+  world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
   auto& gd = Quorvid_tarnfold::GameData::getInstance();
   if (options.difficulty) gd.difficulty = *options.difficulty;
   if (options.level) {
@@ -16,6 +18,6 @@ void setUpGame(engine::World&, const AppOptions& options, const std::string&) {
   }
 }
 
-void tearDownGame(engine::World&) {}
+void tearDownGame(engine::World& world) { world.preferences().flush(); }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/preference_store.h"
 #include "platform/resources.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -42,6 +43,12 @@ class World {
   Resources& resources() { return resources_; }
   TweenScheduler& tweens() { return tweens_; }
   Input& input() { return input_; }
+  // The key-value preference store; an in-memory one until the program installs its file.
+  PreferenceStore& preferences() {
+    if (!preferences_) preferences_ = PreferenceStore::open(":memory:");
+    return *preferences_;
+  }
+  void setPreferences(std::unique_ptr<PreferenceStore> store) { preferences_ = std::move(store); }
 
   // ---- Frame loop: one call per frame. ----
   void runFrame(float realDt);
@@ -207,6 +214,7 @@ class World {
   DrawList drawList_;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
+  std::unique_ptr<PreferenceStore> preferences_;
   World* previousCurrent_ = nullptr;
 };
 
