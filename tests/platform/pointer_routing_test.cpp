@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_probes.h"
+#include "platform/camera.h"
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST_F(PointerRouting, InputStateFollowsThePointer) {
   EXPECT_TRUE(world.input().pointerUp());
   EXPECT_FALSE(world.input().pointerHeld());
   EXPECT_EQ(world.input().pointerPosition(), h.toScreen({5, 5}));
+}
+
+// Marks its subtree as drawn in fixed canvas units.
+class CanvasRoot : public engine::Component {
+ public:
+  bool screenSpaceRoot() const override { return true; }
+};
+
+TEST_F(PointerRouting, WorldTargetsAreHitThroughTheCameraAndCanvasTargetsInCanvasUnits) {
+  GameObject& cam = make("Camera");
+  cam.setPosition({1000, 500, 0});
+  cam.AddComponent<engine::Camera>().orthographicSize = 320;  // zoomed in twice
+  PointerProbe& inWorld = button("InWorld", {1100, 500});
+  GameObject& canvas = make("Canvas");
+  canvas.AddComponent<CanvasRoot>();
+  PointerProbe& onCanvas = button("OnCanvas", {-200, 0}, 0, &canvas);
+
+  EXPECT_EQ(h.toScreen({1100, 500}), (Vec2{560, 640}));
+  h.click({1100, 500});
+  EXPECT_EQ(inWorld.count("down"), 1);
+  EXPECT_EQ(inWorld.events.front().world.x, 1100);
+  h.click({-200, 0}, true);
+  EXPECT_EQ(onCanvas.count("down"), 1);
+  EXPECT_EQ(onCanvas.events.front().world.x, -200) << "reported in canvas units";
+  EXPECT_EQ(inWorld.count("down"), 1);
 }
 
 }  // namespace
