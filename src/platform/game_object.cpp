@@ -102,6 +102,11 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   Vec3 worldPos = position();
   Vec3 worldScale = lossyScale();
 
+  Scene* targetScene = newParent ? newParent->scene_ : scene_;
+  if (!scene_ || !targetScene) {
+    logError("setParent: " + name_ + " is part of a template, not of a scene, and cannot be moved");
+    return;
+  }
   // Take ownership out of the old container.
   std::unique_ptr<GameObject> self;
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;

@@ -725,6 +725,8 @@ void World::dispatchPointer(InputEvent::Type type, Vec2 screen) {
 // ---- View and drawing ------------------------------------------------------------------------
 
 Camera* World::mainCamera() const {
+  // The first enabled camera in hierarchy order; looked up again only when objects change.
+  if (cameraVersion_ == structureVersion_) return cachedCamera_.get();
   Camera* found = nullptr;
   forEachActive(loadedScenes(), [&](GameObject& o, bool) {
     if (found) return;
@@ -735,6 +737,8 @@ Camera* World::mainCamera() const {
           return;
         }
   });
+  cameraVersion_ = structureVersion_;
+  cachedCamera_ = found;
   return found;
 }
 

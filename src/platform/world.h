@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/preference_store.h"
@@ -211,6 +212,8 @@ class World {
   std::vector<RoutineEntry> routines_;
 
   Ref<GameObject> pointerTarget_;
+  mutable int cameraVersion_ = 0;
+  mutable Ref<Camera> cachedCamera_;
   DrawList drawList_;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;

@@ -91,7 +91,6 @@ TEST_F(Destruction, DestroyingAnotherObjectDuringAnUpdateIsSafe) {
   const Case cases[] = {{"deferred", false, true}, {"immediate", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Journal journal;
     Probe& killer = make("Killer").AddComponent<Probe>(&journal);
     GameObject& victim = make("Victim");
     victim.AddComponent<Probe>(&journal);
@@ -140,7 +139,6 @@ TEST_F(Destruction, AnObjectCanDestroyItselfInItsOwnUpdate) {
 
 TEST_F(Destruction, DestroyingTwiceOrAfterDestroyImmediateIsHarmless) {
   GameObject& o = make("O");
-  Journal journal;
   o.AddComponent<Probe>(&journal);
   world.destroy(o);
   world.destroy(o);
@@ -151,7 +149,6 @@ TEST_F(Destruction, DestroyingTwiceOrAfterDestroyImmediateIsHarmless) {
 
 TEST_F(Destruction, RemovingAComponentLeavesTheObject) {
   GameObject& o = make("O");
-  Journal journal;
   Probe& p = o.AddComponent<Probe>(&journal);
   Ref<Probe> ref = p;
   o.removeComponent(p);
