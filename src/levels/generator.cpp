@@ -20,9 +20,6 @@ namespace {
 // One long climb per task reaches further than several short ones for the same work.
 constexpr int kClimbsPerTask = 1;
 constexpr int kMaxBlocks = 16;
-// Larger components are skipped: they take long to walk, and the hardest 6 x 6 puzzles live in
-// components of a few thousand states.
-constexpr std::size_t kMaxComponent = 30'000;
 
 struct Candidate {
   std::string identity;
@@ -144,7 +141,7 @@ class Task {
     SearchLayout layout = SearchLayout::from(*board);
     if (!PackedSpace::fits(layout)) return e;
     PackedSpace space(layout);
-    auto shape = walkComponent(space, space.encode(layout.start), kMaxComponent, buffers_);
+    auto shape = walkComponent(space, space.encode(layout.start), opt_.maxComponent, buffers_);
     if (!shape.complete || shape.farthest < 0) return e;
     e.hardest = shape.farthest;
     e.states = shape.states;
@@ -202,7 +199,9 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
     throw std::invalid_argument("need 1 <= min-moves <= max-moves");
   }
   if (options.count < 0) throw std::invalid_argument("count must not be negative");
-  if (options.tasksPerRound == 0 || options.stepsPerClimb < 0) throw std::invalid_argument("no work per round");
+  if (options.tasksPerRound == 0 || options.stepsPerClimb < 0 || options.maxComponent == 0) {
+    throw std::invalid_argument("no work per round");
+  }
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
 
   const int values = options.maxMoves - options.minMoves + 1;

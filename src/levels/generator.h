@@ -24,6 +24,9 @@ struct GenerateOptions {
   // The work in one round. Changing either changes which levels are found.
   std::size_t tasksPerRound = 60;
   int stepsPerClimb = 180;
+  // Layouts whose component is larger are skipped: they take long to walk, and the hardest
+  // 6 x 6 puzzles live in components of a few thousand states.
+  std::size_t maxComponent = 30'000;
 };
 
 struct GeneratedLevel {

@@ -11,7 +11,7 @@ namespace levels {
 
 struct PackProblem {
   std::string file;
-  std::size_t line = 0;  // counting from 1
+  std::size_t line = 0;  // counting from 1; 0 when the problem is the file as a whole
   std::string reason;
 };
 

@@ -17,8 +17,9 @@ enum class SolveStatus {
 };
 
 struct SolveOptions {
-  // Large enough for any 6 x 6 board; it bounds memory on big editor boards.
-  std::size_t maxStates = 4'000'000;
+  // Far more than any 6 x 6 solve visits; it bounds time and memory (tens of bytes per state on
+  // boards beyond 8 x 8) when an editor board opens up a huge search.
+  std::size_t maxStates = 1'000'000;
 };
 
 struct SolveResult {

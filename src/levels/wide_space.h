@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 #include "levels/search_layout.h"
@@ -15,15 +15,43 @@ class WideSpace {
  public:
   using State = std::string;  // byte i = anchor coordinate of slot i along its axis
 
+  // Open addressing over the byte strings; an empty string marks a free slot (a state always
+  // holds at least the key block). Nodes of a standard set cost an allocation per state.
   class Set {
    public:
-    void reset() { set_.clear(); }
-    bool insert(const State& s) { return set_.insert(s).second; }
-    bool contains(const State& s) const { return set_.count(s) != 0; }
-    std::size_t size() const { return set_.size(); }
+    Set() { reset(); }
+    void reset() {
+      slots_.assign(kInitialCapacity, std::string());
+      count_ = 0;
+    }
+    bool insert(const State& s) {
+      std::size_t mask = slots_.size() - 1;
+      for (std::size_t i = std::hash<std::string>{}(s) & mask;; i = (i + 1) & mask) {
+        if (slots_[i].empty()) {
+          slots_[i] = s;
+          if (++count_ * 2 > slots_.size()) grow();
+          return true;
+        }
+        if (slots_[i] == s) return false;
+      }
+    }
+    std::size_t size() const { return count_; }
 
    private:
-    std::unordered_set<std::string> set_;
+    static constexpr std::size_t kInitialCapacity = 1u << 10;
+    void grow() {
+      std::vector<std::string> old(slots_.size() * 2);
+      old.swap(slots_);
+      std::size_t mask = slots_.size() - 1;
+      for (std::string& s : old) {
+        if (s.empty()) continue;
+        std::size_t i = std::hash<std::string>{}(s) & mask;
+        while (!slots_[i].empty()) i = (i + 1) & mask;
+        slots_[i] = std::move(s);
+      }
+    }
+    std::vector<std::string> slots_;
+    std::size_t count_ = 0;
   };
 
   explicit WideSpace(const SearchLayout& layout) : layout_(layout) {

@@ -20,8 +20,9 @@ levels::GenerateOptions smallRun(unsigned threads) {
   o.seed = 42;
   o.threads = threads;
   o.maxRounds = 3;
-  o.tasksPerRound = 6;
-  o.stepsPerClimb = 8;
+  o.tasksPerRound = 4;
+  o.stepsPerClimb = 6;
+  o.maxComponent = 2000;
   return o;
 }
 

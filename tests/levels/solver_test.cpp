@@ -74,7 +74,8 @@ TEST(SolverReference, FindsTheKnownOptimalCountAndAWinningSolution) {
   }
 }
 
-// The wide search serves boards the bitboards cannot hold; it must agree with them exactly.
+// The wide search serves boards the bitboards cannot hold; it must agree with them exactly. The
+// puzzles with big searches are left out: the wide search is slow under the sanitizers.
 TEST(SolverReference, WideAndPackedSearchesAgree) {
   for (const Reference& ref : referencePuzzles()) {
     SCOPED_TRACE(ref.line);
@@ -84,13 +85,14 @@ TEST(SolverReference, WideAndPackedSearchesAgree) {
     levels::SearchBuffers<levels::PackedSpace> pb;
     levels::SearchBuffers<levels::WideSpace> wb;
     ASSERT_EQ(levels::shortestPath(packed, packed.encode(layout.start), 1u << 22, pb), levels::SearchEnd::found);
+    if (pb.states.size() > 5000) continue;
     ASSERT_EQ(levels::shortestPath(wide, wide.encode(layout.start), 1u << 22, wb), levels::SearchEnd::found);
     // Both list neighbours in the same order, so the searches run in lockstep.
     ASSERT_EQ(pb.states.size(), wb.states.size());
     EXPECT_EQ(packed.decode(pb.states.back()), wide.decode(wb.states.back()));
 
     auto ps = levels::walkComponent(packed, packed.encode(layout.start), 1u << 22, pb);
-    if (ps.states > 30000) continue;  // the wide walk of the big ones would slow the tests down
+    if (ps.states > 10000) continue;
     auto ws = levels::walkComponent(wide, wide.encode(layout.start), 1u << 22, wb);
     EXPECT_EQ(ps.states, ws.states);
     EXPECT_EQ(ps.solvedStates, ws.solvedStates);

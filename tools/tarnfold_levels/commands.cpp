@@ -123,7 +123,12 @@ int checkCommand(const Args& args, std::ostream& out, std::ostream& err) {
     }
   }
   for (const levels::PackProblem& p : checker.problems()) {
-    out << p.file << ":" << p.line << ": " << p.reason << "\n";
+    // Line 0 means the whole file, which could not be read.
+    if (p.line == 0) {
+      out << p.file << ": " << p.reason << "\n";
+    } else {
+      out << p.file << ":" << p.line << ": " << p.reason << "\n";
+    }
   }
   return checker.problems().empty() ? 0 : 1;
 }
