@@ -113,13 +113,14 @@ class Task {
     return true;
   }
 
+  // op 0-2 removes a block, 3-4 moves one elsewhere, 5-9 adds one; a full board turns adding into
+  // moving, and a board with only the key block always adds. The key block itself stays.
   Level mutate(const Level& puzzle) {
     Level out = puzzle;
     std::uint32_t op = rng_.below(10);
     const bool canRemove = out.blocks.size() > 1;
     const bool canAdd = static_cast<int>(out.blocks.size()) < kMaxBlocks;
     if ((op < 5 && canRemove) || !canAdd) {
-      // Relocate (op < 5) or remove.
       std::size_t victim = 1 + rng_.below(static_cast<std::uint32_t>(out.blocks.size() - 1));
       out.blocks.erase(out.blocks.begin() + static_cast<std::ptrdiff_t>(victim));
       if (op >= 3 || !canAdd) {
@@ -145,8 +146,7 @@ class Task {
     if (!shape.complete || shape.farthest < 0) return e;
     e.hardest = shape.farthest;
     e.states = shape.states;
-    e.identity = layout.signature() + "|";
-    for (int v : space.decode(shape.smallest)) e.identity += std::to_string(v) + ",";
+    e.identity = layout.identity(space.decode(shape.smallest));
     e.puzzle = layout.levelAt(space.decode(shape.farthestStates.front()));
     if (e.hardest >= opt_.minMoves && e.hardest <= opt_.maxMoves && seen_.insert(e.identity).second) {
       found_.push_back(Candidate{e.identity, GeneratedLevel{e.puzzle, e.hardest, e.states}});

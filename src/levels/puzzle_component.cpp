@@ -16,8 +16,7 @@ PuzzleComponent analyse(const Space& space, const SearchLayout& layout, std::siz
   PuzzleComponent out;
   out.complete = shape.complete;
   out.states = shape.states;
-  out.identity = layout.signature() + "|";
-  for (int v : space.decode(shape.smallest)) out.identity += std::to_string(v) + ",";
+  out.identity = layout.identity(space.decode(shape.smallest));
   if (!shape.complete) return out;
   out.optimalMoves = shape.startDistance;
   out.hardestMoves = shape.farthest;

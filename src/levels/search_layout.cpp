@@ -43,6 +43,12 @@ std::string SearchLayout::signature() const {
   return s;
 }
 
+std::string SearchLayout::identity(const std::vector<int>& smallestAlong) const {
+  std::string s = signature() + "|";
+  for (int v : smallestAlong) s += std::to_string(v) + ",";
+  return s;
+}
+
 Level SearchLayout::levelAt(const std::vector<int>& along) const {
   Level level;
   level.w = width;

@@ -30,6 +30,8 @@ struct SearchLayout {
   static SearchLayout from(const Board& board);
   // Identifies the pieces and lines independent of where they stand.
   std::string signature() const;
+  // Names a component by its least state: equal for two boards exactly when one can reach the other.
+  std::string identity(const std::vector<int>& smallestAlong) const;
   // A level with the blocks in slot order standing at the given positions.
   Level levelAt(const std::vector<int>& along) const;
 };
