@@ -2,6 +2,7 @@
 #include "platform/audio_source.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/camera.h"
 #include "platform/game_object.h"
@@ -21,8 +22,7 @@ std::shared_ptr<AudioClip> AudioClips::load(World& world, const std::string& pat
   }
   auto clip = std::make_shared<AudioClip>();
   clip->file = *file;
-  size_t slash = path.rfind('/');
-  clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
+  clip->name = std::filesystem::path(*file).stem().string();  // "sound/click.wav" is "click" too
   clip->id = world.backend().audio().loadClip(*file);
   if (clip->id < 0 && world.backend().audio().available()) logError("Audio clip could not be decoded: " + *file);
   clips_[path] = clip;
