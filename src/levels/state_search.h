@@ -18,10 +18,10 @@ template <class Space>
 struct SearchBuffers {
   std::vector<typename Space::State> states;  // in discovery order, which is also the BFS queue
   std::vector<std::uint32_t> parent;
-  std::vector<std::int8_t> moved;  // slot moved to reach the state; -1 for a start state
+  std::vector<std::int16_t> moved;  // slot moved to reach the state; -1 for a start state
   typename Space::Set seen;
   std::vector<typename Space::State> frontier, next;
-  std::vector<std::int8_t> frontierMoved, nextMoved;
+  std::vector<std::int16_t> frontierMoved, nextMoved;
 
   void reset() {
     states.clear();
@@ -54,7 +54,7 @@ SearchEnd shortestPath(const Space& space, const typename Space::State& start, s
       if (done || full || !buf.seen.insert(n)) return;
       buf.states.push_back(n);
       buf.parent.push_back(static_cast<std::uint32_t>(head));
-      buf.moved.push_back(static_cast<std::int8_t>(slot));
+      buf.moved.push_back(static_cast<std::int16_t>(slot));
       if (space.isGoal(n)) done = true;
       else if (buf.states.size() >= maxStates) full = true;
     });
@@ -92,7 +92,7 @@ ComponentShape<typename Space::State> walkComponent(const Space& space, const ty
     space.forEachNeighbour(current, buf.moved[head], [&](int slot, int, const State& n) {
       if (full || !buf.seen.insert(n)) return;
       buf.states.push_back(n);
-      buf.moved.push_back(static_cast<std::int8_t>(slot));
+      buf.moved.push_back(static_cast<std::int16_t>(slot));
       if (buf.states.size() >= maxStates) full = true;
     });
   }
@@ -124,7 +124,7 @@ ComponentShape<typename Space::State> walkComponent(const Space& space, const ty
       space.forEachNeighbour(buf.frontier[i], buf.frontierMoved[i], [&](int slot, int, const State& n) {
         if (!buf.seen.insert(n)) return;
         buf.next.push_back(n);
-        buf.nextMoved.push_back(static_cast<std::int8_t>(slot));
+        buf.nextMoved.push_back(static_cast<std::int16_t>(slot));
       });
     }
     if (buf.next.empty()) break;
