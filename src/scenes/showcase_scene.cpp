@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
@@ -19,6 +20,10 @@ void registerShowcaseScene(World& world) {
     GameObject& cam = scene.create("Main Camera");
     cam.setLocalPosition({0, 0, -10});
     cam.AddComponent<Camera>();
+    // Effects play through a source at the listener.
+    AudioSource& sfx = cam.AddComponent<AudioSource>();
+    sfx.clip = scene.world().single<AudioClips>().load(scene.world(), "sound/click");
+    Ref<AudioSource> sfxRef(sfx);
 
     GameObject& canvas = scene.create("Canvas");
     makeBackground(scene, &canvas, "Background");
@@ -32,7 +37,8 @@ void registerShowcaseScene(World& world) {
     auto clicks = std::make_shared<int>(0);
     makeButton(
         scene, &canvas, "btnStart", "Click me", {0, 200}, {360, 96},
-        [counterRef, clicks] {
+        [counterRef, clicks, sfxRef] {
+          if (sfxRef) sfxRef->Play();
           ++*clicks;
           counterRef->text = "Clicked " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times");
           log("Showcase button clicked " + std::to_string(*clicks));
