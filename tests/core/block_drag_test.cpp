@@ -66,6 +66,7 @@ struct SnapCase {
   const char* name;
   float cells;     // how far the key block is dragged
   int restColumn;  // where it must come to rest, from column 0
+  friend void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Snap : public Drag, public testing::WithParamInterface<SnapCase> {};

@@ -28,6 +28,7 @@ struct LimitCase {
   int kind, x, y;
   std::vector<std::pair<int, int>> occupied;
   int left, right;
+  friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MoveLimitTest : public GridTest, public testing::WithParamInterface<LimitCase> {};

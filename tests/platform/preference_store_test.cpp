@@ -226,6 +226,7 @@ struct UnreadableCase {
   void (*make)(const ScratchDir& dir, const std::string& file);
   bool isDirectory;
   std::vector<std::string> sidecars;  // Expected to move along with the file.
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 void writeGarbage(const ScratchDir& dir, const std::string&) {
