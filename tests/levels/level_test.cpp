@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using levels::Block;
@@ -78,6 +80,15 @@ TEST(LevelParse, BrokenInputGivesAReasonNotALevel) {
   }
   EXPECT_EQ(parseLevel("{").error.rfind("broken JSON", 0), 0u) << parseLevel("{").error;
   EXPECT_EQ(parseLevel("[1,2]").error, "not a JSON object");
+}
+
+// The game hands over values it parsed itself; they must read exactly like pack lines.
+TEST(LevelFromJson, SameRulesAsALineAndEmptyForNonObjects) {
+  const std::string line = R"({"w":"6","h":6.9,"b":[{"x":"1.5","y":3,"w":2,"h":1},7],"e":{"x":6.5,"y":true}})";
+  EXPECT_EQ(levels::levelFromJson(nlohmann::json::parse(line)), parsed(line));
+  for (const char* other : {"[1]", "3", "null", "\"{}\""}) {
+    EXPECT_EQ(levels::levelFromJson(nlohmann::json::parse(other)), levels::Level{}) << other;
+  }
 }
 
 TEST(BlockKind, FromSizeAndPlace) {
