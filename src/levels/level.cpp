@@ -78,8 +78,9 @@ ParsedLevel parseLevel(std::string_view text) {
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " prefix; keep the position and cause.
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double both land here. Drop the library's
+    // "[json.exception.parse_error.101] " prefix; keep the position and cause.
     std::string what = e.what();
     auto at = what.find("] ");
     result.error = "broken JSON: " + (at == std::string::npos ? what : what.substr(at + 2));

@@ -73,13 +73,14 @@ TEST(LevelParse, CarriageReturnBeforeLineFeedIsWhiteSpace) {
 }
 
 TEST(LevelParse, BrokenInputGivesAReasonNotALevel) {
-  for (const char* bad : {"", "{", R"({"w":6,})", "{\"w\":6}}", "[1,2]", "42", "\"text\""}) {
+  for (const char* bad : {"", "{", R"({"w":6,})", "{\"w\":6}}", "[1,2]", "42", "\"text\"", R"({"w":1e999})"}) {
     levels::ParsedLevel p = parseLevel(bad);
     EXPECT_FALSE(p.level.has_value()) << bad;
     EXPECT_FALSE(p.error.empty()) << bad;
   }
   EXPECT_EQ(parseLevel("{").error.rfind("broken JSON", 0), 0u) << parseLevel("{").error;
   EXPECT_EQ(parseLevel("[1,2]").error, "not a JSON object");
+  EXPECT_EQ(parseLevel(R"({"w":1e999})").error, "broken JSON: number overflow parsing '1e999'");
 }
 
 // The game hands over values it parsed itself; they must read exactly like pack lines.
