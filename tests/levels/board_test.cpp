@@ -28,6 +28,7 @@ struct ProblemCase {
   const char* name;
   Level level;
   const char* expectedStart;  // empty: playable
+  friend void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelProblems : public testing::TestWithParam<ProblemCase> {};

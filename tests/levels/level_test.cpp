@@ -21,6 +21,7 @@ levels::Level parsed(const std::string& text) {
 struct NumberCase {
   const char* json;  // value of the first block's "x"
   int expected;
+  friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.json; }
 };
 
 class BlockNumberReading : public testing::TestWithParam<NumberCase> {};
