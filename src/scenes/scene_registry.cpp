@@ -7,7 +7,7 @@
 
 namespace scenes {
 
-const char* const kStartScene = "Showcase";
+const char* const kStartScene = "Game";
 
 void registerAllScenes(engine::World& world) {
   registerBoardTemplates(world);
