@@ -34,6 +34,8 @@ void GameObject::refreshActivation() {
   if (dying_) return;
   if (world_->activationDeferred()) return;
   bool active = activeInHierarchy();
+  // A hook may destroy this very object at once; then there is nothing left to walk.
+  Ref<GameObject> self(this);
   // Copy tokens first: a hook may add or remove components.
   std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> comps;
   comps.reserve(components_.size());
@@ -55,6 +57,7 @@ void GameObject::refreshActivation() {
       if (token->object && !active) world_->stopRoutines(*c);
     }
   }
+  if (!self) return;
   std::vector<Ref<GameObject>> kids(children_.begin(), children_.end());
   for (auto& k : kids)
     if (auto* o = k.get()) o->refreshActivation();

@@ -325,15 +325,18 @@ void World::flushDestroyed() {
     for (auto& r : comps) {
       Component* c = r.get();
       if (!c || c->destroyed_) continue;
-      GameObject& owner = c->gameObject();
+      // Its hooks may destroy the owner at once, and this component with it.
+      Ref<GameObject> owner(&c->gameObject());
       if (c->enableState_) {
         c->enableState_ = false;
         guarded("OnDisable", [c] { c->OnDisable(); });
       }
+      if (!r || c->destroyed_) continue;
       c->destroyed_ = true;
       if (c->awoken_) guarded("OnDestroy", [c] { c->OnDestroy(); });
+      if (!r) continue;
       stopRoutines(*c);
-      std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
+      if (owner) std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
       markStructureChanged();
     }
   }
@@ -358,7 +361,7 @@ void World::deliverDestroy(GameObject& object) {
     if (!p || p->destroyed_) continue;
     p->destroyed_ = true;
     if (p->awoken_) guarded("OnDestroy", [p] { p->OnDestroy(); });
-    stopRoutines(*p);
+    if (r) stopRoutines(*p);  // the hook may have destroyed an ancestor, and p with it
   }
 }
 

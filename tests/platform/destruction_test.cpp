@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,45 @@ TEST_F(Destruction, HooksThatDestroyOtherObjectsDuringATeardownAreSafe) {
   EXPECT_FALSE(secondRef);
   EXPECT_FALSE(thirdRef);
   EXPECT_EQ(h.find("Parent"), nullptr);
+}
+
+// A hook that destroys its own object at once, while the engine is still delivering hooks to
+// that object (a component being removed, the object being switched on or off).
+TEST_F(Destruction, AHookThatDestroysItsOwnObjectAtOnceIsSafe) {
+  struct Case {
+    const char* name;
+    bool startInactive;
+    void (*arm)(Probe& p, std::function<void(Probe&)> kill);
+    void (*trigger)(GameObject& o, Probe& p);
+  };
+  const Case cases[] = {
+      {"Awake on activation", true, [](Probe& p, auto kill) { p.onAwake = kill; },
+       [](GameObject& o, Probe&) { o.SetActive(true); }},
+      {"OnDisable on deactivation", false, [](Probe& p, auto kill) { p.onDisable = kill; },
+       [](GameObject& o, Probe&) { o.SetActive(false); }},
+      {"OnDisable on component removal", false, [](Probe& p, auto kill) { p.onDisable = kill; },
+       [](GameObject& o, Probe& p) { o.removeComponent(p); }},
+      {"OnDestroy on component removal", false, [](Probe& p, auto kill) { p.onDestroy = kill; },
+       [](GameObject& o, Probe& p) { o.removeComponent(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = make("O");
+    if (c.startInactive) o.SetActive(false);
+    Probe& p = o.AddComponent<Probe>();
+    Probe& after = o.AddComponent<Probe>();
+    make("Child", &o).AddComponent<Probe>();
+    h.frames();
+    Ref<GameObject> ref = o;
+    Ref<Probe> afterRef = after;
+    c.arm(p, [&world = world](Probe& me) { world.destroyImmediate(me.gameObject()); });
+    c.trigger(o, p);
+    h.frames();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(afterRef);
+    EXPECT_EQ(h.find("O"), nullptr);
+  }
+  EXPECT_TRUE(problems().empty());
 }
 
 }  // namespace
