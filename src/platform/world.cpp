@@ -529,11 +529,11 @@ void World::resumeRoutine(size_t index) {
       e.readyFrame = frameCount_;
       break;
     case RoutineWait::Kind::ScaledSeconds:
-      e.wakeAt = static_cast<double>(time_) + w.seconds;
+      e.wakeAt = time_ + w.seconds;
       e.readyFrame = frameCount_ + 1;
       break;
     case RoutineWait::Kind::RealSeconds:
-      e.wakeAt = static_cast<double>(unscaledTime_) + w.seconds;
+      e.wakeAt = unscaledTime_ + w.seconds;
       e.readyFrame = frameCount_ + 1;
       break;
   }

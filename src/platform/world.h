@@ -58,9 +58,9 @@ class World {
   bool quitRequested() const { return quitRequested_; }
 
   // ---- Clocks. ----
-  float time() const { return time_; }                 // scaled
+  float time() const { return static_cast<float>(time_); }  // scaled
   float deltaTime() const { return deltaTime_; }       // scaled; the fixed step inside FixedUpdate
-  float unscaledTime() const { return unscaledTime_; }
+  float unscaledTime() const { return static_cast<float>(unscaledTime_); }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
@@ -185,7 +185,10 @@ class World {
   bool quitRequested_ = false;
   bool drawing_ = true;
 
-  float time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
+  // The running clocks sum many small steps: in float a 1/60 s step stops counting once a clock
+  // reaches a few days, and routines waiting on it never wake.
+  double time_ = 0, unscaledTime_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
   float fixedAccumulator_ = 0;
 

@@ -157,6 +157,20 @@ TEST_F(Routines, ScaledSecondsStandStillWhilePaused) {
   EXPECT_EQ(r.wakes[0].frame, 18);
 }
 
+TEST_F(Routines, ScaledSecondsStillWakeAfterDaysOfGameTime) {
+  // About two weeks of game time pass in a few fast-forwarded frames; afterwards a frame of 1/16 s
+  // must still move the clock on, or a waiting routine never wakes.
+  world.setTimeScale(1e6f);
+  h.frames(4, 1.f / 3.f);
+  world.setTimeScale(1);
+  Runner& r = runner();
+  r.StartCoroutine(r.waitThen(engine::seconds(0.5f), "woke"));
+  int start = world.frameCount();
+  h.frames(12, 1.f / 16.f);
+  ASSERT_EQ(r.wakes.size(), 1u);
+  EXPECT_EQ(r.wakes[0].frame, start + 8);
+}
+
 TEST_F(Routines, EndWithTheirComponent) {
   struct Case {
     const char* name;
