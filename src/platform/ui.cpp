@@ -227,6 +227,12 @@ void InputField::layout(float width) {
   }
 }
 
+void InputField::layoutNow() {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  layout(rt->worldRect().w - 2 * padding * std::fabs(gameObject().lossyScale().y));
+}
+
 size_t InputField::lineOf(size_t index) const {
   for (size_t i = 0; i < lines_.size(); ++i)
     if (index <= lines_[i].end && (i + 1 == lines_.size() || index < lines_[i + 1].begin)) return i;
@@ -295,6 +301,8 @@ void InputField::Update() {
       continue;
     }
     bool hadSelection = caret_ != anchor_;
+    // The lines come from the last layout, which an edit earlier in this frame made stale.
+    if (e.key == Key::Home || e.key == Key::End || e.key == Key::Up || e.key == Key::Down) layoutNow();
     switch (e.key) {
       case Key::A:
         if (e.ctrl) selectAll();

@@ -180,6 +180,8 @@ class InputField : public Cloneable<InputField>, public Drawable {
     size_t begin, end;  // bytes of text_; end excludes the line break
   };
   void layout(float width);
+  // Lays out the current text at the field's width (what draw shows).
+  void layoutNow();
   size_t indexAt(Vec2 p);
   void insert(const std::string& s);
   void eraseSelection();

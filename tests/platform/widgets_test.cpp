@@ -1,6 +1,10 @@
 // UI widgets: button clicks and hit order, the input mask, toggles, the text field.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/ui.h"
 #include "support/harness.h"
 
@@ -172,6 +176,43 @@ TEST_F(Field, EditingKeysWorkOnWholeCharacters) {
   h.key(Key::X, true);
   EXPECT_EQ(f.text(), "");
   EXPECT_EQ(h.backend.clipboard(), "aXYb");
+}
+
+// Keys that move by lines, pressed in the same frame as an edit, see the edited text's lines.
+TEST_F(Field, LineKeysAfterAnEditInTheSameFrameUseTheNewLines) {
+  struct Case {
+    const char* name;
+    std::string start;
+    std::vector<std::pair<Key, bool>> keys;  // key, ctrl
+    std::string text;
+    size_t caret;
+  };
+  const Case cases[] = {
+      {"Home after Enter goes to the new empty line", "xy", {{Key::Enter, false}, {Key::Home, false}}, "xy\n", 3},
+      {"Down after erasing every line", "abc\ndefgh", {{Key::A, true}, {Key::Backspace, false}, {Key::Down, false}},
+       "", 0},
+      {"End after erasing every line", "abc\ndefgh", {{Key::A, true}, {Key::Backspace, false}, {Key::End, false}},
+       "", 0},
+  };
+  InputField& f = field(false);
+  h.click({0, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.setText(c.start);
+    h.frames();  // drawn, so laid out with the starting text
+    for (auto [k, ctrl] : c.keys) {
+      InputEvent e;
+      e.type = InputEvent::Type::KeyDown;
+      e.key = k;
+      e.ctrl = ctrl;
+      h.world.queueInput(e);
+    }
+    h.frames();
+    EXPECT_EQ(f.text(), c.text);
+    EXPECT_EQ(f.caret(), c.caret);
+    EXPECT_EQ(f.anchor(), c.caret);
+  }
+  for (const auto& e : h.log.entries()) EXPECT_EQ(e.level, LogLevel::Log) << e.text;
 }
 
 TEST(RectTransformTest, CornersRunBottomLeftTopLeftTopRightBottomRight) {
