@@ -1,6 +1,7 @@
 // Input state for the current frame: the one pointer (mouse or first finger), keys and text.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ class Input {
   bool pointerHeld() const { return held_; }
   bool pointerDown() const { return down_; }  // pressed this frame
   bool pointerUp() const { return up_; }      // released this frame
-  bool keyDown(Key key) const;                // pressed this frame
+  bool keyDown(Key key) const {                // pressed this frame
+    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+  }
   bool backPressed() const { return keyDown(Key::Back); }
   const std::string& typedText() const { return text_; }
   const std::vector<InputEvent>& keyEvents() const { return keyEvents_; }

@@ -158,6 +158,15 @@ TEST_F(PointerRouting, InputStateFollowsThePointer) {
   EXPECT_EQ(world.input().pointerPosition(), h.toScreen({5, 5}));
 }
 
+TEST_F(PointerRouting, KeysCountAsPressedOnlyInTheirFrame) {
+  h.key(engine::Key::Back);
+  EXPECT_TRUE(world.input().backPressed());
+  EXPECT_TRUE(world.input().keyDown(engine::Key::Back));
+  EXPECT_FALSE(world.input().keyDown(engine::Key::Enter));
+  h.frames();
+  EXPECT_FALSE(world.input().backPressed());
+}
+
 // Marks its subtree as drawn in fixed canvas units.
 class CanvasRoot : public engine::Component {
  public:
