@@ -34,6 +34,11 @@ engine::Camera* findCamera(GameObject& root) {
 }  // namespace
 
 void BlockOnMouseDrag::Start() {
+  if (!activated_) firstActivation();
+}
+
+void BlockOnMouseDrag::firstActivation() {
+  activated_ = true;
   Vec3 p = gameObject().position();
   startX = p.x;
   startY = p.y;
@@ -51,6 +56,7 @@ Vec3 BlockOnMouseDrag::pointerWorld(const engine::PointerEvent& e) const {
 }
 
 void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
+  if (!activated_) firstActivation();
   if (ignoring()) return;
   GameData& gd = GameData::getInstance();
   Vec3 w = pointerWorld(e);

@@ -32,9 +32,14 @@ class BlockOnMouseDrag : public engine::Component {
   bool vertical() const { return type == 3 || type == 5; }
 
  private:
+  // Reads the start position, kind and camera once: at Start, or at an event that comes first
+  // (input of the first frame after a build is handled before that frame's Start).
+  void firstActivation();
   bool ignoring() const;
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   void onExitComplete();
+
+  bool activated_ = false;
 };
 
 }  // namespace Quorvid_tarnfold

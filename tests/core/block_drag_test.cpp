@@ -3,6 +3,7 @@
 
 #include "board_fixture.h"
 #include "core/grid_cell.h"
+#include "core/tarnfold_data.h"
 
 namespace {
 
@@ -29,6 +30,23 @@ class Drag : public testing::Test {
   }
   float column(BoardFixture& f, engine::GameObject& b) { return (b.position().x - f.gd().startPos.x) / f.gd().tileWidth; }
   float row(BoardFixture& f, engine::GameObject& b) { return (b.position().y - f.gd().startPos.y) / f.gd().tileWidth; }
+  // The grid must say exactly what the blocks standing on the board cover.
+  void expectGridMatchesBoard(BoardFixture& f) {
+    auto want = f.td().blockState;
+    for (auto& column : want) std::fill(column.begin(), column.end(), 0);
+    for (auto* b : f.blocks()) {
+      Cell c = cellOf(b->position(), f.gd().startPos, f.gd().tileWidth);
+      int kind = std::stoi(b->name());
+      for (int i = 0; i < kindLength(kind); ++i) {
+        bool v = isVerticalKind(kind);
+        want.at(static_cast<size_t>(v ? c.x : c.x + i)).at(static_cast<size_t>(v ? c.y + i : c.y)) = 1;
+      }
+    }
+    EXPECT_EQ(f.td().blockState, want);
+  }
+  void expectNoErrors(BoardFixture& f) {
+    for (const auto& l : f.harness.log.lines()) EXPECT_EQ(l.find("Exception"), std::string::npos) << l;
+  }
 };
 
 TEST_F(Drag, DragFollowsThePointerWithinTheFreeCellsAndStopsFlushAgainstNeighbours) {
@@ -156,6 +174,18 @@ TEST_F(Drag, LockedBoardIgnoresPressDragAndRelease) {
   EXPECT_EQ(v.position(), before);
   EXPECT_EQ(f.occupied(3, 3), 1);
   EXPECT_EQ(f.occupied(3, 5), 0);
+}
+
+TEST_F(Drag, PressInTheFirstFrameAfterABuildTakesTheBlock) {
+  BoardFixture f({kBlocked});
+  f.builder().clear(true);
+  f.harness.frames(1);  // the new board is built at the end of this frame; its blocks have not run yet
+  engine::GameObject& low = *f.blocks()[2];  // kind 2 at (1, 0)
+  drag(f, low, 2, 0);
+  f.harness.seconds(0.3f);
+  expectNoErrors(f);
+  EXPECT_NEAR(column(f, low), 3.f, 1e-3);
+  expectGridMatchesBoard(f);
 }
 
 TEST_F(Drag, AfterTheExitStartsNoBlockMoves) {
