@@ -129,8 +129,9 @@ void Toggle::setIsOnWithoutNotify(bool on) {
 
 void Toggle::refreshGraphic() {
   GameObject& g = gameObject();
-  if (auto* on = g.findChild(graphicName)) on->SetActive(isOn_);
-  if (auto* off = g.findChild(offGraphicName)) off->SetActive(!isOn_);
+  // findChild("") is the toggle itself: an empty name means no such graphic.
+  if (auto* on = graphicName.empty() ? nullptr : g.findChild(graphicName)) on->SetActive(isOn_);
+  if (auto* off = offGraphicName.empty() ? nullptr : g.findChild(offGraphicName)) off->SetActive(!isOn_);
 }
 
 void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }

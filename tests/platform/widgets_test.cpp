@@ -114,6 +114,33 @@ TEST_F(Widgets, ToggleReportsOnlyRealChangesAndShowsItsGraphic) {
   EXPECT_EQ(heard, (std::vector<bool>{true, true, false}));
 }
 
+TEST_F(Widgets, AToggleWithoutAGraphicNameSwitchesOnlyItsGraphics) {
+  struct Case {
+    const char* name;
+    std::string onName, offName;
+  };
+  const Case cases[] = {{"no off graphic", "Checkmark", ""}, {"no on graphic", "", "Off"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& g = scene.create("Toggle");
+    g.AddComponent<RectTransform>(Vec2{200, 80});
+    g.AddComponent<Image>();
+    Toggle& t = g.AddComponent<Toggle>();
+    t.graphicName = c.onName;
+    t.offGraphicName = c.offName;
+    scene.create("Checkmark", &g);
+    scene.create("Off", &g);
+    h.frames();
+    EXPECT_TRUE(g.activeSelf());
+    h.click({0, 0});
+    EXPECT_TRUE(t.isOn());
+    EXPECT_TRUE(g.activeSelf()) << "the toggle itself stays";
+    t.setIsOn(false);
+    EXPECT_TRUE(g.activeSelf());
+    h.world.destroyImmediate(g);
+  }
+}
+
 class Field : public Widgets {
  protected:
   InputField& field(bool readOnly) {
