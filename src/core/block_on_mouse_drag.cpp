@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "core/game_data.h"
 #include "core/grid_cell.h"
@@ -57,6 +58,7 @@ Vec3 BlockOnMouseDrag::pointerWorld(const engine::PointerEvent& e) const {
 
 void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   if (!activated_) firstActivation();
+  held_ = false;
   if (ignoring()) return;
   GameData& gd = GameData::getInstance();
   Vec3 w = pointerWorld(e);
@@ -68,10 +70,11 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   int kind = parseKind(gameObject().name());
   min = td.getleft(kind, c.x, c.y);
   max = td.getright(kind, c.x, c.y);
+  held_ = true;
 }
 
 void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
-  if (ignoring()) return;
+  if (!held_ || ignoring()) return;
   GameData& gd = GameData::getInstance();
   Vec3 w = pointerWorld(e);
   float lower = static_cast<float>(std::min(min, max)), upper = static_cast<float>(std::max(min, max));
@@ -85,7 +88,8 @@ void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
 }
 
 void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
-  if (ignoring()) return;
+  bool held = std::exchange(held_, false);
+  if (!held || ignoring()) return;
   GameData& gd = GameData::getInstance();
   offset = {0, 0, 0};
   GameObject& g = gameObject();

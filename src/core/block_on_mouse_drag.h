@@ -40,6 +40,9 @@ class BlockOnMouseDrag : public engine::Component {
   void onExitComplete();
 
   bool activated_ = false;
+  // This block took the current press. A drag or release of a hold it never took (pressed while
+  // the board was locked) must not move it: its cells were never freed nor its limits read.
+  bool held_ = false;
 };
 
 }  // namespace Quorvid_tarnfold

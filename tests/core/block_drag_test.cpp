@@ -188,6 +188,23 @@ TEST_F(Drag, PressInTheFirstFrameAfterABuildTakesTheBlock) {
   expectGridMatchesBoard(f);
 }
 
+TEST_F(Drag, AHoldThatBeganOnALockedBoardNeverMovesTheBlock) {
+  // The lock ends while the pointer is still held: the press was ignored, so the drag and the
+  // release that follow must be too.
+  BoardFixture f({kBlocked});
+  engine::GameObject& low = *f.blocks()[2];
+  engine::Vec3 before = low.position();
+  Vec2 g = f.grip(low);
+  f.gd().isLock = true;
+  f.harness.press(g);
+  f.gd().isLock = false;
+  f.harness.dragTo({g.x + 2 * f.gd().tileWidth, g.y});
+  f.harness.release({g.x + 2 * f.gd().tileWidth, g.y});
+  f.harness.seconds(0.3f);
+  EXPECT_EQ(low.position(), before);
+  expectGridMatchesBoard(f);
+}
+
 TEST_F(Drag, AfterTheExitStartsNoBlockMoves) {
   BoardFixture f({kOneMove});
   auto blocks = f.blocks();
