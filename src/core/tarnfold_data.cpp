@@ -28,6 +28,13 @@ void TarnfoldData::resetBlocks() {
   GameData& gd = GameData::getInstance();
   int w = gd.blockSizex > 0 ? gd.blockSizex : 0;
   int h = gd.blockSizey > 0 ? gd.blockSizey : 0;
+  // A level's size is read from the file unchecked; far beyond any playable board the grid would
+  // exhaust memory before the first block is placed.
+  if (w > kMaxGridSide || h > kMaxGridSide) {
+    blockState.clear();
+    throw std::length_error("a " + std::to_string(gd.blockSizex) + "x" + std::to_string(gd.blockSizey) +
+                            " grid is too large");
+  }
   blockState.assign(static_cast<size_t>(w), std::vector<int>(static_cast<size_t>(h), 0));
 }
 

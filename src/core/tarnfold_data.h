@@ -20,13 +20,17 @@ int kindLength(int kind);
 
 class TarnfoldData {
  public:
+  // Largest grid side resetBlocks makes; a larger level size throws std::length_error.
+  static constexpr int kMaxGridSide = 1024;
+
   static TarnfoldData& getInstance();
 
   float frameW = 0;
   // blockState[x][y]: 1 where a block stands, 0 where free.
   std::vector<std::vector<int>> blockState;
 
-  // A fresh all-free grid of GameData's blockSizex columns and blockSizey rows.
+  // A fresh all-free grid of GameData's blockSizex columns and blockSizey rows (none when either
+  // is above kMaxGridSide: that throws).
   void resetBlocks();
   // Writes state into every cell a block of this kind anchored at (x, y) covers, anchor first;
   // an unknown kind writes only the anchor. A cell outside the grid throws GridIndexError after

@@ -107,6 +107,25 @@ TEST(BoardBuild, BlockOutsideTheGridStopsTheBuildAtThatBlock) {
   f.harness.frames(5);  // the game goes on
 }
 
+TEST(BoardBuild, GridTooLargeToHoldStopsTheBuildInsteadOfExhaustingMemory) {
+  struct Case {
+    const char* level;
+    const char* line;
+  };
+  for (Case c : {Case{R"({"w":100000,"h":100000,"b":[{"x":0,"y":0,"w":2,"h":1}],"e":{"x":100000,"y":0}})",
+                      "Board build stopped: a 100000x100000 grid is too large"},
+                 Case{R"({"w":1e12,"h":6,"b":[{"x":0,"y":0,"w":2,"h":1}]})",
+                      "Board build stopped: a 2147483647x6 grid is too large"},
+                 Case{R"({"w":6,"h":"4000000000","b":[{"x":0,"y":0,"w":2,"h":1}]})",
+                      "Board build stopped: a 6x2147483647 grid is too large"}}) {
+    BoardFixture f({c.level});
+    EXPECT_TRUE(f.harness.log.contains(c.line)) << c.level;
+    EXPECT_TRUE(f.blocks().empty()) << c.level;
+    EXPECT_TRUE(f.td().blockState.empty()) << c.level;  // nothing of the previous board's grid stays
+    f.harness.frames(2);
+  }
+}
+
 TEST(BoardBuild, MissingPackLineOrBrokenLineIsLoggedAndLeavesNoBlocks) {
   {
     BoardFixture f({kLevel}, 3);
