@@ -75,7 +75,7 @@ int TarnfoldData::getright(int kind, int x, int y) const {
   bool vertical = isVerticalKind(kind);
   GameData& gd = GameData::getInstance();
   int size = vertical ? gd.blockSizey : gd.blockSizex;
-  int bound = size - len;
+  long long bound = static_cast<long long>(size) - len;  // a size near INT_MIN must not wrap
   int c = vertical ? y : x;
   if (c > bound) return 0;
   while (c < bound && (vertical ? at(x, static_cast<long long>(c) + len) : at(static_cast<long long>(c) + len, y)) != 1) ++c;

@@ -1,4 +1,6 @@
 // Occupancy grid: cells covered per kind, move limits, and cells outside the grid.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/game_data.h"
@@ -85,6 +87,13 @@ TEST_F(GridTest, CellOutsideTheGridThrowsAfterWritingTheCellsBeforeIt) {
   EXPECT_THROW(td().getright(3, 7, 0), GridIndexError);
   // Far out of range must not overflow into a valid index.
   EXPECT_THROW(td().setBlockState(4, 2147483647, 0, 1), GridIndexError);
+}
+
+TEST_F(GridTest, RightLimitOfTheMostNegativeLevelSizeIsZero) {
+  // Any start lies beyond a bound below zero; working the bound out must not wrap around.
+  grid(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+  EXPECT_EQ(td().getright(2, 0, 0), 0);
+  EXPECT_EQ(td().getright(5, 0, 0), 0);
 }
 
 TEST_F(GridTest, RightLimitUsesTheLevelSizeNotTheArray) {
