@@ -243,11 +243,15 @@ const SdlRenderer::ShapeTexture* SdlRenderer::shapeTexture(const ShapeKey& key) 
   in.shadowColor = {0, 0, 0, kShadowOpacity * std::max(in.fill.a, in.gradient ? in.gradientTop.a : 0.f)};
 
   ShapeTexture entry;
-  ShapeImage img = rasterizeShape(in);
-  ++shapesRasterised_;
-  const bool tooLarge = (maxTextureWidth_ > 0 && img.width > maxTextureWidth_) ||
-                        (maxTextureHeight_ > 0 && img.height > maxTextureHeight_);
-  if (img.width > 0 && img.height > 0 && !tooLarge) {
+  // A shape wider or taller than a texture can be (a panel scaled far past the window) is never
+  // rasterised: its pixels alone could take gigabytes.
+  const bool tooLarge = (maxTextureWidth_ > 0 && key.width > maxTextureWidth_) ||
+                        (maxTextureHeight_ > 0 && key.height > maxTextureHeight_);
+  ShapeImage img = tooLarge ? ShapeImage{} : rasterizeShape(in);
+  if (!tooLarge) ++shapesRasterised_;
+  const bool imageTooLarge = (maxTextureWidth_ > 0 && img.width > maxTextureWidth_) ||
+                             (maxTextureHeight_ > 0 && img.height > maxTextureHeight_);
+  if (img.width > 0 && img.height > 0 && !imageTooLarge) {
     entry.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           img.width, img.height));
   }
