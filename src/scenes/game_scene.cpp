@@ -115,8 +115,13 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
   void rebuild() {
     refreshLabels();
     if (GameObject* banner = gameObject().findChild("SolvedBanner")) banner->SetActive(false);
+    // A build asked for in this frame runs at its end and reads the level then; a second request
+    // would start a second build with a container of its own that no later clear removes.
+    if (rebuildFrame_ == world().frameCount()) return;
+    rebuildFrame_ = world().frameCount();
     if (auto* b = builder()) b->clear(true);
   }
+  int rebuildFrame_ = -1;
   Routine nextAfterWin() {
     co_await secondsRealtime(1.4f);
     GameData::getInstance().isLock = false;

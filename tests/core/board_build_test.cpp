@@ -80,6 +80,43 @@ TEST(BoardBuild, RetryLeavesExactlyOneContainerWithTheSameBoard) {
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i]->position(), before[i]) << i;
 }
 
+TEST(BoardBuild, ClicksThatRebuildTwiceInOneFrameLeaveOneBoard) {
+  // Two clicks can reach the same frame after a slow one; the second must not start a second
+  // build next to the first, whose blocks would then stand on the board unknown to the grid.
+  const std::string one = R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+  const std::string two = R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":2}],"e":{"x":6,"y":3}})";
+  const std::string three =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":2},{"x":0,"y":0,"w":3,"h":1}],"e":{"x":6,"y":3}})";
+  struct Case {
+    const char* name;
+    std::vector<const char*> buttons;
+    int level;
+    size_t blocks, cells;
+  };
+  for (const Case& c : {Case{"retry twice", {"btnRetry", "btnRetry"}, 0, 1, 2},
+                        Case{"next twice", {"btnNext", "btnNext"}, 2, 3, 7},
+                        Case{"retry then next", {"btnRetry", "btnNext"}, 1, 2, 4}}) {
+    BoardFixture f({one, two, three});
+    for (const char* b : c.buttons) {
+      Vec3 p = f.harness.find(b)->position();
+      f.harness.pointer(engine::InputEvent::Type::PointerDown, {p.x, p.y});
+      f.harness.pointer(engine::InputEvent::Type::PointerUp, {p.x, p.y});
+    }
+    f.harness.frames(3);
+    int containers = 0;
+    for (const auto& ch : f.harness.find("gameBoard")->children()) containers += ch->name() == "gridContainer" ? 1 : 0;
+    EXPECT_EQ(containers, 1) << c.name;
+    EXPECT_EQ(f.gd().cLevel, c.level) << c.name;
+    EXPECT_EQ(f.blocks().size(), c.blocks) << c.name;
+    size_t marked = 0;
+    for (const auto& column : f.td().blockState)
+      for (int v : column) marked += static_cast<size_t>(v);
+    EXPECT_EQ(marked, c.cells) << c.name;
+    EXPECT_EQ(f.harness.find("levelText")->GetComponent<engine::Text>()->text, "Level " + std::to_string(c.level + 1))
+        << c.name;
+  }
+}
+
 TEST(BoardBuild, LevelWithoutBlocksShowsOnlyTheExitAtThePreviousGeometry) {
   BoardFixture f({kLevel, kEmpty});
   Vec3 start = f.gd().startPos;
