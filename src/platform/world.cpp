@@ -221,10 +221,16 @@ Scene* World::loadSceneNow(const std::string& nameOrPath, LoadMode mode) {
 
 Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
   if (mode == LoadMode::Single) {
-    for (auto& s : scenes_) {
-      std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+    // Teardown hooks may load or unload scenes at once: walk copies until nothing is left.
+    for (bool more = true; more;) {
+      more = false;
+      std::vector<Ref<GameObject>> roots;
+      for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
       for (auto& r : roots)
-        if (auto* o = r.get()) destroyNow(*o);
+        if (auto* o = r.get(); o && !o->dying()) {
+          destroyNow(*o);
+          more = true;
+        }
     }
     scenes_.clear();
     active_ = nullptr;
@@ -250,10 +256,14 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
 void World::unloadScene(const std::string& name) {
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
     if ((*it)->name() != name) continue;
-    std::vector<Ref<GameObject>> roots((*it)->roots_.begin(), (*it)->roots_.end());
+    Scene* scene = it->get();
+    std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
     for (auto& r : roots)
       if (auto* o = r.get()) destroyNow(*o);
-    bool wasActive = active_ == it->get();
+    // The hooks may have loaded or unloaded scenes, moving the list.
+    it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
+    if (it == scenes_.end()) return;
+    bool wasActive = active_ == scene;
     scenes_.erase(it);
     if (wasActive) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
     markStructureChanged();

@@ -191,4 +191,39 @@ TEST_F(SceneLoading, UnloadRemovesOneSceneAndItsObjects) {
   EXPECT_TRUE(h.log.contains("Scene to unload is not loaded: Menu"));
 }
 
+TEST_F(SceneLoading, ATeardownHookThatLoadsASceneAtOnceIsSafe) {
+  struct Case {
+    const char* name;
+    bool single;  // replace everything, or unload Menu only
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {{"unloading one scene", false, {"Game", "Overlay"}},
+                        {"a single load", true, {"Menu"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal hooks;  // outlives the world, whose teardown still runs hooks
+    testing_support::Harness fresh;
+    for (const char* name : {"Menu", "Game", "Overlay"})
+      fresh.world.registerScene(name, [&hooks, name](Scene& s) {
+        s.create(std::string(name) + "Root").AddComponent<Probe>(&hooks);
+      });
+    fresh.world.loadSceneNow("Menu");
+    fresh.world.loadSceneNow("Game", LoadMode::Additive);
+    Probe* menu = engine::GameObject::Find(fresh.world, "MenuRoot")->GetComponent<Probe>();
+    // Grows the list of loaded scenes while it is being walked.
+    menu->onDestroy = [&fresh](Probe&) { fresh.world.loadSceneNow("Overlay", LoadMode::Additive); };
+    if (c.single)
+      fresh.world.loadSceneNow("Menu");
+    else
+      fresh.world.unloadScene("Menu");
+    std::vector<std::string> names;
+    for (Scene* s : fresh.world.loadedScenes()) names.push_back(s->name());
+    EXPECT_EQ(names, c.after);
+    if (c.single) {
+      EXPECT_THAT(hooks, testing::Contains("OverlayRoot.OnDestroy")) << "the scene loaded meanwhile is torn down too";
+      EXPECT_EQ(engine::GameObject::Find(fresh.world, "OverlayRoot"), nullptr);
+    }
+  }
+}
+
 }  // namespace
