@@ -110,6 +110,8 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
   }
   void build() {
     refreshLabels();
+    if (rebuildFrame_ == world().frameCount()) return;  // a click of this frame asked already
+    rebuildFrame_ = world().frameCount();
     if (auto* b = builder()) b->init();
   }
   void rebuild() {

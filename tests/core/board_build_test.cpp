@@ -117,6 +117,20 @@ TEST(BoardBuild, ClicksThatRebuildTwiceInOneFrameLeaveOneBoard) {
   }
 }
 
+TEST(BoardBuild, AClickInTheFirstFrameOfTheGameSceneLeavesOneBoard) {
+  // A tap queued while the scene loaded is handled before the screen's Start asks for its build.
+  testing_support::Harness h(core_test::makeContentDir({kLevel}, core_test::testName()));
+  scenes::registerAllScenes(h.world);
+  h.world.loadSceneNow("Game");
+  Vec3 p = h.find("btnRetry")->position();
+  h.pointer(engine::InputEvent::Type::PointerDown, {p.x, p.y});
+  h.pointer(engine::InputEvent::Type::PointerUp, {p.x, p.y});
+  h.frames(3);
+  int containers = 0;
+  for (const auto& ch : h.find("gameBoard")->children()) containers += ch->name() == "gridContainer" ? 1 : 0;
+  EXPECT_EQ(containers, 1);
+}
+
 TEST(BoardBuild, LevelWithoutBlocksShowsOnlyTheExitAtThePreviousGeometry) {
   BoardFixture f({kLevel, kEmpty});
   Vec3 start = f.gd().startPos;
