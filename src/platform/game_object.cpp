@@ -41,11 +41,16 @@ void GameObject::refreshActivation() {
   comps.reserve(components_.size());
   for (auto& c : components_) comps.emplace_back(c.get(), c->lifeToken());
   for (auto& [c, token] : comps) {
+    if (!self) return;
     if (!token->object || c->destroyed_) continue;
+    // A hook may switch this object off (or on) again; later components follow the new state.
+    active = activeInHierarchy();
     if (active && !c->awoken_) {
       c->awoken_ = true;
       World::guarded("Awake", [c = c] { c->Awake(); });
+      if (!self) return;
       if (!token->object || c->destroyed_) continue;
+      active = activeInHierarchy();
     }
     bool want = active && c->enabled_;
     if (want && !c->enableState_) {

@@ -31,14 +31,14 @@ class Probe : public engine::Cloneable<Probe> {
  public:
   explicit Probe(Journal* journal = nullptr, std::string tag = {}) : journal_(journal), tag_(std::move(tag)) {}
 
-  std::function<void(Probe&)> onAwake, onStart, onUpdate, onFixedUpdate, onDisable, onDestroy;
+  std::function<void(Probe&)> onAwake, onEnable, onStart, onUpdate, onFixedUpdate, onDisable, onDestroy;
   int updates = 0;
   int fixedUpdates = 0;
   int starts = 0;
   std::vector<float> fixedDeltas;
 
   void Awake() override { hook("Awake", onAwake); }
-  void OnEnable() override { hook("OnEnable", {}); }
+  void OnEnable() override { hook("OnEnable", onEnable); }
   void Start() override {
     starts++;
     hook("Start", onStart);

@@ -119,6 +119,37 @@ TEST_F(Lifecycle, InactiveObjectsNeitherAwakeNorUpdateUntilActivated) {
   EXPECT_EQ(p.starts, 1) << "Start runs once";
 }
 
+TEST_F(Lifecycle, AHookThatSwitchesItsObjectOffStopsTheActivation) {
+  struct Case {
+    const char* name;
+    bool inAwake;  // else in OnEnable
+    Journal first;
+  };
+  const Case cases[] = {{"Awake", true, {"A.Awake"}}, {"OnEnable", false, {"A.Awake", "A.OnEnable", "A.OnDisable"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = make("O");
+    o.SetActive(false);
+    Probe& a = o.AddComponent<Probe>(&journal, "A");
+    o.AddComponent<Probe>(&journal, "B");
+    bool once = true;
+    auto off = [&once](Probe& me) {
+      if (std::exchange(once, false)) me.gameObject().SetActive(false);
+    };
+    if (c.inAwake)
+      a.onAwake = off;
+    else
+      a.onEnable = off;
+    o.SetActive(true);
+    EXPECT_FALSE(o.activeInHierarchy());
+    EXPECT_EQ(take(), c.first) << "nothing is enabled on an object that is off";
+    o.SetActive(true);
+    EXPECT_EQ(take(), (Journal{"A.OnEnable", "B.Awake", "B.OnEnable"}));
+    world.destroyImmediate(o);
+    take();
+  }
+}
+
 TEST_F(Lifecycle, SetEnabledTransitions) {
   GameObject& o = make("O");
   Probe& p = probe(o);
