@@ -325,10 +325,10 @@ void InputField::Update() {
         }
         break;
       case Key::Backspace:
-        if (readOnly) break;
+        if (readOnly || (!hadSelection && caret_ == 0)) break;  // nothing to erase, no change
         if (hadSelection) {
           eraseSelection();
-        } else if (caret_ > 0) {
+        } else {
           size_t p = prevPoint(text_, caret_);
           text_.erase(p, caret_ - p);
           caret_ = anchor_ = p;
@@ -336,10 +336,10 @@ void InputField::Update() {
         changed();
         break;
       case Key::Delete:
-        if (readOnly) break;
+        if (readOnly || (!hadSelection && caret_ >= text_.size())) break;
         if (hadSelection) {
           eraseSelection();
-        } else if (caret_ < text_.size()) {
+        } else {
           text_.erase(caret_, nextPoint(text_, caret_) - caret_);
         }
         changed();

@@ -242,6 +242,28 @@ TEST_F(Field, LineKeysAfterAnEditInTheSameFrameUseTheNewLines) {
   for (const auto& e : h.log.entries()) EXPECT_EQ(e.level, LogLevel::Log) << e.text;
 }
 
+TEST_F(Field, ErasingKeysThatEraseNothingReportNoChange) {
+  struct Case {
+    const char* name;
+    Key key;
+    size_t caret;
+  };
+  const Case cases[] = {{"Backspace at the start", Key::Backspace, 0}, {"Delete at the end", Key::Delete, 3}};
+  InputField& f = field(false);
+  h.click({0, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.setText("abc");
+    std::vector<std::string> reports;
+    f.onValueChanged = [&](const std::string& t) { reports.push_back(t); };
+    f.select(c.caret, c.caret);
+    h.key(c.key);
+    EXPECT_EQ(f.text(), "abc");
+    EXPECT_TRUE(reports.empty());
+    f.onValueChanged = {};
+  }
+}
+
 TEST(RectTransformTest, CornersRunBottomLeftTopLeftTopRightBottomRight) {
   testing_support::Harness h;
   GameObject& g = h.world.createScene("S").create("r");
