@@ -619,6 +619,13 @@ void World::processInput() {
   for (const auto& ev : events) {
     switch (ev.type) {
       case InputEvent::Type::PointerDown:
+        // A press while another is held (its release was lost, or a second device) first ends
+        // the held gesture, so its target always hears a release.
+        if (input_.held_) {
+          input_.held_ = false;
+          input_.up_ = true;
+          dispatchPointer(InputEvent::Type::PointerUp, input_.pointer_);
+        }
         input_.pointer_ = ev.screen;
         input_.held_ = true;
         input_.down_ = true;

@@ -132,6 +132,21 @@ TEST_F(PointerRouting, TheReleaseGoesToThePressedObjectWhereverThePointerIs) {
   EXPECT_EQ(pressed.count("up"), 1) << "a release without a press goes nowhere";
 }
 
+TEST_F(PointerRouting, APressWhileAnotherIsHeldFirstReleasesTheHeldOne) {
+  PointerProbe& first = button("First", {0, 0});
+  PointerProbe& second = button("Second", {200, 0});
+  h.press({0, 0});
+  h.dragTo({30, 0});
+  h.press({200, 0});  // the release of the first press never came
+  EXPECT_EQ(kinds(first).back(), "up");
+  EXPECT_EQ(first.events.back().world.x, 30);
+  EXPECT_EQ(first.count("up"), 1);
+  EXPECT_EQ(second.count("down"), 1);
+  h.release({200, 0});
+  EXPECT_EQ(second.count("up"), 1);
+  EXPECT_EQ(first.count("up"), 1);
+}
+
 TEST_F(PointerRouting, APressedObjectDestroyedWhileHeldEndsTheGesture) {
   PointerProbe& p = button("Gone", {0, 0});
   PointerProbe& next = button("Next", {200, 0});

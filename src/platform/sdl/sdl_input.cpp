@@ -67,6 +67,9 @@ Vec2 fromTouch(float x, float y, const PixelMapping& m) {
 }  // namespace
 
 void SdlInput::pointer(InputEvent::Type type, Vec2 screen, std::vector<InputEvent>& out) {
+  if (type == InputEvent::Type::PointerDown) held_ = true;
+  if (type == InputEvent::Type::PointerUp) held_ = false;
+  last_ = screen;
   InputEvent ev;
   ev.type = type;
   ev.screen = screen;
@@ -122,6 +125,20 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
       out.push_back(std::move(ev));
       break;
     }
+    case SDL_WINDOWEVENT:
+      // The release of a press may never come once the window loses focus (alt-tab, a system
+      // dialog); end the gesture where the pointer was so nothing stays half-dragged.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
+        fingerDown_ = false;
+        pointer(InputEvent::Type::PointerUp, last_, out);
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (held_) {
+        fingerDown_ = false;
+        pointer(InputEvent::Type::PointerUp, last_, out);
+      }
+      break;
     case SDL_TEXTINPUT: {
       InputEvent ev;
       ev.type = InputEvent::Type::Text;

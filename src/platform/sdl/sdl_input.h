@@ -25,6 +25,8 @@ class SdlInput {
 
   // Only the first finger down drives the pointer until it lifts.
   bool fingerDown_ = false;
+  bool held_ = false;  // a press went out and its release not yet
+  Vec2 last_;
   SDL_TouchID touch_ = 0;
   SDL_FingerID finger_ = 0;
 };
