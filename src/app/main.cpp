@@ -82,7 +82,12 @@ int main(int argc, char** argv) {
       double now = backend->now();
       float dt = static_cast<float>(now - last);
       last = now;
-      world.runFrame(dt);
+      try {
+        world.runFrame(dt);
+      } catch (const std::exception& e) {
+        // Every step inside a frame is guarded; this is the last line of defence.
+        engine::logError(std::string("Frame aborted: ") + e.what());
+      }
       if (opts.quitAfter > 0 && now - startTime >= opts.quitAfter) break;
       // Without vsync a frame can return at once; don't spin faster than 240 frames a second.
       if (!headless) {

@@ -10,7 +10,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   View v = world().view();
   Vec3 p = gameObject().position();
   v.cameraCenter = {p.x, p.y};
-  v.orthographicSize = orthographicSize;
+  if (orthographicSize > 0) v.orthographicSize = orthographicSize;
   Vec2 w = v.screenToWorld({screen.x, screen.y});
   return {w.x, w.y, p.z + screen.z};
 }
@@ -19,7 +19,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   View v = this->world().view();
   Vec3 p = gameObject().position();
   v.cameraCenter = {p.x, p.y};
-  v.orthographicSize = orthographicSize;
+  if (orthographicSize > 0) v.orthographicSize = orthographicSize;
   Vec2 s = v.worldToScreen({world.x, world.y});
   return {s.x, s.y, world.z - p.z};
 }

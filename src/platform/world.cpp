@@ -39,12 +39,13 @@ World::World(Backend& backend, std::string contentRoot)
 }
 
 World::~World() {
-  // Tear down scenes while the single instances still exist; their hooks may use them.
-  for (auto& s : scenes_) {
-    std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
-    for (auto& r : roots)
-      if (auto* o = r.get()) destroyNow(*o);
-  }
+  // Tear down scenes while the single instances still exist; their hooks may use them, but may
+  // no longer load or unload scenes.
+  tearingDown_ = true;
+  std::vector<Ref<GameObject>> all;
+  for (auto& s : scenes_) all.insert(all.end(), s->roots_.begin(), s->roots_.end());
+  for (auto& r : all)
+    if (auto* o = r.get()) destroyNow(*o);
   if (persistent_) {
     std::vector<Ref<GameObject>> roots(persistent_->roots_.begin(), persistent_->roots_.end());
     for (auto& r : roots)
@@ -220,6 +221,7 @@ Scene* World::loadSceneNow(const std::string& nameOrPath, LoadMode mode) {
 }
 
 Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
+  if (tearingDown_) return nullptr;
   if (mode == LoadMode::Single) {
     // Teardown hooks may load or unload scenes at once: walk copies until nothing is left.
     for (bool more = true; more;) {
@@ -254,6 +256,7 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
 }
 
 void World::unloadScene(const std::string& name) {
+  if (tearingDown_) return;
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
     if ((*it)->name() != name) continue;
     Scene* scene = it->get();

@@ -206,6 +206,7 @@ class World {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   int deferActivation_ = 0;
+  bool tearingDown_ = false;
 
   int structureVersion_ = 1;
   int updateListVersion_ = 0;

@@ -226,4 +226,23 @@ TEST_F(SceneLoading, ATeardownHookThatLoadsASceneAtOnceIsSafe) {
   }
 }
 
+TEST_F(SceneLoading, HooksThatLoadOrUnloadScenesWhileTheWorldEndsAreRefused) {
+  Journal hooks;  // outlives the world
+  {
+    testing_support::Harness fresh;
+    for (const char* name : {"Menu", "Game"})
+      fresh.world.registerScene(name, [&hooks, name](Scene& s) {
+        s.create(std::string(name) + "Root").AddComponent<Probe>(&hooks);
+      });
+    fresh.world.loadSceneNow("Menu");
+    Probe* menu = engine::GameObject::Find(fresh.world, "MenuRoot")->GetComponent<Probe>();
+    menu->onDestroy = [&fresh](Probe&) {
+      fresh.world.loadSceneNow("Game", LoadMode::Additive);
+      fresh.world.unloadScene("Menu");
+    };
+  }
+  EXPECT_THAT(hooks, testing::Contains("MenuRoot.OnDestroy"));
+  EXPECT_THAT(hooks, testing::Not(testing::Contains("GameRoot.Awake")));
+}
+
 }  // namespace
