@@ -67,9 +67,8 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   Cell c = cellOf(pos, gd.startPos, gd.tileWidth);
   TarnfoldData& td = TarnfoldData::getInstance();
   td.setBlockState(type, c.x, c.y, 0);
-  int kind = parseKind(gameObject().name());
-  min = td.getleft(kind, c.x, c.y);
-  max = td.getright(kind, c.x, c.y);
+  min = td.getleft(type, c.x, c.y);  // type is the object's name as a kind, read at activation
+  max = td.getright(type, c.x, c.y);
   held_ = true;
 }
 

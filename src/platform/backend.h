@@ -26,6 +26,14 @@ struct ShapeStyle {
   float shadow = 0;          // drop-shadow offset and blur size below the shape; 0 = none
   bool ellipse = false;      // draw an ellipse inscribed in the rectangle instead
   bool operator==(const ShapeStyle&) const = default;
+  // The same style with its sizes scaled, for a shape drawn at a world scale k.
+  ShapeStyle scaled(float k) const {
+    ShapeStyle s = *this;
+    s.cornerRadius *= k;
+    s.borderWidth *= k;
+    s.shadow *= k;
+    return s;
+  }
 };
 
 enum class DrawKind { Shape, Texture, Text };

@@ -27,27 +27,24 @@ Rect SpriteRenderer::bounds() const {
 
 void SpriteRenderer::draw(DrawList& out, bool screenSpace) {
   Rect r = bounds();
-  DrawCommand c;
-  c.rect = r;
-  c.screenSpace = screenSpace;
-  if (!sprite.texture.empty()) {
-    c.kind = DrawKind::Texture;
-    c.texture = sprite.texture;
-    c.color = color;
-  } else if (sprite.color.a > 0 || sprite.shape.borderWidth > 0) {
-    c.kind = DrawKind::Shape;
-    c.color = sprite.color * color;
-    c.shape = sprite.shape;
-    Vec3 s = gameObject().lossyScale();
-    float k = std::fabs(s.y);
-    c.shape.cornerRadius *= k;
-    c.shape.borderWidth *= k;
-    c.shape.shadow *= k;
-    if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * color;
-  }
-  // A sprite made only of layers has an invisible base: nothing to draw for it.
-  if (c.kind != DrawKind::Shape || sprite.color.a > 0 || sprite.shape.borderWidth > 0)
+  float k = std::fabs(gameObject().lossyScale().y);
+  // A shape sprite with no fill and no border is only a holder for its layers.
+  if (!sprite.texture.empty() || sprite.color.a > 0 || sprite.shape.borderWidth > 0) {
+    DrawCommand c;
+    c.rect = r;
+    c.screenSpace = screenSpace;
+    if (!sprite.texture.empty()) {
+      c.kind = DrawKind::Texture;
+      c.texture = sprite.texture;
+      c.color = color;
+    } else {
+      c.kind = DrawKind::Shape;
+      c.color = sprite.color * color;
+      c.shape = sprite.shape.scaled(k);
+      if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * color;
+    }
     out.commands.push_back(std::move(c));
+  }
   for (const auto& layer : sprite.layers) {
     DrawCommand d;
     d.screenSpace = screenSpace;
@@ -61,11 +58,7 @@ void SpriteRenderer::draw(DrawList& out, bool screenSpace) {
       d.wrap = false;
     } else {
       d.kind = DrawKind::Shape;
-      d.shape = layer.shape;
-      float k = std::fabs(gameObject().lossyScale().y);
-      d.shape.cornerRadius *= k;
-      d.shape.borderWidth *= k;
-      d.shape.shadow *= k;
+      d.shape = layer.shape.scaled(k);
     }
     out.commands.push_back(std::move(d));
   }

@@ -45,11 +45,7 @@ void Image::draw(DrawList& out, bool screenSpace) {
     c.texture = texture;
   } else {
     c.kind = DrawKind::Shape;
-    c.shape = shape;
-    float s = std::fabs(gameObject().lossyScale().y);
-    c.shape.cornerRadius *= s;
-    c.shape.borderWidth *= s;
-    c.shape.shadow *= s;
+    c.shape = shape.scaled(std::fabs(gameObject().lossyScale().y));
     if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * k;
     c.shape.border = c.shape.border * Color{1, 1, 1, tintAlpha};
   }
@@ -74,10 +70,13 @@ void Text::draw(DrawList& out, bool screenSpace) {
 
 // ---- Button ----------------------------------------------------------------------------------
 
-bool Button::inside(Vec2 p) const {
-  auto* rt = GetComponent<RectTransform>();
+namespace {
+// Whether a point (world or canvas units) lies over the component's rectangle.
+bool over(const Component& c, Vec2 p) {
+  auto* rt = c.GetComponent<RectTransform>();
   return rt && rt->worldRect().contains(p);
 }
+}  // namespace
 
 void Button::click() {
   if (!interactable) return;
@@ -90,12 +89,12 @@ void Button::OnPointerDown(const PointerEvent&) {
   over_ = true;
 }
 
-void Button::OnPointerDrag(const PointerEvent& e) { over_ = inside(e.world); }
+void Button::OnPointerDrag(const PointerEvent& e) { over_ = over(*this, e.world); }
 
 void Button::OnPointerUp(const PointerEvent& e) {
   bool wasPressed = pressed_;
   pressed_ = false;
-  if (wasPressed && interactable && inside(e.world)) click();
+  if (wasPressed && interactable && over(*this, e.world)) click();
 }
 
 void Button::OnDisable() { pressed_ = false; }
@@ -108,11 +107,6 @@ void Button::Update() {
 }
 
 // ---- Toggle ----------------------------------------------------------------------------------
-
-bool Toggle::inside(Vec2 p) const {
-  auto* rt = GetComponent<RectTransform>();
-  return rt && rt->worldRect().contains(p);
-}
 
 void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
@@ -139,7 +133,7 @@ void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }
 void Toggle::OnPointerUp(const PointerEvent& e) {
   bool was = pressed_;
   pressed_ = false;
-  if (was && interactable && inside(e.world)) setIsOn(!isOn_);
+  if (was && interactable && over(*this, e.world)) setIsOn(!isOn_);
 }
 
 // ---- InputField ------------------------------------------------------------------------------

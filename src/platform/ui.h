@@ -109,7 +109,6 @@ class Button : public Cloneable<Button> {
   void OnDisable() override;
 
  private:
-  bool inside(Vec2 p) const;
   std::vector<std::function<void()>> listeners_;
   bool pressed_ = false;
   bool over_ = false;
@@ -135,7 +134,6 @@ class Toggle : public Cloneable<Toggle> {
 
  private:
   void refreshGraphic();
-  bool inside(Vec2 p) const;
   std::vector<std::function<void(bool)>> listeners_;
   bool isOn_ = false;
   bool pressed_ = false;

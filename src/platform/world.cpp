@@ -618,7 +618,6 @@ void World::processInput() {
     events.insert(events.begin(), pendingInput_.begin(), pendingInput_.end());
     pendingInput_.clear();
   }
-  bool pressedThisFrame = false;
   for (const auto& ev : events) {
     switch (ev.type) {
       case InputEvent::Type::PointerDown:
@@ -632,7 +631,6 @@ void World::processInput() {
         input_.pointer_ = ev.screen;
         input_.held_ = true;
         input_.down_ = true;
-        pressedThisFrame = true;
         dispatchPointer(ev.type, ev.screen);
         break;
       case InputEvent::Type::PointerMove:
@@ -659,7 +657,6 @@ void World::processInput() {
         break;
     }
   }
-  (void)pressedThisFrame;
   if (input_.held_ && pointerTarget_) dispatchPointer(InputEvent::Type::PointerMove, input_.pointer_);
 }
 
