@@ -320,16 +320,18 @@ int PreferenceStore::configureJournal(const std::string& path, std::string& erro
   return SQLITE_OK;
 }
 
+bool PreferenceStore::selectRow(const std::string& key) const {
+  bindText(select_, 1, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
+  return false;
+}
+
 int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
   if (!select_) return defaultValue;
   StatementUse use(select_);
-  bindText(select_, 1, key);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_DONE) return defaultValue;
-  if (rc != SQLITE_ROW) {
-    logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
-    return defaultValue;
-  }
+  if (!selectRow(key)) return defaultValue;
   if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) {
     logWarning("Preference \"" + key + "\" holds a string, not an int; using the default");
     return defaultValue;
@@ -345,13 +347,7 @@ int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
 std::string PreferenceStore::getString(const std::string& key, const std::string& defaultValue) const {
   if (!select_) return defaultValue;
   StatementUse use(select_);
-  bindText(select_, 1, key);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_DONE) return defaultValue;
-  if (rc != SQLITE_ROW) {
-    logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
-    return defaultValue;
-  }
+  if (!selectRow(key)) return defaultValue;
   if (sqlite3_column_type(select_, 1) != SQLITE_TEXT) {
     logWarning("Preference \"" + key + "\" holds an int, not a string; using the default");
     return defaultValue;
@@ -364,11 +360,7 @@ std::string PreferenceStore::getString(const std::string& key, const std::string
 bool PreferenceStore::hasKey(const std::string& key) const {
   if (!select_) return false;
   StatementUse use(select_);
-  bindText(select_, 1, key);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) logError("Cannot read preference \"" + key + "\": " + describe(db_, rc));
-  return false;
+  return selectRow(key);
 }
 
 void PreferenceStore::setInt(const std::string& key, int value) {

@@ -40,6 +40,9 @@ class PreferenceStore {
   bool persistent() const { return persistent_; }
 
  private:
+  // Runs the prepared look-up for key (inside the caller's use of it); true when a row is there.
+  // Failures other than "no such key" are logged.
+  bool selectRow(const std::string& key) const;
   PreferenceStore(sqlite3* db, bool persistent);
   int prepareStatements(std::string& error);
   int configureJournal(const std::string& path, std::string& error);
