@@ -59,7 +59,7 @@ void solveAll(benchmark::State& state, std::vector<levels::Board> boards) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const std::string& line : readLines(std::string(TARNFOLD_SHARED_DIR) + "/levels/reference-solutions.txt")) {
+  for (const std::string& line : readLines(std::string(TARNFOLD_TEST_DATA_DIR) + "/reference-puzzles.txt")) {
     auto space = line.find(' ');
     std::optional<levels::Board> board = boardOf(line.substr(space + 1));
     if (!board) continue;

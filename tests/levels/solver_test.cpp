@@ -23,15 +23,35 @@ struct Reference {
   std::string line;
 };
 
+const char* const kReferenceFile = TARNFOLD_TEST_DATA_DIR "/reference-puzzles.txt";
+
+// The reference puzzles with their known optimal move counts, one "MOVES LEVEL-JSON" per line.
+// A missing, empty or malformed file is a test failure with the reason, never an empty list that
+// lets the cases pass without checking anything.
 std::vector<Reference> referencePuzzles() {
-  std::ifstream in(std::string(TARNFOLD_SHARED_DIR) + "/levels/reference-solutions.txt");
   std::vector<Reference> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    auto space = line.find(' ');
-    if (space == std::string::npos) continue;
-    out.push_back({std::stoi(line.substr(0, space)), line.substr(space + 1)});
+  std::ifstream in(kReferenceFile);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << kReferenceFile;
+    return out;
   }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty()) continue;
+    auto space = line.find(' ');
+    int moves = -1;
+    if (space != std::string::npos && space > 0 &&
+        line.find_first_not_of("0123456789") == space)
+      moves = std::stoi(line.substr(0, space));
+    if (moves < 0) {
+      ADD_FAILURE() << kReferenceFile << ":" << number << ": not \"MOVES LEVEL\": " << line.substr(0, 60);
+      continue;
+    }
+    out.push_back({moves, line.substr(space + 1)});
+  }
+  if (out.empty()) ADD_FAILURE() << kReferenceFile << " holds no reference puzzles";
   return out;
 }
 
@@ -62,7 +82,7 @@ void expectReplayWins(Board board, const std::vector<levels::Move>& moves) {
 
 TEST(SolverReference, FindsTheKnownOptimalCountAndAWinningSolution) {
   std::vector<Reference> refs = referencePuzzles();
-  ASSERT_FALSE(refs.empty()) << "reference file missing";
+  ASSERT_FALSE(refs.empty());
   levels::Solver solver;
   for (const Reference& ref : refs) {
     SCOPED_TRACE(ref.line);
@@ -187,7 +207,9 @@ TEST(Solver, NonSquareBoards) {
 }
 
 TEST(Solver, StopsAtTheStateLimit) {
-  Board board = boardOf(referencePuzzles().back().line);
+  std::vector<Reference> refs = referencePuzzles();
+  ASSERT_FALSE(refs.empty());
+  Board board = boardOf(refs.back().line);
   levels::SolveResult r = levels::solve(board, levels::SolveOptions{50});
   EXPECT_EQ(r.status, SolveStatus::limitReached);
   EXPECT_TRUE(r.moves.empty());

@@ -22,6 +22,7 @@ sed -n 2p "$work/solve.txt" | grep -q '^invalid: broken JSON' || fail "broken li
 [ "$(wc -l <"$work/solve.txt")" -eq 4 ] || fail "the empty line got an answer"
 
 # solve on the reference puzzles gives their known optimal counts.
+[ -s "$reference" ] || fail "reference puzzles missing or empty: $reference"
 cut -d' ' -f2- "$reference" >"$work/ref.txt"
 cut -d' ' -f1 "$reference" >"$work/expected.txt"
 "$tool" solve "$work/ref.txt" >"$work/got.txt"
