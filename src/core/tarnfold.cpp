@@ -21,20 +21,29 @@ using engine::Vec3;
 void tarnfold::Awake() { runStartupInit(); }
 
 void tarnfold::init() {
+  // A second build of the same frame would make a second container whose blocks the grid never
+  // hears of; the one pending build reads the level at the end of the frame anyway.
+  if (buildPending()) return;
   std::vector<engine::Ref<GameObject>> kids(gameObject().children().begin(), gameObject().children().end());
   for (auto& k : kids)
     if (GameObject* o = k.get()) world().destroy(*o);
-  StartCoroutine(initGame());
+  pendingRoutine_ = StartCoroutine(initGame());
 }
 
 void tarnfold::clear(bool restart) {
   if (GameObject* g = gridContainer.get()) world().destroyImmediate(*g);
   gridContainer.reset();
-  if (restart) init();
+  if (restart) {
+    init();
+  } else if (buildPending()) {
+    StopCoroutine(pendingRoutine_);
+    pendingRoutine_ = -1;
+  }
 }
 
 engine::Routine tarnfold::initGame() {
   co_await engine::endOfFrame();
+  pendingRoutine_ = -1;
   try {
     build();
   } catch (const std::exception& e) {
@@ -62,6 +71,11 @@ void tarnfold::build() {
   TarnfoldData& td = TarnfoldData::getInstance();
 
   std::vector<std::string> lines = Datas().getData("tarnfold");
+
+  // The builder owns one board at a time: a container still standing (a build asked for in an
+  // earlier frame without a clear) goes before the new one is made.
+  if (GameObject* old = gridContainer.get()) w.destroyImmediate(*old);
+  gridContainer.reset();
 
   GameObject* ori = GameObject::Find(w, "gridContainerori");
   if (!ori) throw engine::MissingReference("the scene has no gridContainerori");

@@ -21,10 +21,17 @@ class tarnfold : public engine::Component {
   engine::Ref<engine::GameObject> blockframe;
 
   void Awake() override;
+  // Deactivation ends the waiting build routine; a later init must be able to start another.
+  void OnDisable() override { pendingRoutine_ = -1; }
   // Destroys the builder's own children at the end of this frame, then builds once it has ended.
+  // Any number of requests before that build has run make that one build, which reads the level
+  // as it stands at the end of the frame.
   void init();
-  // Destroys the current container now; with restart, builds again.
+  // Destroys the current container now; with restart, builds again. Without restart a build that
+  // was asked for and has not run yet is called off: the builder stays empty.
   void clear(bool restart);
+  // A build was asked for and has not run yet.
+  bool buildPending() const { return pendingRoutine_ >= 0; }
   // The build routine: waits for the end of the frame, then builds the whole board.
   engine::Routine initGame();
   // Reads the current level (the play-test level when testing) and sets its size and exit.
@@ -32,6 +39,9 @@ class tarnfold : public engine::Component {
 
  private:
   void build();
+
+  // Id of the build routine waiting for the end of the frame; -1 when none.
+  int pendingRoutine_ = -1;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -108,22 +108,17 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
     if (GameObject* l = GameObject::Find(world(), "difficultyText"))
       if (auto* t = l->GetComponent<Text>()) t->text = kDifficultyNames[gd.difficulty % 5];
   }
+  // Requests of one frame (a click handled before Start, two clicks after a slow frame) make one
+  // build, which reads the level at the end of the frame: the builder sees to that.
   void build() {
     refreshLabels();
-    if (rebuildFrame_ == world().frameCount()) return;  // a click of this frame asked already
-    rebuildFrame_ = world().frameCount();
     if (auto* b = builder()) b->init();
   }
   void rebuild() {
     refreshLabels();
     if (GameObject* banner = gameObject().findChild("SolvedBanner")) banner->SetActive(false);
-    // A build asked for in this frame runs at its end and reads the level then; a second request
-    // would start a second build with a container of its own that no later clear removes.
-    if (rebuildFrame_ == world().frameCount()) return;
-    rebuildFrame_ = world().frameCount();
     if (auto* b = builder()) b->clear(true);
   }
-  int rebuildFrame_ = -1;
   Routine nextAfterWin() {
     co_await secondsRealtime(1.4f);
     GameData::getInstance().isLock = false;

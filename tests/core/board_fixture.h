@@ -10,6 +10,7 @@
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "core/grid_cell.h"
 #include "core/tarnfold.h"
 #include "core/tarnfold_data.h"
 #include "platform/sprite.h"
@@ -76,6 +77,35 @@ class BoardFixture {
     return {gd().startPos.x + gd().tileWidth * cx, gd().startPos.y + gd().tileWidth * cy};
   }
   int occupied(int x, int y) { return td().blockState.at(static_cast<size_t>(x)).at(static_cast<size_t>(y)); }
+  // Containers named "gridContainer" anywhere in the scene: a board is exactly one.
+  int containerCount() {
+    int n = 0;
+    countNamed(harness.world, "gridContainer", n);
+    return n;
+  }
+  // What the grid must hold: the cells covered by the blocks standing in the container, read
+  // from where they stand, in a grid the size of the current one.
+  std::vector<std::vector<int>> gridOfBlocks() {
+    auto want = td().blockState;
+    for (auto& column : want) std::fill(column.begin(), column.end(), 0);
+    for (auto* b : blocks()) {
+      Quorvid_tarnfold::Cell c = Quorvid_tarnfold::cellOf(b->position(), gd().startPos, gd().tileWidth);
+      int kind = std::stoi(b->name());
+      bool v = Quorvid_tarnfold::isVerticalKind(kind);
+      for (int i = 0; i < Quorvid_tarnfold::kindLength(kind); ++i)
+        want.at(static_cast<size_t>(v ? c.x : c.x + i)).at(static_cast<size_t>(v ? c.y + i : c.y)) = 1;
+    }
+    return want;
+  }
+
+  static void countNamed(engine::World& w, const std::string& name, int& n) {
+    for (engine::Scene* s : w.loadedScenes())
+      for (const auto& root : s->roots()) countNamedBelow(*root, name, n);
+  }
+  static void countNamedBelow(engine::GameObject& o, const std::string& name, int& n) {
+    n += o.name() == name ? 1 : 0;
+    for (const auto& ch : o.children()) countNamedBelow(*ch, name, n);
+  }
 
   testing_support::Harness harness;
 };
