@@ -2,6 +2,7 @@
 // on release, keeps the occupancy grid in step, and slides the key block out at the exit.
 #pragma once
 
+#include "levels/block_kind.h"
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -29,7 +30,7 @@ class BlockOnMouseDrag : public engine::Component {
   void OnPointerDrag(const engine::PointerEvent& e) override;
   void OnPointerUp(const engine::PointerEvent& e) override;
 
-  bool vertical() const { return type == 3 || type == 5; }
+  bool vertical() const { return levels::isVerticalKind(type); }
 
  private:
   // Reads the start position, kind and camera once: at Start, or at an event that comes first

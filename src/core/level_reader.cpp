@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/game_data.h"
+#include "levels/block_kind.h"
 #include "levels/level.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -30,7 +31,7 @@ std::vector<std::string> Datas::getData(const std::string& dataName) {
   return lines;
 }
 
-int kindFromSize(int w, int h, int index) { return levels::blockKind(levels::Block{0, 0, w, h}, index == 0); }
+int kindFromSize(int w, int h, int index) { return levels::kindFromSize(w, h, index == 0); }
 
 LevelEntity readLevel(const nlohmann::json& levelData) {
   levels::Level level = levels::levelFromJson(levelData);

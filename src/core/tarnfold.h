@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/level_reader.h"
+#include "levels/block_kind.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/routine.h"
@@ -16,7 +17,9 @@ namespace Quorvid_tarnfold {
 class tarnfold : public engine::Component {
  public:
   nlohmann::json levelData;
-  std::array<int, 5> myGridWidth{2, 2, 1, 3, 1};
+  // Cells each kind covers across the board, indexed by kind - 1.
+  std::array<int, 5> myGridWidth{levels::kindCellsWide(1), levels::kindCellsWide(2), levels::kindCellsWide(3),
+                                 levels::kindCellsWide(4), levels::kindCellsWide(5)};
   engine::Ref<engine::GameObject> gridContainer;
   engine::Ref<engine::GameObject> blockframe;
 

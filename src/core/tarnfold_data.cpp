@@ -6,22 +6,6 @@
 
 namespace Quorvid_tarnfold {
 
-bool isVerticalKind(int kind) { return kind == 3 || kind == 5; }
-
-int kindLength(int kind) {
-  switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-      return 2;
-    case 4:
-    case 5:
-      return 3;
-    default:
-      return 0;
-  }
-}
-
 TarnfoldData& TarnfoldData::getInstance() { return engine::World::current().single<TarnfoldData>(); }
 
 void TarnfoldData::resetBlocks() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "levels/block_kind.h"
+
 namespace Quorvid_tarnfold {
 
 // A cell index outside the grid. It ends the step that asked (the engine logs it).
@@ -13,10 +15,9 @@ class GridIndexError : public std::out_of_range {
   using std::out_of_range::out_of_range;
 };
 
-// Kinds 1 (key) and 2: horizontal, 2 long; 3: vertical, 2; 4: horizontal, 3; 5: vertical, 3.
-bool isVerticalKind(int kind);
-// Length along the kind's axis; 0 for an unknown kind.
-int kindLength(int kind);
+// The kinds' axes and lengths, as the level model defines them.
+using levels::isVerticalKind;
+using levels::kindLength;
 
 class TarnfoldData {
  public:

@@ -10,8 +10,8 @@ namespace {
 Piece pieceFor(const Block& block, bool first) {
   Piece p;
   p.kind = blockKind(block, first);
-  p.axis = (p.kind == 3 || p.kind == 5) ? Axis::vertical : Axis::horizontal;
-  p.length = (p.kind == 4 || p.kind == 5) ? 3 : 2;
+  p.axis = kindAxis(p.kind);
+  p.length = kindLength(p.kind);
   p.x = block.x;
   p.y = block.y;
   return p;
@@ -45,7 +45,7 @@ std::string levelProblem(const Level& level) {
            std::to_string(kMinSide) + ".." + std::to_string(kMaxSide);
   }
   if (level.blocks.empty()) return "no key block: there are no blocks";
-  if (blockKind(level.blocks.front(), true) != 1) {
+  if (blockKind(level.blocks.front(), true) != kKeyKind) {
     return "no key block: the first block " + describe(level.blocks.front()) + " is not 2 wide and 1 high";
   }
   std::vector<int> owner(static_cast<std::size_t>(level.w) * static_cast<std::size_t>(level.h), 0);

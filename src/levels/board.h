@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "levels/block_kind.h"
 #include "levels/level.h"
 
 namespace levels {
 
 inline constexpr int kMinSide = 1;
 inline constexpr int kMaxSide = 20;
-
-enum class Axis : unsigned char { horizontal, vertical };
 
 struct Piece {
   int kind = 2;  // 1 key, 2..5 as blockKind

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levels/block_kind.h"
+
 namespace levels {
 namespace {
 
@@ -65,13 +67,7 @@ json exitNumber(double v) {
 
 }  // namespace
 
-int blockKind(const Block& block, bool first) {
-  if (block.w == 2 && block.h == 1) return first ? 1 : 2;
-  if (block.w == 1 && block.h == 2) return 3;
-  if (block.w == 3 && block.h == 1) return 4;
-  if (block.w == 1 && block.h == 3) return 5;
-  return 2;
-}
+int blockKind(const Block& block, bool first) { return kindFromSize(block.w, block.h, first); }
 
 ParsedLevel parseLevel(std::string_view text) {
   ParsedLevel result;

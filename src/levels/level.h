@@ -40,8 +40,7 @@ struct ParsedLevel {
   std::string error;  // set when level is empty
 };
 
-// Block kinds as the game names them: 1 key, 2 horizontal 2, 3 vertical 2, 4 horizontal 3,
-// 5 vertical 3. Unknown sizes fall back to kind 2 so a hand-edited file still builds a board.
+// The kind of a block of this level (rules in block_kind.h); first: it is the first of "b".
 int blockKind(const Block& block, bool first);
 
 // Reads one pack line. Numbers may be JSON numbers or strings holding a decimal number; integer

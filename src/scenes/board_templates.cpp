@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "levels/block_kind.h"
 #include "platform/sprite.h"
 #include "scenes/theme.h"
 
@@ -32,8 +33,9 @@ SpriteLayer textLayer(Rect area, Color color, const std::string& text, float siz
   return l;
 }
 
-// A block of w x h cells: gradient body, a soft top highlight and kind-specific marks.
-void buildBlock(GameObject& root, int kind, int cellsW, int cellsH, Color bottom, Color top) {
+// A block covering its kind's cells: gradient body, a soft top highlight and kind-specific marks.
+void buildBlock(GameObject& root, int kind, Color bottom, Color top) {
+  const int cellsW = levels::kindCellsWide(kind), cellsH = levels::kindCellsHigh(kind);
   Sprite s;
   s.size = {kTemplateCell * static_cast<float>(cellsW), kTemplateCell * static_cast<float>(cellsH)};
   s.pivot = {0, 0};
@@ -46,7 +48,7 @@ void buildBlock(GameObject& root, int kind, int cellsW, int cellsH, Color bottom
   float hx = (kGap + 10) / s.size.x, hh = 14 / s.size.y, hy = 1 - (kGap + 8) / s.size.y - hh;
   s.layers.push_back(shapeLayer({hx, hy, 1 - 2 * hx, hh}, Color{1, 1, 1, 0.26f}, roundedStyle(7, Color{1, 1, 1, 0.1f})));
 
-  if (kind == 1) {
+  if (kind == levels::kKeyKind) {
     // The key block: a bold arrow toward the exit.
     s.layers.push_back(textLayer({0.1f, 0.08f, 0.8f, 0.84f}, Color{1, 1, 1, 0.95f}, "\xE2\x9E\x9C", 0.62f));
   } else {
@@ -83,15 +85,15 @@ void buildExit(GameObject& root) {
 
 void registerBoardTemplates(World& world) {
   world.registerTemplate("tarnfold/sprite/blocks1",
-                         [](GameObject& g) { buildBlock(g, 1, 2, 1, palette::kKey, palette::kKeyTop); });
+                         [](GameObject& g) { buildBlock(g, 1, palette::kKey, palette::kKeyTop); });
   world.registerTemplate("tarnfold/sprite/blocks2",
-                         [](GameObject& g) { buildBlock(g, 2, 2, 1, palette::kShortH, palette::kShortHTop); });
+                         [](GameObject& g) { buildBlock(g, 2, palette::kShortH, palette::kShortHTop); });
   world.registerTemplate("tarnfold/sprite/blocks3",
-                         [](GameObject& g) { buildBlock(g, 3, 1, 2, palette::kShortV, palette::kShortVTop); });
+                         [](GameObject& g) { buildBlock(g, 3, palette::kShortV, palette::kShortVTop); });
   world.registerTemplate("tarnfold/sprite/blocks4",
-                         [](GameObject& g) { buildBlock(g, 4, 3, 1, palette::kLongH, palette::kLongHTop); });
+                         [](GameObject& g) { buildBlock(g, 4, palette::kLongH, palette::kLongHTop); });
   world.registerTemplate("tarnfold/sprite/blocks5",
-                         [](GameObject& g) { buildBlock(g, 5, 1, 3, palette::kLongV, palette::kLongVTop); });
+                         [](GameObject& g) { buildBlock(g, 5, palette::kLongV, palette::kLongVTop); });
   world.registerTemplate("tarnfold/sprite/exitarea", [](GameObject& g) { buildExit(g); });
 }
 
