@@ -63,7 +63,61 @@ float spriteWidth(const GameObject& g) {
   if (!r) throw engine::MissingReference(g.name() + " has no sprite");
   return r->sprite.size.x;
 }
+
+std::string describe(const Piece& p) {
+  return "(" + std::to_string(p._x) + ", " + std::to_string(p._y) + ", " + std::to_string(p._w) + "x" +
+         std::to_string(p._h) + ")";
+}
+
+// Cell k of a block of this kind anchored at the piece's anchor, widened so no anchor overflows.
+struct CellAt {
+  long long x, y;
+};
+CellAt cellOfPiece(const Piece& p, int kind, int k) {
+  bool vertical = levels::isVerticalKind(kind);
+  return {static_cast<long long>(p._x) + (vertical ? 0 : k), static_cast<long long>(p._y) + (vertical ? k : 0)};
+}
 }  // namespace
+
+std::vector<int> tarnfold::placePieces(const std::vector<Piece>& pieces) {
+  TarnfoldData& td = TarnfoldData::getInstance();
+  std::vector<int> kinds;
+  try {
+    const size_t columns = td.blockState.size();
+    const size_t cells = columns * (columns ? td.blockState[0].size() : 0);
+    // Every block covers at least one cell, so more blocks than cells can never stand on the grid;
+    // said up front, before a pass over a level that may be huge.
+    if (pieces.size() > cells)
+      throw std::length_error(std::to_string(pieces.size()) + " blocks do not fit a grid of " + std::to_string(cells) +
+                              " cells");
+    kinds.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& p = pieces[i];
+      int kind = kindFromSize(p._w, p._h, static_cast<int>(i));
+      int length = levels::kindLength(kind);
+      // All cells are checked before any is marked, so a refused block leaves none of its own.
+      for (int k = 0; k < length; ++k) {
+        CellAt c = cellOfPiece(p, kind, k);
+        if (td.at(c.x, c.y) == 0) continue;  // at() throws for a cell outside the grid
+        size_t other = 0;
+        for (size_t j = 0; j < i; ++j)
+          for (int m = 0; m < levels::kindLength(kinds[j]); ++m) {
+            CellAt o = cellOfPiece(pieces[j], kinds[j], m);
+            if (o.x == c.x && o.y == c.y) other = j;
+          }
+        throw std::invalid_argument("block " + std::to_string(i) + " " + describe(p) + " overlaps block " +
+                                    std::to_string(other) + " " + describe(pieces[other]) + " at (" +
+                                    std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+      }
+      td.setBlockState(kind, p._x, p._y, 1);
+      kinds.push_back(kind);
+    }
+  } catch (...) {
+    td.resetBlocks();
+    throw;
+  }
+  return kinds;
+}
 
 void tarnfold::build() {
   engine::World& w = world();
@@ -100,22 +154,36 @@ void tarnfold::build() {
   }
   td.frameW = frame;
 
+  std::string pack = "tarnfold/" + std::to_string(gd.difficulty);
   if (gd.cLevel < 0 || static_cast<size_t>(gd.cLevel) >= lines.size())
-    throw std::out_of_range("level " + std::to_string(gd.cLevel) + " is not in pack tarnfold/" +
-                            std::to_string(gd.difficulty) + " (" + std::to_string(lines.size()) + " lines)");
-  levelData = parseLevelLine(lines[static_cast<size_t>(gd.cLevel)]);
+    throw std::out_of_range("level " + std::to_string(gd.cLevel) + " is not in pack " + pack + ", which has " +
+                            std::to_string(lines.size()) + (lines.size() == 1 ? " level" : " levels"));
+  const std::string& line = lines[static_cast<size_t>(gd.cLevel)];
+  if (line.find_first_not_of(" \t\r") == std::string::npos)
+    throw std::runtime_error("level " + std::to_string(gd.cLevel) + " of pack " + pack + " is an empty line");
+  levelData = parseLevelLine(line);
   LevelEntity entity = getPuzzle();
   td.resetBlocks();
+
+  // The whole level is checked and its cells marked before the first object is made: a level the
+  // board cannot hold leaves no blocks and an all-free grid, never half a board.
+  std::vector<int> kinds = placePieces(entity.pieces);
+  std::array<const GameObject*, levels::kLastKind> templates{};
+  for (int kind : kinds) {
+    const GameObject*& tmpl = templates[static_cast<size_t>(kind - 1)];
+    if (tmpl) continue;
+    tmpl = w.loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
+    if (!tmpl) {
+      td.resetBlocks();
+      throw engine::MissingReference("block template " + std::to_string(kind) + " is missing");
+    }
+  }
 
   float divisor = 1;
   for (size_t i = 0; i < entity.pieces.size(); ++i) {
     const Piece& p = entity.pieces[i];
-    int kind = kindFromSize(p._w, p._h, static_cast<int>(i));
-    td.setBlockState(kind, p._x, p._y, 1);
-
-    const GameObject* tmpl = w.loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
-    if (!tmpl) throw engine::MissingReference("block template " + std::to_string(kind) + " is missing");
-    GameObject& block = w.instantiate(*tmpl, &container);
+    int kind = kinds[i];
+    GameObject& block = w.instantiate(*templates[static_cast<size_t>(kind - 1)], &container);
     block.setName(std::to_string(kind));
     block.AddComponent<BlockOnMouseDrag>();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,10 @@ class tarnfold : public engine::Component {
 
  private:
   void build();
+  // Checks that the pieces fit the fresh grid (inside it, no two on one cell, no more than it has
+  // cells) and marks their cells; returns each piece's kind. A level that does not fit throws
+  // with the reason and leaves the grid all free.
+  std::vector<int> placePieces(const std::vector<Piece>& pieces);
 
   // Id of the build routine waiting for the end of the frame; -1 when none.
   int pendingRoutine_ = -1;

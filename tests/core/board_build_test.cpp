@@ -146,16 +146,49 @@ TEST(BoardBuild, LevelWithoutBlocksShowsOnlyTheExitAtThePreviousGeometry) {
   EXPECT_EQ(f.gd().startPos, start);
 }
 
-TEST(BoardBuild, BlockOutsideTheGridStopsTheBuildAtThatBlock) {
-  const std::string bad =
-      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":2,"h":1},{"x":2,"y":0,"w":1,"h":2}],"e":{"x":6,"y":3}})";
-  BoardFixture f({bad});
-  EXPECT_TRUE(f.harness.log.contains("Board build stopped: grid cell (6, 0) is outside the 6x6 grid"));
-  auto blocks = f.blocks();
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0]->name(), "1");
-  EXPECT_EQ(f.exitMarker(), nullptr);
-  f.harness.frames(5);  // the game goes on
+std::string manyBlocks(int n) {
+  std::string b;
+  for (int i = 0; i < n; ++i) b += std::string(i ? "," : "") + R"({"x":0,"y":0,"w":2,"h":1})";
+  return R"({"w":6,"h":6,"b":[)" + b + R"(],"e":{"x":6,"y":0}})";
+}
+
+TEST(BoardBuild, ALevelTheGridCannotHoldIsRefusedWholeAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    std::string level;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"outside",
+       R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":2,"h":1},{"x":2,"y":0,"w":1,"h":2}],"e":{"x":6,"y":3}})",
+       "Board build stopped: grid cell (6, 0) is outside the 6x6 grid"},
+      {"below the grid", R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":2,"y":-1,"w":1,"h":2}],"e":{"x":6,"y":3}})",
+       "Board build stopped: grid cell (2, -1) is outside the 6x6 grid"},
+      {"overlap", R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":0,"w":1,"h":3},{"x":2,"y":2,"w":2,"h":1}],"e":{"x":6,"y":3}})",
+       "Board build stopped: block 2 (2, 2, 2x1) overlaps block 1 (3, 0, 1x3) at (3, 2)"},
+      {"same cell twice", R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}})",
+       "Board build stopped: block 1 (0, 3, 2x1) overlaps block 0 (0, 3, 2x1) at (0, 3)"},
+      {"more blocks than cells", manyBlocks(37), "Board build stopped: 37 blocks do not fit a grid of 36 cells"},
+  };
+  for (const Case& c : cases) {
+    // A good board first, so the refusal also has to throw that one away.
+    BoardFixture f({kLevel, c.level});
+    f.gd().cLevel = 1;
+    f.builder().clear(true);
+    f.harness.frames(2);
+    EXPECT_TRUE(f.harness.log.contains(c.line)) << c.name;
+    EXPECT_TRUE(f.blocks().empty()) << c.name;
+    EXPECT_EQ(f.exitMarker(), nullptr) << c.name;
+    EXPECT_EQ(f.containerCount(), 1) << c.name;
+    // The grid is the level's size and all free: it says what the board shows.
+    EXPECT_EQ(f.td().blockState, std::vector<std::vector<int>>(6, std::vector<int>(6, 0))) << c.name;
+    // The game goes on: a press on the board finds nothing, a retry refuses again the same way.
+    f.harness.click(f.cellPoint(0.5f, 3.5f));
+    f.builder().clear(true);
+    f.harness.frames(2);
+    EXPECT_EQ(f.harness.log.count(c.line), 2) << c.name;
+    for (const auto& l : f.harness.log.lines()) EXPECT_EQ(l.find("Exception"), std::string::npos) << c.name << l;
+  }
 }
 
 TEST(BoardBuild, GridTooLargeToHoldStopsTheBuildInsteadOfExhaustingMemory) {
@@ -177,18 +210,28 @@ TEST(BoardBuild, GridTooLargeToHoldStopsTheBuildInsteadOfExhaustingMemory) {
   }
 }
 
-TEST(BoardBuild, MissingPackLineOrBrokenLineIsLoggedAndLeavesNoBlocks) {
-  {
-    BoardFixture f({kLevel}, 3);
-    EXPECT_TRUE(f.harness.log.contains("Board build stopped: level 3 is not in pack tarnfold/0 (1 lines)"));
-    EXPECT_TRUE(f.blocks().empty());
-  }
-  {
-    BoardFixture f({"{\"w\":6,"});
+TEST(BoardBuild, ALevelNotInThePackOrAnEmptyOrBrokenLineIsLoggedAndLeavesNoBlocks) {
+  struct Case {
+    std::vector<std::string> lines;  // the pack: these lines joined by line feeds
+    int level;
+    const char* line;  // the start of the logged line
+  };
+  for (const Case& c : {
+           Case{{kLevel}, 3, "Board build stopped: level 3 is not in pack tarnfold/0, which has 1 level"},
+           // A final line feed ends the last level; it starts no empty one after it.
+           Case{{kLevel, ""}, 1, "Board build stopped: level 1 is not in pack tarnfold/0, which has 1 level"},
+           Case{{kLevel, kEmpty, ""}, 2, "Board build stopped: level 2 is not in pack tarnfold/0, which has 2 levels"},
+           Case{{kLevel}, -1, "Board build stopped: level -1 is not in pack tarnfold/0, which has 1 level"},
+           Case{{kLevel}, 2147483647, "Board build stopped: level 2147483647 is not in pack tarnfold/0"},
+           Case{{kLevel, " \r", kEmpty}, 1, "Board build stopped: level 1 of pack tarnfold/0 is an empty line"},
+           Case{{"{\"w\":6,"}, 0, "Board build stopped: level line is not JSON"},
+       }) {
+    BoardFixture f(c.lines, c.level);
     bool logged = false;
-    for (const auto& l : f.harness.log.lines()) logged |= l.rfind("Board build stopped: level line is not JSON", 0) == 0;
-    EXPECT_TRUE(logged);
-    EXPECT_TRUE(f.blocks().empty());
+    for (const auto& l : f.harness.log.lines()) logged |= l.rfind(c.line, 0) == 0;
+    EXPECT_TRUE(logged) << c.line;
+    EXPECT_FALSE(f.harness.log.contains("unexpected end of input")) << c.line;
+    EXPECT_TRUE(f.blocks().empty()) << c.line;
   }
 }
 
