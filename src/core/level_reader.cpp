@@ -18,13 +18,12 @@ std::vector<std::string> Datas::getData(const std::string& dataName) {
   std::vector<std::string> lines;
   if (!text) return lines;  // the resource layer logged it
   text_ = std::move(*text);
+  // A line feed ends a line: a pack of 50 lines with a final line feed holds 50 levels, not 51
+  // with an empty last one. Empty lines inside the pack still count.
   size_t start = 0;
-  while (true) {
+  while (start < text_.size()) {
     size_t nl = text_.find('\n', start);
-    if (nl == std::string::npos) {
-      lines.push_back(text_.substr(start));
-      break;
-    }
+    if (nl == std::string::npos) nl = text_.size();
     lines.push_back(text_.substr(start, nl - start));
     start = nl + 1;
   }

@@ -19,8 +19,9 @@ struct LevelEntity {
   std::vector<Piece> pieces;  // in the order of "b"; the first is the key block when 2 x 1
 };
 
-// Loads a level pack: the text resource dataName + "/" + the current difficulty, split at line
-// feeds (nothing trimmed; empty lines count). A missing pack logs an error and gives no lines.
+// Loads a level pack: the text resource dataName + "/" + the current difficulty, one line per
+// level, each ended by a line feed or by the end of the text (nothing trimmed; empty lines
+// count). A missing pack logs an error and gives no lines.
 class Datas {
  public:
   std::vector<std::string> getData(const std::string& dataName);

@@ -2,6 +2,8 @@
 // the current level at start, offers retry and level stepping, and moves on after a win.
 #include "scenes/game_scene.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/game_data.h"
@@ -23,6 +25,12 @@ using Quorvid_tarnfold::GameData;
 namespace {
 
 const char* const kDifficultyNames[] = {"Easy", "Medium", "Advanced", "Hard", "Expert"};
+
+std::string difficultyName(int difficulty) {
+  constexpr int n = static_cast<int>(std::size(kDifficultyNames));
+  if (difficulty < 0 || difficulty >= n) return "Difficulty " + std::to_string(difficulty);
+  return kDifficultyNames[difficulty];
+}
 
 // Draws the cells of the current board as recessed tiles on the frame.
 class BoardCells : public Cloneable<BoardCells>, public Drawable {
@@ -75,16 +83,20 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
     }
     StartCoroutine(nextAfterWin());
   }
-  void step(int delta) {
+  // One level on (direction > 0) or back, across difficulties at either end. A difficulty or level
+  // outside the packs (set from outside, say the command line) counts as the nearest one inside.
+  void step(int direction) {
     GameData& gd = GameData::getInstance();
     if (gd.isLock) return;
-    int total = GameData::totalLevel[static_cast<size_t>(gd.difficulty)];
-    int l = gd.cLevel + delta, d = gd.difficulty;
+    const int difficulties = static_cast<int>(GameData::totalLevel.size());
+    int d = std::clamp(gd.difficulty, 0, difficulties - 1);
+    int total = GameData::totalLevel[static_cast<size_t>(d)];
+    int l = std::clamp(gd.cLevel, 0, total - 1) + (direction > 0 ? 1 : -1);
     if (l >= total) {
       l = 0;
-      d = (d + 1) % static_cast<int>(GameData::totalLevel.size());
+      d = (d + 1) % difficulties;
     } else if (l < 0) {
-      d = (d + static_cast<int>(GameData::totalLevel.size()) - 1) % static_cast<int>(GameData::totalLevel.size());
+      d = (d + difficulties - 1) % difficulties;
       l = GameData::totalLevel[static_cast<size_t>(d)] - 1;
     }
     gd.difficulty = d;
@@ -104,9 +116,9 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
   void refreshLabels() {
     GameData& gd = GameData::getInstance();
     if (GameObject* l = GameObject::Find(world(), "levelText"))
-      if (auto* t = l->GetComponent<Text>()) t->text = "Level " + std::to_string(gd.cLevel + 1);
+      if (auto* t = l->GetComponent<Text>()) t->text = "Level " + std::to_string(static_cast<long long>(gd.cLevel) + 1);
     if (GameObject* l = GameObject::Find(world(), "difficultyText"))
-      if (auto* t = l->GetComponent<Text>()) t->text = kDifficultyNames[gd.difficulty % 5];
+      if (auto* t = l->GetComponent<Text>()) t->text = difficultyName(gd.difficulty);
   }
   // Requests of one frame (a click handled before Start, two clicks after a slow frame) make one
   // build, which reads the level at the end of the frame: the builder sees to that.

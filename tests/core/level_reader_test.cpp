@@ -51,17 +51,23 @@ TEST(ReadLevel, NumbersAndSizes) {
   EXPECT_THROW(parseLevelLine("{\"w\":6,"), std::runtime_error);
 }
 
-TEST(Datas, SplitsAtLineFeedsOnlyAndKeepsEmptyLines) {
-  std::string root = core_test::makeContentDir({"a\r", "", "b"}, "datas-split");
-  {
-    std::ofstream out(std::filesystem::path(root) / "tarnfold" / "1");
-    out << "x\ny\n";
+TEST(Datas, ALineFeedEndsALineAndEmptyLinesInsideThePackCount) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{"a\r\n\nb", {"a\r", "", "b"}}, Case{"x\ny\n", {"x", "y"}}, Case{"x\ny", {"x", "y"}},
+                        Case{"x\n\n", {"x", ""}}, Case{"\n", {""}}, Case{"", {}}}) {
+    std::string root = core_test::makeContentDir({}, "datas-split");
+    {
+      std::ofstream out(std::filesystem::path(root) / "tarnfold" / "1", std::ios::binary);
+      out << c.text;
+    }
+    testing_support::Harness h(root);
+    GameData::getInstance().difficulty = 1;
+    EXPECT_EQ(Datas().getData("tarnfold"), c.lines) << testing::PrintToString(std::string(c.text));
   }
-  testing_support::Harness h(root);
-  auto lines = Datas().getData("tarnfold");
-  EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "", "b"}));
-  GameData::getInstance().difficulty = 1;
-  EXPECT_EQ(Datas().getData("tarnfold"), (std::vector<std::string>{"x", "y", ""}));
+  testing_support::Harness h(core_test::makeContentDir({}, "datas-missing"));
   GameData::getInstance().difficulty = 3;
   EXPECT_TRUE(Datas().getData("tarnfold").empty());
   EXPECT_TRUE(h.log.contains("Resource not found: tarnfold/3"));
