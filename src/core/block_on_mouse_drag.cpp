@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
 #include "core/play_hooks.h"
@@ -28,10 +29,6 @@ int parseKind(const std::string& name) {
   return v;
 }
 
-engine::Camera* findCamera(GameObject& root) {
-  if (auto* c = root.GetComponent<engine::Camera>()) return c;
-  return root.GetComponentInChildren<engine::Camera>();
-}
 }  // namespace
 
 void BlockOnMouseDrag::Start() {
@@ -43,10 +40,25 @@ void BlockOnMouseDrag::firstActivation() {
   Vec3 p = gameObject().position();
   startX = p.x;
   startY = p.y;
+  startLocal_ = gameObject().localPosition();
   type = parseKind(gameObject().name());
-  engine::Camera* cam = findCamera(gameObject().root());
-  // A board whose hierarchy carries no camera still takes input through the main camera.
-  camera1 = cam ? cam : world().mainCamera();
+  camera1 = world().mainCamera();
+}
+
+void BlockOnMouseDrag::followBoard() {
+  // The pointer is read through the camera that draws the board, whichever that is now.
+  camera1 = world().mainCamera();
+  GameObject* board = gameObject().parent();
+  if (!board) return;
+  if (auto* grid = board->GetComponent<BoardGrid>()) grid->apply(GameData::getInstance());
+  Vec3 start = board->transformPoint(startLocal_);
+  startX = start.x;
+  startY = start.y;
+}
+
+Vec3 BlockOnMouseDrag::toBoard(Vec3 worldPoint) const {
+  GameObject* board = gameObject().parent();
+  return board ? board->inverseTransformPoint(worldPoint) : worldPoint;
 }
 
 bool BlockOnMouseDrag::ignoring() const { return !canMove || GameData::getInstance().isLock; }
@@ -60,6 +72,7 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   if (!activated_) firstActivation();
   held_ = false;
   if (ignoring()) return;
+  followBoard();
   GameData& gd = GameData::getInstance();
   Vec3 w = pointerWorld(e);
   Vec3 pos = gameObject().position();
@@ -74,6 +87,7 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
 
 void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
   if (!held_ || ignoring()) return;
+  followBoard();
   GameData& gd = GameData::getInstance();
   Vec3 w = pointerWorld(e);
   float lower = static_cast<float>(std::min(min, max)), upper = static_cast<float>(std::max(min, max));
@@ -89,6 +103,7 @@ void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
 void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
   bool held = std::exchange(held_, false);
   if (!held || ignoring()) return;
+  followBoard();
   GameData& gd = GameData::getInstance();
   offset = {0, 0, 0};
   GameObject& g = gameObject();
@@ -102,12 +117,13 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
   engine::TweenOptions snap;
   snap.duration = kSnapSeconds;
   Vec3 rest = release;
+  (vertical() ? rest.y : rest.x) = target;
+  // Movements run in the board's space, so a board whose panel slides carries them along.
+  Vec3 restOnBoard = toBoard(rest);
   if (vertical()) {
-    world().tweens().moveY(g, target, snap);
-    rest.y = target;
+    world().tweens().moveY(g, restOnBoard.y, snap, engine::Space::Local);
   } else {
-    world().tweens().moveX(g, target, snap);
-    rest.x = target;
+    world().tweens().moveX(g, restOnBoard.x, snap, engine::Space::Local);
   }
   Cell c = cellOf(rest, gd.startPos, gd.tileWidth);
   TarnfoldData::getInstance().setBlockState(type, c.x, c.y, 1);
@@ -121,7 +137,9 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
     out.onComplete = [self] {
       if (BlockOnMouseDrag* b = self.get()) b->onExitComplete();
     };
-    world().tweens().moveX(g, release.x + 2 * gd.tileWidth + 1, out);
+    Vec3 gone = release;
+    gone.x += 2 * gd.tileWidth + 1;
+    world().tweens().moveX(g, toBoard(gone).x, out, engine::Space::Local);
   }
 }
 

@@ -15,10 +15,11 @@ class BlockOnMouseDrag : public engine::Component {
   static constexpr float kSnapSeconds = 0.2f;
   static constexpr float kExitSeconds = 2.0f;
 
+  // World position the block was built at, as it stands now with the board.
   float startX = 0;
   float startY = 0;
   int type = 0;
-  engine::Ref<engine::Camera> camera1;
+  engine::Ref<engine::Camera> camera1;  // the camera that draws, taken again at each event
   bool canMove = true;
   int min = 0;
   int max = 0;
@@ -36,11 +37,17 @@ class BlockOnMouseDrag : public engine::Component {
   // Reads the start position, kind and camera once: at Start, or at an event that comes first
   // (input of the first frame after a build is handled before that frame's Start).
   void firstActivation();
+  // Brings the camera, the board geometry and the start position up to where the board stands
+  // now: its panel may have moved since the board was built.
+  void followBoard();
+  // A world point in the space of the block's container (the board).
+  engine::Vec3 toBoard(engine::Vec3 worldPoint) const;
   bool ignoring() const;
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   void onExitComplete();
 
   bool activated_ = false;
+  engine::Vec3 startLocal_{0, 0, 0};  // the built position, in the board's space
   // This block took the current press. A drag or release of a hold it never took (pressed while
   // the board was locked) must not move it: its cells were never freed nor its limits read.
   bool held_ = false;

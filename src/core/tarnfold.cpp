@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/block_on_mouse_drag.h"
+#include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "core/tarnfold_data.h"
@@ -200,6 +201,9 @@ void tarnfold::build() {
     block.setPosition({gd.startPos.x + gd.tileWidth * static_cast<float>(p._x),
                        gd.startPos.y + gd.tileWidth * static_cast<float>(p._y), gd.startPos.z});
   }
+
+  // The geometry just measured, kept in the container's space: the board's panel may move.
+  container.AddComponent<BoardGrid>().record(gd);
 
   const GameObject* exitTmpl = w.loadTemplate("tarnfold/sprite/exitarea");
   if (!exitTmpl) throw engine::MissingReference("exit template is missing");

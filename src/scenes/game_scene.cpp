@@ -44,9 +44,10 @@ class BoardCells : public Cloneable<BoardCells>, public Drawable {
     int cols = gd.blockSizex > 0 ? gd.blockSizex : 6, rows = gd.blockSizey > 0 ? gd.blockSizey : 6;
     if (cols > 40 || rows > 40) return;
     float tile = gd.tileWidth > 0 ? gd.tileWidth : frame.w / static_cast<float>(cols);
-    Vec2 origin = gd.tileWidth > 0 ? Vec2{gd.startPos.x, gd.startPos.y}
-                                   : Vec2{frame.center().x - tile * static_cast<float>(cols) / 2,
-                                          frame.center().y - tile * static_cast<float>(rows) / 2};
+    // The grid is centred on the frame wherever the frame stands now (its panel may slide), as
+    // the builder centres the blocks on it.
+    Vec2 origin{frame.center().x - tile * static_cast<float>(cols) / 2,
+                frame.center().y - tile * static_cast<float>(rows) / 2};
     float inset = tile * 0.045f;
     for (int x = 0; x < cols; ++x)
       for (int y = 0; y < rows; ++y) {
