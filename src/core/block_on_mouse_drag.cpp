@@ -12,6 +12,7 @@
 #include "core/play_hooks.h"
 #include "core/tarnfold_data.h"
 #include "platform/game_object.h"
+#include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 
@@ -140,10 +141,48 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
     Vec3 gone = release;
     gone.x += 2 * gd.tileWidth + 1;
     world().tweens().moveX(g, toBoard(gone).x, out, engine::Space::Local);
+    startFadeAtEdge(g);
   }
 }
 
+void BlockOnMouseDrag::startFadeAtEdge(GameObject& g) {
+  auto* r = GetComponent<engine::SpriteRenderer>();
+  if (!r) return;
+  exitLook_ = r->sprite;
+  exitTint_ = r->color;
+  // Started after the slide, so each step it reads the position the slide has just set and the
+  // frame is drawn with the two in step.
+  engine::TweenOptions steps;
+  steps.duration = kExitSeconds;
+  engine::Ref<BlockOnMouseDrag> self(this);
+  world().tweens().value(
+      0, 1,
+      [self](float) {
+        if (BlockOnMouseDrag* b = self.get()) b->fadeAtEdge();
+      },
+      steps, &g);
+}
+
+void BlockOnMouseDrag::fadeAtEdge() {
+  auto* r = GetComponent<engine::SpriteRenderer>();
+  if (!r) return;
+  followBoard();
+  GameData& gd = GameData::getInstance();
+  float edge = gd.startPos.x + gd.tileWidth * static_cast<float>(gd.blockSizex);
+  engine::Rect drawn = r->bounds();
+  // The share of the block still on the board: it fades as it passes the edge into the exit and
+  // shows nothing once wholly past it.
+  float onBoard = drawn.w > 0 ? std::clamp((edge - drawn.x) / drawn.w, 0.f, 1.f) : 0.f;
+  r->color = exitTint_.withAlpha(exitTint_.a * onBoard);
+  // Borders take no tint, so they fade with the block by hand.
+  r->sprite.shape.border.a = exitLook_.shape.border.a * onBoard;
+  for (size_t i = 0; i < r->sprite.layers.size() && i < exitLook_.layers.size(); ++i)
+    r->sprite.layers[i].shape.border.a = exitLook_.layers[i].shape.border.a * onBoard;
+}
+
 void BlockOnMouseDrag::onExitComplete() {
+  // Out of the board: nothing of it stays in view, however short of the exit it was released.
+  if (auto* r = GetComponent<engine::SpriteRenderer>()) r->setEnabled(false);
   GameData& gd = GameData::getInstance();
   if (GameScreen* screen = gd.main.get()) {
     screen->gameWin();

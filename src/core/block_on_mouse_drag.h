@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/sprite.h"
 
 namespace Quorvid_tarnfold {
 
@@ -45,8 +46,13 @@ class BlockOnMouseDrag : public engine::Component {
   bool ignoring() const;
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   void onExitComplete();
+  // The key block's exit: fades it by how much of it has passed the board's right edge.
+  void startFadeAtEdge(engine::GameObject& g);
+  void fadeAtEdge();
 
   bool activated_ = false;
+  engine::Sprite exitLook_;  // the block's look when its exit began, faded from
+  engine::Color exitTint_;
   engine::Vec3 startLocal_{0, 0, 0};  // the built position, in the board's space
   // This block took the current press. A drag or release of a hold it never took (pressed while
   // the board was locked) must not move it: its cells were never freed nor its limits read.

@@ -4,6 +4,8 @@
 #include "board_fixture.h"
 #include "core/grid_cell.h"
 #include "core/tarnfold_data.h"
+#include "platform/drawable.h"
+#include "platform/sprite.h"
 
 namespace {
 
@@ -145,6 +147,47 @@ TEST_F(Drag, KeyBlockAtTheExitSlidesOutAndTheScreenHearsTheWin) {
   EXPECT_NEAR(key.position().x, releaseX + 2 * f.gd().tileWidth + 1, 1e-2);
   EXPECT_EQ(f.harness.log.count("Level 0:0 solved"), 1);
   EXPECT_EQ(f.occupied(4, 3), 1);  // its cells stay marked
+}
+
+TEST_F(Drag, TheKeyBlockFadesAsItPassesTheBoardEdgeAndShowsNothingOnceOut) {
+  // Released right on the exit cell, and 0.3 cells short of it (the slide then ends with part of
+  // the block still over the board).
+  for (float cells : {3.0f, 2.7f}) {
+    BoardFixture f({kOneMove});
+    engine::GameObject& key = *f.blocks()[0];
+    auto* renderer = key.GetComponent<engine::SpriteRenderer>();
+    auto shows = [&] {
+      if (!renderer->enabled() || !key.activeInHierarchy()) return false;
+      engine::DrawList list;
+      renderer->draw(list, false);
+      for (const auto& c : list.commands)
+        if (c.color.a > 1e-3f || (c.kind == engine::DrawKind::Shape && c.shape.borderWidth > 0 && c.shape.border.a > 1e-3f))
+          return true;
+      return false;
+    };
+    drag(f, key, cells, 0);
+    ASSERT_TRUE(f.gd().isLock) << cells;
+    float edge = f.gd().startPos.x + 6 * f.gd().tileWidth;
+    float lastAlpha = 1;
+    bool sawFade = false;
+    for (int i = 0; i < 130 && !f.harness.log.contains("Level 0:0 solved"); ++i) {
+      f.harness.frames(1);
+      engine::Rect drawn = renderer->bounds();
+      if (drawn.x >= edge) {
+        EXPECT_FALSE(shows()) << cells << " frame " << i;
+      }
+      if (drawn.right() <= edge) {
+        EXPECT_FLOAT_EQ(renderer->color.a, 1.f) << cells << " frame " << i;
+      }
+      EXPECT_LE(renderer->color.a, lastAlpha + 1e-6f) << cells << " frame " << i;
+      sawFade |= renderer->color.a > 0 && renderer->color.a < 1;
+      lastAlpha = renderer->color.a;
+    }
+    ASSERT_TRUE(f.harness.log.contains("Level 0:0 solved")) << cells;
+    EXPECT_TRUE(sawFade) << cells;
+    EXPECT_FALSE(shows()) << cells;
+    EXPECT_EQ(f.occupied(4, 3), 1) << cells;  // gone from view, its cells stay marked
+  }
 }
 
 TEST_F(Drag, OnlyTheKeyBlockInTheExitRowWins) {
