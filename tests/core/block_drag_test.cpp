@@ -33,19 +33,7 @@ class Drag : public testing::Test {
   float column(BoardFixture& f, engine::GameObject& b) { return (b.position().x - f.gd().startPos.x) / f.gd().tileWidth; }
   float row(BoardFixture& f, engine::GameObject& b) { return (b.position().y - f.gd().startPos.y) / f.gd().tileWidth; }
   // The grid must say exactly what the blocks standing on the board cover.
-  void expectGridMatchesBoard(BoardFixture& f) {
-    auto want = f.td().blockState;
-    for (auto& column : want) std::fill(column.begin(), column.end(), 0);
-    for (auto* b : f.blocks()) {
-      Cell c = cellOf(b->position(), f.gd().startPos, f.gd().tileWidth);
-      int kind = std::stoi(b->name());
-      for (int i = 0; i < kindLength(kind); ++i) {
-        bool v = isVerticalKind(kind);
-        want.at(static_cast<size_t>(v ? c.x : c.x + i)).at(static_cast<size_t>(v ? c.y + i : c.y)) = 1;
-      }
-    }
-    EXPECT_EQ(f.td().blockState, want);
-  }
+  void expectGridMatchesBoard(BoardFixture& f) { EXPECT_EQ(f.td().blockState, f.gridOfBlocks()); }
   void expectNoErrors(BoardFixture& f) {
     for (const auto& l : f.harness.log.lines()) EXPECT_EQ(l.find("Exception"), std::string::npos) << l;
   }
