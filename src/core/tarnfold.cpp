@@ -174,9 +174,10 @@ void tarnfold::build() {
     const GameObject*& tmpl = templates[static_cast<size_t>(kind - 1)];
     if (tmpl) continue;
     tmpl = w.loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
-    if (!tmpl) {
+    if (!tmpl || !tmpl->GetComponent<engine::SpriteRenderer>()) {
       td.resetBlocks();
-      throw engine::MissingReference("block template " + std::to_string(kind) + " is missing");
+      throw engine::MissingReference("block template " + std::to_string(kind) +
+                                     (tmpl ? " has no sprite" : " is missing"));
     }
   }
 

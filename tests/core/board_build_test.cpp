@@ -191,6 +191,16 @@ TEST(BoardBuild, ALevelTheGridCannotHoldIsRefusedWholeAndTheGameGoesOn) {
   }
 }
 
+TEST(BoardBuild, ABlockTemplateWithoutASpriteStopsTheBuildBeforeAnyBlock) {
+  BoardFixture f({kLevel});
+  f.harness.world.registerTemplate("tarnfold/sprite/blocks3", [](engine::GameObject&) {});
+  f.builder().clear(true);
+  f.harness.frames(2);
+  EXPECT_TRUE(f.harness.log.contains("Board build stopped: block template 3 has no sprite"));
+  EXPECT_TRUE(f.blocks().empty());
+  EXPECT_EQ(f.td().blockState, std::vector<std::vector<int>>(6, std::vector<int>(6, 0)));
+}
+
 TEST(BoardBuild, GridTooLargeToHoldStopsTheBuildInsteadOfExhaustingMemory) {
   struct Case {
     const char* level;
