@@ -53,6 +53,12 @@ TEST_P(PanelMove, BlocksLandOnTheCellsUnderThePointerAndTheGridFollows) {
     return Vec2{(p.x - origin.x) / tile, (p.y - origin.y) / tile};
   };
 
+  // What others read of the board's geometry (the hint action, the cell tiles) follows the
+  // board before any block is touched.
+  EXPECT_NEAR(f.gd().startPos.x, origin.x, 1e-3);
+  EXPECT_NEAR(f.gd().startPos.y, origin.y, 1e-3);
+  EXPECT_NEAR(f.gd().tileWidth, tile, 1e-3);
+
   auto blocks = f.blocks();
   ASSERT_EQ(blocks.size(), 3u);
   // The key block pushed far right stops against the blocker; the blocker goes up one cell; the
@@ -79,7 +85,6 @@ TEST_P(PanelMove, BlocksLandOnTheCellsUnderThePointerAndTheGridFollows) {
   std::vector<std::vector<int>> grid(6, std::vector<int>(6, 0));
   for (auto [x, y] : {std::pair{1, 3}, {2, 3}, {3, 4}, {3, 5}, {3, 0}, {4, 0}}) grid[static_cast<size_t>(x)][static_cast<size_t>(y)] = 1;
   EXPECT_EQ(f.td().blockState, grid);
-  // What others read of the board's geometry is where the board stands now.
   EXPECT_NEAR(f.gd().startPos.x, origin.x, 1e-3);
   EXPECT_NEAR(f.gd().startPos.y, origin.y, 1e-3);
   for (const auto& l : f.harness.log.lines()) EXPECT_EQ(l.find("Exception"), std::string::npos) << l;
