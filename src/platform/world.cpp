@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/drawable.h"
@@ -13,14 +15,43 @@
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
+// Every live world in creation order, and the worlds whose code runs now (a frame, a load, a
+// teardown), innermost last. The current world is the innermost running one, else the newest live
+// one; a destroyed world leaves both lists, so it can never be current.
+std::vector<World*>& liveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+std::vector<World*>& runningWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+
+void eraseLast(std::vector<World*>& list, World* world) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (*it == world) {
+      list.erase(std::next(it).base());
+      return;
+    }
+}
+
+// Makes a world current while its code runs.
+class RunningScope {
+ public:
+  explicit RunningScope(World* world) : world_(world) { runningWorlds().push_back(world); }
+  ~RunningScope() { eraseLast(runningWorlds(), world_); }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  World* world_;
+};
 
 }  // namespace
 
 World::World(Backend& backend, std::string contentRoot)
     : backend_(&backend), resources_(std::move(contentRoot)) {
-  previousCurrent_ = gCurrent;
-  gCurrent = this;
+  liveWorlds().push_back(this);
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
 }
 
@@ -28,6 +59,7 @@ World::~World() {
   // Tear down scenes while the single instances still exist; their hooks may use them, but may
   // no longer load or unload scenes.
   tearingDown_ = true;
+  RunningScope running(this);
   std::vector<Ref<GameObject>> all;
   for (auto& s : scenes_) all.insert(all.end(), s->roots_.begin(), s->roots_.end());
   for (auto& r : all)
@@ -42,15 +74,17 @@ World::~World() {
   persistent_.reset();
   templates_.clear();
   singles_.clear();
-  if (gCurrent == this) gCurrent = previousCurrent_;
+  eraseLast(liveWorlds(), this);
+  std::erase(runningWorlds(), this);  // the scope's own entry goes too; erasing it again is a no-op
 }
 
 World& World::current() {
-  if (!gCurrent) throw MissingReference("no World exists");
-  return *gCurrent;
+  if (!runningWorlds().empty()) return *runningWorlds().back();
+  if (!liveWorlds().empty()) return *liveWorlds().back();
+  throw MissingReference("no World exists");
 }
 
-bool World::hasCurrent() { return gCurrent != nullptr; }
+bool World::hasCurrent() { return !liveWorlds().empty(); }
 
 void World::guarded(const char* what, const std::function<void()>& fn) {
   try {
@@ -65,8 +99,7 @@ void World::guarded(const char* what, const std::function<void()>& fn) {
 // ---- Frame loop ------------------------------------------------------------------------------
 
 void World::runFrame(float realDt) {
-  World* outer = gCurrent;
-  gCurrent = this;
+  RunningScope running(this);
   frameCount_++;
 
   // Scene loads asked for in the last frame.
@@ -124,7 +157,6 @@ void World::runFrame(float realDt) {
 
   routines_.run(true, clock());
   flushDestroyed();
-  gCurrent = outer ? outer : this;
 }
 
 void World::rebuildUpdateList() {
@@ -200,6 +232,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& nameOrPath, 
 }
 
 Scene* World::loadSceneNow(const std::string& nameOrPath, LoadMode mode) {
+  RunningScope running(this);
   const SceneEntry* e = lookupScene(nameOrPath);
   return e ? doLoad(*e, mode) : nullptr;
 }

@@ -39,7 +39,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that game code running now belongs to (the last one created and still alive).
+  // The world that game code running now belongs to: the innermost one running a frame, a scene
+  // load or its teardown, else the newest one still alive. Throws when no world is alive.
   static World& current();
   static bool hasCurrent();
 
@@ -214,7 +215,6 @@ class World {
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
   std::unique_ptr<PreferenceStore> preferences_;
-  World* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine
