@@ -19,6 +19,7 @@ namespace engine {
 class Drawable;
 class GameObject;
 class Hittable;
+struct SubtreeState;
 class World;
 
 struct PointerEvent {
@@ -89,6 +90,10 @@ class Component : public Object {
   virtual Hittable* asHittable() { return nullptr; }
   // Objects below a component that answers true draw in fixed canvas units, not through the camera.
   virtual bool screenSpaceRoot() const { return false; }
+  // Changes what this object and its subtree draw and take input with (sorting group, group alpha).
+  virtual void shapeSubtree(SubtreeState&) const {}
+  // True while this component takes every pointer press, whatever lies beneath (a full-screen mask).
+  virtual bool blocksAllInput() const { return false; }
 
  private:
   friend class GameObject;

@@ -55,46 +55,41 @@ bool PointerRouter::process(const std::vector<InputEvent>& events) {
 }
 
 GameObject* PointerRouter::hitTest(Vec2 screen, Vec2& pointOut) const {
-  struct Hit {
-    int order;
-    size_t seq;
-    GameObject* object;
-    Vec2 point;
-  };
-  Hit best{0, 0, nullptr, {}};
-  bool found = false;
-  size_t seq = 0;
+  Hit hit = topHit(screen);
+  pointOut = hit.point;
+  return hit.object;
+}
+
+PointerRouter::Hit PointerRouter::topHit(Vec2 screen) const {
+  // Every hit under the point in draw order; the last one is on top.
+  hits_.clear();
   Vec2 worldPoint = world_->screenToWorld(screen, false);
   Vec2 canvasPoint = world_->screenToWorld(screen, true);
-  forEachActive(world_->loadedScenes(), [&](GameObject& o, const SubtreeState& state) {
+  forEachActive(world_->loadedScenes(), [&](GameObject& o, SubtreeState& state) {
+    if (state.opensGroup) state.group = hits_.openGroup(state.group, *state.opensGroup);
+    if (!state.blocksRaycasts) return;
     for (const auto& c : o.components()) {
       if (!c->enabled() || c->destroyed()) continue;
       Hittable* h = c->asHittable();
       if (!h) continue;
-      Rect r;
-      seq++;
-      if (!h->hitRect(r)) continue;
       Vec2 p = state.screenSpace ? canvasPoint : worldPoint;
-      if (!r.contains(p)) continue;
-      int order = h->hitOrder();
-      if (!found || order > best.order || (order == best.order && seq > best.seq)) {
-        best = {order, seq, &o, p};
-        found = true;
-      }
+      Rect r;
+      if (!c->blocksAllInput() && (!h->hitRect(r) || !r.contains(p))) continue;
+      hits_.add(state.group, h->hitOrder(), Hit{&o, p, state.interactable});
     }
   });
-  pointOut = best.point;
-  return best.object;
+  Hit top;
+  hits_.visit([&](const Hit& h) { top = h; });
+  return top;
 }
 
 void PointerRouter::dispatch(InputEvent::Type type, Vec2 screen) {
   if (type == InputEvent::Type::PointerDown) {
-    Vec2 point;
-    GameObject* hit = hitTest(screen, point);
+    Hit hit = topHit(screen);
     target_.reset();
     // The hit object or its nearest parent that handles pointers takes the press; a plain
-    // image on top (a mask) swallows it.
-    for (GameObject* o = hit; o; o = o->parent()) {
+    // image on top (a mask) swallows it, and so does a subtree whose input is switched off.
+    for (GameObject* o = hit.interactable ? hit.object : nullptr; o; o = o->parent()) {
       bool wants = false;
       for (const auto& c : o->components())
         if (c->isActiveAndEnabled() && c->wantsPointer()) wants = true;
