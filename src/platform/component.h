@@ -25,6 +25,9 @@ class World;
 struct PointerEvent {
   Vec2 screen;  // pixels, origin lower-left
   Vec2 world;   // the point under the pointer in the target's space (world or canvas units)
+  // On a release: the system took the gesture away (a call, a system swipe). Drags should end
+  // as on a release; controls must not act on it.
+  bool cancelled = false;
 };
 
 // Readable, namespace-qualified name of a C++ type ("Quorvid_tarnfold::Localization").

@@ -1,6 +1,6 @@
-// Pointer router: turns a frame's input events into the Input state and routes the pointer to
-// the object under it (hit test in draw order, sorting groups included; the press target hears
-// the drag and the release).
+// Pointer router: turns a frame's input events into the Input state (pointer, touches, keys) and
+// routes the first touch to the object under it: hit test in draw order, sorting groups included;
+// the press target hears the drag and the release. Further fingers are listed but route nothing.
 #pragma once
 
 #include <vector>
@@ -34,11 +34,16 @@ class PointerRouter {
     bool interactable = true;
   };
   Hit topHit(Vec2 screen) const;
+  void trackTouch(const InputEvent& ev);
+  void routePointer(const InputEvent& ev);
+  void endGesture(InputEvent::Type type, Vec2 screen);
+  // Sends the event to the press target; a cancel arrives as a release marked cancelled.
   void dispatch(InputEvent::Type type, Vec2 screen);
 
   World* world_;
   Input* input_;
   Ref<GameObject> target_;
+  int primaryId_ = 0;  // the touch the pointer follows while held
   mutable LayerOrder<Hit> hits_;  // kept to reuse its memory press to press
 };
 
