@@ -78,10 +78,20 @@ bool over(const Component& c, Vec2 p) {
 }
 }  // namespace
 
+void Button::addListener(std::function<void()> fn) {
+  if (fn) listeners_.push_back([fn = std::move(fn)](GameObject&) { fn(); });
+}
+
 void Button::click() {
   if (!interactable) return;
-  auto listeners = listeners_;  // a listener may change the list
-  for (auto& fn : listeners) World::guarded("button click", fn);
+  GameObject& self = gameObject();
+  // A listener may change the list, or destroy this button at once: call copies, hold the object by Ref.
+  auto listeners = listeners_;
+  Ref<GameObject> alive(self);
+  for (auto& fn : listeners) {
+    if (!alive) return;
+    World::guarded("button click", [&] { fn(self); });
+  }
 }
 
 void Button::OnPointerDown(const PointerEvent&) {
@@ -94,7 +104,7 @@ void Button::OnPointerDrag(const PointerEvent& e) { over_ = over(*this, e.world)
 void Button::OnPointerUp(const PointerEvent& e) {
   bool wasPressed = pressed_;
   pressed_ = false;
-  if (wasPressed && interactable && over(*this, e.world)) click();
+  if (wasPressed && !e.cancelled && interactable && over(*this, e.world)) click();
 }
 
 void Button::OnDisable() { pressed_ = false; }
@@ -112,8 +122,17 @@ void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;
   refreshGraphic();
+  GameObject& self = gameObject();
   auto listeners = listeners_;
-  for (auto& fn : listeners) World::guarded("toggle value change", [&] { fn(on); });
+  Ref<GameObject> alive(self);
+  for (auto& fn : listeners) {
+    if (!alive) return;
+    World::guarded("toggle value change", [&] { fn(self, on); });
+  }
+}
+
+void Toggle::addListener(std::function<void(bool)> fn) {
+  if (fn) listeners_.push_back([fn = std::move(fn)](GameObject&, bool on) { fn(on); });
 }
 
 void Toggle::setIsOnWithoutNotify(bool on) {
@@ -133,7 +152,7 @@ void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }
 void Toggle::OnPointerUp(const PointerEvent& e) {
   bool was = pressed_;
   pressed_ = false;
-  if (was && interactable && over(*this, e.world)) setIsOn(!isOn_);
+  if (was && !e.cancelled && interactable && over(*this, e.world)) setIsOn(!isOn_);
 }
 
 // ---- InputField ------------------------------------------------------------------------------
