@@ -13,12 +13,14 @@
 
 #include "platform/backend.h"
 #include "platform/camera.h"
+#include "platform/fixed_step_hooks.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/preference_store.h"
 #include "platform/resources.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
 #include "platform/tween.h"
 
 namespace engine {
@@ -50,6 +52,9 @@ class World {
     return *preferences_;
   }
   void setPreferences(std::unique_ptr<PreferenceStore> store) { preferences_ = std::move(store); }
+  // Advertising, leaderboard and addresses; null services until start-up installs others. Their
+  // answers are delivered each frame right after input.
+  Services& services() { return services_; }
 
   // ---- Frame loop: one call per frame. ----
   void runFrame(float realDt);
@@ -67,6 +72,9 @@ class World {
   static constexpr float kFixedDeltaTime = 0.02f;
   static constexpr float kMaxDeltaTime = 1.f / 3.f;   // a long stall doesn't run hundreds of steps
   int frameCount() const { return frameCount_; }
+  // Called once per fixed step after the FixedUpdates, with the step (the 2D physics steps here).
+  int addFixedStepHook(std::function<void(float)> hook) { return fixedStepHooks_.add(std::move(hook)); }
+  void removeFixedStepHook(int id) { fixedStepHooks_.remove(id); }
 
   // ---- Scenes. ----
   void registerScene(const std::string& name, SceneBuilder builder, std::vector<std::string> aliases = {});
@@ -191,6 +199,7 @@ class World {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
   float fixedAccumulator_ = 0;
+  FixedStepHooks fixedStepHooks_;
 
   std::map<std::string, SceneEntry> sceneRegistry_;
   std::map<std::string, std::string> sceneAliases_;
@@ -222,6 +231,7 @@ class World {
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
   std::unique_ptr<PreferenceStore> preferences_;
+  Services services_;
   World* previousCurrent_ = nullptr;
 };
 
