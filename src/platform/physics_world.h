@@ -21,7 +21,8 @@ struct BodySettings {
 
 // Bodies carry no shapes: they move under forces and never collide. Positions, velocities and
 // forces are in world units (the library works in metres; kUnitsPerMetre converts, so that
-// speeds of the size of the screen stay inside the library's per-step limits).
+// speeds of the size of the screen stay inside the library's per-step limit of 2 m, which makes
+// 10,000 units a second at the fixed step).
 class PhysicsWorld {
  public:
   static constexpr float kUnitsPerMetre = 100.f;

@@ -2,6 +2,7 @@
 // says (ready or not, how a show ends, sign-in success), at once or when the test releases them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -58,7 +59,7 @@ class FakeAdvertising final : public engine::Advertising {
     held_.pop_front();
     answer(onDone, r);
   }
-  size_t heldCount() const { return held_.size(); }
+  std::size_t heldCount() const { return held_.size(); }
 
  private:
   std::deque<engine::AdCompletion> held_;

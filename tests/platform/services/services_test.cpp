@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/engine_probes.h"
+#include "platform/services/while_alive.h"
 #include "support/fake_services.h"
 
 namespace {
 
 using engine::AdResult;
 using engine_probes::EngineTest;
+using engine_probes::GameObject;
 using engine_probes::Probe;
 using testing_support::FakeAdvertising;
 using testing_support::FakeLeaderboard;
@@ -96,6 +98,20 @@ TEST_F(ServicesTest, AThrowingAnswerIsLoggedAndTheOthersStillArrive) {
                             "Exception in service callback: reward screen is gone",
                             "Exception in service callback: access to a destroyed or absent object"}));
   EXPECT_EQ(probe.updates, 2) << "the game goes on";
+}
+
+TEST_F(ServicesTest, AnAnswerBoundToAComponentIsDroppedOnceTheComponentIsGone) {
+  auto& ads = services.emplaceAdvertising<FakeAdvertising>();
+  std::vector<std::string> heard;
+  Probe& stays = make("Stays").AddComponent<Probe>();
+  GameObject& closing = make("Closing");
+  Probe& goes = closing.AddComponent<Probe>();
+  ads.show("x", engine::whileAlive(stays, [&](AdResult r) { heard.push_back(engine::adResultName(r)); }));
+  ads.show("x", engine::whileAlive(goes, [&goes, &heard](AdResult) { heard.push_back(goes.gameObject().name()); }));
+  world.destroyImmediate(closing);
+  h.frames();
+  EXPECT_EQ(heard, std::vector<std::string>{"finished"});
+  EXPECT_TRUE(problems().empty());
 }
 
 TEST_F(ServicesTest, InstallingNothingPutsTheNullServiceBack) {
