@@ -50,6 +50,7 @@ struct PhysicsWorld::Impl {
   struct Entry {
     b2Body* body;
     std::function<void()> before, after;
+    bool forced = false;  // a force waits for the next step (the library keeps it unreadable)
   };
   b2World world{b2Vec2(0, -9.81f)};
   std::map<int, Entry> bodies;  // by id: the order of creation, so steps are reproducible
@@ -99,10 +100,23 @@ void PhysicsWorld::step(float dt) {
   };
   each(&Impl::Entry::before);
   impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  for (auto& [id, entry] : impl_->bodies) entry.forced = false;
   each(&Impl::Entry::after);
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+bool PhysicsWorld::anyBodyMoving() const {
+  const bool gravity = impl_->world.GetGravity().LengthSquared() > 0;
+  for (const auto& [id, entry] : impl_->bodies) {
+    const b2Body& body = *entry.body;
+    if (!body.IsEnabled()) continue;
+    if (body.GetLinearVelocity().LengthSquared() > 0) return true;
+    if (gravity && body.GetGravityScale() != 0) return true;
+    if (entry.forced) return true;
+  }
+  return false;
+}
 
 PhysicsBody PhysicsWorld::createBody(const BodySettings& settings, Vec2 position) {
   requireUsable(settings);
@@ -118,7 +132,7 @@ PhysicsBody PhysicsWorld::createBody(const BodySettings& settings, Vec2 position
   b2Body* body = impl_->world.CreateBody(&def);
   setMass(*body, settings.mass);
   int id = impl_->nextId++;
-  impl_->bodies.emplace(id, Impl::Entry{body, {}, {}});
+  impl_->bodies.emplace(id, Impl::Entry{body, {}, {}, false});
   return PhysicsBody(impl_, id);
 }
 
@@ -194,7 +208,10 @@ void PhysicsBody::setVelocity(Vec2 velocity) {
 void PhysicsBody::addForce(Vec2 force) {
   requireFinite(force, "a force");
   // The mass stays as it is, so a force converts like a length.
-  if (Live b = live(world_, id_)) b.body().ApplyForceToCenter(toMetres(force), true);
+  if (Live b = live(world_, id_)) {
+    b.body().ApplyForceToCenter(toMetres(force), true);
+    b.entry->forced = true;
+  }
 }
 
 void PhysicsBody::apply(const BodySettings& settings) {

@@ -42,6 +42,9 @@ class PhysicsWorld {
   // Advances every enabled body by dt seconds; the owners' step callbacks run before and after.
   void step(float dt);
   std::size_t bodyCount() const;
+  // Some enabled body moves or is about to (a velocity, a force waiting, gravity it feels): the
+  // frame loop must keep running fixed steps even when nothing else changes.
+  bool anyBodyMoving() const;
 
   // Throws std::invalid_argument for settings or a position that are not usable numbers.
   PhysicsBody createBody(const BodySettings& settings, Vec2 position);

@@ -266,6 +266,22 @@ TEST_F(PhysicsTest, AnObjectMovedToAPositionThatIsNotANumberGetsItsBodysPosition
                             "Rigidbody2D on Body: its position is not a number; the body stays where it was"});
 }
 
+TEST_F(PhysicsTest, TheWorldTellsWhetherAnyBodyIsMoving) {
+  EXPECT_FALSE(physics().anyBodyMoving()) << "no bodies";
+  auto& rb = body("Body");
+  EXPECT_FALSE(physics().anyBodyMoving()) << "at rest, no gravity felt";
+  rb.AddForce({10, 0});
+  EXPECT_TRUE(physics().anyBodyMoving()) << "a force waits";
+  steps(1);
+  EXPECT_TRUE(physics().anyBodyMoving()) << "the force gave it a velocity";
+  rb.setVelocity({0, 0});
+  EXPECT_FALSE(physics().anyBodyMoving());
+  rb.setGravityScale(1);
+  EXPECT_TRUE(physics().anyBodyMoving()) << "about to fall";
+  rb.gameObject().SetActive(false);
+  EXPECT_FALSE(physics().anyBodyMoving()) << "an inactive object's body does not count";
+}
+
 TEST_F(PhysicsTest, TheWorldsPhysicsIsMadeOnceAndStepsOncePerFixedStep) {
   PhysicsWorld& first = PhysicsWorld::of(world);
   EXPECT_EQ(&PhysicsWorld::of(world), &first);

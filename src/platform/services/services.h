@@ -47,6 +47,8 @@ class Services {
   // The answers of every service wait here; the frame loop delivers them once per frame.
   CallbackQueue& callbacks() { return callbacks_; }
   void deliverCallbacks() { callbacks_.deliver(); }
+  // An answer waits: the frame loop must run a frame soon even when nothing else moves.
+  bool hasPendingCallbacks() const { return callbacks_.pending() > 0; }
 
  private:
   template <class T, class Base, class... Args>

@@ -46,7 +46,9 @@ TEST_F(ServicesTest, BeforeStartUpEveryServiceIsThereAndAnswersNo) {
   EXPECT_FALSE(services.urlOpener().isWebPlayer());
 
   EXPECT_TRUE(answers.empty()) << "answers wait for the frame loop";
+  EXPECT_TRUE(services.hasPendingCallbacks());
   h.frames();
+  EXPECT_FALSE(services.hasPendingCallbacks());
   EXPECT_EQ(answers, (std::vector<std::string>{"ad failed", "not signed in", "no friends", "0 achievements",
                                                "0 descriptions", "not reported"}));
   EXPECT_FALSE(board.isAuthenticated());
