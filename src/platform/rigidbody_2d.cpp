@@ -89,7 +89,9 @@ void Rigidbody2D::beforeStep() {
   Vec2 at = position();
   if (at == objectAt_) return;
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
-    if (!warnedBadPosition_) logWarning("Rigidbody2D on " + gameObject().name() + ": its position is not a number; the body stays where it was");
+    if (!warnedBadPosition_)
+      logWarning("Rigidbody2D on " + gameObject().name() +
+                 ": its position is not a number; the body stays where it was");
     warnedBadPosition_ = true;
     return;
   }

@@ -37,7 +37,8 @@ TEST_F(OfflineServicesTest, AdsAreReadyOnceInitialisedAndEndAsWatchedInTheNextFr
   h.frames();
   EXPECT_EQ(results, std::vector<AdResult>{AdResult::Finished});
 
-  EXPECT_EQ(h.log.lines(), std::vector<std::string>{"Advertising is offline: placements complete at once, nothing is sent"});
+  EXPECT_EQ(h.log.lines(),
+            std::vector<std::string>{"Advertising is offline: placements complete at once, nothing is sent"});
   for (const auto& line : h.log.lines()) EXPECT_EQ(line.find(secretId), std::string::npos) << "identifier logged";
 }
 
@@ -72,7 +73,8 @@ TEST_F(OfflineServicesTest, TheLeaderboardSignsNobodyInAndKeepsScoresOnTheDevice
   board.authenticate([&](bool ok) { answers.push_back(ok ? "signed in" : "not signed in"); });
   board.loadFriends([&](bool ok) { answers.push_back(ok ? "friends" : "no friends"); });
   board.loadAchievements([&](auto list) { answers.push_back(std::to_string(list.size()) + " achievements"); });
-  board.loadAchievementDescriptions([&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
+  board.loadAchievementDescriptions(
+      [&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
   board.reportScore("board-id", 12, [&](bool ok) { answers.push_back(ok ? "reported" : "not reported"); });
   h.frames();
   EXPECT_EQ(answers, (std::vector<std::string>{"not signed in", "not signed in", "no friends", "0 achievements",

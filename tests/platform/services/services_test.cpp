@@ -38,7 +38,8 @@ TEST_F(ServicesTest, BeforeStartUpEveryServiceIsThereAndAnswersNo) {
   board.authenticate([&](bool ok) { answers.push_back(ok ? "signed in" : "not signed in"); });
   board.loadFriends([&](bool ok) { answers.push_back(ok ? "friends" : "no friends"); });
   board.loadAchievements([&](auto list) { answers.push_back(std::to_string(list.size()) + " achievements"); });
-  board.loadAchievementDescriptions([&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
+  board.loadAchievementDescriptions(
+      [&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
   board.reportScore("board", 3, [&](bool ok) { answers.push_back(ok ? "reported" : "not reported"); });
   board.showLeaderboard();
   EXPECT_FALSE(board.isAuthenticated());
