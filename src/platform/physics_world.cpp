@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -125,7 +126,7 @@ PhysicsBody PhysicsWorld::createBody(const BodySettings& settings, Vec2 position
   def.type = b2_dynamicBody;
   def.position = toMetres(position);
   def.fixedRotation = true;
-  // A sleeping body drops its velocity; bodies here drift slowly on purpose.
+  // The library zeroes the velocity of a body it puts to sleep; a slow drift must go on.
   def.allowSleep = false;
   def.linearDamping = settings.linearDamping;
   def.gravityScale = settings.gravityScale;

@@ -1,5 +1,6 @@
 // Scriptable stand-ins for the outside services: they record every call and answer as the test
-// says (ready or not, how a show ends, sign-in success), at once or when the test releases them.
+// says (ready or not, how a show ends, sign-in success), in the next frame or once the test
+// releases a held answer.
 #pragma once
 
 #include <cstddef>
@@ -24,16 +25,16 @@ namespace testing_support {
 class FakeAdvertising final : public engine::Advertising {
  public:
   // ---- Script. ----
-  bool ready = true;                         // for placements not listed in readiness
-  std::map<std::string, bool> readiness;     // per placement
+  bool ready = true;                      // for placements not listed in readiness
+  std::map<std::string, bool> readiness;  // per placement
   engine::AdResult result = engine::AdResult::Finished;
   // When set, shows wait until finishHeld() instead of ending on the next frame.
   bool holdCompletion = false;
 
   // ---- Record. ----
-  std::vector<std::string> initializedWith;  // game identifiers, one per initialize
+  std::vector<std::string> initializedWith;     // game identifiers, one per initialize
   mutable std::vector<std::string> readyAsked;  // placements, one per isReady
-  std::vector<std::string> shown;            // placements, one per show
+  std::vector<std::string> shown;               // placements, one per show
   int shownWithCallback = 0;
 
   void initialize(const std::string& gameId) override { initializedWith.push_back(gameId); }
