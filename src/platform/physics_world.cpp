@@ -73,7 +73,8 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
   PhysicsWorld& physics = world.single<PhysicsWorld>();
   if (!physics.world_) {
     physics.world_ = &world;
-    physics.hookId_ = world.addFixedStepHook([&physics](float dt) { physics.step(dt); });
+    physics.hookId_ = world.addFixedStepHook([&physics](float dt) { physics.step(dt); },
+                                             [&physics] { return physics.anyBodyMoving(); });
   }
   return physics;
 }

@@ -73,8 +73,12 @@ class World {
   static constexpr float kMaxDeltaTime = 1.f / 3.f;   // a long stall doesn't run hundreds of steps
   int frameCount() const { return frameCount_; }
   // Called once per fixed step after the FixedUpdates, with the step (the 2D physics steps here).
-  int addFixedStepHook(std::function<void(float)> hook) { return fixedStepHooks_.add(std::move(hook)); }
+  // busy tells whether the hook has work for coming steps (bodies in motion).
+  int addFixedStepHook(std::function<void(float)> hook, std::function<bool()> busy = {}) {
+    return fixedStepHooks_.add(std::move(hook), std::move(busy));
+  }
   void removeFixedStepHook(int id) { fixedStepHooks_.remove(id); }
+  bool fixedStepHooksBusy() const { return fixedStepHooks_.anyBusy(); }
 
   // ---- Scenes. ----
   void registerScene(const std::string& name, SceneBuilder builder, std::vector<std::string> aliases = {});

@@ -68,4 +68,15 @@ TEST_F(FixedStepHookTest, AHookRemovedInsideAStepStopsAtOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "third", "added"}));
 }
 
+TEST_F(FixedStepHookTest, TheLoopIsBusyWhileAnyHookSaysSoAndNoLongerOnceItIsRemoved) {
+  bool moving = false;
+  world.addFixedStepHook([](float) {});
+  int id = world.addFixedStepHook([](float) {}, [&] { return moving; });
+  EXPECT_FALSE(world.fixedStepHooksBusy());
+  moving = true;
+  EXPECT_TRUE(world.fixedStepHooksBusy());
+  world.removeFixedStepHook(id);
+  EXPECT_FALSE(world.fixedStepHooksBusy());
+}
+
 }  // namespace

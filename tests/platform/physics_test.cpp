@@ -278,8 +278,10 @@ TEST_F(PhysicsTest, TheWorldTellsWhetherAnyBodyIsMoving) {
   EXPECT_FALSE(physics().anyBodyMoving());
   rb.setGravityScale(1);
   EXPECT_TRUE(physics().anyBodyMoving()) << "about to fall";
+  EXPECT_TRUE(world.fixedStepHooksBusy()) << "the frame loop hears it";
   rb.gameObject().SetActive(false);
   EXPECT_FALSE(physics().anyBodyMoving()) << "an inactive object's body does not count";
+  EXPECT_FALSE(world.fixedStepHooksBusy());
 }
 
 TEST_F(PhysicsTest, TheWorldsPhysicsIsMadeOnceAndStepsOncePerFixedStep) {
