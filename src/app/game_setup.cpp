@@ -4,11 +4,20 @@
 #include "core/game_data.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/services/browser_url_opener.h"
+#include "platform/services/offline_advertising.h"
+#include "platform/services/offline_leaderboard.h"
 
 namespace app {
 
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
+  // No ad network or leaderboard is reachable from this build: the offline services answer on the
+  // device and send nothing about the player anywhere.
+  engine::Services& services = world.services();
+  services.emplaceAdvertising<engine::OfflineAdvertising>();
+  services.emplaceLeaderboard<engine::OfflineLeaderboard>();
+  services.emplaceUrlOpener<engine::BrowserUrlOpener>();
   auto& gd = Quorvid_tarnfold::GameData::getInstance();
   if (options.difficulty) gd.difficulty = *options.difficulty;
   if (options.level) {

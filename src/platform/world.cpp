@@ -125,6 +125,7 @@ void World::runFrame(float realDt) {
   unscaledTime_ += unscaledDeltaTime_;
 
   processInput();
+  services_.deliverCallbacks();
 
   rebuildUpdateList();
   runStarts();
@@ -139,6 +140,7 @@ void World::runFrame(float realDt) {
     deltaTime_ = kFixedDeltaTime;
     rebuildUpdateList();
     runUpdates(true);
+    fixedStepHooks_.run(kFixedDeltaTime);
     steps++;
   }
   if (steps == 16) fixedAccumulator_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/camera.h"
 #include "platform/draw_collector.h"
+#include "platform/fixed_step_hooks.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/pointer_router.h"
@@ -22,6 +23,7 @@
 #include "platform/routine.h"
 #include "platform/routine_scheduler.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
 #include "platform/tween.h"
 
 namespace engine {
@@ -54,6 +56,9 @@ class World {
     return *preferences_;
   }
   void setPreferences(std::unique_ptr<PreferenceStore> store) { preferences_ = std::move(store); }
+  // Advertising, leaderboard and addresses; null services until start-up installs others. Their
+  // answers are delivered each frame right after input.
+  Services& services() { return services_; }
 
   // ---- Frame loop: one call per frame. ----
   void runFrame(float realDt);
@@ -71,6 +76,13 @@ class World {
   static constexpr float kFixedDeltaTime = 0.02f;
   static constexpr float kMaxDeltaTime = 1.f / 3.f;   // a long stall doesn't run hundreds of steps
   int frameCount() const { return frameCount_; }
+  // Called once per fixed step after the FixedUpdates, with the step (the 2D physics steps here).
+  // busy tells whether the hook has work for coming steps (bodies in motion).
+  int addFixedStepHook(std::function<void(float)> hook, std::function<bool()> busy = {}) {
+    return fixedStepHooks_.add(std::move(hook), std::move(busy));
+  }
+  void removeFixedStepHook(int id) { fixedStepHooks_.remove(id); }
+  bool fixedStepHooksBusy() const { return fixedStepHooks_.anyBusy(); }
 
   // ---- Scenes. ----
   void registerScene(const std::string& name, SceneBuilder builder, std::vector<std::string> aliases = {});
@@ -186,6 +198,7 @@ class World {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
   float fixedAccumulator_ = 0;
+  FixedStepHooks fixedStepHooks_;
 
   std::map<std::string, SceneEntry> sceneRegistry_;
   std::map<std::string, std::string> sceneAliases_;
@@ -215,6 +228,7 @@ class World {
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
   std::unique_ptr<PreferenceStore> preferences_;
+  Services services_;
 };
 
 }  // namespace engine
