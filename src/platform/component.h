@@ -85,6 +85,13 @@ class Component : public Object {
   virtual Hittable* asHittable() { return nullptr; }
   // Objects below a component that answers true draw in fixed canvas units, not through the camera.
   virtual bool screenSpaceRoot() const { return false; }
+  virtual bool blocksAllInput() const { return false; }
+
+  // What this component is to automation and accessibility tools ("button", "toggle", "input",
+  // "label", "block"); nullptr: nothing they need to see. See platform/ui_tree.h.
+  virtual const char* uiKind() const { return nullptr; }
+  // Whether a click or drag on it would do something now.
+  virtual bool uiInteractable() const { return wantsPointer(); }
 
  private:
   friend class GameObject;
