@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -26,10 +28,13 @@ namespace {
 
 bool isLabel(const char* kind) { return std::strcmp(kind, "label") == 0; }
 
-// Whether the component draws anything: a label only when it has text.
+// Whether the component draws anything: a label only when it has text, an image only when it
+// is not a fully transparent hit area.
 bool draws(Component& c) {
   if (!c.enabled() || !c.asDrawable()) return false;
   if (auto* t = dynamic_cast<Text*>(&c)) return !t->text.empty();
+  if (auto* i = dynamic_cast<Image*>(&c))
+    return !i->texture.empty() || i->color.a > 0 || (i->shape.borderWidth > 0 && i->shape.border.a > 0);
   return true;
 }
 
@@ -54,7 +59,6 @@ std::optional<Rect> areaOf(const GameObject& o) {
 }
 
 struct Capture {
-  World& world;
   View view;
   float toWindowX = 1, toWindowY = 1;
   UiSnapshot& out;
@@ -92,8 +96,8 @@ struct Capture {
   }
 
   void add(GameObject& o, Component& c, const std::string& path, bool screenSpace) {
-    std::string kind = c.uiKind();
-    if (isLabel(c.uiKind()) ? !draws(c) : !drawsInTree(o)) return;
+    const char* kind = c.uiKind();
+    if (isLabel(kind) ? !draws(c) : !drawsInTree(o)) return;
     std::optional<Rect> area = areaOf(o);
     if (!area) return;
     UiNode n;
@@ -119,7 +123,7 @@ struct Capture {
 
 UiSnapshot captureUiTree(World& world) {
   UiSnapshot snap;
-  Capture cap{world, world.view(), 1, 1, snap};
+  Capture cap{world.view(), 1, 1, snap};
   world.backend().windowSize(snap.windowWidth, snap.windowHeight);
   if (cap.view.pixelWidth > 0 && cap.view.pixelHeight > 0) {
     cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);

@@ -102,6 +102,10 @@ TEST_F(UiTree, ListsTheVisibleControlsLabelsAndBlocksWithTheirTextsAndStates) {
   button("btnHidden", "Hidden", {0, 0}).gameObject().SetActive(false);
   toggle("ToggleSound", "Sound", {0, 80}, true);
   label("Empty", "", {0, -100}, &canvas);
+  // A transparent hit area with nothing drawn on it is no visible control.
+  GameObject& ghost = rect("Ghost", {0, -300}, {200, 100}, &canvas);
+  ghost.AddComponent<Image>(Color{0, 0, 0, 0});
+  ghost.AddComponent<Button>();
   label("Offscreen", "far away", {2000, 0}, &canvas);
   GameObject& input = rect("Output", {0, -200}, {400, 100}, &canvas);
   input.AddComponent<Image>(Color{1, 1, 1, 1});
