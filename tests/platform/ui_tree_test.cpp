@@ -111,6 +111,10 @@ TEST_F(UiTree, ListsTheVisibleControlsLabelsAndBlocksWithTheirTextsAndStates) {
   input.AddComponent<Image>(Color{1, 1, 1, 1});
   input.AddComponent<InputField>().setText("line one");
   block("Key", {-100, -300});
+  // A control with its label on the same object is listed once, as the control.
+  GameObject& both = rect("btnInline", {0, 500}, {200, 60}, &canvas);
+  both.AddComponent<Text>("Inline");
+  both.AddComponent<Button>();
   h.frames();
 
   UiSnapshot snap = captureUiTree(h.world);
@@ -122,6 +126,7 @@ TEST_F(UiTree, ListsTheVisibleControlsLabelsAndBlocksWithTheirTextsAndStates) {
                        "Canvas/ToggleSound toggle 'Sound'",
                        "Canvas/ToggleSound/Label label 'Sound'",
                        "Canvas/Output input 'line one'",
+                       "Canvas/btnInline button 'Inline'",
                        "Key block ''",
                    }));
   EXPECT_TRUE(snap.settled);
