@@ -30,6 +30,9 @@ std::string usage() {
          "  --quit-after SECONDS quit after this many seconds\n"
          "  --screenshot FILE    write the last frame drawn as PNG when quitting\n"
          "  --log-file FILE      write the diagnostic log here (default DATA_DIR/tarnfold.log)\n"
+         "  --ui-tree FILE       keep a JSON list of the visible controls, labels and blocks here\n"
+         "                       (names, texts, window-pixel rectangles, top-left origin), for\n"
+         "                       test automation; rewritten whenever it changes\n"
          "  --help               show this text\n";
 }
 
@@ -95,6 +98,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--log-file") {
       if (!value(o.logFile)) return std::nullopt;
+    } else if (a == "--ui-tree") {
+      if (!value(o.uiTree)) return std::nullopt;
     } else {
       error = "unknown option " + a;
       return std::nullopt;

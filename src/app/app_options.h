@@ -20,6 +20,7 @@ struct AppOptions {
   double quitAfter = 0;            // seconds of real time; 0 = run until closed
   std::string screenshot;
   std::string logFile;
+  std::string uiTree;              // keep the visible controls in this JSON file
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/ui_tree.h"
 #include "platform/world.h"
 #include "scenes/scene_registry.h"
 
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
       exitCode = 1;
     }
 
+    std::optional<engine::UiTreeWriter> uiTree;
+    if (!opts.uiTree.empty()) uiTree.emplace(opts.uiTree);
+
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(backend.get());
     double startTime = backend->now();
     double last = startTime;
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
         // Every step inside a frame is guarded; this is the last line of defence.
         engine::logError(std::string("Frame aborted: ") + e.what());
       }
+      if (uiTree) uiTree->afterFrame(world);
       if (opts.quitAfter > 0 && now - startTime >= opts.quitAfter) break;
       // Without vsync a frame can return at once; don't spin faster than 240 frames a second.
       if (!headless) {

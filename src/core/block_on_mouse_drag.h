@@ -28,6 +28,7 @@ class BlockOnMouseDrag : public engine::Component {
 
   void Start() override;
   bool wantsPointer() const override { return true; }
+  const char* uiKind() const override { return "block"; }
   void OnPointerDown(const engine::PointerEvent& e) override;
   void OnPointerDrag(const engine::PointerEvent& e) override;
   void OnPointerUp(const engine::PointerEvent& e) override;

@@ -130,6 +130,9 @@ class Backend {
   virtual double now() = 0;
   // Drawable size in pixels.
   virtual void pixelSize(int& width, int& height) = 0;
+  // Window size in the desktop's pointer units (what xdotool and the like use); larger drawables
+  // on HiDPI screens make the two differ.
+  virtual void windowSize(int& width, int& height) { pixelSize(width, height); }
   virtual Renderer& renderer() = 0;
   virtual AudioDevice& audio() = 0;
   virtual void setClipboard(const std::string& text) = 0;

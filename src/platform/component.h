@@ -98,6 +98,12 @@ class Component : public Object {
   // True while this component takes every pointer press, whatever lies beneath (a full-screen mask).
   virtual bool blocksAllInput() const { return false; }
 
+  // What this component is to automation and accessibility tools ("button", "toggle", "input",
+  // "label", "block"); nullptr: nothing they need to see. See platform/ui_tree.h.
+  virtual const char* uiKind() const { return nullptr; }
+  // Whether a click or drag on it would do something now.
+  virtual bool uiInteractable() const { return wantsPointer(); }
+
  private:
   friend class GameObject;
   friend class World;

@@ -115,6 +115,14 @@ bool TweenScheduler::isTweening(const GameObject& target) const {
   return false;
 }
 
+size_t TweenScheduler::runningCount() const {
+  size_t n = 0;
+  for (auto* list : {&tweens_, &incoming_})
+    for (auto& t : *list)
+      if (!t.finished && !(t.hasTarget && !t.target)) n++;
+  return n;
+}
+
 namespace {
 // Two callables count as the same completion when they are the same kind of callable (the same
 // lambda expression, say); std::function can't compare more than that.

@@ -57,6 +57,8 @@ class TweenScheduler {
   bool isRunning(int id) const;
   bool isTweening(const GameObject& target) const;
   size_t count() const { return tweens_.size(); }
+  // Tweens waiting or moving, not yet finished or stopped.
+  size_t runningCount() const;
 
   // Advances every tween; completions run after all properties are set.
   void update(float scaledDt, float realDt);

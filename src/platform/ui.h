@@ -87,6 +87,7 @@ class Text : public Cloneable<Text>, public Graphic {
   Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
   void draw(DrawList& out, bool screenSpace) override;
   bool hitRect(Rect& out) const override { return rectOf(out); }
+  const char* uiKind() const override { return "label"; }
 
  protected:
   const Component& self() const override { return *this; }
@@ -116,6 +117,8 @@ class Button : public Cloneable<Button> {
   void OnPointerUp(const PointerEvent& e) override;
   void Update() override;
   void OnDisable() override;
+  const char* uiKind() const override { return "button"; }
+  bool uiInteractable() const override { return interactable; }
 
  private:
   std::vector<std::function<void(GameObject&)>> listeners_;
@@ -153,6 +156,8 @@ class Toggle : public Cloneable<Toggle> {
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void Start() override { refreshGraphic(); }
+  const char* uiKind() const override { return "toggle"; }
+  bool uiInteractable() const override { return interactable; }
 
  private:
   void refreshGraphic();
@@ -194,6 +199,7 @@ class InputField : public Cloneable<InputField>, public Drawable {
   void draw(DrawList& out, bool screenSpace) override;
   int sortingOrder() const override { return order; }
   int order = 0;
+  const char* uiKind() const override { return "input"; }
 
  private:
   struct Line {

@@ -1,12 +1,16 @@
 # Shared helpers of the end-to-end tests: a private X server, the game in a window, waiting
-# for log lines, canvas-to-window coordinates. Sourced by the *_test.sh scripts.
+# for log lines, and controls found by name through the game's --ui-tree file. Sourced by the
+# *_test.sh scripts.
 set -euo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 TARNFOLD_BIN=${1:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 CONTENT_DIR=${2:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 WORK=$(mktemp -d /tmp/tarnfold-e2e.XXXXXX)
 WIN_W=450
 WIN_H=800
+UI_TREE=$WORK/ui-tree.json
 APP_PID=
 XVFB_PID=
 
@@ -40,14 +44,64 @@ start_x() {
   fail "no X server could be started"
 }
 
-# start_game ARGS...: the game in a WIN_W x WIN_H window, logging to $WORK/log.txt.
+# start_game ARGS...: the game in a WIN_W x WIN_H window, logging to $WORK/log.txt and keeping
+# its UI tree in $UI_TREE. Returns once the first frame's tree is there.
 start_game() {
   SDL_AUDIODRIVER=dummy "$TARNFOLD_BIN" --content "$CONTENT_DIR" --data-dir "$WORK/data" \
-    --log-file "$WORK/log.txt" --window "${WIN_W}x${WIN_H}" "$@" >"$WORK/stdout.txt" 2>&1 &
+    --log-file "$WORK/log.txt" --window "${WIN_W}x${WIN_H}" --ui-tree "$UI_TREE" "$@" >"$WORK/stdout.txt" 2>&1 &
   APP_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnfold$' | head -n 1) || fail "no game window"
   xdotool windowmove "$WID" 0 0
-  sleep 0.5
+  for _ in $(seq 200); do
+    [ -s "$UI_TREE" ] && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the game ended before its first frame"
+    sleep 0.05
+  done
+  fail "the game never wrote its UI tree"
+}
+
+# ui_query SECONDS COMMAND ARGS...: asks the UI tree (see ui_tree_query.py); fails the test with
+# the reason and the tree when the answer never comes.
+ui_query() {
+  local out
+  out=$(python3 "$E2E_DIR/ui_tree_query.py" "$UI_TREE" "$@" 2>"$WORK/query.txt") || fail "$(cat "$WORK/query.txt")"
+  [ -z "$out" ] || echo "$out"
+}
+
+# wait_settled [SECONDS]: until no tween, slide or fade runs and the screen has been still a moment.
+wait_settled() { ui_query "${1:-10}" settled; }
+
+# rect_of NAME [INDEX]: "x y w h" in window pixels (top-left origin) of a visible control, label or
+# block, by name or path; INDEX picks among same-named ones (blocks are named by their kind).
+rect_of() { ui_query 10 rect "$@"; }
+
+# text_of NAME: the text it shows now.
+text_of() { ui_query 10 text "$1"; }
+
+# wait_text NAME TEXT [SECONDS]: until NAME shows exactly TEXT.
+wait_text() { ui_query "${3:-10}" text-is "$1" "$2"; }
+
+# wait_toggle NAME on|off [SECONDS]
+wait_toggle() { ui_query "${3:-10}" is-on "$1" "$2"; }
+
+# click_window X Y: a real left click at that window pixel.
+click_window() {
+  xdotool mousemove --window "$WID" "$1" "$2" click 1
+}
+
+# click_named NAME [INDEX]: a real left click in the middle of it.
+click_named() {
+  local x y w h
+  read -r x y w h <<<"$(rect_of "$@")"
+  click_window $((x + w / 2)) $((y + h / 2))
+}
+
+# drag_named NAME DX DY [INDEX]: press in its middle, move DX, DY window pixels over several
+# frames, release. The pauses pace the pointer so that frames see the drag in between.
+drag_named() {
+  local x y w h
+  read -r x y w h <<<"$(rect_of "$1" "${4:-0}")"
+  drag_window $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + $2)) $((y + h / 2 + $3))
 }
 
 # wait_log TEXT [SECONDS]: waits until the log has a line containing TEXT.
@@ -60,7 +114,21 @@ wait_log() {
   fail "log never said: $text"
 }
 
-# canvas_to_window X Y: window pixel of a canvas point (canvas 720x1280 centred, y up).
+# drag_window X1 Y1 X2 Y2: press, move in small steps over several frames, release.
+drag_window() {
+  local ax=$1 ay=$2 bx=$3 by=$4
+  xdotool mousemove --window "$WID" "$ax" "$ay" mousedown 1
+  sleep 0.1
+  for i in $(seq 1 12); do
+    xdotool mousemove --window "$WID" $((ax + (bx - ax) * i / 12)) $((ay + (by - ay) * i / 12))
+    sleep 0.03
+  done
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# canvas_to_window X Y: window pixel of a canvas point (canvas 720x1280 centred, y up). For points
+# that are no object of the UI tree; controls and blocks are better found by name.
 canvas_to_window() {
   python3 - "$1" "$2" "$WIN_W" "$WIN_H" <<'PY'
 import sys
@@ -73,22 +141,17 @@ PY
 
 # click_canvas X Y: a real left click at that canvas point.
 click_canvas() {
+  local px py
   read -r px py < <(canvas_to_window "$1" "$2")
-  xdotool mousemove --window "$WID" "$px" "$py" click 1
+  click_window "$px" "$py"
 }
 
-# drag_canvas X1 Y1 X2 Y2: press, move in small steps over several frames, release.
+# drag_canvas X1 Y1 X2 Y2: drag_window between two canvas points.
 drag_canvas() {
+  local ax ay bx by
   read -r ax ay < <(canvas_to_window "$1" "$2")
   read -r bx by < <(canvas_to_window "$3" "$4")
-  xdotool mousemove --window "$WID" "$ax" "$ay" mousedown 1
-  sleep 0.15
-  for i in $(seq 1 12); do
-    xdotool mousemove --window "$WID" $((ax + (bx - ax) * i / 12)) $((ay + (by - ay) * i / 12))
-    sleep 0.03
-  done
-  sleep 0.15
-  xdotool mouseup 1
+  drag_window "$ax" "$ay" "$bx" "$by"
 }
 
 # screenshot FILE: the whole X screen as PNG.

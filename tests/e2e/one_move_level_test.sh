@@ -11,18 +11,18 @@ CONTENT_DIR=$content
 
 start_x
 start_game --scene Game --quit-after 40
-wait_log "Tarnfold starting"
-sleep 0.5
-# Board centre (0, 20), 6 cells of 580/6 units; the key block's left cell is column 0, row 3.
-tile=$(python3 -c 'print(580/6)')
-read -r gx gy < <(python3 -c "t=$tile; print(-290 + 0.5*t, -270 + 3.5*t)")
-read -r tx ty < <(python3 -c "t=$tile; print(-290 + 4.5*t, -270 + 3.5*t)")
+wait_settled
+# Blocks are named by their kind; the key block (kind 1) is two cells wide, in columns 0 and 1.
+read -r x y w h <<<"$(rect_of 1)"
 screenshot "$WORK/before.png"
-drag_canvas "$gx" "$gy" "$tx" "$ty"
-sleep 0.6
+# Four cells right puts it against the exit.
+drag_named 1 $((2 * w)) 0
+wait_text SolvedBanner/Text "Solved!" 8
+wait_log "Level 0:0 solved"
+# The key block has left through the exit: nothing of it stays on screen.
+ui_query 5 gone 1 || fail "the key block is still on screen after the win"
 screenshot "$WORK/sliding.png"
-wait_log "Level 0:0 solved" 8
-# The shots differ where the key block moved.
+# The shots differ where the key block moved and the banner showed.
 diff_pixels=$(compare -metric AE "$WORK/before.png" "$WORK/sliding.png" /dev/null 2>&1 || true)
 [ "${diff_pixels%% *}" -gt 1000 ] 2>/dev/null || fail "the board did not change on screen (AE=$diff_pixels)"
 echo "ok: one-move level solved with a real drag"

@@ -1,0 +1,203 @@
+// UI tree capture, its JSON form and the file writer.
+#include "platform/ui_tree.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+bool isLabel(const char* kind) { return std::strcmp(kind, "label") == 0; }
+
+// Whether the component draws anything: a label only when it has text, an image only when it
+// is not a fully transparent hit area.
+bool draws(Component& c) {
+  if (!c.enabled() || !c.asDrawable()) return false;
+  if (auto* t = dynamic_cast<Text*>(&c)) return !t->text.empty();
+  if (auto* i = dynamic_cast<Image*>(&c))
+    return !i->texture.empty() || i->color.a > 0 || (i->shape.borderWidth > 0 && i->shape.border.a > 0);
+  return true;
+}
+
+// A control counts as drawn when it or any active object below it draws (a toggle's row is an
+// invisible hit area whose track and knob are children).
+bool drawsInTree(GameObject& o) {
+  if (!o.activeSelf() || o.dying()) return false;
+  for (const auto& c : o.components())
+    if (draws(*c)) return true;
+  for (const auto& ch : o.children())
+    if (drawsInTree(*ch)) return true;
+  return false;
+}
+
+// The object's on-screen area in world (or canvas) units: its UI rectangle, else what its
+// sprite draws, else where its collider takes hits.
+std::optional<Rect> areaOf(const GameObject& o) {
+  if (auto* rt = o.GetComponent<RectTransform>()) return rt->worldRect();
+  if (auto* sr = o.GetComponent<SpriteRenderer>(); sr && sr->enabled()) return sr->bounds();
+  if (auto* bc = o.GetComponent<BoxCollider2D>(); bc && bc->enabled()) return bc->worldRect();
+  return std::nullopt;
+}
+
+struct Capture {
+  View view;
+  float toWindowX = 1, toWindowY = 1;
+  UiSnapshot& out;
+
+  // Canvas or world units to window pixels, top-left origin, edges rounded to whole pixels.
+  PixelRect toWindow(Rect r, bool screenSpace) const {
+    Vec2 a = view.worldToScreen({r.x, r.y}, screenSpace);
+    Vec2 b = view.worldToScreen({r.right(), r.top()}, screenSpace);
+    float left = std::min(a.x, b.x) * toWindowX, right = std::max(a.x, b.x) * toWindowX;
+    float top = (static_cast<float>(view.pixelHeight) - std::max(a.y, b.y)) * toWindowY;
+    float bottom = (static_cast<float>(view.pixelHeight) - std::min(a.y, b.y)) * toWindowY;
+    int x0 = static_cast<int>(std::lround(left)), x1 = static_cast<int>(std::lround(right));
+    int y0 = static_cast<int>(std::lround(top)), y1 = static_cast<int>(std::lround(bottom));
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  bool onWindow(const PixelRect& r) const {
+    return r.w > 0 && r.h > 0 && r.x < out.windowWidth && r.x + r.w > 0 && r.y < out.windowHeight && r.y + r.h > 0;
+  }
+
+  void walk(GameObject& o, const std::string& parentPath, bool screenSpace) {
+    if (!o.activeSelf() || o.dying()) return;
+    std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+    Component* shown = nullptr;
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (c->screenSpaceRoot()) screenSpace = true;
+      if (c->blocksAllInput()) out.settled = false;
+      // A control on the object wins over a label beside it.
+      const char* kind = c->uiKind();
+      if (kind && (!shown || (isLabel(shown->uiKind()) && !isLabel(kind)))) shown = c.get();
+    }
+    if (shown) add(o, *shown, path, screenSpace);
+    for (const auto& ch : o.children()) walk(*ch, path, screenSpace);
+  }
+
+  void add(GameObject& o, Component& c, const std::string& path, bool screenSpace) {
+    const char* kind = c.uiKind();
+    if (isLabel(kind) ? !draws(c) : !drawsInTree(o)) return;
+    std::optional<Rect> area = areaOf(o);
+    if (!area) return;
+    UiNode n;
+    n.name = o.name();
+    n.path = path;
+    n.kind = kind;
+    n.rect = toWindow(*area, screenSpace);
+    if (!onWindow(n.rect)) return;
+    n.interactable = c.uiInteractable();
+    if (auto* label = dynamic_cast<Text*>(&c)) {
+      n.text = label->text;
+    } else if (auto* field = dynamic_cast<InputField*>(&c)) {
+      n.text = field->text();
+    } else if (dynamic_cast<Button*>(&c) || dynamic_cast<Toggle*>(&c)) {
+      if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
+    }
+    if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();
+    out.nodes.push_back(std::move(n));
+  }
+};
+
+}  // namespace
+
+UiSnapshot captureUiTree(World& world) {
+  UiSnapshot snap;
+  Capture cap{world.view(), 1, 1, snap};
+  world.backend().windowSize(snap.windowWidth, snap.windowHeight);
+  if (cap.view.pixelWidth > 0 && cap.view.pixelHeight > 0) {
+    cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);
+    cap.toWindowY = static_cast<float>(snap.windowHeight) / static_cast<float>(cap.view.pixelHeight);
+  }
+  snap.settled = world.tweens().runningCount() == 0;
+  for (Scene* s : world.loadedScenes())
+    for (const auto& r : s->roots()) cap.walk(*r, "", false);
+  return snap;
+}
+
+std::string uiTreeJson(const UiSnapshot& snap) {
+  using Json = nlohmann::ordered_json;
+  // Names and texts come from the game; invalid UTF-8 there must not stop the writer.
+  auto dump = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  Json head;
+  head["origin"] = "top-left, y down, window pixels";
+  head["window"] = {{"width", snap.windowWidth}, {"height", snap.windowHeight}};
+  head["settled"] = snap.settled;
+  std::string text = dump(head);
+  text.pop_back();  // reopen the object to append the nodes, one a line so that diffs stay readable
+  text += ",\n \"nodes\": [";
+  for (size_t i = 0; i < snap.nodes.size(); ++i) {
+    const UiNode& n = snap.nodes[i];
+    Json e;
+    e["name"] = n.name;
+    e["path"] = n.path;
+    e["kind"] = n.kind;
+    e["text"] = n.text;
+    e["rect"] = {{"x", n.rect.x}, {"y", n.rect.y}, {"w", n.rect.w}, {"h", n.rect.h}};
+    e["interactable"] = n.interactable;
+    if (n.isOn) e["isOn"] = *n.isOn;
+    text += (i ? ",\n  " : "\n  ") + dump(e);
+  }
+  text += snap.nodes.empty() ? "]\n}\n" : "\n ]\n}\n";
+  return text;
+}
+
+bool UiTreeWriter::afterFrame(World& world) {
+  bool wrote = false;
+  World::guarded("UI tree", [&] {
+    UiSnapshot snap = captureUiTree(world);
+    if (written_ && *written_ == snap) return;
+    if (!write(uiTreeJson(snap))) return;
+    written_ = std::move(snap);
+    wrote = true;
+  });
+  return wrote;
+}
+
+bool UiTreeWriter::write(const std::string& text) {
+  namespace fs = std::filesystem;
+  // Beside the target, so the rename stays on one file system and replaces it in one step.
+  std::string temp = path_ + ".tmp";
+  std::string reason;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) reason = std::strerror(errno);
+    else if (!(out << text) || !(out.flush())) reason = "write failed";
+  }
+  std::error_code ec;
+  if (reason.empty()) {
+    fs::rename(temp, path_, ec);
+    if (ec) reason = ec.message();
+  }
+  if (!reason.empty()) {
+    fs::remove(temp, ec);
+    if (!failing_) logError("UI tree file " + path_ + " cannot be written (" + reason + "); the game goes on without it");
+    failing_ = true;
+    return false;
+  }
+  if (failing_) log("UI tree file " + path_ + " written again");
+  failing_ = false;
+  return true;
+}
+
+}  // namespace engine

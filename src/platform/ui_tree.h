@@ -1,0 +1,66 @@
+// The UI tree: what an automation or accessibility tool needs to find and press the visible
+// controls, labels and blocks by name, and a writer that keeps it in a JSON file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+// Window pixels with the origin at the top-left corner and y pointing down, the convention of
+// X11 tools such as xdotool (the engine's own screen pixels have y up).
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+struct UiNode {
+  std::string name;
+  std::string path;   // object names from the scene root, joined by '/'
+  std::string kind;   // the component's uiKind(): "button", "toggle", "input", "label", "block"
+  std::string text;   // a label's or field's text; a button's or toggle's first label below it
+  PixelRect rect;
+  bool interactable = false;
+  std::optional<bool> isOn;  // toggles only
+  bool operator==(const UiNode&) const = default;
+};
+
+struct UiSnapshot {
+  // No tween running and no input-blocking mask (a fade) showing: what is on screen stays put.
+  bool settled = true;
+  int windowWidth = 0, windowHeight = 0;
+  std::vector<UiNode> nodes;  // hierarchy order
+  bool operator==(const UiSnapshot&) const = default;
+};
+
+// The visible nodes of every loaded scene: active in the hierarchy, drawing something, and
+// overlapping the window.
+UiSnapshot captureUiTree(World& world);
+
+// One JSON object: origin, window, settled, nodes.
+std::string uiTreeJson(const UiSnapshot& snapshot);
+
+// Keeps a file in step with the UI tree. A reader never sees it half-written: each version is
+// written beside it and renamed over it.
+class UiTreeWriter {
+ public:
+  explicit UiTreeWriter(std::string path) : path_(std::move(path)) {}
+
+  // Call after each frame; rewrites the file only when the tree differs from the last one
+  // written. Returns whether it wrote. Failures log once and never stop the game.
+  bool afterFrame(World& world);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  bool write(const std::string& text);
+
+  std::string path_;
+  std::optional<UiSnapshot> written_;
+  bool failing_ = false;
+};
+
+}  // namespace engine
