@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -279,11 +280,11 @@ int generateCommand(const Args& args, std::ostream& out, std::ostream& err) {
   for (const levels::GeneratedLevel& g : made) out << levels::formatLevel(g.level) << "\n";
   if (static_cast<int>(made.size()) < opt.count) {
     // Every level found is printed when there are too few, so the missing counts are exact.
+    std::set<int> found;
+    for (const levels::GeneratedLevel& g : made) found.insert(g.moves);
     std::vector<int> missing;
     for (int m = opt.minMoves; m <= opt.maxMoves; ++m) {
-      if (std::none_of(made.begin(), made.end(), [&](const levels::GeneratedLevel& g) { return g.moves == m; })) {
-        missing.push_back(m);
-      }
+      if (!found.count(m)) missing.push_back(m);
     }
     std::string message = "tarnfold-levels generate: cannot fill the band: found only " + std::to_string(made.size()) +
                           " of " + std::to_string(opt.count) + " levels with " + std::to_string(opt.minMoves) + ".." +
