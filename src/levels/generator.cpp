@@ -202,6 +202,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
   if (options.tasksPerRound == 0 || options.stepsPerClimb < 0 || options.maxComponent == 0) {
     throw std::invalid_argument("no work per round");
   }
+  if (options.count == 0) return {};
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
 
   const int values = options.maxMoves - options.minMoves + 1;
@@ -239,7 +240,9 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
       histogram += " " + std::to_string(v) + ":" + std::to_string(n);
     }
     if (progress) progress("round " + std::to_string(round + 1) + ", " + std::to_string(total) + " found;" + histogram);
-    if (filled == static_cast<std::size_t>(values)) break;
+    const bool enough = options.fillBand ? filled == static_cast<std::size_t>(values)
+                                         : total >= static_cast<std::size_t>(options.count);
+    if (enough) break;
   }
   return pick(std::move(pool), options.count);
 }

@@ -18,9 +18,14 @@ struct GenerateOptions {
   int count = 50;
   std::uint64_t seed = 1;
   unsigned threads = 0;  // 0: one per hardware thread; the result does not depend on it
-  // Rounds of work before giving up on filling every move count of the band; a round is a fixed
-  // batch of seeded tasks, so the output is the same for the same options on any machine.
+  // Rounds of work before giving up; a round is a fixed batch of seeded tasks, and the decision
+  // to stop is taken only between rounds, so the output is the same for the same options on any
+  // machine and thread count.
   std::size_t maxRounds = 40;
+  // false: stop after the first round that brings the levels found to count. true: go on until
+  // every move count of the band holds its share of count, for packs graded evenly; a band with
+  // counts that do not exist on the board then runs all maxRounds.
+  bool fillBand = false;
   // The work in one round. Changing either changes which levels are found.
   std::size_t tasksPerRound = 60;
   int stepsPerClimb = 180;
@@ -35,9 +40,10 @@ struct GeneratedLevel {
   std::size_t states = 0;   // size of its component
 };
 
-// Throws std::invalid_argument for options it cannot honour.
+// Throws std::invalid_argument for options it cannot honour; count 0 returns at once.
 // Levels come back sorted by moves, spread as evenly over the band as the search found them;
-// fewer than count when the band is too narrow or rare for the budget.
+// fewer than count when the band is too narrow or rare for the budget. progress is called once
+// per round.
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options,
                                            const std::function<void(const std::string&)>& progress = {});
 

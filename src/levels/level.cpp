@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/block_kind.h"
+#include "levels/printable.h"
 
 namespace levels {
 namespace {
@@ -71,6 +72,17 @@ int blockKind(const Block& block, bool first) { return kindFromSize(block.w, blo
 
 ParsedLevel parseLevel(std::string_view text) {
   ParsedLevel result;
+  // The largest board written compactly takes a few kilobytes; the bound keeps a runaway input
+  // (a device, a binary file) from being parsed at all.
+  if (text.size() > kMaxLevelLineBytes) {
+    result.error = "line longer than " + std::to_string(kMaxLevelLineBytes) + " bytes";
+    return result;
+  }
+  // The JSON reader takes a NUL for the end of input, which would let anything after it pass.
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    result.error = "NUL byte at column " + std::to_string(nul + 1);
+    return result;
+  }
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
@@ -79,7 +91,8 @@ ParsedLevel parseLevel(std::string_view text) {
     // "[json.exception.parse_error.101] " prefix; keep the position and cause.
     std::string what = e.what();
     auto at = what.find("] ");
-    result.error = "broken JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
+    // The message quotes the bytes last read, which may be anything.
+    result.error = "broken JSON: " + printable(at == std::string::npos ? what : what.substr(at + 2));
     return result;
   }
   if (!doc.is_object()) {

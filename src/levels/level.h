@@ -1,6 +1,7 @@
 // A level as stored in a pack line: grid size, blocks in file order, exit; plus reading and writing it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ struct ParsedLevel {
 int blockKind(const Block& block, bool first);
 
 // Reads one pack line. Numbers may be JSON numbers or strings holding a decimal number; integer
-// fields truncate toward zero; missing keys and other values read as 0.
+// fields truncate toward zero; missing keys and other values read as 0. A line longer than
+// kMaxLevelLineBytes or holding a NUL byte is an error; errors never echo raw input bytes.
+inline constexpr std::size_t kMaxLevelLineBytes = 64 * 1024;
 ParsedLevel parseLevel(std::string_view text);
 
 // The same reading rules on an already parsed JSON value; anything but an object reads as an

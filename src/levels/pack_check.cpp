@@ -50,8 +50,8 @@ void PackChecker::checkLine(const std::string& file, std::size_t number, std::st
   std::string why;
   std::optional<Board> board = Board::fromLevel(*parsed.level, &why);
   if (!board) return report(why);
-  PuzzleComponent component = analyseComponent(*board);
-  if (!component.complete) return report("too many reachable states to check");
+  PuzzleComponent component = analyseComponent(*board, maxStates_);
+  if (!component.complete) return report("unknown: gave up after " + std::to_string(component.states) + " states");
   if (component.optimalMoves < 0) return report("unsolvable");
   std::string here = file + ":" + std::to_string(number);
   auto [it, fresh] = seen_.emplace(component.identity, here);

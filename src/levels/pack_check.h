@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "levels/solver.h"
+
 namespace levels {
 
 struct PackProblem {
@@ -23,6 +25,10 @@ bool isBlank(std::string_view line);
 // Files are added one after another; duplicates are found across all of them.
 class PackChecker {
  public:
+  // A line whose component has more states than maxStates is reported as unknown, with the
+  // same bound and wording as the solver's, so one huge editor board cannot take gigabytes.
+  explicit PackChecker(std::size_t maxStates = SolveOptions{}.maxStates) : maxStates_(maxStates) {}
+
   void addFile(const std::string& name, std::string_view text);
   // For a file that could not be read at all.
   void addUnreadable(const std::string& name, const std::string& why);
@@ -32,6 +38,7 @@ class PackChecker {
  private:
   void checkLine(const std::string& file, std::size_t number, std::string_view line);
 
+  std::size_t maxStates_;
   std::vector<PackProblem> problems_;
   std::map<std::string, std::string> seen_;  // component identity -> "FILE:LINE" of first use
 };

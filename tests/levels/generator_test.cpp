@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "levels/board.h"
@@ -53,6 +56,54 @@ TEST(Generator, SameSeedSameLevelsWhateverTheThreads) {
   levels::GenerateOptions other = smallRun(1);
   other.seed = 43;
   EXPECT_NE(levels::generateLevels(other).front().level, a.front().level);
+}
+
+TEST(Generator, SeedsAcrossTheWholeRangeRepeat) {
+  for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1'000'000'001}, ~std::uint64_t{0}}) {
+    levels::GenerateOptions one = smallRun(1);
+    one.seed = seed;
+    levels::GenerateOptions three = smallRun(3);
+    three.seed = seed;
+    auto a = levels::generateLevels(one);
+    auto b = levels::generateLevels(three);
+    ASSERT_FALSE(a.empty()) << seed;
+    ASSERT_EQ(a.size(), b.size()) << seed;
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].level, b[i].level) << seed << " level " << i;
+  }
+}
+
+// Counts the rounds through the progress report, which comes once per round.
+std::size_t roundsRun(const levels::GenerateOptions& o, std::size_t* found = nullptr) {
+  std::size_t rounds = 0;
+  std::vector<levels::GeneratedLevel> made = levels::generateLevels(o, [&](const std::string&) { ++rounds; });
+  if (found) *found = made.size();
+  return rounds;
+}
+
+TEST(Generator, StopsOnceTheCountIsMetEvenWhenPartOfTheBandCannotExist) {
+  // No 6 x 6 level needs 200 moves, so this band can never have every count filled.
+  levels::GenerateOptions o = smallRun(2);
+  o.maxMoves = 200;
+  o.count = 3;
+  o.maxRounds = 12;
+  std::size_t found = 0;
+  EXPECT_LT(roundsRun(o, &found), o.maxRounds);
+  EXPECT_EQ(found, 3u);
+
+  // Filling the band is what packs graded evenly ask for; here it can only run out of rounds.
+  o.fillBand = true;
+  o.maxRounds = 3;
+  EXPECT_EQ(roundsRun(o, &found), 3u);
+  EXPECT_EQ(found, 3u);
+}
+
+TEST(Generator, CountZeroReturnsAtOnce) {
+  levels::GenerateOptions o = smallRun(1);
+  o.count = 0;
+  o.maxRounds = 1'000'000;
+  std::size_t found = 1;
+  EXPECT_EQ(roundsRun(o, &found), 0u);
+  EXPECT_EQ(found, 0u);
 }
 
 TEST(Generator, RejectsImpossibleOptions) {

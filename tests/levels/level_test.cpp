@@ -84,6 +84,29 @@ TEST(LevelParse, BrokenInputGivesAReasonNotALevel) {
   EXPECT_EQ(parseLevel(R"({"w":1e999})").error, "broken JSON: number overflow parsing '1e999'");
 }
 
+TEST(LevelParse, NulByteOrOverlongLineIsAnErrorEvenAfterAValidObject) {
+  const std::string good = R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+  ASSERT_TRUE(parseLevel(good).level);
+  levels::ParsedLevel nul = parseLevel(good + std::string("\0garbage", 8));
+  EXPECT_FALSE(nul.level);
+  EXPECT_EQ(nul.error, "NUL byte at column " + std::to_string(good.size() + 1));
+  EXPECT_FALSE(parseLevel(std::string("\0", 1) + good).level);
+
+  // White space is valid JSON, so only the length makes this padded line an error.
+  std::string padded = good;
+  padded.insert(1, levels::kMaxLevelLineBytes - good.size(), ' ');
+  EXPECT_TRUE(parseLevel(padded).level) << "a line of exactly the limit is read";
+  padded.insert(1, " ");
+  EXPECT_EQ(parseLevel(padded).error, "line longer than 65536 bytes");
+}
+
+TEST(LevelParse, ErrorsShowRawBytesEscaped) {
+  levels::ParsedLevel p = parseLevel("{\"w\xFF\xFE\":6}");
+  ASSERT_FALSE(p.level);
+  EXPECT_NE(p.error.find("\\xFF"), std::string::npos) << p.error;
+  EXPECT_EQ(p.error.find('\xFF'), std::string::npos) << p.error;
+}
+
 // The game hands over values it parsed itself; they must read exactly like pack lines.
 TEST(LevelFromJson, SameRulesAsALineAndEmptyForNonObjects) {
   const std::string line = R"({"w":"6","h":6.9,"b":[{"x":"1.5","y":3,"w":2,"h":1},7],"e":{"x":6.5,"y":true}})";

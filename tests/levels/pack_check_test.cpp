@@ -34,6 +34,7 @@ TEST(PackCheck, ReportsEachBadLineWithItsReason) {
       {R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":2}})", "exit (6, 2)"},
       {R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6.5,"y":3}})", "exit (6.5, 3)"},
       {R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":4,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}})", "unsolvable"},
+      {kOther + std::string("\0", 1) + "x", "NUL byte at column"},
   };
   std::string text = kGood + "\n";
   for (const auto& [line, reason] : cases) text += line + "\n";
@@ -63,6 +64,16 @@ TEST(PackCheck, SamePuzzleTwiceInOneFileOrAcrossFiles) {
   c.addFile("b", kOther + "\n" + kGoodMoved + "\n");
   EXPECT_EQ(report(c), (std::vector<std::string>{"a:3: same puzzle as a:1", "b:1: same puzzle as a:2",
                                                  "b:2: same puzzle as a:1"}));
+}
+
+TEST(PackCheck, ComponentLargerThanTheStateLimitIsUnknownNotUnsolvable) {
+  // The component of kGood has 14 states.
+  PackChecker bounded(5);
+  bounded.addFile("p", kGood + "\n");
+  EXPECT_EQ(report(bounded), std::vector<std::string>{"p:1: unknown: gave up after 5 states"});
+  PackChecker roomy(15);
+  roomy.addFile("p", kGood + "\n");
+  EXPECT_TRUE(roomy.problems().empty()) << testing::PrintToString(report(roomy));
 }
 
 TEST(PackCheck, SplitsAtLineFeedsOnly) {

@@ -3,35 +3,34 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iostream>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "levels/board.h"
 #include "levels/generator.h"
 #include "levels/level.h"
 #include "levels/pack_check.h"
+#include "levels/printable.h"
 #include "levels/solver.h"
+#include "input_file.h"
 
 namespace tool {
 namespace {
 
-std::string readAll(std::istream& in) {
-  std::string text;
-  char chunk[1 << 14];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  return text;
-}
+// Every message goes through printable: file names and reasons may carry bytes from outside.
+void say(std::ostream& to, std::string_view message) { to << levels::printable(message) << "\n"; }
 
 std::optional<std::string> readInput(const std::string& name, std::ostream& err) {
-  if (name == "-") return readAll(std::cin);
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    err << "tarnfold-levels: cannot read " << name << "\n";
-    return std::nullopt;
-  }
-  return readAll(in);
+  InputFile in = readInputFile(name);
+  if (!in.text) say(err, "tarnfold-levels: " + name + ": " + in.error);
+  return std::move(in.text);
 }
 
 std::string formatMoves(const std::vector<levels::Move>& moves) {
@@ -68,9 +67,35 @@ LineAnswer answer(std::string_view line, bool withMoves, levels::Solver& solver)
   return {text, r.moveCount()};
 }
 
-bool parseInt(const std::string& text, long long& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+enum class WholeNumber { ok, notANumber, outOfRange };
+
+// Digits only: no sign, no spaces, no exponent. A minus sign before digits is a number out of
+// range rather than no number at all, which gives the more useful message.
+WholeNumber parseWhole(const std::string& text, std::uint64_t& value) {
+  std::string_view digits = text;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return WholeNumber::notANumber;
+  }
+  if (negative) return WholeNumber::outOfRange;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) return WholeNumber::outOfRange;
+  return ec == std::errc() && end == digits.data() + digits.size() ? WholeNumber::ok : WholeNumber::notANumber;
+}
+
+// "3", "3..5" or "3, 7..9" for a sorted list of move counts.
+std::string ranges(const std::vector<int>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size();) {
+    std::size_t j = i;
+    while (j + 1 < values.size() && values[j + 1] == values[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(values[i]);
+    if (j > i) out += ".." + std::to_string(values[j]);
+    i = j + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -82,14 +107,14 @@ int solveCommand(const Args& args, std::ostream& out, std::ostream& err) {
     if (a == "--moves") {
       withMoves = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      err << "tarnfold-levels solve: unknown option " << a << "\n";
+      say(err, "tarnfold-levels solve: unknown option " + a);
       return 2;
     } else {
       files.push_back(a);
     }
   }
   if (files.empty()) {
-    err << "tarnfold-levels solve: no input (give FILE or -)\n";
+    say(err, "tarnfold-levels solve: no input (give FILE or -)");
     return 2;
   }
   int status = 0;
@@ -102,7 +127,9 @@ int solveCommand(const Args& args, std::ostream& out, std::ostream& err) {
     }
     for (std::string_view line : levels::splitLines(*text)) {
       if (levels::isBlank(line)) continue;
-      out << answer(line, withMoves, solver).text << "\n";
+      LineAnswer a = answer(line, withMoves, solver);
+      if (!a.moves) status = 1;
+      say(out, a.text);
     }
   }
   return status;
@@ -110,24 +137,24 @@ int solveCommand(const Args& args, std::ostream& out, std::ostream& err) {
 
 int checkCommand(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "tarnfold-levels check: no files\n";
+    say(err, "tarnfold-levels check: no files");
     return 2;
   }
   levels::PackChecker checker;
   for (const std::string& f : args) {
-    std::optional<std::string> text = readInput(f, err);
-    if (!text) {
-      checker.addUnreadable(f, "cannot read the file");
+    InputFile in = readInputFile(f);
+    if (!in.text) {
+      checker.addUnreadable(f, in.error);
     } else {
-      checker.addFile(f, *text);
+      checker.addFile(f, *in.text);
     }
   }
   for (const levels::PackProblem& p : checker.problems()) {
     // Line 0 means the whole file, which could not be read.
     if (p.line == 0) {
-      out << p.file << ": " << p.reason << "\n";
+      say(out, p.file + ": " + p.reason);
     } else {
-      out << p.file << ":" << p.line << ": " << p.reason << "\n";
+      say(out, p.file + ":" + std::to_string(p.line) + ": " + p.reason);
     }
   }
   return checker.problems().empty() ? 0 : 1;
@@ -135,7 +162,7 @@ int checkCommand(const Args& args, std::ostream& out, std::ostream& err) {
 
 int statsCommand(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "tarnfold-levels stats: no files\n";
+    say(err, "tarnfold-levels stats: no files");
     return 2;
   }
   int status = 0;
@@ -158,78 +185,114 @@ int statsCommand(const Args& args, std::ostream& out, std::ostream& err) {
       }
     }
     std::sort(counts.begin(), counts.end());
-    out << f << ": " << counts.size() << " levels";
+    std::string summary = f + ": " + std::to_string(counts.size()) + " levels";
     if (!counts.empty()) {
       std::size_t n = counts.size();
       double median = n % 2 ? counts[n / 2] : (counts[n / 2 - 1] + counts[n / 2]) / 2.0;
       std::ostringstream m;
       m << median;
-      out << ", min " << counts.front() << ", median " << m.str() << ", max " << counts.back();
+      summary += ", min " + std::to_string(counts.front()) + ", median " + m.str() + ", max " +
+                 std::to_string(counts.back());
     }
-    if (bad) out << " (" << bad << " lines not solvable or invalid)";
-    out << "\n";
+    if (bad) {
+      summary += " (" + std::to_string(bad) + " lines invalid, unsolvable or unknown)";
+      status = 1;
+    }
+    say(out, summary);
   }
   return status;
 }
 
+namespace {
+
+// A numeric option of generate: its accepted range and where the value goes.
+struct NumberOption {
+  const char* name;
+  std::uint64_t lo;
+  std::uint64_t hi;
+  std::function<void(std::uint64_t)> store;
+  bool required;
+  bool seen = false;
+};
+
+}  // namespace
+
 int generateCommand(const Args& args, std::ostream& out, std::ostream& err) {
   levels::GenerateOptions opt;
-  bool haveMin = false, haveMax = false, haveCount = false, haveSeed = false, quiet = false;
+  bool quiet = false;
+  auto asInt = [](std::uint64_t v) { return static_cast<int>(v); };
+  std::vector<NumberOption> options = {
+      {"--min-moves", 1, 1'000'000, [&](std::uint64_t v) { opt.minMoves = asInt(v); }, true},
+      {"--max-moves", 1, 1'000'000, [&](std::uint64_t v) { opt.maxMoves = asInt(v); }, true},
+      {"--count", 1, 1'000'000, [&](std::uint64_t v) { opt.count = asInt(v); }, true},
+      {"--seed", 0, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t v) { opt.seed = v; }, true},
+      {"--size", 5, 8, [&](std::uint64_t v) { opt.size = asInt(v); }, false},
+      {"--threads", 0, 1024, [&](std::uint64_t v) { opt.threads = static_cast<unsigned>(v); }, false},
+      {"--rounds", 1, 1'000'000, [&](std::uint64_t v) { opt.maxRounds = static_cast<std::size_t>(v); }, false},
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
       continue;
     }
+    if (a == "--fill") {
+      opt.fillBand = true;
+      continue;
+    }
+    auto option = std::find_if(options.begin(), options.end(), [&](const NumberOption& o) { return a == o.name; });
+    if (option == options.end()) {
+      say(err, "tarnfold-levels generate: unknown option " + a);
+      return 2;
+    }
     if (i + 1 >= args.size()) {
-      err << "tarnfold-levels generate: " << a << " needs a value\n";
+      say(err, "tarnfold-levels generate: " + a + " needs a value");
       return 2;
     }
-    long long v = 0;
-    if (!parseInt(args[i + 1], v) || v < 0 || v > 1'000'000'000) {
-      err << "tarnfold-levels generate: " << a << " takes a whole number, not '" << args[i + 1] << "'\n";
+    const std::string& text = args[++i];
+    const std::string range = std::to_string(option->lo) + ".." + std::to_string(option->hi);
+    std::uint64_t v = 0;
+    const WholeNumber parsed = parseWhole(text, v);
+    if (parsed == WholeNumber::notANumber) {
+      say(err, "tarnfold-levels generate: " + a + " takes a whole number (" + range + "), not '" + text + "'");
       return 2;
     }
-    ++i;
-    if (a == "--min-moves") {
-      opt.minMoves = static_cast<int>(v);
-      haveMin = true;
-    } else if (a == "--max-moves") {
-      opt.maxMoves = static_cast<int>(v);
-      haveMax = true;
-    } else if (a == "--count") {
-      opt.count = static_cast<int>(v);
-      haveCount = true;
-    } else if (a == "--seed") {
-      opt.seed = static_cast<std::uint64_t>(v);
-      haveSeed = true;
-    } else if (a == "--size") {
-      opt.size = static_cast<int>(v);
-    } else if (a == "--threads") {
-      opt.threads = static_cast<unsigned>(v);
-    } else if (a == "--rounds") {
-      opt.maxRounds = static_cast<std::size_t>(v);
-    } else {
-      err << "tarnfold-levels generate: unknown option " << a << "\n";
+    if (parsed == WholeNumber::outOfRange || v < option->lo || v > option->hi) {
+      say(err, "tarnfold-levels generate: " + a + " must be in " + range + ", not " + text);
       return 2;
     }
+    option->store(v);
+    option->seen = true;
   }
-  if (!haveMin || !haveMax || !haveCount || !haveSeed) {
-    err << "tarnfold-levels generate: --min-moves, --max-moves, --count and --seed are required\n";
+  if (std::any_of(options.begin(), options.end(), [](const NumberOption& o) { return o.required && !o.seen; })) {
+    say(err, "tarnfold-levels generate: --min-moves, --max-moves, --count and --seed are required");
     return 2;
   }
   std::vector<levels::GeneratedLevel> made;
   try {
     made = levels::generateLevels(opt, [&](const std::string& line) {
-      if (!quiet) err << line << "\n";
+      if (!quiet) say(err, line);
     });
   } catch (const std::invalid_argument& e) {
-    err << "tarnfold-levels generate: " << e.what() << "\n";
+    say(err, std::string("tarnfold-levels generate: ") + e.what());
     return 2;
   }
   for (const levels::GeneratedLevel& g : made) out << levels::formatLevel(g.level) << "\n";
   if (static_cast<int>(made.size()) < opt.count) {
-    err << "tarnfold-levels generate: found only " << made.size() << " of " << opt.count << " levels\n";
+    // Every level found is printed when there are too few, so the missing counts are exact.
+    std::set<int> found;
+    for (const levels::GeneratedLevel& g : made) found.insert(g.moves);
+    std::vector<int> missing;
+    for (int m = opt.minMoves; m <= opt.maxMoves; ++m) {
+      if (!found.count(m)) missing.push_back(m);
+    }
+    std::string message = "tarnfold-levels generate: cannot fill the band: found only " + std::to_string(made.size()) +
+                          " of " + std::to_string(opt.count) + " levels with " + std::to_string(opt.minMoves) + ".." +
+                          std::to_string(opt.maxMoves) + " moves in " + std::to_string(opt.maxRounds) + " rounds";
+    if (!missing.empty()) message += "; none with " + ranges(missing) + " moves";
+    message += " (such levels may not exist on a " + std::to_string(opt.size) + " x " + std::to_string(opt.size) +
+               " board, or be too rare for the rounds: widen the band or raise --rounds)";
+    say(err, message);
     return 1;
   }
   return 0;

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
+#include "levels/level.h"
+#include "levels/printable.h"
+#include "levels/solver.h"
 
 namespace {
 
@@ -15,21 +19,45 @@ The first block is the key block (2 x 1); the level is won when it reaches the e
 Usage:
   tarnfold-levels solve [--moves] FILE...
       One line per non-empty input line, in order: the optimal number of moves, "unsolvable",
-      or "invalid: REASON". With --moves the solution follows the count as BLOCK:DELTA pairs
-      (block index in "b", cells moved: + is right or up, - is left or down). FILE "-" is
-      standard input.
+      "invalid: REASON", or "unknown: gave up after N states" when the search passed its state
+      limit (1000000) without an answer. With --moves the solution follows the count as
+      BLOCK:DELTA pairs (block index in "b", cells moved: + is right or up, - is left or down).
+      FILE "-" is standard input.
   tarnfold-levels check FILE...
       Prints FILE:LINE: REASON for every bad line (broken JSON, no key block, a block outside
-      the grid or overlapping, exit not beside the key block's row, unsolvable, or the same
-      puzzle as an earlier line of any FILE) and exits with 1 when there is one.
+      the grid or overlapping, exit not beside the key block's row, unsolvable, "unknown: gave
+      up after N states" when more states are reachable than the solver's limit, or the same
+      puzzle as an earlier line of any FILE), and FILE: REASON for a file it cannot read.
   tarnfold-levels generate --min-moves A --max-moves B --count N --seed S
-                           [--size 6] [--threads T] [--rounds R] [--quiet]
-      Prints N level lines whose optimal solutions take A to B moves, easiest first. The same
-      options give the same levels whatever T is; R bounds the search (default 40).
+                           [--size 6] [--threads T] [--rounds R] [--fill] [--quiet]
+      Prints N level lines whose optimal solutions take A to B moves, easiest first, spread
+      over the move counts found. It stops after the first round of search that has found N
+      levels; with --fill it goes on until every move count from A to B has its share of N.
+      R bounds the rounds (default 40); when they end with fewer than N levels it prints those
+      and says on standard error which move counts it found none of. The same options give the
+      same levels whatever T is (default: one thread per core). A, B and N are 1 to 1000000,
+      S is 0 to 18446744073709551615, the size 5 to 8. Progress goes to standard error unless
+      --quiet.
   tarnfold-levels stats FILE...
-      Count, minimum, median and maximum optimal moves of each pack.
+      Count, minimum, median and maximum optimal moves of each pack, and how many lines are
+      invalid, unsolvable or unknown.
   tarnfold-levels --help
+
+Input: lines end at a line feed (a carriage return before it is ignored). A line longer than
+64 KiB or holding a NUL byte is invalid; a file larger than 16 MiB or a directory is refused.
+Bytes that are not valid UTF-8 are shown as \xNN in messages.
+
+Exit status:
+  0  every line of every FILE is fine (solve: solved; check: no problem; generate: N levels)
+  1  some line is invalid, unsolvable or unknown, a FILE cannot be read, or generate found
+     fewer than N levels
+  2  usage error: unknown command or option, missing or out-of-range value
 )";
+
+// The help states these limits in words.
+static_assert(levels::SolveOptions{}.maxStates == 1'000'000);
+static_assert(levels::kMaxLevelLineBytes == 64 * 1024);
+static_assert(tool::kMaxInputBytes == 16 * 1024 * 1024);
 
 }  // namespace
 
@@ -51,7 +79,7 @@ int main(int argc, char** argv) {
     if (command == "generate") return tool::generateCommand(args, std::cout, std::cerr);
     if (command == "stats") return tool::statsCommand(args, std::cout, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << "tarnfold-levels: " << e.what() << "\n";
+    std::cerr << "tarnfold-levels: " << levels::printable(e.what()) << "\n";
     return 1;
   }
   std::cerr << "tarnfold-levels: unknown command '" << command << "' (try --help)\n";
