@@ -41,13 +41,16 @@ class Localization : public Singleton<Localization> {
   // Reads every resource of languages into its table (replacing any tables built before).
   void Generate();
 
+  // Every table by its resource name.
+  using TableMap = std::map<std::string, std::shared_ptr<const LanguageTable>, std::less<>>;
+
   // The current table, or nullptr before a language is set.
   const LanguageTable* CurrentData() const { return current_.get(); }
-  // Whether the tables have been built.
-  bool generated() const { return data_.has_value(); }
+  // All tables, or nullptr until they are built.
+  const TableMap* data() const { return data_ ? &*data_ : nullptr; }
 
  private:
-  std::optional<std::map<std::string, std::shared_ptr<const LanguageTable>, std::less<>>> data_;
+  std::optional<TableMap> data_;
   // Shared with data_, so the current table stays valid even if Generate runs again.
   std::shared_ptr<const LanguageTable> current_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@ struct FormatCase {
   const char* name;
   std::string table;
   std::vector<Pair> expected;
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TableFormatTest : public ::testing::TestWithParam<FormatCase> {};
@@ -64,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"repeats are all reported, in order", "k=1\nk=2", {{"k", "1", 1}, {"k", "2", 2}}},
         FormatCase{"an empty text has no entries", "", {}},
         FormatCase{"UTF-8 text passes through", "ru=Уровень пройден!", {{"ru", "Уровень пройден!", 1}}}),
-    [](const auto& c) { return "case" + std::to_string(c.index); });
+    [](const auto& c) {
+      std::string name;
+      for (char ch : std::string(c.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
 
 TEST(TrimWhiteSpaceTest, StopsAtTheFirstVisibleCharacterOnEachSide) {
   EXPECT_EQ(trimWhiteSpace(" \t\r\n\v\f"), "");

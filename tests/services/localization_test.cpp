@@ -67,11 +67,12 @@ TEST_F(LocalizationTest, FirstLookUpBuildsTheTablesAndNotifiesBeforeAnswering) {
   Localization& loc = place();
   Listener listener(&loc);
   loc.onLocalize.subscribe(listener, &Listener::OnLocalize);
-  EXPECT_FALSE(loc.generated());
+  EXPECT_EQ(loc.data(), nullptr);
   EXPECT_EQ(loc.CurrentData(), nullptr);
 
   EXPECT_EQ(loc.GetString("k"), "one");
-  EXPECT_TRUE(loc.generated());
+  ASSERT_NE(loc.data(), nullptr);
+  EXPECT_EQ(loc.data()->size(), 2u);
   EXPECT_EQ(listener.seen, std::vector<std::string>{"one"});
 
   loc.GetString("k");  // a table is current now: no further notification
@@ -84,7 +85,7 @@ TEST_F(LocalizationTest, AnIdOutsideTheListChangesNothingAndNotifiesNobody) {
   loc.onLocalize.subscribe(listener, &Listener::OnLocalize);
 
   loc.SetLanguage(2);  // the number of tables
-  EXPECT_TRUE(loc.generated()) << "the tables are built even for an id that is then refused";
+  EXPECT_NE(loc.data(), nullptr) << "the tables are built even for an id that is then refused";
   EXPECT_EQ(loc.CurrentData(), nullptr);
 
   loc.SetLanguage(1);
