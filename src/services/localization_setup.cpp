@@ -10,7 +10,7 @@
 namespace Quorvid_tarnfold {
 
 std::vector<std::string> readLanguageList(std::string_view listText) {
-  if (listText.starts_with("\xEF\xBB\xBF")) listText.remove_prefix(3);
+  listText = withoutByteOrderMark(listText);
   std::vector<std::string> names;
   for (bool more = true; more;) {
     size_t end = listText.find('\n');

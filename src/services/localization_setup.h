@@ -1,6 +1,7 @@
 // Puts the one Localization into a scene, with the language tables the content lists.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 

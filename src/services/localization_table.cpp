@@ -53,6 +53,11 @@ std::string expandLineBreaks(std::string_view s) {
 
 }  // namespace
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 std::string_view trimWhiteSpace(std::string_view s) {
   while (size_t n = spaceAtFront(s)) s.remove_prefix(n);
   while (size_t n = spaceAtBack(s)) s.remove_suffix(n);
@@ -60,7 +65,7 @@ std::string_view trimWhiteSpace(std::string_view s) {
 }
 
 std::vector<TableEntry> readTableEntries(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  text = withoutByteOrderMark(text);
   std::vector<TableEntry> entries;
   int lineNumber = 0;
   for (bool more = true; more;) {

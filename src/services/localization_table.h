@@ -25,6 +25,9 @@ struct TableEntry {
 // line feed. A UTF-8 byte-order mark at the very start belongs to no key.
 std::vector<TableEntry> readTableEntries(std::string_view text);
 
+// The text without a UTF-8 byte-order mark at its start (editors on some systems write one).
+std::string_view withoutByteOrderMark(std::string_view text);
+
 // Removes leading and trailing white space: ASCII space, tab, CR, LF, VT, FF and the Unicode
 // White_Space characters written in UTF-8 (no-break space, the U+2000 spaces, ideographic space ...).
 std::string_view trimWhiteSpace(std::string_view s);
