@@ -38,6 +38,11 @@ Localization& placeLocalization(engine::Scene& scene) {
     Localization* existing = Localization::Instance();
     if (&existing->world() == &world) return *existing;
   }
+  // Placed earlier in this same build: it registers only once the scene is complete, and it
+  // already stands among the persistent objects.
+  for (engine::Scene* s : world.loadedScenes())
+    if (engine::GameObject* placed = s->findRoot(kLocalizationObjectName))
+      if (auto* loc = placed->GetComponent<Localization>()) return *loc;
   engine::GameObject& holder = scene.create(std::string(kLocalizationObjectName));
   Localization& loc = holder.AddComponent<Localization>();
   loc.languages = loadLanguages(world.resources());

@@ -33,7 +33,8 @@ std::vector<std::string> names(const std::vector<TextResource>& languages) {
 void registerScenes(engine::World& world) {
   for (const char* name : {"A", "B"})
     world.registerScene(name, [name](engine::Scene& s) {
-      placeLocalization(s);
+      Localization& loc = placeLocalization(s);
+      EXPECT_EQ(&placeLocalization(s), &loc) << "a second call in the same build places nothing new";
       GameObject& o = s.create(std::string("label") + name);
       o.AddComponent<engine::Text>("");
       o.AddComponent<TextLocalizer>("btneasy");
@@ -46,6 +47,7 @@ TEST(LocalizationSetupTest, TheLocalizationHasAnObjectOfItsOwnWithTheShippedTabl
   h.world.loadSceneNow("A");
   GameObject* holder = h.find(std::string(kLocalizationObjectName));
   ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(objectsNamed(h.world, std::string(kLocalizationObjectName)), 1);
   EXPECT_EQ(holder->components().size(), 1u);
   EXPECT_EQ(holder->childCount(), 0u);
   Localization* loc = holder->GetComponent<Localization>();
