@@ -1,0 +1,58 @@
+// Localization: the one component that reads the language tables and answers look-ups by key.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/singleton.h"
+#include "services/localization_event.h"
+#include "services/localization_table.h"
+
+namespace Quorvid_tarnfold {
+
+// A text resource as a scene holds it: its resource name and its text.
+struct TextResource {
+  std::string name;
+  std::string text;
+};
+
+// The registration rule of Singleton destroys the whole object of a second instance, so this
+// component must sit on an object of its own (placeLocalization in localization_setup.h does it).
+class Localization : public Singleton<Localization> {
+ public:
+  // Called each time a table is made current.
+  LocalizeEvent onLocalize;
+  // One resource per language; the position is the language id, 0 the first.
+  std::vector<TextResource> languages;
+
+  // The single instance's text for key; the key itself when there is no instance.
+  static std::string Get(std::string_view key);
+
+  // The current table's text for key, or the key itself when it is missing or no table exists.
+  // Makes table 0 current first when none is current yet.
+  std::string GetString(std::string_view key);
+  // Makes the table of languages[id] current and notifies every subscriber, even when it was
+  // current already. An id outside the list changes nothing and notifies nobody.
+  void SetLanguage(int id);
+  // Reads every resource of languages into its table (replacing any tables built before).
+  void Generate();
+
+  // Every table by its resource name.
+  using TableMap = std::map<std::string, std::shared_ptr<const LanguageTable>, std::less<>>;
+
+  // The current table, or nullptr before a language is set.
+  const LanguageTable* CurrentData() const { return current_.get(); }
+  // All tables, or nullptr until they are built.
+  const TableMap* data() const { return data_ ? &*data_ : nullptr; }
+
+ private:
+  std::optional<TableMap> data_;
+  // Shared with data_, so the current table stays valid even if Generate runs again.
+  std::shared_ptr<const LanguageTable> current_;
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,25 @@
+// The key catalogue: every key the game shows. Each table in content/lang/ holds each of them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace Quorvid_tarnfold {
+
+inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
+    // Main menu: its title, then the labels of its buttons and toggles (set in the scene).
+    "mainTitle", "btnStart", "btnMore", "btnReview", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx",
+    // Level menu: its title, the difficulty buttons (key = object name) and continue.
+    "levelTitle", "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "continue",
+    // Game screen: the instruction, the level number ("{0}" stands for it), the navigation buttons
+    // and the banner shown over a solved board.
+    "lb_ins", "lb_level", "btnMain", "btnMenu", "solved",
+    // Hint dialog. "tipRemain" is followed directly by the number of hints left.
+    "askTip", "btnyes", "btnno", "tipRemain", "buyTip",
+    // Level-complete dialog; "btnRetry" also labels the game screen's retry button.
+    "levelComplete", "btnNext", "btnOK", "btnRetry",
+    // Hints shop.
+    "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
+});
+
+}  // namespace Quorvid_tarnfold
