@@ -4,11 +4,15 @@
 #include "core/game_data.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "services/game_manager.h"
+#include "services/win_recorder.h"
 
 namespace app {
 
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
+  Quorvid_tarnfold::GameManager::install(world);
+  Quorvid_tarnfold::WinRecorder::installFromEnvironment(world);
   auto& gd = Quorvid_tarnfold::GameData::getInstance();
   if (options.difficulty) gd.difficulty = *options.difficulty;
   if (options.level) {
