@@ -37,8 +37,9 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   }
   gd.bestScore = solved;
   engine::log("bestScore is:" + std::to_string(solved));
-  gd.isSoundOn = store.getInt(kSoundKey, 0);
-  gd.isSfxOn = store.getInt(kSfxKey, 0);
+  // Any non-zero flag mutes; the menu's toggles show exactly 1 as muted, so both read the same.
+  gd.isSoundOn = store.getInt(kSoundKey, 0) != 0 ? 1 : 0;
+  gd.isSfxOn = store.getInt(kSfxKey, 0) != 0 ? 1 : 0;
   gd.tipRemain = std::max(store.getInt(kTipRemainKey, kStartingTips), 0);
 }
 

@@ -21,7 +21,7 @@ inline constexpr int kStartingTips = 3;
 
 // Copies the stored progress and settings into gd: levelStates, levelPass, bestScore (logged as
 // "bestScore is:N"), the two mute flags and tipRemain. Stored values are outside input: unlock
-// states and hints load clamped into range, and an unlock state is never below the highest solved
+// states and hints load clamped into range, a mute flag loads as 0 or 1, and an unlock state is never below the highest solved
 // level + 1 (a run killed between the two writes of a win). The store itself is not rewritten.
 void loadProgress(GameData& gd, const engine::PreferenceStore& store);
 

@@ -71,6 +71,8 @@ struct ClampCase {
   int stored;
   int loadedLevelPass1;
   int loadedTips;
+  int loadedSound = 0;
+  int loadedSfx = 0;
 };
 
 TEST_F(ProgressTest, OutOfRangeValuesLoadClampedAndStayStoredAsTheyWere) {
@@ -79,6 +81,8 @@ TEST_F(ProgressTest, OutOfRangeValuesLoadClampedAndStayStoredAsTheyWere) {
       {"levelPassed1", INT_MAX, 50, 3}, {"levelPassed1", INT_MIN, 0, 3},
       {"tipRemain", -1, 0, 0},          {"tipRemain", INT_MIN, 0, 0},
       {"tipRemain", INT_MAX, 0, INT_MAX},
+      {"sound", 7, 0, 3, 1, 0},         {"sound", -1, 0, 3, 1, 0},
+      {"sfx", 2, 0, 3, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
@@ -89,6 +93,8 @@ TEST_F(ProgressTest, OutOfRangeValuesLoadClampedAndStayStoredAsTheyWere) {
     loadProgress(g, s);
     EXPECT_EQ(g.levelPass[1], c.loadedLevelPass1);
     EXPECT_EQ(g.tipRemain, c.loadedTips);
+    EXPECT_EQ(g.isSoundOn, c.loadedSound);
+    EXPECT_EQ(g.isSfxOn, c.loadedSfx);
     EXPECT_EQ(s.getInt(c.key, 12345), c.stored);
   }
 }
