@@ -15,15 +15,14 @@ void musicScript::Start() {
   if (gm.loaded) return;
   world().dontDestroyOnLoad(gameObject());
   auto load = world().loadSceneAsync(kMainMenuPath);
-  if (load->isDone)
-    startMusic();  // nothing to wait for (no main menu registered)
-  else
-    load->completed = &musicScript::startMusic;
+  if (!load->isDone) load->completed = &musicScript::startMusic;
   gm.loaded = true;
   started_ = true;
   asgroups.clear();
   StartCoroutine(recycle());
   StartCoroutine(tick());
+  // Without a main menu to wait for, the music starts now; last, as the start-up load may fail.
+  if (load->isDone) startMusic();
 }
 
 void musicScript::startMusic() {

@@ -106,3 +106,25 @@ TEST_F(StartUpTest, ASecondBootstrapDoesNothingAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the start scene exists, so the bootstrap starts the music itself, in its Start.
+TEST(BootstrapAloneTest, AFailingStartUpLoadLeavesTheBootstrapRunning) {
+  testing_support::Harness h;
+  scenes::registerStartScene(h.world);
+  Quorvid_tarnfold::GameManager& gm = Quorvid_tarnfold::GameManager::getInstance();
+  gm.setupAdvertising = [] { throw std::runtime_error("advertising down"); };
+  h.world.loadSceneNow(scenes::kStartSceneName);
+  h.frames();
+  EXPECT_TRUE(gm.loaded);
+  EXPECT_FALSE(gm.inited);
+  gm.nTick = 2;
+  h.seconds(2.5f);
+  EXPECT_EQ(gm.nTick, 0);
+  gm.setupAdvertising = nullptr;
+  gm.init();
+  EXPECT_TRUE(gm.inited);
+}
+
+}  // namespace
