@@ -30,7 +30,11 @@ void GameManager::initLocalize() {
 }
 
 musicScript* GameManager::bootstrap() {
-  if (!music) music = engine::GameObject::Find(engine::World::current(), "music");
+  if (!music) {
+    // Kept only once it is the bootstrap, so an unrelated object of that name is no dead end.
+    engine::GameObject* found = engine::GameObject::Find(engine::World::current(), "music");
+    if (found && found->GetComponent<musicScript>()) music = found;
+  }
   return music ? music->GetComponent<musicScript>() : nullptr;
 }
 
