@@ -2,6 +2,8 @@
 // bootstrap and the back key load, and the real sound clips.
 #pragma once
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
