@@ -7,6 +7,8 @@
 #include "platform/services/browser_url_opener.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/offline_leaderboard.h"
+#include "services/game_manager.h"
+#include "services/win_recorder.h"
 
 namespace app {
 
@@ -18,6 +20,8 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   services.emplaceAdvertising<engine::OfflineAdvertising>();
   services.emplaceLeaderboard<engine::OfflineLeaderboard>();
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
+  Quorvid_tarnfold::GameManager::install(world);
+  Quorvid_tarnfold::WinRecorder::installFromEnvironment(world);
   auto& gd = Quorvid_tarnfold::GameData::getInstance();
   if (options.difficulty) gd.difficulty = *options.difficulty;
   if (options.level) {

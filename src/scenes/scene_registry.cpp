@@ -3,16 +3,20 @@
 
 #include "scenes/board_templates.h"
 #include "scenes/game_scene.h"
+#include "scenes/main_menu_placeholder.h"
 #include "scenes/showcase_scene.h"
+#include "scenes/start_scene.h"
 
 namespace scenes {
 
-const char* const kStartScene = "Game";
+const char* const kStartScene = kStartSceneName;
 
 void registerAllScenes(engine::World& world) {
   registerBoardTemplates(world);
   registerGameScene(world);
   registerShowcaseScene(world);
+  registerStartScene(world);
+  registerMainMenuPlaceholder(world);
 }
 
 }  // namespace scenes

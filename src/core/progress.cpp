@@ -1,0 +1,86 @@
+// Saved progress and settings.
+#include "core/progress.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+#include "platform/log.h"
+
+namespace Quorvid_tarnfold {
+
+std::string levelKey(int d, int i) { return "tarnfold_" + std::to_string(d) + "_" + std::to_string(i); }
+
+std::string levelPassedKey(int d) { return "levelPassed" + std::to_string(d); }
+
+void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
+  const size_t difficulties = GameData::totalLevel.size();
+  gd.levelStates.assign(difficulties, {});
+  gd.levelPass.assign(difficulties, 0);
+  int solved = 0;
+  for (size_t d = 0; d < difficulties; ++d) {
+    const int total = GameData::totalLevel[d];
+    const int di = static_cast<int>(d);
+    auto& row = gd.levelStates[d];
+    row.reserve(static_cast<size_t>(total));
+    int highestSolved = -1;
+    for (int i = 0; i < total; ++i) {
+      int v = store.getInt(levelKey(di, i), 0);
+      row.push_back(v);
+      if (v == 1) {
+        ++solved;
+        highestSolved = i;
+      }
+    }
+    int passed = std::clamp(store.getInt(levelPassedKey(di), 0), 0, total);
+    gd.levelPass[d] = std::max(passed, highestSolved + 1);
+  }
+  gd.bestScore = solved;
+  engine::log("bestScore is:" + std::to_string(solved));
+  // Any non-zero flag mutes; the menu's toggles show exactly 1 as muted, so both read the same.
+  gd.isSoundOn = store.getInt(kSoundKey, 0) != 0 ? 1 : 0;
+  gd.isSfxOn = store.getInt(kSfxKey, 0) != 0 ? 1 : 0;
+  gd.tipRemain = std::max(store.getInt(kTipRemainKey, kStartingTips), 0);
+}
+
+int countSolved(const GameData& gd) {
+  int n = 0;
+  for (const auto& row : gd.levelStates) n += static_cast<int>(std::count(row.begin(), row.end(), 1));
+  return n;
+}
+
+bool recordWin(GameData& gd, engine::PreferenceStore& store) {
+  const int d = gd.difficulty, c = gd.cLevel;
+  const bool inTables = d >= 0 && static_cast<size_t>(d) < gd.levelStates.size() &&
+                        static_cast<size_t>(d) < gd.levelPass.size() && c >= 0 &&
+                        static_cast<size_t>(c) < gd.levelStates[static_cast<size_t>(d)].size();
+  if (!inTables) {
+    engine::logError("Win of level " + std::to_string(d) + ":" + std::to_string(c) +
+                     " not recorded: outside the loaded progress");
+    return false;
+  }
+  const size_t du = static_cast<size_t>(d);
+  store.setInt(levelKey(d, c), 1);
+  gd.levelStates[du][static_cast<size_t>(c)] = 1;
+  if (c >= gd.levelPass[du]) {
+    store.setInt(levelPassedKey(d), c + 1);
+    gd.levelPass[du] = c + 1;
+  }
+  gd.bestScore = countSolved(gd);
+  return true;
+}
+
+void addTips(GameData& gd, engine::PreferenceStore& store, int n) {
+  long long sum = static_cast<long long>(gd.tipRemain) + n;
+  gd.tipRemain = static_cast<int>(std::clamp(sum, 0LL, static_cast<long long>(INT_MAX)));
+  store.setInt(kTipRemainKey, gd.tipRemain);
+}
+
+bool spendTip(GameData& gd, engine::PreferenceStore& store) {
+  if (gd.tipRemain <= 0) return false;
+  gd.tipRemain--;
+  store.setInt(kTipRemainKey, gd.tipRemain);
+  return true;
+}
+
+}  // namespace Quorvid_tarnfold

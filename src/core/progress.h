@@ -1,0 +1,41 @@
+// Saved progress and settings: the preference keys, the start-up load into GameData, and the
+// rules that change progress (a win, hints gained or spent).
+#pragma once
+
+#include <string>
+
+#include "core/game_data.h"
+#include "platform/preference_store.h"
+
+namespace Quorvid_tarnfold {
+
+// Key of the solved mark of level i of difficulty d: "tarnfold_2_13".
+std::string levelKey(int d, int i);
+// Key of the unlock state of difficulty d: "levelPassed3".
+std::string levelPassedKey(int d);
+inline constexpr const char* kSoundKey = "sound";
+inline constexpr const char* kSfxKey = "sfx";
+inline constexpr const char* kTipRemainKey = "tipRemain";
+// Hints of a fresh install.
+inline constexpr int kStartingTips = 3;
+
+// Copies the stored progress and settings into gd: levelStates, levelPass, bestScore (logged as
+// "bestScore is:N"), the two mute flags and tipRemain. Stored values are outside input: unlock
+// states and hints load clamped into range, a mute flag loads as 0 or 1, and an unlock state is never below the highest solved
+// level + 1 (a run killed between the two writes of a win). The store itself is not rewritten.
+void loadProgress(GameData& gd, const engine::PreferenceStore& store);
+
+// Number of entries equal to 1 in gd.levelStates over every difficulty.
+int countSolved(const GameData& gd);
+
+// Records the win of gd.cLevel in gd.difficulty in gd and the store. The solved mark is written
+// before the unlock state, so a kill between the two loses nothing the load can't rebuild.
+// A difficulty or level outside the loaded tables logs one error and records nothing.
+bool recordWin(GameData& gd, engine::PreferenceStore& store);
+
+// Adds n hints (saturating, never below 0) and writes them. The caller flushes when it must.
+void addTips(GameData& gd, engine::PreferenceStore& store, int n);
+// Spends one hint when one is left and writes the rest; false when none was left.
+bool spendTip(GameData& gd, engine::PreferenceStore& store);
+
+}  // namespace Quorvid_tarnfold

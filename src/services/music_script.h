@@ -1,0 +1,46 @@
+// musicScript: the persistent bootstrap object "music". It owns every audio source of the game,
+// trims old one-shot sources, counts GameManager::nTick down, and handles the back key.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio_source.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace Quorvid_tarnfold {
+
+class musicScript : public engine::Component {
+ public:
+  // The path the bootstrap loads once it has started.
+  static constexpr const char* kMainMenuPath = "tarnfold/GameLevel/MainMenu";
+  // Above this many one-shot sources a recycle pass removes kRecycleBatch of the oldest.
+  static constexpr size_t kPoolLimit = 30;
+  static constexpr size_t kRecycleBatch = 15;
+
+  // One-shot sources made by PlayAudioClip, oldest first.
+  std::vector<engine::Ref<engine::AudioSource>> asgroups;
+
+  void Start() override;
+  void Update() override;
+
+  // Plays clip through a source on this object: looping requests restart a source that already
+  // holds a clip of that name; otherwise a new source is added. nullptr when clip is absent.
+  engine::AudioSource* PlayAudioClip(const std::shared_ptr<engine::AudioClip>& clip, bool isloop);
+
+  engine::Routine recycle();
+  engine::Routine tick();
+
+ private:
+  void handleBackKey();
+  // Starts the music once the saved settings are known, so a fresh install has music.
+  static void startMusic();
+  // True for the bootstrap that did the start-up; a later copy stays passive.
+  bool started_ = false;
+  // Sources removed by the last pass; they linger until the end of that frame.
+  std::vector<engine::Ref<engine::AudioSource>> leaving_;
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,218 @@
+// Saved progress: the start-up load from the store, the win rule and the hint helpers.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_data.h"
+#include "core/progress.h"
+#include "platform/preference_store.h"
+#include "platform/scratch.h"
+#include "support/harness.h"
+
+namespace {
+
+using namespace Quorvid_tarnfold;
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  GameData& gd() { return GameData::getInstance(); }
+  engine::PreferenceStore& store() { return h.world.preferences(); }
+  void load() { loadProgress(gd(), store()); }
+  void win(int d, int c) {
+    gd().difficulty = d;
+    gd().cLevel = c;
+    ASSERT_TRUE(recordWin(gd(), store()));
+  }
+  testing_support::Harness h;
+};
+
+TEST_F(ProgressTest, FreshInstallLoadsEmptyProgressAndDefaults) {
+  load();
+  ASSERT_EQ(gd().levelStates.size(), 5u);
+  for (const auto& row : gd().levelStates) {
+    ASSERT_EQ(row.size(), 50u);
+    for (int v : row) EXPECT_EQ(v, 0);
+  }
+  EXPECT_EQ(gd().levelPass, std::vector<int>(5, 0));
+  EXPECT_EQ(gd().bestScore, 0);
+  EXPECT_TRUE(h.log.contains("bestScore is:0"));
+  EXPECT_EQ(gd().isSoundOn, 0);
+  EXPECT_EQ(gd().isSfxOn, 0);
+  EXPECT_EQ(gd().tipRemain, 3);
+}
+
+TEST_F(ProgressTest, StoredValuesLoadIntoTheirFields) {
+  store().setInt("tarnfold_0_12", 1);
+  store().setInt("tarnfold_4_49", 1);
+  store().setInt("tarnfold_2_3", 2);  // not a solved mark: kept, not counted
+  store().setInt("levelPassed0", 13);
+  store().setInt("levelPassed4", 50);
+  store().setInt("sound", 1);
+  store().setInt("sfx", 1);
+  store().setInt("tipRemain", 0);
+  load();
+  EXPECT_EQ(gd().levelStates[0][12], 1);
+  EXPECT_EQ(gd().levelStates[4][49], 1);
+  EXPECT_EQ(gd().levelStates[2][3], 2);
+  EXPECT_EQ(gd().levelPass, (std::vector<int>{13, 0, 0, 0, 50}));
+  EXPECT_EQ(gd().bestScore, 2);
+  EXPECT_TRUE(h.log.contains("bestScore is:2"));
+  EXPECT_EQ(gd().isSoundOn, 1);
+  EXPECT_EQ(gd().isSfxOn, 1);
+  EXPECT_EQ(gd().tipRemain, 0);  // the default applies only to a missing key
+}
+
+struct ClampCase {
+  const char* key;
+  int stored;
+  int loadedLevelPass1;
+  int loadedTips;
+  int loadedSound = 0;
+  int loadedSfx = 0;
+};
+
+TEST_F(ProgressTest, OutOfRangeValuesLoadClampedAndStayStoredAsTheyWere) {
+  const ClampCase cases[] = {
+      {"levelPassed1", -4, 0, 3},       {"levelPassed1", 51, 50, 3},
+      {"levelPassed1", INT_MAX, 50, 3}, {"levelPassed1", INT_MIN, 0, 3},
+      {"tipRemain", -1, 0, 0},          {"tipRemain", INT_MIN, 0, 0},
+      {"tipRemain", INT_MAX, 0, INT_MAX},
+      {"sound", 7, 0, 3, 1, 0},         {"sound", -1, 0, 3, 1, 0},
+      {"sfx", 2, 0, 3, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+    testing_support::Harness fresh;
+    engine::PreferenceStore& s = fresh.world.preferences();
+    s.setInt(c.key, c.stored);
+    GameData& g = GameData::getInstance();
+    loadProgress(g, s);
+    EXPECT_EQ(g.levelPass[1], c.loadedLevelPass1);
+    EXPECT_EQ(g.tipRemain, c.loadedTips);
+    EXPECT_EQ(g.isSoundOn, c.loadedSound);
+    EXPECT_EQ(g.isSfxOn, c.loadedSfx);
+    EXPECT_EQ(s.getInt(c.key, 12345), c.stored);
+  }
+}
+
+TEST_F(ProgressTest, UnlockStateIsAtLeastOnePastTheHighestSolvedLevel) {
+  // A run killed after the solved mark of 1:9 but before its unlock state was written.
+  store().setInt("tarnfold_1_9", 1);
+  store().setInt("levelPassed1", 3);
+  store().setInt("tarnfold_3_0", 1);
+  store().setInt("tarnfold_2_7", 1);
+  store().setInt("levelPassed2", 20);  // ahead of the marks: kept
+  load();
+  EXPECT_EQ(gd().levelPass, (std::vector<int>{0, 10, 20, 1, 0}));
+  EXPECT_EQ(store().getInt("levelPassed1", 0), 3);
+}
+
+TEST_F(ProgressTest, WinRaisesTheUnlockStateButNeverLowersIt) {
+  store().setInt("levelPassed2", 2);
+  load();
+  win(2, 4);
+  EXPECT_EQ(store().getInt("levelPassed2", 0), 5);
+  EXPECT_EQ(store().getInt("tarnfold_2_4", 0), 1);
+  EXPECT_EQ(gd().levelPass[2], 5);
+  win(2, 1);
+  EXPECT_EQ(store().getInt("levelPassed2", 0), 5);
+  EXPECT_EQ(gd().levelPass[2], 5);
+  EXPECT_EQ(store().getInt("tarnfold_2_1", 0), 1);
+  EXPECT_EQ(gd().levelStates[2][1], 1);
+  EXPECT_EQ(gd().bestScore, 2);
+}
+
+TEST_F(ProgressTest, WinningALevelAgainLeavesTheScore) {
+  load();
+  win(0, 0);
+  win(3, 49);
+  EXPECT_EQ(gd().bestScore, 2);
+  win(3, 49);
+  EXPECT_EQ(gd().bestScore, 2);
+}
+
+TEST_F(ProgressTest, WinOutsideTheLoadedTablesRecordsNothing) {
+  struct Case {
+    const char* what;
+    bool loaded;
+    int d, c;
+  };
+  const Case cases[] = {
+      {"start-up load never ran", false, 0, 0},
+      {"level past the table (a long pack)", true, 0, 50},
+      {"negative level", true, 1, -1},
+      {"difficulty past the table", true, 5, 0},
+      {"negative difficulty", true, -1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::Harness fresh;
+    GameData& g = GameData::getInstance();
+    engine::PreferenceStore& s = fresh.world.preferences();
+    if (c.loaded) loadProgress(g, s);
+    fresh.log.clear();
+    auto before = g.levelStates;
+    g.difficulty = c.d;
+    g.cLevel = c.c;
+    EXPECT_FALSE(recordWin(g, s));
+    EXPECT_EQ(fresh.log.entries().size(), 1u);
+    EXPECT_EQ(fresh.log.entries().at(0).level, engine::LogLevel::Error);
+    EXPECT_EQ(g.levelStates, before);
+    EXPECT_FALSE(s.hasKey("tarnfold_" + std::to_string(c.d) + "_" + std::to_string(c.c)));
+    EXPECT_FALSE(s.hasKey("levelPassed" + std::to_string(c.d)));
+  }
+}
+
+// Reads back, in order, the keys written to a store file since the trigger was added.
+std::vector<std::string> writesAfter(const std::string& file, const std::function<void()>& act) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE write_log(k TEXT);"
+                         "CREATE TRIGGER log_write AFTER INSERT ON prefs BEGIN INSERT INTO write_log VALUES (NEW.key); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  act();
+  std::vector<std::string> keys;
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT k FROM write_log ORDER BY rowid", -1, &st, nullptr), SQLITE_OK);
+  while (st && sqlite3_step(st) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return keys;
+}
+
+TEST_F(ProgressTest, TheSolvedMarkIsWrittenBeforeTheUnlockState) {
+  engine::testing_support::ScratchDir dir;
+  const std::string file = dir / "prefs.sqlite3";
+  h.world.setPreferences(engine::PreferenceStore::open(file));
+  load();
+  auto keys = writesAfter(file, [&] { win(4, 7); });
+  EXPECT_EQ(keys, (std::vector<std::string>{"tarnfold_4_7", "levelPassed4"}));
+}
+
+TEST_F(ProgressTest, HintsAreAddedWithoutOverflowAndSpentDownToZero) {
+  struct Case {
+    int start, add, expected;
+  };
+  const Case cases[] = {{0, 2, 2}, {5, 2, 7}, {INT_MAX - 1, 2, INT_MAX}, {INT_MAX, 2, INT_MAX}, {1, -5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.add));
+    gd().tipRemain = c.start;
+    addTips(gd(), store(), c.add);
+    EXPECT_EQ(gd().tipRemain, c.expected);
+    EXPECT_EQ(store().getInt("tipRemain", -99), c.expected);
+  }
+  gd().tipRemain = 1;
+  EXPECT_TRUE(spendTip(gd(), store()));
+  EXPECT_EQ(store().getInt("tipRemain", -99), 0);
+  EXPECT_FALSE(spendTip(gd(), store()));
+  EXPECT_EQ(gd().tipRemain, 0);
+  EXPECT_EQ(store().getInt("tipRemain", -99), 0);
+}
+
+}  // namespace
