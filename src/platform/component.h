@@ -43,6 +43,10 @@ class Component : public Object {
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in its scene.
   bool isActiveAndEnabled() const;
+  // Attached to an object (a component being built or copied may not be yet).
+  bool attached() const { return owner_ != nullptr; }
+  // Destroyed or being destroyed: its hooks no longer run.
+  bool destroyed() const { return destroyed_; }
 
   template <class T>
   T* GetComponent() const;

@@ -25,7 +25,7 @@ class Input {
   const std::vector<InputEvent>& keyEvents() const { return keyEvents_; }
 
  private:
-  friend class World;
+  friend class PointerRouter;  // fills it from the frame's events
   void beginFrame() {
     down_ = up_ = false;
     keys_.clear();

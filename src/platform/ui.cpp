@@ -78,10 +78,20 @@ bool over(const Component& c, Vec2 p) {
 }
 }  // namespace
 
+void Button::addListener(std::function<void()> fn) {
+  if (fn) listeners_.push_back([fn = std::move(fn)](GameObject&) { fn(); });
+}
+
 void Button::click() {
   if (!interactable) return;
-  auto listeners = listeners_;  // a listener may change the list
-  for (auto& fn : listeners) World::guarded("button click", fn);
+  GameObject& self = gameObject();
+  // A listener may change the list, or destroy this button at once: call copies, hold the object by Ref.
+  auto listeners = listeners_;
+  Ref<GameObject> alive(self);
+  for (auto& fn : listeners) {
+    if (!alive) return;
+    World::guarded("button click", [&] { fn(self); });
+  }
 }
 
 void Button::OnPointerDown(const PointerEvent&) {
@@ -112,8 +122,17 @@ void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;
   refreshGraphic();
+  GameObject& self = gameObject();
   auto listeners = listeners_;
-  for (auto& fn : listeners) World::guarded("toggle value change", [&] { fn(on); });
+  Ref<GameObject> alive(self);
+  for (auto& fn : listeners) {
+    if (!alive) return;
+    World::guarded("toggle value change", [&] { fn(self, on); });
+  }
+}
+
+void Toggle::addListener(std::function<void(bool)> fn) {
+  if (fn) listeners_.push_back([fn = std::move(fn)](GameObject&, bool on) { fn(on); });
 }
 
 void Toggle::setIsOnWithoutNotify(bool on) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,9 +95,17 @@ class Text : public Cloneable<Text>, public Graphic {
 // Clickable: a press and a release inside its rectangle invoke the listeners.
 class Button : public Cloneable<Button> {
  public:
+  Button() = default;
+  // A copy (a level button made from a template) keeps the settings but hears nobody: listeners
+  // belong to the object they were added to, and the press in progress stays with it too.
+  Button(const Button& other) : Cloneable<Button>(other), interactable(other.interactable) {}
+
   bool interactable = true;
-  void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void addListener(std::function<void()> fn);
+  // The listener is told which button was clicked (one handler for many copies).
+  void addListener(std::function<void(GameObject&)> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
+  size_t listenerCount() const { return listeners_.size(); }
   // Invokes the listeners as a click would (if interactable).
   void click();
   bool pressed() const { return pressed_; }
@@ -109,7 +118,7 @@ class Button : public Cloneable<Button> {
   void OnDisable() override;
 
  private:
-  std::vector<std::function<void()>> listeners_;
+  std::vector<std::function<void(GameObject&)>> listeners_;
   bool pressed_ = false;
   bool over_ = false;
 };
@@ -117,11 +126,24 @@ class Button : public Cloneable<Button> {
 // On/off switch. Listeners hear only real changes of the value.
 class Toggle : public Cloneable<Toggle> {
  public:
+  Toggle() = default;
+  // A copy keeps the settings and the value, not the listeners or a press in progress.
+  Toggle(const Toggle& other)
+      : Cloneable<Toggle>(other),
+        interactable(other.interactable),
+        graphicName(other.graphicName),
+        offGraphicName(other.offGraphicName),
+        isOn_(other.isOn_) {}
+
   bool interactable = true;
   bool isOn() const { return isOn_; }
   void setIsOn(bool on);
   void setIsOnWithoutNotify(bool on);
-  void addListener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
+  void addListener(std::function<void(bool)> fn);
+  // The listener is told which toggle changed and its new value.
+  void addListener(std::function<void(GameObject&, bool)> fn) { listeners_.push_back(std::move(fn)); }
+  void removeAllListeners() { listeners_.clear(); }
+  size_t listenerCount() const { return listeners_.size(); }
   // Child object shown while on (a check mark), found by this name below the toggle.
   std::string graphicName = "Checkmark";
   // Child object shown while off, if present.
@@ -134,7 +156,7 @@ class Toggle : public Cloneable<Toggle> {
 
  private:
   void refreshGraphic();
-  std::vector<std::function<void(bool)>> listeners_;
+  std::vector<std::function<void(GameObject&, bool)>> listeners_;
   bool isOn_ = false;
   bool pressed_ = false;
 };

@@ -1,40 +1,57 @@
-// World implementation: frame loop, clocks, scenes, destruction, routines, input routing, drawing.
+// World implementation: frame loop, clocks, scenes, destruction and copies; routines, pointer
+// routing and draw collection are units of their own that the frame loop drives.
 #include "platform/world.h"
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/drawable.h"
+#include "platform/hierarchy_walk.h"
 #include "platform/log.h"
 
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
-
-template <class Fn>
-void forEachActive(const std::vector<Scene*>& scenes, Fn&& fn) {
-  struct Walker {
-    Fn& fn;
-    void walk(GameObject& o, bool screenSpace) {
-      if (!o.activeSelf() || o.dying()) return;
-      for (const auto& c : o.components())
-        if (c->enabled() && c->screenSpaceRoot()) screenSpace = true;
-      fn(o, screenSpace);
-      for (const auto& ch : o.children()) walk(*ch, screenSpace);
-    }
-  };
-  Walker w{fn};
-  for (Scene* s : scenes)
-    for (const auto& r : s->roots()) w.walk(*r, false);
+// Every live world in creation order, and the worlds whose code runs now (a frame, a load, a
+// teardown), innermost last. The current world is the innermost running one, else the newest live
+// one; a destroyed world leaves both lists, so it can never be current.
+std::vector<World*>& liveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
 }
+std::vector<World*>& runningWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+
+void eraseLast(std::vector<World*>& list, World* world) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (*it == world) {
+      list.erase(std::next(it).base());
+      return;
+    }
+}
+
+// Makes a world current while its code runs.
+class RunningScope {
+ public:
+  explicit RunningScope(World* world) : world_(world) { runningWorlds().push_back(world); }
+  ~RunningScope() { eraseLast(runningWorlds(), world_); }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  World* world_;
+};
+
 }  // namespace
 
 World::World(Backend& backend, std::string contentRoot)
     : backend_(&backend), resources_(std::move(contentRoot)) {
-  previousCurrent_ = gCurrent;
-  gCurrent = this;
+  liveWorlds().push_back(this);
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
 }
 
@@ -42,6 +59,7 @@ World::~World() {
   // Tear down scenes while the single instances still exist; their hooks may use them, but may
   // no longer load or unload scenes.
   tearingDown_ = true;
+  RunningScope running(this);
   std::vector<Ref<GameObject>> all;
   for (auto& s : scenes_) all.insert(all.end(), s->roots_.begin(), s->roots_.end());
   for (auto& r : all)
@@ -51,22 +69,22 @@ World::~World() {
     for (auto& r : roots)
       if (auto* o = r.get()) destroyNow(*o);
   }
-  for (auto& r : routines_)
-    if (r.handle && !r.dead) r.handle.destroy();
   routines_.clear();
   scenes_.clear();
   persistent_.reset();
   templates_.clear();
   singles_.clear();
-  if (gCurrent == this) gCurrent = previousCurrent_;
+  eraseLast(liveWorlds(), this);
+  std::erase(runningWorlds(), this);  // the scope's own entry goes too; erasing it again is a no-op
 }
 
 World& World::current() {
-  if (!gCurrent) throw MissingReference("no World exists");
-  return *gCurrent;
+  if (!runningWorlds().empty()) return *runningWorlds().back();
+  if (!liveWorlds().empty()) return *liveWorlds().back();
+  throw MissingReference("no World exists");
 }
 
-bool World::hasCurrent() { return gCurrent != nullptr; }
+bool World::hasCurrent() { return !liveWorlds().empty(); }
 
 void World::guarded(const char* what, const std::function<void()>& fn) {
   try {
@@ -81,8 +99,7 @@ void World::guarded(const char* what, const std::function<void()>& fn) {
 // ---- Frame loop ------------------------------------------------------------------------------
 
 void World::runFrame(float realDt) {
-  World* outer = gCurrent;
-  gCurrent = this;
+  RunningScope running(this);
   frameCount_++;
 
   // Scene loads asked for in the last frame.
@@ -128,19 +145,18 @@ void World::runFrame(float realDt) {
   deltaTime_ = frameDelta;
 
   tweens_.update(deltaTime_, unscaledDeltaTime_);
-  runRoutines(false);
+  routines_.run(false, clock());
   flushDestroyed();
 
   if (drawing_) {
-    buildDrawList();
+    draw_.collect(loadedScenes());
     Renderer& r = backend_->renderer();
-    guarded("render", [&] { r.render(drawList_, view()); });
+    guarded("render", [&] { r.render(draw_.list(), view()); });
     backend_->present();
   }
 
-  runRoutines(true);
+  routines_.run(true, clock());
   flushDestroyed();
-  gCurrent = outer ? outer : this;
 }
 
 void World::rebuildUpdateList() {
@@ -148,7 +164,7 @@ void World::rebuildUpdateList() {
   updateListVersion_ = structureVersion_;
   updateList_.clear();
   std::vector<Scene*> scenes = loadedScenes();
-  forEachActive(scenes, [&](GameObject& o, bool) {
+  forEachActive(scenes, [&](GameObject& o, const SubtreeState&) {
     for (const auto& c : o.components())
       if (c->enabled() && !c->destroyed_) updateList_.emplace_back(c.get(), c->lifeToken());
   });
@@ -216,6 +232,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& nameOrPath, 
 }
 
 Scene* World::loadSceneNow(const std::string& nameOrPath, LoadMode mode) {
+  RunningScope running(this);
   const SceneEntry* e = lookupScene(nameOrPath);
   return e ? doLoad(*e, mode) : nullptr;
 }
@@ -489,257 +506,22 @@ const GameObject* World::loadTemplate(const std::string& path) {
 
 // ---- Routines --------------------------------------------------------------------------------
 
-int World::startRoutine(Component& owner, Routine routine) {
-  Routine::Handle h = routine.release();
-  if (!h) return 0;
-  if (!owner.isActiveAndEnabled() && owner.owner_ && !owner.owner_->activeInHierarchy()) {
-    logWarning("Routine not started: " + owner.typeName() + " is on an inactive object");
-    h.destroy();
-    return 0;
-  }
-  int id = nextRoutineId_++;
-  routines_.push_back(RoutineEntry{id, h, &owner, owner.lifeToken(), RoutineWait::Kind::NextFrame, 0, 0});
-  resumeRoutine(routines_.size() - 1);
-  return id;
-}
+int World::startRoutine(Component& owner, Routine routine) { return routines_.start(owner, std::move(routine), clock()); }
 
-void World::resumeRoutine(size_t index) {
-  routines_[index].running = true;
-  Routine::Handle h = routines_[index].handle;
-  int id = routines_[index].id;
-  h.resume();
-  // The list may have grown while the routine ran; find the entry again.
-  size_t i = index;
-  if (i >= routines_.size() || routines_[i].id != id) {
-    for (i = 0; i < routines_.size() && routines_[i].id != id; ++i) {
-    }
-  }
-  RoutineEntry& e = routines_[i];
-  e.running = false;
-  if (h.promise().error) {
-    try {
-      std::rethrow_exception(h.promise().error);
-    } catch (const std::exception& ex) {
-      logError(std::string("Exception in routine: ") + ex.what());
-    } catch (...) {
-      logError("Exception in routine");
-    }
-    e.dead = true;
-  }
-  if (h.done()) e.dead = true;
-  if (e.dead) {
-    h.destroy();
-    e.handle = {};
-    return;
-  }
-  const RoutineWait& w = h.promise().wait;
-  e.kind = w.kind;
-  switch (w.kind) {
-    case RoutineWait::Kind::NextFrame:
-      e.readyFrame = frameCount_ + 1;
-      break;
-    case RoutineWait::Kind::EndOfFrame:
-      e.readyFrame = frameCount_;
-      break;
-    case RoutineWait::Kind::ScaledSeconds:
-      e.wakeAt = time_ + w.seconds;
-      e.readyFrame = frameCount_ + 1;
-      break;
-    case RoutineWait::Kind::RealSeconds:
-      e.wakeAt = unscaledTime_ + w.seconds;
-      e.readyFrame = frameCount_ + 1;
-      break;
-  }
-}
+void World::stopRoutine(int id) { routines_.stop(id); }
 
-void World::runRoutines(bool endOfFrame) {
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-    RoutineEntry& e = routines_[i];
-    if (e.dead || e.running) continue;
-    if (!e.ownerToken->object || e.owner->destroyed_ || !e.owner->owner_ || !e.owner->owner_->activeInHierarchy()) {
-      if (e.handle) e.handle.destroy();
-      e.handle = {};
-      e.dead = true;
-      continue;
-    }
-    bool due = false;
-    if (endOfFrame) {
-      due = e.kind == RoutineWait::Kind::EndOfFrame && e.readyFrame <= frameCount_;
-    } else if (e.readyFrame <= frameCount_) {
-      switch (e.kind) {
-        case RoutineWait::Kind::NextFrame:
-          due = true;
-          break;
-        case RoutineWait::Kind::ScaledSeconds:
-          due = time_ + 1e-6 >= e.wakeAt;
-          break;
-        case RoutineWait::Kind::RealSeconds:
-          due = unscaledTime_ + 1e-6 >= e.wakeAt;
-          break;
-        case RoutineWait::Kind::EndOfFrame:
-          break;
-      }
-    }
-    if (due) resumeRoutine(i);
-  }
-  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
-}
-
-void World::stopRoutine(int id) {
-  for (auto& e : routines_)
-    if (e.id == id && !e.dead) {
-      e.dead = true;
-      if (!e.running && e.handle) {
-        e.handle.destroy();
-        e.handle = {};
-      }
-    }
-}
-
-void World::stopRoutines(Component& owner) {
-  for (auto& e : routines_)
-    if (e.owner == &owner && !e.dead) {
-      e.dead = true;
-      if (!e.running && e.handle) {
-        e.handle.destroy();
-        e.handle = {};
-      }
-    }
-}
+void World::stopRoutines(Component& owner) { routines_.stopAll(owner); }
 
 // ---- Input -----------------------------------------------------------------------------------
 
 void World::processInput() {
-  input_.beginFrame();
   std::vector<InputEvent> events;
   backend_->pollEvents(events);
   if (!pendingInput_.empty()) {
     events.insert(events.begin(), pendingInput_.begin(), pendingInput_.end());
     pendingInput_.clear();
   }
-  for (const auto& ev : events) {
-    switch (ev.type) {
-      case InputEvent::Type::PointerDown:
-        // A press while another is held (its release was lost, or a second device) first ends
-        // the held gesture, so its target always hears a release.
-        if (input_.held_) {
-          input_.held_ = false;
-          input_.up_ = true;
-          dispatchPointer(InputEvent::Type::PointerUp, input_.pointer_);
-        }
-        input_.pointer_ = ev.screen;
-        input_.held_ = true;
-        input_.down_ = true;
-        dispatchPointer(ev.type, ev.screen);
-        break;
-      case InputEvent::Type::PointerMove:
-        input_.pointer_ = ev.screen;
-        break;
-      case InputEvent::Type::PointerUp:
-        input_.pointer_ = ev.screen;
-        if (input_.held_) {
-          input_.held_ = false;
-          input_.up_ = true;
-          dispatchPointer(ev.type, ev.screen);
-        }
-        break;
-      case InputEvent::Type::KeyDown:
-        input_.keys_.push_back(ev.key);
-        input_.keyEvents_.push_back(ev);
-        break;
-      case InputEvent::Type::Text:
-        input_.text_ += ev.text;
-        input_.keyEvents_.push_back(ev);
-        break;
-      case InputEvent::Type::Quit:
-        quitRequested_ = true;
-        break;
-    }
-  }
-  if (input_.held_ && pointerTarget_) dispatchPointer(InputEvent::Type::PointerMove, input_.pointer_);
-}
-
-GameObject* World::hitTest(Vec2 screen, Vec2& pointOut) {
-  struct Hit {
-    int order;
-    size_t seq;
-    GameObject* object;
-    Vec2 point;
-  };
-  Hit best{0, 0, nullptr, {}};
-  bool found = false;
-  size_t seq = 0;
-  Vec2 worldPoint = screenToWorld(screen, false);
-  Vec2 canvasPoint = screenToWorld(screen, true);
-  forEachActive(loadedScenes(), [&](GameObject& o, bool screenSpace) {
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->destroyed_) continue;
-      Hittable* h = c->asHittable();
-      if (!h) continue;
-      Rect r;
-      seq++;
-      if (!h->hitRect(r)) continue;
-      Vec2 p = screenSpace ? canvasPoint : worldPoint;
-      if (!r.contains(p)) continue;
-      int order = h->hitOrder();
-      if (!found || order > best.order || (order == best.order && seq > best.seq)) {
-        best = {order, seq, &o, p};
-        found = true;
-      }
-    }
-  });
-  pointOut = best.point;
-  return best.object;
-}
-
-void World::dispatchPointer(InputEvent::Type type, Vec2 screen) {
-  if (type == InputEvent::Type::PointerDown) {
-    Vec2 point;
-    GameObject* hit = hitTest(screen, point);
-    pointerTarget_.reset();
-    // The hit object or its nearest parent that handles pointers takes the press; a plain
-    // image on top (a mask) swallows it.
-    for (GameObject* o = hit; o; o = o->parent()) {
-      bool wants = false;
-      for (const auto& c : o->components())
-        if (c->isActiveAndEnabled() && c->wantsPointer()) wants = true;
-      if (wants) {
-        pointerTarget_ = o;
-        break;
-      }
-    }
-  }
-  GameObject* target = pointerTarget_.get();
-  if (!target) return;
-  if (!target->activeInHierarchy()) {
-    if (type == InputEvent::Type::PointerUp) pointerTarget_.reset();
-    return;
-  }
-  bool screenSpace = false;
-  for (GameObject* o = target; o && !screenSpace; o = o->parent())
-    for (const auto& c : o->components())
-      if (c->enabled() && c->screenSpaceRoot()) screenSpace = true;
-  PointerEvent ev{screen, screenToWorld(screen, screenSpace)};
-  std::vector<Ref<Component>> comps(target->components().begin(), target->components().end());
-  for (auto& r : comps) {
-    Component* c = r.get();
-    if (!c || !c->isActiveAndEnabled() || !c->wantsPointer()) continue;
-    switch (type) {
-      case InputEvent::Type::PointerDown:
-        guarded("OnPointerDown", [&] { c->OnPointerDown(ev); });
-        break;
-      case InputEvent::Type::PointerMove:
-        guarded("OnPointerDrag", [&] { c->OnPointerDrag(ev); });
-        break;
-      case InputEvent::Type::PointerUp:
-        guarded("OnPointerUp", [&] { c->OnPointerUp(ev); });
-        break;
-      default:
-        break;
-    }
-  }
-  if (type == InputEvent::Type::PointerUp) pointerTarget_.reset();
+  if (pointer_.process(events)) quitRequested_ = true;
 }
 
 // ---- View and drawing ------------------------------------------------------------------------
@@ -748,7 +530,7 @@ Camera* World::mainCamera() const {
   // The first enabled camera in hierarchy order; looked up again only when objects change.
   if (cameraVersion_ == structureVersion_) return cachedCamera_.get();
   Camera* found = nullptr;
-  forEachActive(loadedScenes(), [&](GameObject& o, bool) {
+  forEachActive(loadedScenes(), [&](GameObject& o, const SubtreeState&) {
     if (found) return;
     for (const auto& c : o.components())
       if (c->enabled())
@@ -775,26 +557,5 @@ View World::view() const {
 
 Vec2 World::screenToWorld(Vec2 screen, bool screenSpace) const { return view().screenToWorld(screen, screenSpace); }
 Vec2 World::worldToScreen(Vec2 world, bool screenSpace) const { return view().worldToScreen(world, screenSpace); }
-
-void World::buildDrawList() {
-  struct Item {
-    int order;
-    size_t seq;
-    Drawable* d;
-    bool screenSpace;
-  };
-  std::vector<Item> items;
-  items.reserve(256);
-  size_t seq = 0;
-  forEachActive(loadedScenes(), [&](GameObject& o, bool screenSpace) {
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->destroyed_) continue;
-      if (Drawable* d = c->asDrawable()) items.push_back({d->sortingOrder(), seq++, d, screenSpace});
-    }
-  });
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-  drawList_.commands.clear();
-  for (auto& it : items) guarded("draw", [&] { it.d->draw(drawList_, it.screenSpace); });
-}
 
 }  // namespace engine

@@ -13,11 +13,14 @@
 
 #include "platform/backend.h"
 #include "platform/camera.h"
+#include "platform/draw_collector.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/pointer_router.h"
 #include "platform/preference_store.h"
 #include "platform/resources.h"
 #include "platform/routine.h"
+#include "platform/routine_scheduler.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 
@@ -36,7 +39,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that game code running now belongs to (the last one created and still alive).
+  // The world that game code running now belongs to: the innermost one running a frame, a scene
+  // load or its teardown, else the newest one still alive. Throws when no world is alive.
   static World& current();
   static bool hasCurrent();
 
@@ -106,9 +110,15 @@ class World {
   // Screen pixels → world (or canvas) units through the main camera.
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
   Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
-  const DrawList& lastDrawList() const { return drawList_; }
+  const DrawList& lastDrawList() const { return draw_.list(); }
   void setDrawing(bool enabled) { drawing_ = enabled; }
-  void setCanvasColor(Color c) { drawList_.canvasColor = c; }
+  void setCanvasColor(Color c) { draw_.setCanvasColor(c); }
+  // The topmost object that takes pointer hits at a screen point, and the point in its space.
+  GameObject* hitTest(Vec2 screen, Vec2& pointOut) const { return pointer_.hitTest(screen, pointOut); }
+
+  // ---- The units the frame loop drives. ----
+  const RoutineScheduler& routines() const { return routines_; }
+  const PointerRouter& pointerRouter() const { return pointer_; }
 
   // ---- Single instances owned by the world (GameData and the like). ----
   template <class T>
@@ -137,7 +147,7 @@ class World {
   int startRoutine(Component& owner, Routine routine);
   void stopRoutine(int id);
   void stopRoutines(Component& owner);
-  size_t routineCount() const { return routines_.size(); }
+  size_t routineCount() const { return routines_.count(); }
 
  private:
   struct SceneEntry {
@@ -150,30 +160,15 @@ class World {
     LoadMode mode;
     std::shared_ptr<AsyncLoad> async;
   };
-  struct RoutineEntry {
-    int id;
-    Routine::Handle handle;
-    Component* owner;
-    std::shared_ptr<LifeToken> ownerToken;
-    RoutineWait::Kind kind;
-    double wakeAt;  // scaled or real time
-    int readyFrame;
-    bool running = false;
-    bool dead = false;
-  };
   const SceneEntry* lookupScene(const std::string& nameOrPath) const;
   Scene* doLoad(const SceneEntry& entry, LoadMode mode);
   void processInput();
-  void dispatchPointer(InputEvent::Type type, Vec2 screen);
-  GameObject* hitTest(Vec2 screen, Vec2& pointOut);
+  RoutineScheduler::Clock clock() const { return {frameCount_, time_, unscaledTime_}; }
   void rebuildUpdateList();
   void runStarts();
   void runUpdates(bool fixed);
-  void resumeRoutine(size_t index);
-  void runRoutines(bool endOfFrame);
   void flushDestroyed();
   void destroyNow(GameObject& object);
-  void buildDrawList();
   void deliverDestroy(GameObject& object);
 
   Backend* backend_;
@@ -212,17 +207,14 @@ class World {
   int updateListVersion_ = 0;
   std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> updateList_;
 
-  int nextRoutineId_ = 1;
-  std::vector<RoutineEntry> routines_;
-
-  Ref<GameObject> pointerTarget_;
+  RoutineScheduler routines_;
+  PointerRouter pointer_{*this, input_};
+  DrawCollector draw_;
   mutable int cameraVersion_ = 0;
   mutable Ref<Camera> cachedCamera_;
-  DrawList drawList_;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> singles_;
   std::unique_ptr<PreferenceStore> preferences_;
-  World* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

@@ -93,6 +93,68 @@ TEST_F(Widgets, FullScreenMaskTakesAllInputAndHigherOrderDrawsAbove) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(Widgets, ACopiedButtonHearsNoneOfTheOriginalsListeners) {
+  int templateClicks = 0;
+  Button& original = button("Template", {-200, 0}, {100, 100}, &templateClicks);
+  original.interactable = false;
+  GameObject& copy = h.world.instantiate(original.gameObject(), nullptr);
+  copy.setLocalPosition({200, 0, 0});
+  Button* b = copy.GetComponent<Button>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->listenerCount(), 0u);
+  EXPECT_FALSE(b->interactable) << "settings are copied";
+  b->interactable = true;
+  int copyClicks = 0;
+  b->addListener([&] { ++copyClicks; });
+  h.frames();
+  h.click({200, 0});
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(templateClicks, 0);
+  EXPECT_EQ(original.listenerCount(), 1u) << "the original keeps its own";
+}
+
+TEST_F(Widgets, OneHandlerForManyCopiesIsToldWhichButtonWasClicked) {
+  int unused = 0;
+  Button& original = button("Level", {0, 0}, {80, 80}, &unused);
+  original.removeAllListeners();
+  std::vector<std::string> clicked;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& copy = h.world.instantiate(original.gameObject(), nullptr);
+    copy.setName("Level" + std::to_string(i));
+    copy.setLocalPosition({-200.f + 100.f * static_cast<float>(i), 300, 0});
+    copy.GetComponent<Button>()->addListener([&](GameObject& g) { clicked.push_back(g.name()); });
+  }
+  h.frames();
+  h.click({0, 300});
+  h.click({-200, 300});
+  h.click({200, 300});
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Level2", "Level0", "Level4"}));
+}
+
+TEST_F(Widgets, ACopiedToggleKeepsItsValueButNotItsListeners) {
+  GameObject& g = scene.create("Sound");
+  g.AddComponent<RectTransform>(Vec2{100, 60});
+  g.AddComponent<Image>();
+  Toggle& original = g.AddComponent<Toggle>();
+  original.setIsOnWithoutNotify(true);
+  int originalHeard = 0;
+  original.addListener([&](bool) { ++originalHeard; });
+  GameObject& copy = h.world.instantiate(g, nullptr);
+  copy.setName("Music");
+  copy.setLocalPosition({0, 200, 0});
+  Toggle* t = copy.GetComponent<Toggle>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isOn());
+  EXPECT_EQ(t->listenerCount(), 0u);
+  std::vector<std::pair<std::string, bool>> heard;
+  t->addListener([&](GameObject& o, bool on) { heard.emplace_back(o.name(), on); });
+  h.frames();
+  h.click({0, 200});
+  EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"Music", false}}));
+  EXPECT_EQ(originalHeard, 0);
+  EXPECT_TRUE(original.isOn());
+}
+
 TEST_F(Widgets, ToggleReportsOnlyRealChangesAndShowsItsGraphic) {
   GameObject& g = scene.create("ToggleMusic");
   g.AddComponent<RectTransform>(Vec2{200, 80});
