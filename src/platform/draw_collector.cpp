@@ -26,8 +26,12 @@ void DrawCollector::collect(const std::vector<Scene*>& scenes) {
     }
   });
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+  std::swap(list_, previous_);
+  list_.canvasColor = canvasColor_;
   list_.commands.clear();
   for (auto& it : items) World::guarded("draw", [&] { it.d->draw(list_, it.screenSpace); });
+  changed_ = first_ || !(list_ == previous_);
+  first_ = false;
 }
 
 }  // namespace engine

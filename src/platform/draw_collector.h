@@ -13,10 +13,17 @@ class DrawCollector {
   // Rebuilds the list from the loaded scenes: sorting order first, hierarchy order within it.
   void collect(const std::vector<Scene*>& scenes);
   const DrawList& list() const { return list_; }
-  void setCanvasColor(Color c) { list_.canvasColor = c; }
+  // Whether the last collect gave a list different from the one before it (the first always does).
+  bool changed() const { return changed_; }
+  // Used from the next collect on.
+  void setCanvasColor(Color c) { canvasColor_ = c; }
 
  private:
   DrawList list_;
+  DrawList previous_;  // swapped with list_ each frame, so neither reallocates its commands
+  Color canvasColor_ = DrawList{}.canvasColor;
+  bool changed_ = true;
+  bool first_ = true;
 };
 
 }  // namespace engine

@@ -338,6 +338,9 @@ void InputField::Update() {
   if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
   syncTextInput();  // readOnly may have changed
   if (!focused_) return;
+  // The caret blinks on the real clock (on 0.6 s, off 0.4 s); a waiting loop must wake for it.
+  const float phase = std::fmod(world().unscaledTime(), 1.0f);
+  world().requestFrame(phase < 0.6f ? 0.6f - phase : 1.0f - phase);
   for (const InputEvent& e : in.keyEvents()) {
     if (e.type == InputEvent::Type::Text) {
       if (!e.ctrl) insert(e.text);

@@ -61,7 +61,7 @@ bool HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
 
 
 bool HeadlessBackend::takeRedrawRequest() {
-  const bool asked = redraw_;
+  const bool asked = redraw_ || redrawEveryFrame_;
   redraw_ = false;
   return asked;
 }

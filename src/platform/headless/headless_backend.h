@@ -86,6 +86,9 @@ class HeadlessBackend : public Backend {
   }
   // As a window that was covered and shown again.
   void expose() { redraw_ = true; }
+  // By default every frame is rendered, so a test counting rendered frames counts frames; off,
+  // an unchanged frame is skipped as a window's would be.
+  void setRedrawEveryFrame(bool every) { redrawEveryFrame_ = every; }
   bool textInputActive() const { return textInput_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   const std::vector<double>& waits() const { return waits_; }
@@ -97,6 +100,7 @@ class HeadlessBackend : public Backend {
   double clock_ = 0;
   std::vector<InputEvent> events_;
   bool redraw_ = true;  // the first frame is always drawn
+  bool redrawEveryFrame_ = true;
   bool textInput_ = false;
   std::vector<std::string> urls_;
   std::vector<double> waits_;
