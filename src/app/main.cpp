@@ -11,6 +11,10 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace {
 
 std::string defaultContentDir(const char* argv0) {
@@ -92,12 +96,27 @@ int main(int argc, char** argv) {
   early.replayIntoFile();
   engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir);
 
+#if defined(__EMSCRIPTEN__)
+  // The browser calls one step per animation frame and paces and waits by itself. The app lives
+  // on past main, whose stack the main loop unwinds.
+  auto* running = new app::App(std::move(opts), std::move(backend), dataDir);
+  emscripten_set_main_loop_arg(
+      [](void* app) {
+        if (!static_cast<app::App*>(app)->step()) {
+          static_cast<app::App*>(app)->finish();
+          emscripten_cancel_main_loop();
+        }
+      },
+      running, 0, true);
+  return 0;
+#else
   int exitCode = 0;
   {
     app::App app(std::move(opts), std::move(backend), dataDir);
     while (app.step()) app.waitForNextFrame();
     exitCode = app.finish();
   }
+#endif
   engine::log("Tarnfold stopped");
   return exitCode;
 }

@@ -74,7 +74,7 @@ class SdlBackend final : public Backend {
   bool presentWaitsForDisplay() const override { return vsync_; }
   double displayFrameInterval() const override;
   void setTextInput(bool active) override;
-  bool openUrl(const std::string& url) override { return openUrlOnDesktop(url); }
+  bool openUrl(const std::string& url) override;
   std::string dataDir(const std::optional<std::string>& commandLineDir) override {
     return resolveDataDir(commandLineDir);
   }
@@ -188,6 +188,20 @@ double SdlBackend::displayFrameInterval() const {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     return 1.0 / mode.refresh_rate;
   return 1.0 / 60.0;
+}
+
+bool SdlBackend::openUrl(const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+  // In a browser SDL opens the address in a new tab; there is no desktop opener to start.
+  if (!isOpenableUrl(url)) return openUrlOnDesktop(url);  // refuses, with the usual log line
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    logError("Cannot open URL " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+#else
+  return openUrlOnDesktop(url);
+#endif
 }
 
 void SdlBackend::setTextInput(bool active) {
