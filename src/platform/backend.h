@@ -97,9 +97,10 @@ enum class Key { Unknown, Back, Enter, Backspace, Delete, Left, Right, Up, Down,
                  A, C, V, X, Z, F1 };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit };
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit, PointerCancel };
   Type type = Type::PointerMove;
   Vec2 screen;               // pointer events: pixels, origin lower-left
+  int pointerId = 0;
   Key key = Key::Unknown;    // KeyDown
   bool ctrl = false;
   bool shift = false;

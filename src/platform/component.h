@@ -19,11 +19,15 @@ namespace engine {
 class Drawable;
 class GameObject;
 class Hittable;
+struct SubtreeState;
 class World;
 
 struct PointerEvent {
   Vec2 screen;  // pixels, origin lower-left
   Vec2 world;   // the point under the pointer in the target's space (world or canvas units)
+  // On a release: the system took the gesture away (a call, a system swipe). Drags should end
+  // as on a release; controls must not act on it.
+  bool cancelled = false;
 };
 
 // Readable, namespace-qualified name of a C++ type ("Quorvid_tarnfold::Localization").
@@ -89,6 +93,10 @@ class Component : public Object {
   virtual Hittable* asHittable() { return nullptr; }
   // Objects below a component that answers true draw in fixed canvas units, not through the camera.
   virtual bool screenSpaceRoot() const { return false; }
+  // Changes what this object and its subtree draw and take input with (sorting group, group alpha).
+  virtual void shapeSubtree(SubtreeState&) const {}
+  // True while this component takes every pointer press, whatever lies beneath (a full-screen mask).
+  virtual bool blocksAllInput() const { return false; }
 
  private:
   friend class GameObject;

@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/layer_order.h"
 #include "platform/scene.h"
 
 namespace engine {
 
+class Drawable;
+
 class DrawCollector {
  public:
-  // Rebuilds the list from the loaded scenes: sorting order first, hierarchy order within it.
+  // Rebuilds the list from the loaded scenes: by sorting group and sorting order, hierarchy
+  // order among equals; group alphas multiply what each item draws.
   void collect(const std::vector<Scene*>& scenes);
   const DrawList& list() const { return list_; }
   // Whether the last collect gave a list different from the one before it (the first always does).
@@ -19,6 +23,12 @@ class DrawCollector {
   void setCanvasColor(Color c) { canvasColor_ = c; }
 
  private:
+  struct Item {
+    Drawable* drawable;
+    bool screenSpace;
+    float alpha;
+  };
+  LayerOrder<Item> order_;  // kept to reuse its memory frame to frame
   DrawList list_;
   DrawList previous_;  // swapped with list_ each frame, so neither reallocates its commands
   Color canvasColor_ = DrawList{}.canvasColor;

@@ -1,5 +1,6 @@
-// Pointer router: turns a frame's input events into the Input state and routes the pointer to
-// the object under it (hit test in draw order, the press target hears drag and release).
+// Pointer router: turns a frame's input events into the Input state (pointer, touches, keys) and
+// routes the first touch to the object under it: hit test in draw order, sorting groups included;
+// the press target hears the drag and the release. Further fingers are listed but route nothing.
 #pragma once
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/layer_order.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -26,11 +28,23 @@ class PointerRouter {
   GameObject* target() const { return target_.get(); }
 
  private:
+  struct Hit {
+    GameObject* object = nullptr;
+    Vec2 point;
+    bool interactable = true;
+  };
+  Hit topHit(Vec2 screen) const;
+  void trackTouch(const InputEvent& ev);
+  void routePointer(const InputEvent& ev);
+  void endGesture(InputEvent::Type type, Vec2 screen);
+  // Sends the event to the press target; a cancel arrives as a release marked cancelled.
   void dispatch(InputEvent::Type type, Vec2 screen);
 
   World* world_;
   Input* input_;
   Ref<GameObject> target_;
+  int primaryId_ = 0;  // the touch the pointer follows while held
+  mutable LayerOrder<Hit> hits_;  // kept to reuse its memory press to press
 };
 
 }  // namespace engine

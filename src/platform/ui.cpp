@@ -104,7 +104,7 @@ void Button::OnPointerDrag(const PointerEvent& e) { over_ = over(*this, e.world)
 void Button::OnPointerUp(const PointerEvent& e) {
   bool wasPressed = pressed_;
   pressed_ = false;
-  if (wasPressed && interactable && over(*this, e.world)) click();
+  if (wasPressed && !e.cancelled && interactable && over(*this, e.world)) click();
 }
 
 void Button::OnDisable() { pressed_ = false; }
@@ -152,7 +152,7 @@ void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }
 void Toggle::OnPointerUp(const PointerEvent& e) {
   bool was = pressed_;
   pressed_ = false;
-  if (was && interactable && over(*this, e.world)) setIsOn(!isOn_);
+  if (was && !e.cancelled && interactable && over(*this, e.world)) setIsOn(!isOn_);
 }
 
 // ---- InputField ------------------------------------------------------------------------------

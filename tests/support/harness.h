@@ -32,10 +32,12 @@ class Harness {
   engine::Vec2 toScreen(engine::Vec2 worldPoint, bool screenSpace = false) const {
     return world.worldToScreen(worldPoint, screenSpace);
   }
-  void pointer(engine::InputEvent::Type type, engine::Vec2 worldPoint, bool screenSpace = false) {
+  // Queues a pointer event without running a frame; id tells touches apart (the mouse is 0).
+  void pointer(engine::InputEvent::Type type, engine::Vec2 worldPoint, bool screenSpace = false, int id = 0) {
     engine::InputEvent e;
     e.type = type;
     e.screen = toScreen(worldPoint, screenSpace);
+    e.pointerId = id;
     world.queueInput(e);
   }
   // Each of these queues the event and runs one frame.
@@ -54,6 +56,23 @@ class Harness {
   void click(engine::Vec2 p, bool screenSpace = false) {
     press(p, screenSpace);
     release(p, screenSpace);
+  }
+  // Touches with ids at world points; each queues the event and runs one frame.
+  void touchDown(int id, engine::Vec2 p, bool screenSpace = false) {
+    pointer(engine::InputEvent::Type::PointerDown, p, screenSpace, id);
+    frames();
+  }
+  void touchMove(int id, engine::Vec2 p, bool screenSpace = false) {
+    pointer(engine::InputEvent::Type::PointerMove, p, screenSpace, id);
+    frames();
+  }
+  void touchUp(int id, engine::Vec2 p, bool screenSpace = false) {
+    pointer(engine::InputEvent::Type::PointerUp, p, screenSpace, id);
+    frames();
+  }
+  void touchCancel(int id, engine::Vec2 p, bool screenSpace = false) {
+    pointer(engine::InputEvent::Type::PointerCancel, p, screenSpace, id);
+    frames();
   }
   void key(engine::Key k, bool ctrl = false) {
     engine::InputEvent e;
