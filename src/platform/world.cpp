@@ -538,7 +538,8 @@ void World::processInput() {
 
 double World::idleWait() const {
   if (!pendingLoads_.empty() || !pendingInput_.empty() || tweens_.count() > 0 || inputLastFrame_ ||
-      drawChanged_ || input_.pointerHeld() || pointer_.target() || routines_.hasFrameWaiters())
+      drawChanged_ || input_.pointerHeld() || input_.touchCount() > 0 || pointer_.target() ||
+      routines_.hasFrameWaiters())
     return 0;
   double wait = kMaxIdleWait;
   if (auto wake = routines_.nextWakeReal()) wait = std::min(wait, *wake - unscaledTime_);
