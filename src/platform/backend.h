@@ -63,6 +63,7 @@ struct View {
   int pixelHeight = 1280;
   Vec2 cameraCenter{0, 0};   // world point at the centre of the canvas
   float orthographicSize = kCanvasHeight / 2;  // half the visible world height
+  bool operator==(const View&) const = default;
 
   // Pixels per world unit and the pixel offset of the canvas's lower-left corner.
   float scale() const;

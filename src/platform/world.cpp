@@ -152,12 +152,14 @@ void World::runFrame(float realDt) {
 
   if (drawing_) {
     draw_.collect(loadedScenes());
-    drawChanged_ = draw_.changed();
+    const View v = view();
+    drawChanged_ = draw_.changed() || !(v == drawnView_);
+    drawnView_ = v;
     // The same picture is not drawn again unless the window lost it or changed shape.
     presented_ = backend_->takeRedrawRequest() || drawChanged_;
     if (presented_) {
       Renderer& r = backend_->renderer();
-      guarded("render", [&] { r.render(draw_.list(), view()); });
+      guarded("render", [&] { r.render(draw_.list(), v); });
       backend_->present();
     }
   } else {

@@ -207,6 +207,7 @@ class World {
   bool inputLastFrame_ = false;
   bool drawChanged_ = true;
   bool presented_ = false;
+  View drawnView_;  // the view of the last collected frame: a camera move changes the picture too
 
   std::map<std::string, SceneEntry> sceneRegistry_;
   std::map<std::string, std::string> sceneAliases_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_probes.h"
+#include "platform/camera.h"
 #include "platform/routine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -181,7 +182,10 @@ TEST(Idle, AFocusedTextFieldWakesForItsCaretBlink) {
 TEST(Idle, AnUnchangedPictureIsNotDrawnAgainUnlessTheWindowNeedsIt) {
   Harness h;
   h.backend.setRedrawEveryFrame(false);
-  GameObject& g = stillShape(h.world, h.world.createScene("S"));
+  engine::Scene& scene = h.world.createScene("S");
+  GameObject& camera = scene.create("camera");
+  camera.AddComponent<engine::Camera>();
+  GameObject& g = stillShape(h.world, scene);
   const auto& rendered = h.backend.headlessRenderer();
   h.frames();
   EXPECT_EQ(rendered.framesRendered(), 1) << "the first frame";
@@ -198,6 +202,8 @@ TEST(Idle, AnUnchangedPictureIsNotDrawnAgainUnlessTheWindowNeedsIt) {
       {"the window was exposed", [&] { h.backend.expose(); }},
       {"the window changed size", [&] { h.backend.setPixelSize(360, 640); }},
       {"an object moved", [&] { g.setLocalPosition({10, 0, 0}); }},
+      {"the camera moved", [&] { camera.setLocalPosition({0, 50, 0}); }},
+      {"the camera zoomed", [&] { camera.GetComponent<engine::Camera>()->orthographicSize = 500; }},
       {"the canvas colour changed", [&] { h.world.setCanvasColor({0, 0, 0, 1}); }},
   };
   int expected = 1;
