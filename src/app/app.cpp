@@ -21,7 +21,8 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 App::App(AppOptions options, std::unique_ptr<engine::Backend> backend, const std::string& dataDir)
     : options_(std::move(options)), backend_(std::move(backend)) {
-  headless_ = dynamic_cast<engine::HeadlessBackend*>(backend_.get()) != nullptr;
+  // The virtual clock of --headless; a test may drive a headless backend's clock itself instead.
+  if (options_.headless) headlessClock_ = dynamic_cast<engine::HeadlessBackend*>(backend_.get());
   world_ = std::make_unique<engine::World>(*backend_, options_.contentDir);
   setUpGame(*world_, options_, dataDir);
   scenes::registerAllScenes(*world_);
@@ -37,7 +38,7 @@ App::~App() { finish(); }
 
 bool App::step() {
   if (exitCode_ != 0 || finished_ || world_->quitRequested()) return false;
-  if (headless_) static_cast<engine::HeadlessBackend&>(*backend_).advance(kHeadlessFrame);
+  if (headlessClock_) headlessClock_->advance(kHeadlessFrame);
   const double now = backend_->now();
   double dt = now - lastFrame_;
   lastFrame_ = now;
@@ -61,7 +62,7 @@ bool App::step() {
 }
 
 void App::waitForNextFrame() {
-  if (headless_) return;
+  if (headlessClock_) return;
   double untilQuit = std::numeric_limits<double>::infinity();
   if (options_.quitAfter > 0) untilQuit = std::max(0.0, startTime_ + options_.quitAfter - backend_->now());
 

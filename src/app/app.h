@@ -9,6 +9,7 @@
 
 #include "app/app_options.h"
 #include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/world.h"
 
 namespace app {
@@ -26,8 +27,8 @@ class App {
   // program should end (quit asked, --quit-after reached, the start failed).
   bool step();
   // The native driver's pause between steps: while the world is idle, sleeps until input or the
-  // next due timer; otherwise paces frames at the display rate. Headless it returns at once (the
-  // virtual clock moves 1/60 s per step).
+  // next due timer; otherwise paces frames at the display rate. With --headless it returns at
+  // once (the virtual clock moves 1/60 s per step).
   void waitForNextFrame();
   // Writes the screenshot when asked for and shuts the game down; returns the exit code.
   int finish();
@@ -41,7 +42,7 @@ class App {
   std::unique_ptr<engine::Backend> backend_;
   std::unique_ptr<engine::World> world_;
   std::vector<std::function<void(engine::World&)>> afterFrame_;
-  bool headless_ = false;
+  engine::HeadlessBackend* headlessClock_ = nullptr;  // advanced 1/60 s per step
   int exitCode_ = 0;
   bool finished_ = false;
   double startTime_ = 0;
