@@ -2,7 +2,12 @@
 #include "app/app_options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+
+#include "platform/file_read.h"
 
 namespace app {
 
@@ -89,9 +94,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       try {
         size_t used = 0;
         o.quitAfter = std::stod(v, &used);
-        if (used != v.size() || o.quitAfter < 0) throw std::invalid_argument(v);
+        if (used != v.size() || !std::isfinite(o.quitAfter) || o.quitAfter < 0) throw std::invalid_argument(v);
       } catch (...) {
-        error = "--quit-after wants a number of seconds, got " + v;
+        error = "--quit-after wants a finite number of seconds (0 or more), got " + v;
         return std::nullopt;
       }
     } else if (a == "--screenshot") {
@@ -106,6 +111,56 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     }
   }
   return o;
+}
+
+int countPackLevels(const std::string& packText) {
+  int lines = 0;
+  for (char c : packText) lines += c == '\n' ? 1 : 0;
+  if (!packText.empty() && packText.back() != '\n') lines++;
+  return lines;
+}
+
+bool checkOptionsOnDisk(const AppOptions& o, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path content(o.contentDir);
+  if (!fs::is_directory(content, ec)) {
+    error = "content folder " + o.contentDir + " does not exist";
+    return false;
+  }
+  std::string missing;
+  int levels[5] = {};
+  for (int d = 0; d < 5; ++d) {
+    const fs::path pack = content / "tarnfold" / std::to_string(d);
+    std::optional<std::string> text;
+    if (fs::is_regular_file(pack, ec)) text = engine::readWholeFile(pack.string());
+    if (!text) {
+      missing += (missing.empty() ? "" : ", ") + ("tarnfold/" + std::to_string(d));
+      continue;
+    }
+    levels[d] = countPackLevels(*text);
+  }
+  if (!missing.empty()) {
+    error = "content folder " + o.contentDir + " lacks the level packs " + missing;
+    return false;
+  }
+  if (o.difficulty && o.level) {
+    const int count = levels[*o.difficulty];
+    if (*o.level >= count) {
+      error = "--level " + std::to_string(*o.difficulty) + ":" + std::to_string(*o.level) + ": pack " +
+              std::to_string(*o.difficulty) + " has " + std::to_string(count) + " levels" +
+              (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : "");
+      return false;
+    }
+  }
+  if (!o.logFile.empty()) {
+    const fs::path folder = fs::path(o.logFile).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+      error = "--log-file: folder " + folder.string() + " does not exist";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace app

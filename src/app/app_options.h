@@ -26,6 +26,14 @@ struct AppOptions {
 
 // Parses argv; on a bad argument returns nullopt and puts the reason in error.
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// Checks what the options name on disk, once options.contentDir is known: the content folder
+// exists and holds the level packs tarnfold/0 to tarnfold/4, --level names a level of its pack,
+// and --log-file's folder exists (it is not created). On a problem returns false with the reason.
+bool checkOptionsOnDisk(const AppOptions& options, std::string& error);
+
+// The number of levels in a pack's text: one per line, a final line feed ending the last one.
+int countPackLevels(const std::string& packText);
 std::string usage();
 
 }  // namespace app

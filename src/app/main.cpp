@@ -1,22 +1,20 @@
-// Entry point of the tarnfold program: options, backend, world, the frame loop.
-#include <chrono>
+// Entry point of the tarnfold program: options, backend, log, then the native frame driver.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/app.h"
 #include "app/app_options.h"
-#include "app/game_setup.h"
-#include "platform/data_dir.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/ui_tree.h"
-#include "platform/world.h"
-#include "scenes/scene_registry.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -27,6 +25,44 @@ std::string defaultContentDir(const char* argv0) {
   for (auto candidate : {exe / "content", exe.parent_path() / "content"})
     if (std::filesystem::is_directory(candidate / "tarnfold", ec)) return candidate.string();
   return TARNFOLD_CONTENT_DIR;
+}
+
+// Lines logged while the backend starts, before the log file can be opened (its folder comes
+// from the backend); written to the file once it is open, so the file tells the whole start.
+class EarlyLines {
+ public:
+  EarlyLines()
+      : id_(engine::Logger::instance().addObserver([this](const engine::LogEntry& e) { entries_.push_back(e); })) {}
+  ~EarlyLines() { stop(); }
+  EarlyLines(const EarlyLines&) = delete;
+  EarlyLines& operator=(const EarlyLines&) = delete;
+
+  void stop() {
+    if (id_) engine::Logger::instance().removeObserver(id_);
+    id_ = 0;
+  }
+  // Writes the lines again with stderr off: they were shown there already.
+  void replayIntoFile() {
+    stop();
+    engine::Logger& logger = engine::Logger::instance();
+    logger.setStderr(false);
+    for (const auto& e : entries_) logger.write(e.level, e.text);
+    logger.setStderr(true);
+    entries_.clear();
+  }
+
+ private:
+  std::vector<engine::LogEntry> entries_;
+  int id_ = 0;
+};
+
+std::unique_ptr<engine::Backend> createBackend(const app::AppOptions& opts) {
+  if (opts.headless) return std::make_unique<engine::HeadlessBackend>(opts.windowWidth, opts.windowHeight);
+  engine::SdlOptions so;
+  so.windowWidth = opts.windowWidth;
+  so.windowHeight = opts.windowHeight;
+  so.fullscreen = opts.fullscreen;
+  return engine::createSdlBackend(so);
 }
 
 }  // namespace
@@ -45,70 +81,43 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts.contentDir.empty()) opts.contentDir = defaultContentDir(argv[0]);
+  if (!app::checkOptionsOnDisk(opts, error)) {
+    std::fprintf(stderr, "tarnfold: %s\n", error.c_str());
+    return 2;
+  }
 
-  std::string dataDir = engine::resolveDataDir(opts.dataDir);
+  EarlyLines early;
+  std::unique_ptr<engine::Backend> backend = createBackend(opts);
+  if (!backend) {
+    engine::logError("No window could be opened; use --headless to run without one");
+    return 1;
+  }
+  const std::string dataDir = backend->dataDir(opts.dataDir);
   engine::Logger::instance().openFile(opts.logFile.empty() ? dataDir + "/tarnfold.log" : opts.logFile);
+  early.replayIntoFile();
   engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir);
 
-  std::unique_ptr<engine::Backend> backend;
-  if (!opts.headless) {
-    engine::SdlOptions so;
-    so.windowWidth = opts.windowWidth;
-    so.windowHeight = opts.windowHeight;
-    so.fullscreen = opts.fullscreen;
-    backend = engine::createSdlBackend(so);
-    if (!backend) {
-      engine::logError("No window could be opened; use --headless to run without one");
-      return 1;
-    }
-  } else {
-    backend = std::make_unique<engine::HeadlessBackend>(opts.windowWidth, opts.windowHeight);
-  }
-
+#if defined(__EMSCRIPTEN__)
+  // The browser calls one step per animation frame and paces and waits by itself. The app lives
+  // on past main, whose stack the main loop unwinds.
+  auto* running = new app::App(std::move(opts), std::move(backend), dataDir);
+  emscripten_set_main_loop_arg(
+      [](void* app) {
+        if (!static_cast<app::App*>(app)->step()) {
+          static_cast<app::App*>(app)->finish();
+          emscripten_cancel_main_loop();
+        }
+      },
+      running, 0, true);
+  return 0;
+#else
   int exitCode = 0;
   {
-    engine::World world(*backend, opts.contentDir);
-    app::setUpGame(world, opts, dataDir);
-    scenes::registerAllScenes(world);
-    std::string first = opts.scene.empty() ? scenes::kStartScene : opts.scene;
-    if (!world.loadSceneNow(first)) {
-      engine::logError("Start scene could not be loaded: " + first);
-      exitCode = 1;
-    }
-
-    std::optional<engine::UiTreeWriter> uiTree;
-    if (!opts.uiTree.empty()) uiTree.emplace(opts.uiTree);
-
-    auto* headless = dynamic_cast<engine::HeadlessBackend*>(backend.get());
-    double startTime = backend->now();
-    double last = startTime;
-    while (exitCode == 0 && !world.quitRequested()) {
-      if (headless) headless->advance(1.0 / 60.0);
-      double now = backend->now();
-      float dt = static_cast<float>(now - last);
-      last = now;
-      try {
-        world.runFrame(dt);
-      } catch (const std::exception& e) {
-        // Every step inside a frame is guarded; this is the last line of defence.
-        engine::logError(std::string("Frame aborted: ") + e.what());
-      }
-      if (uiTree) uiTree->afterFrame(world);
-      if (opts.quitAfter > 0 && now - startTime >= opts.quitAfter) break;
-      // Without vsync a frame can return at once; don't spin faster than 240 frames a second.
-      if (!headless) {
-        double spent = backend->now() - now;
-        if (spent < 1.0 / 240.0) std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 240.0 - spent));
-      }
-    }
-    if (!opts.screenshot.empty()) {
-      if (backend->renderer().screenshot(opts.screenshot))
-        engine::log("Screenshot written: " + opts.screenshot);
-      else
-        exitCode = exitCode ? exitCode : 1;
-    }
-    app::tearDownGame(world);
+    app::App app(std::move(opts), std::move(backend), dataDir);
+    while (app.step()) app.waitForNextFrame();
+    exitCode = app.finish();
   }
+#endif
   engine::log("Tarnfold stopped");
   return exitCode;
 }

@@ -1,8 +1,10 @@
 // The seam between the engine and a backend: what a frame draws, the input a backend delivers,
-// audio playback and the clipboard. The SDL and headless backends implement it.
+// audio playback, the clipboard and what the platform decides (addresses, data folder, waiting).
+// The SDL and headless backends implement it.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ struct DrawCommand {
   bool wrap = true;          // wrap at rect.w; otherwise overflow
   bool bold = false;
   bool screenSpace = false;  // ignore the camera: position in canvas units
+  bool operator==(const DrawCommand&) const = default;
 };
 
 // The canvas: a fixed 720 × 1280 portrait area centred on the origin, fitted into the window.
@@ -60,6 +63,7 @@ struct View {
   int pixelHeight = 1280;
   Vec2 cameraCenter{0, 0};   // world point at the centre of the canvas
   float orthographicSize = kCanvasHeight / 2;  // half the visible world height
+  bool operator==(const View&) const = default;
 
   // Pixels per world unit and the pixel offset of the canvas's lower-left corner.
   float scale() const;
@@ -73,6 +77,7 @@ struct DrawList {
   Color clearColor{0.07f, 0.08f, 0.11f, 1};  // letterbox bars and anything not covered
   Color canvasColor{0.1f, 0.11f, 0.15f, 1};  // the canvas background
   std::vector<DrawCommand> commands;        // back to front
+  bool operator==(const DrawList&) const = default;
 };
 
 class Renderer {
@@ -139,6 +144,26 @@ class Backend {
   virtual std::string clipboard() = 0;
   // Show the frame just rendered (swap buffers); no-op headless.
   virtual void present() = 0;
+
+  // True when the window's picture was lost or changed shape (first frame, expose, resize) and
+  // must be drawn again even if nothing in the game changed. Reading it clears it.
+  virtual bool takeRedrawRequest() = 0;
+  // Blocks until an input or window event is pending or timeoutSeconds pass, without taking the
+  // event. Headless: returns at once and advances nothing (its clock moves only when told).
+  virtual void waitEvents(double timeoutSeconds) = 0;
+  // Whether the device has a refresh-paced present (vsync); without it the driver paces frames.
+  virtual bool presentWaitsForDisplay() const = 0;
+  // Seconds between two display refreshes (1/60 when unknown).
+  virtual double displayFrameInterval() const = 0;
+
+  // Typed text is delivered only while active: on a phone turning it on raises the keyboard.
+  virtual void setTextInput(bool active) = 0;
+
+  // Hands an address, already checked by engine::openUrl, to the platform's opener. Returns
+  // whether the opener took it.
+  virtual bool openUrl(const std::string& url) = 0;
+  // The folder for saved data (preferences, log), chosen from the command line when given.
+  virtual std::string dataDir(const std::optional<std::string>& commandLineDir) = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ void DrawCollector::collect(const std::vector<Scene*>& scenes) {
       if (Drawable* d = c->asDrawable()) order_.add(state.group, d->sortingOrder(), Item{d, state.screenSpace, state.alpha});
     }
   });
+  std::swap(list_, previous_);
+  list_.canvasColor = canvasColor_;
   list_.commands.clear();
   order_.visit([&](const Item& it) {
     size_t first = list_.commands.size();
@@ -31,6 +33,8 @@ void DrawCollector::collect(const std::vector<Scene*>& scenes) {
     if (it.alpha != 1)
       for (size_t i = first; i < list_.commands.size(); ++i) fade(list_.commands[i], it.alpha);
   });
+  changed_ = first_ || !(list_ == previous_);
+  first_ = false;
 }
 
 }  // namespace engine

@@ -17,7 +17,10 @@ class DrawCollector {
   // order among equals; group alphas multiply what each item draws.
   void collect(const std::vector<Scene*>& scenes);
   const DrawList& list() const { return list_; }
-  void setCanvasColor(Color c) { list_.canvasColor = c; }
+  // Whether the last collect gave a list different from the one before it (the first always does).
+  bool changed() const { return changed_; }
+  // Used from the next collect on.
+  void setCanvasColor(Color c) { canvasColor_ = c; }
 
  private:
   struct Item {
@@ -27,6 +30,10 @@ class DrawCollector {
   };
   LayerOrder<Item> order_;  // kept to reuse its memory frame to frame
   DrawList list_;
+  DrawList previous_;  // swapped with list_ each frame, so neither reallocates its commands
+  Color canvasColor_ = DrawList{}.canvasColor;
+  bool changed_ = true;
+  bool first_ = true;
 };
 
 }  // namespace engine

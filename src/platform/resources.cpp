@@ -1,11 +1,11 @@
 // Resource lookup confined to the content folder, and text loading.
 #include "platform/resources.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -81,20 +81,8 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
     case Lookup::Found:
       break;
   }
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  std::string text;
-  bool ok = in != nullptr;
-  if (in) {
-    char chunk[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-    ok = std::ferror(in) == 0;
-    std::fclose(in);
-  }
-  if (!ok) {
-    logError("Resource unreadable: " + path + " (" + file + ")");
-    return std::nullopt;
-  }
+  std::optional<std::string> text = readWholeFile(file);
+  if (!text) logError("Resource unreadable: " + path + " (" + file + ")");
   return text;
 }
 

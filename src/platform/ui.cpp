@@ -276,8 +276,36 @@ size_t InputField::indexAt(Vec2 p) {
   return best;
 }
 
+namespace {
+// How many fields hold text input on, per world: focus can move from one field to another in
+// either order within a frame.
+struct TextInputHolders {
+  int count = 0;
+};
+}  // namespace
+
+void InputField::setFocused(bool focused) {
+  focused_ = focused;
+  syncTextInput();
+}
+
+void InputField::syncTextInput() {
+  const bool want = focused_ && !readOnly;
+  if (want == textInput_.held) return;
+  textInput_.held = want;
+  World& w = world();
+  int& holders = w.single<TextInputHolders>().count;
+  holders += want ? 1 : -1;
+  if (want && holders == 1) w.backend().setTextInput(true);
+  if (!want && holders == 0) w.backend().setTextInput(false);
+}
+
+void InputField::OnDisable() { setFocused(false); }
+
+void InputField::OnDestroy() { setFocused(false); }
+
 void InputField::OnPointerDown(const PointerEvent& e) {
-  focused_ = true;
+  setFocused(true);
   pressFrame_ = world().frameCount();
   caret_ = anchor_ = indexAt(e.world);
 }
@@ -307,8 +335,12 @@ void InputField::moveCaret(size_t to, bool extend) {
 
 void InputField::Update() {
   Input& in = world().input();
-  if (in.pointerDown() && pressFrame_ != world().frameCount()) focused_ = false;
+  if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
+  syncTextInput();  // readOnly may have changed
   if (!focused_) return;
+  // The caret blinks on the real clock (on 0.6 s, off 0.4 s); a waiting loop must wake for it.
+  const float phase = std::fmod(world().unscaledTime(), 1.0f);
+  world().requestFrame(phase < 0.6f ? 0.6f - phase : 1.0f - phase);
   for (const InputEvent& e : in.keyEvents()) {
     if (e.type == InputEvent::Type::Text) {
       if (!e.ctrl) insert(e.text);

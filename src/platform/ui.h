@@ -181,7 +181,8 @@ class InputField : public Cloneable<InputField>, public Drawable {
   std::function<void(const std::string&)> onValueChanged;
 
   bool focused() const { return focused_; }
-  void focus() { focused_ = true; }
+  void focus() { setFocused(true); }
+  void blur() { setFocused(false); }
   // The selected text (empty when nothing is selected); selection bounds in bytes.
   std::string selectedText() const;
   void selectAll();
@@ -195,6 +196,8 @@ class InputField : public Cloneable<InputField>, public Drawable {
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerDrag(const PointerEvent& e) override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   Drawable* asDrawable() override { return this; }
   void draw(DrawList& out, bool screenSpace) override;
   int sortingOrder() const override { return order; }
@@ -202,6 +205,13 @@ class InputField : public Cloneable<InputField>, public Drawable {
   const char* uiKind() const override { return "input"; }
 
  private:
+  // Whether this field holds the backend's text input on; a copy of a field starts without it.
+  struct TextInputHold {
+    bool held = false;
+    TextInputHold() = default;
+    TextInputHold(const TextInputHold&) {}
+    TextInputHold& operator=(const TextInputHold&) { return *this; }
+  };
   struct Line {
     size_t begin, end;  // bytes of text_; end excludes the line break
   };
@@ -215,10 +225,14 @@ class InputField : public Cloneable<InputField>, public Drawable {
   void changed();
   size_t lineOf(size_t index) const;
   float widthOf(size_t begin, size_t end) const;
+  void setFocused(bool focused);
+  // Text input is on while any editable field has focus (a phone shows its keyboard then).
+  void syncTextInput();
 
   std::string text_;
   size_t caret_ = 0, anchor_ = 0;
   bool focused_ = false;
+  TextInputHold textInput_;
   int pressFrame_ = -1;
   std::vector<Line> lines_;
   std::string laidOutText_;

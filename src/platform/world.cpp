@@ -123,6 +123,8 @@ void World::runFrame(float realDt) {
   deltaTime_ = unscaledDeltaTime_ * timeScale_;
   time_ += deltaTime_;
   unscaledTime_ += unscaledDeltaTime_;
+  // A request is met by any frame that runs by its time.
+  if (frameRequestedBy_ >= 0 && frameRequestedBy_ <= unscaledTime_ + 1e-9) frameRequestedBy_ = -1;
 
   processInput();
   services_.deliverCallbacks();
@@ -152,9 +154,18 @@ void World::runFrame(float realDt) {
 
   if (drawing_) {
     draw_.collect(loadedScenes());
-    Renderer& r = backend_->renderer();
-    guarded("render", [&] { r.render(draw_.list(), view()); });
-    backend_->present();
+    const View v = view();
+    drawChanged_ = draw_.changed() || !(v == drawnView_);
+    drawnView_ = v;
+    // The same picture is not drawn again unless the window lost it or changed shape.
+    presented_ = backend_->takeRedrawRequest() || drawChanged_;
+    if (presented_) {
+      Renderer& r = backend_->renderer();
+      guarded("render", [&] { r.render(draw_.list(), v); });
+      backend_->present();
+    }
+  } else {
+    drawChanged_ = presented_ = false;
   }
 
   routines_.run(true, clock());
@@ -523,7 +534,34 @@ void World::processInput() {
     events.insert(events.begin(), pendingInput_.begin(), pendingInput_.end());
     pendingInput_.clear();
   }
+  inputLastFrame_ = !events.empty();
   if (pointer_.process(events)) quitRequested_ = true;
+}
+
+// ---- Idle ------------------------------------------------------------------------------------
+
+double World::idleWait() const {
+  if (!pendingLoads_.empty() || !pendingInput_.empty() || tweens_.count() > 0 || inputLastFrame_ ||
+      drawChanged_ || input_.pointerHeld() || input_.touchCount() > 0 || pointer_.target() ||
+      routines_.hasFrameWaiters() || services_.hasPendingCallbacks() || fixedStepHooks_.anyBusy())
+    return 0;
+  double wait = kMaxIdleWait;
+  if (auto wake = routines_.nextWakeReal()) wait = std::min(wait, *wake - unscaledTime_);
+  if (auto wake = routines_.nextWakeScaled(); wake && timeScale_ > 0)
+    wait = std::min(wait, (*wake - time_) / timeScale_);
+  if (frameRequestedBy_ >= 0) wait = std::min(wait, frameRequestedBy_ - unscaledTime_);
+  return std::max(wait, 0.0);
+}
+
+void World::requestFrame(double withinSeconds) {
+  const double by = unscaledTime_ + std::max(withinSeconds, 0.0);
+  if (frameRequestedBy_ < 0 || by < frameRequestedBy_) frameRequestedBy_ = by;
+}
+
+void World::passIdleTime(double realSeconds) {
+  if (!(realSeconds > 0)) return;
+  unscaledTime_ += realSeconds;
+  time_ += realSeconds * timeScale_;
 }
 
 // ---- View and drawing ------------------------------------------------------------------------

@@ -66,6 +66,23 @@ class World {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // ---- Idle: how long a driver may wait before the next frame. ----
+  // 0 when the next frame should run at the display rate: something moves or may move (a tween,
+  // a held pointer, a routine waiting for a frame, a pending scene load, input last frame, a draw
+  // list that changed). Otherwise the seconds until the next timed routine or requested frame is
+  // due (scaled timers never come at time scale 0), at most kMaxIdleWait.
+  double idleWait() const;
+  static constexpr double kMaxIdleWait = 1.0;
+  // For code that animates in Update without a tween: run a frame within this many seconds of
+  // real time even if nothing else moves (0: the next frame at the display rate).
+  void requestFrame(double withinSeconds = 0);
+  // Time the program spent waiting idle: both clocks move on (timed routines become due) but
+  // nothing runs and no frame's delta includes it, so the frame after a wait animates by one
+  // display frame, not by the whole wait.
+  void passIdleTime(double realSeconds);
+  // Whether the last frame rendered and presented a picture (an unchanged one is not drawn again).
+  bool lastFramePresented() const { return presented_; }
+
   // ---- Clocks. ----
   float time() const { return static_cast<float>(time_); }  // scaled
   float deltaTime() const { return deltaTime_; }       // scaled; the fixed step inside FixedUpdate
@@ -199,6 +216,11 @@ class World {
   float timeScale_ = 1;
   float fixedAccumulator_ = 0;
   FixedStepHooks fixedStepHooks_;
+  double frameRequestedBy_ = -1;  // real time a frame was asked for by; < 0: none
+  bool inputLastFrame_ = false;
+  bool drawChanged_ = true;
+  bool presented_ = false;
+  View drawnView_;  // the view of the last collected frame: a camera move changes the picture too
 
   std::map<std::string, SceneEntry> sceneRegistry_;
   std::map<std::string, std::string> sceneAliases_;

@@ -7,6 +7,8 @@ content="$WORK/content"
 mkdir -p "$content/tarnfold"
 printf '%s\n' '{"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":4,"y":0,"w":1,"h":3}],"e":{"x":6,"y":3}}' \
   >"$content/tarnfold/0"
+# The program wants all five packs; the others are the shipped ones.
+for d in 1 2 3 4; do cp "$CONTENT_DIR/tarnfold/$d" "$content/tarnfold/$d"; done
 CONTENT_DIR=$content
 
 start_x

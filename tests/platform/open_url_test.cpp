@@ -1,4 +1,5 @@
-// Behaviour of opening addresses: which are refused, the log-only mode, and the real spawn.
+// Behaviour of opening addresses: which are refused, the log-only mode, the hand-over to the
+// world's backend, and the real spawn.
 #include "platform/open_url.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scratch.h"
+#include "platform/world.h"
 
 namespace engine {
 namespace {
@@ -68,6 +71,33 @@ TEST(OpenUrlTest, AcceptedAddressesAreOnlyLoggedInLogMode) {
     EXPECT_TRUE(openUrl(url)) << url;
     EXPECT_EQ(capture.lines(), std::vector<std::string>{"Open URL: " + url});
   }
+}
+
+int refusals(const LogCapture& capture) {
+  int n = 0;
+  for (const LogEntry& e : capture.entries()) n += e.text.rfind("Open URL refused", 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST(OpenUrlTest, WithAWorldItsBackendOpensCheckedAddressesOnly) {
+  ScopedEnv logOnly("TARNFOLD_OPEN_URL_LOG", std::nullopt);
+  // An empty PATH proves the desktop opener is not used while a world exists.
+  ScopedEnv path("PATH", "");
+  HeadlessBackend backend;
+  World world(backend, "content");
+  LogCapture capture;
+  EXPECT_TRUE(openUrl("https://example.com/tarnfold"));
+  EXPECT_FALSE(openUrl("javascript:alert(1)"));
+  EXPECT_FALSE(openUrl("https://example.com/\nsecond"));
+  EXPECT_EQ(backend.openedUrls(), std::vector<std::string>{"https://example.com/tarnfold"});
+  EXPECT_EQ(refusals(capture), 2);
+}
+
+TEST(OpenUrlTest, DesktopOpenerAppliesTheSameRule) {
+  ScopedEnv path("PATH", "");
+  LogCapture capture;
+  EXPECT_FALSE(openUrlOnDesktop("file:///etc/passwd"));
+  EXPECT_EQ(refusals(capture), 1);
 }
 
 class OpenUrlSpawnTest : public ::testing::Test {

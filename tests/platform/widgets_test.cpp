@@ -326,6 +326,51 @@ TEST_F(Field, ErasingKeysThatEraseNothingReportNoChange) {
   }
 }
 
+// On a phone, text input on means the on-screen keyboard is up: only while an editable field
+// has focus, however that focus ends.
+TEST_F(Field, TextInputIsOnOnlyWhileAnEditableFieldHasFocus) {
+  InputField& upper = field(false);
+  upper.gameObject().setLocalPosition({0, 300, 0});
+  InputField& lower = field(false);
+  lower.gameObject().setLocalPosition({0, -300, 0});
+  h.frames();
+  EXPECT_FALSE(h.backend.textInputActive()) << "off at launch";
+
+  h.click({0, 300});
+  EXPECT_TRUE(h.backend.textInputActive());
+  h.click({0, -300});
+  ASSERT_TRUE(lower.focused());
+  EXPECT_FALSE(upper.focused());
+  EXPECT_TRUE(h.backend.textInputActive()) << "focus moved between fields, whichever order they update in";
+  h.click({0, 640 - 10});
+  EXPECT_FALSE(h.backend.textInputActive()) << "a press elsewhere";
+
+  lower.readOnly = true;
+  h.click({0, -300});
+  ASSERT_TRUE(lower.focused());
+  EXPECT_FALSE(h.backend.textInputActive()) << "a read-only field takes no typing";
+  lower.readOnly = false;
+  h.frames();
+  EXPECT_TRUE(h.backend.textInputActive()) << "the same field made editable";
+
+  lower.gameObject().SetActive(false);
+  h.frames();
+  EXPECT_FALSE(h.backend.textInputActive()) << "the focused field was deactivated";
+  EXPECT_FALSE(lower.focused());
+
+  h.click({0, 300});
+  ASSERT_TRUE(h.backend.textInputActive());
+  h.world.destroy(upper.gameObject());
+  h.frames();
+  EXPECT_FALSE(h.backend.textInputActive()) << "the focused field was destroyed";
+
+  lower.gameObject().SetActive(true);
+  lower.focus();
+  EXPECT_TRUE(h.backend.textInputActive()) << "focus given by code";
+  lower.setEnabled(false);
+  EXPECT_FALSE(h.backend.textInputActive()) << "the focused field was disabled";
+}
+
 TEST(RectTransformTest, CornersRunBottomLeftTopLeftTopRightBottomRight) {
   testing_support::Harness h;
   GameObject& g = h.world.createScene("S").create("r");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/data_dir.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -56,6 +57,22 @@ bool HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
   out.insert(out.end(), events_.begin(), events_.end());
   events_.clear();
   return true;
+}
+
+
+bool HeadlessBackend::takeRedrawRequest() {
+  const bool asked = redraw_ || redrawEveryFrame_;
+  redraw_ = false;
+  return asked;
+}
+
+bool HeadlessBackend::openUrl(const std::string& url) {
+  urls_.push_back(url);
+  return true;
+}
+
+std::string HeadlessBackend::dataDir(const std::optional<std::string>& commandLineDir) {
+  return resolveDataDir(commandLineDir);
 }
 
 }  // namespace engine

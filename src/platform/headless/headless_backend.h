@@ -1,6 +1,8 @@
-// Headless backend: no window, a virtual clock, recorded audio and draw lists, injected input.
+// Headless backend: no window, a virtual clock, recorded audio and draw lists, injected input,
+// recorded addresses and text-input state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,13 +67,31 @@ class HeadlessBackend : public Backend {
   void setClipboard(const std::string& text) override { clipboard_ = text; }
   std::string clipboard() override { return clipboard_; }
   void present() override {}
+  bool takeRedrawRequest() override;
+  void waitEvents(double timeoutSeconds) override { waits_.push_back(timeoutSeconds); }
+  bool presentWaitsForDisplay() const override { return false; }
+  double displayFrameInterval() const override { return 1.0 / 60.0; }
+  void setTextInput(bool active) override { textInput_ = active; }
+  // Records the address instead of starting a browser.
+  bool openUrl(const std::string& url) override;
+  std::string dataDir(const std::optional<std::string>& commandLineDir) override;
 
   void advance(double seconds) { clock_ += seconds; }
   void inject(const InputEvent& e) { events_.push_back(e); }
+  // A new size also asks for a redraw, as a resized window does.
   void setPixelSize(int width, int height) {
     width_ = width;
     height_ = height;
+    redraw_ = true;
   }
+  // As a window that was covered and shown again.
+  void expose() { redraw_ = true; }
+  // By default every frame is rendered, so a test counting rendered frames counts frames; off,
+  // an unchanged frame is skipped as a window's would be.
+  void setRedrawEveryFrame(bool every) { redrawEveryFrame_ = every; }
+  bool textInputActive() const { return textInput_; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  const std::vector<double>& waits() const { return waits_; }
   HeadlessAudio& recordedAudio() { return audio_; }
   HeadlessRenderer& headlessRenderer() { return renderer_; }
 
@@ -79,6 +99,11 @@ class HeadlessBackend : public Backend {
   int width_, height_;
   double clock_ = 0;
   std::vector<InputEvent> events_;
+  bool redraw_ = true;  // the first frame is always drawn
+  bool redrawEveryFrame_ = true;
+  bool textInput_ = false;
+  std::vector<std::string> urls_;
+  std::vector<double> waits_;
   HeadlessRenderer renderer_;
   HeadlessAudio audio_;
   std::string clipboard_;

@@ -6,6 +6,15 @@
 
 #include "platform/log.h"
 
+#if defined(TARNFOLD_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+
+// ALSA prints each step of a failed device search to stderr; our one line says it better.
+extern "C" {
+static void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -20,6 +29,10 @@ int mixerVolume(float volume) {
 
 SdlAudio::SdlAudio() {
   std::string reason;
+#if defined(TARNFOLD_HAVE_ALSA)
+  // SDL loads the same libasound at run time, so this handler covers its calls too.
+  snd_lib_error_set_handler(quietAlsaError);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
   } else {

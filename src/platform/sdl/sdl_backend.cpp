@@ -5,7 +5,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data_dir.h"
 #include "platform/log.h"
+#include "platform/open_url.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
@@ -64,9 +69,19 @@ class SdlBackend final : public Backend {
   void setClipboard(const std::string& text) override;
   std::string clipboard() override;
   void present() override { renderer_->present(); }
+  bool takeRedrawRequest() override;
+  void waitEvents(double timeoutSeconds) override;
+  bool presentWaitsForDisplay() const override { return vsync_; }
+  double displayFrameInterval() const override;
+  void setTextInput(bool active) override;
+  bool openUrl(const std::string& url) override;
+  std::string dataDir(const std::optional<std::string>& commandLineDir) override {
+    return resolveDataDir(commandLineDir);
+  }
 
  private:
   sdl::PixelMapping pixelMapping() const;
+  void noteWindowEvent(const SDL_WindowEvent& e);
 
   // Members are destroyed bottom-up: the mixer closes first, SDL itself quits last.
   SdlSession session_;
@@ -77,6 +92,9 @@ class SdlBackend final : public Backend {
   Uint64 start_ = 0;
   double ticksPerSecond_ = 1;
   bool quit_ = false;
+  bool redraw_ = true;  // the first frame is always drawn
+  bool vsync_ = false;
+  bool textInput_ = false;
 };
 
 SdlBackend::SdlBackend(const SdlOptions& options) {
@@ -107,10 +125,14 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
     }
     logWarning("No accelerated renderer (" + reason + "); using software rendering");
   }
-  renderer_ = std::make_unique<sdl::SdlRenderer>(std::move(renderer));
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  renderer_ = std::make_unique<sdl::SdlRenderer>(std::move(renderer), options.fonts);
   audio_ = std::make_unique<sdl::SdlAudio>();
 
-  SDL_StartTextInput();
+  // SDL turns text input on by itself where there is no on-screen keyboard; it stays off until a
+  // text field asks, so a phone shows no keyboard over the board.
+  SDL_StopTextInput();
   start_ = SDL_GetPerformanceCounter();
   ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -120,10 +142,75 @@ bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     // Later events in this batch already use the new size.
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map = pixelMapping();
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map = pixelMapping();
+      noteWindowEvent(e.window);
+    }
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
     if (!input_.translate(e, map, out)) quit_ = true;
   }
   return !quit_;
+}
+
+void SdlBackend::noteWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlBackend::takeRedrawRequest() {
+  const bool asked = redraw_;
+  redraw_ = false;
+  return asked;
+}
+
+void SdlBackend::waitEvents(double timeoutSeconds) {
+  if (!(timeoutSeconds > 0)) return;
+  // Whole milliseconds, rounded up so a timer due in 0.3 ms is not polled for in a busy loop.
+  const int ms = static_cast<int>(std::ceil(std::min(timeoutSeconds, 3600.0) * 1000.0));
+  // A null event: wait until one is queued without taking it; pollEvents reads it next frame.
+  SDL_WaitEventTimeout(nullptr, ms);
+}
+
+double SdlBackend::displayFrameInterval() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return 1.0 / mode.refresh_rate;
+  return 1.0 / 60.0;
+}
+
+bool SdlBackend::openUrl(const std::string& url) {
+#if defined(__EMSCRIPTEN__)
+  // In a browser SDL opens the address in a new tab; there is no desktop opener to start.
+  if (!isOpenableUrl(url)) return openUrlOnDesktop(url);  // refuses, with the usual log line
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    logError("Cannot open URL " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+#else
+  return openUrlOnDesktop(url);
+#endif
+}
+
+void SdlBackend::setTextInput(bool active) {
+  if (active == textInput_) return;
+  textInput_ = active;
+  if (active)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 sdl::PixelMapping SdlBackend::pixelMapping() const {

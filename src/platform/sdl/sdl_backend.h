@@ -5,14 +5,22 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_text.h"
 
 namespace engine {
+
+// The system's DejaVu Sans (Debian's fonts-dejavu-core); read through the file layer like any
+// other file, so a packaged free font can take its place where there is no system font.
+inline sdl::FontFiles systemFonts() {
+  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+}
 
 struct SdlOptions {
   int windowWidth = 450, windowHeight = 800;  // window units, not pixels on HiDPI screens
   bool fullscreen = false;
   std::string title = "Tarnfold";
   bool vsync = true;
+  sdl::FontFiles fonts = systemFonts();
 };
 
 // Opens a resizable HiDPI window. Returns nullptr, after one log line saying why, when SDL

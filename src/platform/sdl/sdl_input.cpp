@@ -1,6 +1,8 @@
 // Turns SDL events into the engine's input events.
 #include "platform/sdl/sdl_input.h"
 
+#include <limits>
+
 namespace engine::sdl {
 
 namespace {
@@ -66,14 +68,25 @@ Vec2 fromTouch(float x, float y, const PixelMapping& m) {
 
 }  // namespace
 
-void SdlInput::pointer(InputEvent::Type type, Vec2 screen, std::vector<InputEvent>& out) {
-  if (type == InputEvent::Type::PointerDown) held_ = true;
-  if (type == InputEvent::Type::PointerUp) held_ = false;
-  last_ = screen;
+void SdlInput::pointer(InputEvent::Type type, int id, Vec2 screen, std::vector<InputEvent>& out) {
   InputEvent ev;
   ev.type = type;
   ev.screen = screen;
+  ev.pointerId = id;
   out.push_back(std::move(ev));
+}
+
+SdlInput::Finger* SdlInput::findFinger(SDL_TouchID touch, SDL_FingerID finger) {
+  for (Finger& f : fingers_)
+    if (f.touch == touch && f.finger == finger) return &f;
+  return nullptr;
+}
+
+void SdlInput::cancelAll(std::vector<InputEvent>& out) {
+  for (const Finger& f : fingers_) pointer(InputEvent::Type::PointerCancel, f.id, f.last, out);
+  fingers_.clear();
+  if (mouseHeld_) pointer(InputEvent::Type::PointerCancel, 0, mouseLast_, out);
+  mouseHeld_ = false;
 }
 
 bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vector<InputEvent>& out) {
@@ -85,30 +98,46 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
       return false;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // While a finger drives the pointer a mouse press would interleave a second stream.
-      if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
-      pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
-              fromWindow(e.button.x, e.button.y, map), out);
+    case SDL_MOUSEBUTTONUP: {
+      // While fingers are down a mouse press would interleave a second gesture.
+      if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT || !fingers_.empty()) break;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (!down && !mouseHeld_) break;  // its press was cancelled already
+      mouseHeld_ = down;
+      mouseLast_ = fromWindow(e.button.x, e.button.y, map);
+      pointer(down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp, 0, mouseLast_, out);
       break;
+    }
     case SDL_MOUSEMOTION:
-      if (e.motion.which == kTouchMouseId || fingerDown_) break;
-      pointer(InputEvent::Type::PointerMove, fromWindow(e.motion.x, e.motion.y, map), out);
+      if (e.motion.which == kTouchMouseId || !fingers_.empty()) break;
+      mouseLast_ = fromWindow(e.motion.x, e.motion.y, map);
+      pointer(InputEvent::Type::PointerMove, 0, mouseLast_, out);
       break;
-    case SDL_FINGERDOWN:
-      if (e.tfinger.touchId == kMouseTouchId || fingerDown_) break;
-      fingerDown_ = true;
-      touch_ = e.tfinger.touchId;
-      finger_ = e.tfinger.fingerId;
-      pointer(InputEvent::Type::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y, map), out);
+    case SDL_FINGERDOWN: {
+      if (e.tfinger.touchId == kMouseTouchId) break;
+      const Vec2 at = fromTouch(e.tfinger.x, e.tfinger.y, map);
+      Finger* f = findFinger(e.tfinger.touchId, e.tfinger.fingerId);
+      if (!f) {
+        // Each finger keeps its own id while it is down, so a second finger leaves the first alone.
+        fingers_.push_back({e.tfinger.touchId, e.tfinger.fingerId, nextFingerId_, at});
+        nextFingerId_ = nextFingerId_ == std::numeric_limits<int>::max() ? 1 : nextFingerId_ + 1;
+        f = &fingers_.back();
+      }
+      f->last = at;
+      pointer(InputEvent::Type::PointerDown, f->id, at, out);
       break;
+    }
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      if (!fingerDown_ || e.tfinger.touchId != touch_ || e.tfinger.fingerId != finger_) break;
-      if (e.type == SDL_FINGERUP) fingerDown_ = false;
-      pointer(e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove,
-              fromTouch(e.tfinger.x, e.tfinger.y, map), out);
+    case SDL_FINGERUP: {
+      Finger* f = findFinger(e.tfinger.touchId, e.tfinger.fingerId);
+      if (!f) break;
+      f->last = fromTouch(e.tfinger.x, e.tfinger.y, map);
+      const int id = f->id;
+      const Vec2 at = f->last;
+      if (e.type == SDL_FINGERUP) std::erase_if(fingers_, [id](const Finger& held) { return held.id == id; });
+      pointer(e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove, id, at, out);
       break;
+    }
     case SDL_KEYDOWN: {
       Key key = keyFor(e.key.keysym.sym);
       if (key == Key::Unknown) break;
@@ -127,17 +156,11 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
     }
     case SDL_WINDOWEVENT:
       // The release of a press may never come once the window loses focus (alt-tab, a system
-      // dialog); end the gesture where the pointer was so nothing stays half-dragged.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
-        fingerDown_ = false;
-        pointer(InputEvent::Type::PointerUp, last_, out);
-      }
+      // dialog); cancel the gesture so nothing stays half-dragged and no button fires.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll(out);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      if (held_) {
-        fingerDown_ = false;
-        pointer(InputEvent::Type::PointerUp, last_, out);
-      }
+      cancelAll(out);
       break;
     case SDL_TEXTINPUT: {
       InputEvent ev;

@@ -1,4 +1,4 @@
-// Turns SDL events into the engine's input events: one pointer stream, keys and typed text.
+// Turns SDL events into the engine's input events: the mouse and each finger by id, keys and typed text.
 #pragma once
 
 #include <SDL.h>
@@ -21,14 +21,21 @@ class SdlInput {
   bool translate(const SDL_Event& e, const PixelMapping& map, std::vector<InputEvent>& out);
 
  private:
-  void pointer(InputEvent::Type type, Vec2 screen, std::vector<InputEvent>& out);
+  struct Finger {
+    SDL_TouchID touch;
+    SDL_FingerID finger;
+    int id;      // the engine's pointer id: 1 and up; the mouse is 0
+    Vec2 last;
+  };
+  static void pointer(InputEvent::Type type, int id, Vec2 screen, std::vector<InputEvent>& out);
+  Finger* findFinger(SDL_TouchID touch, SDL_FingerID finger);
+  // Ends every held press without a click: its release may never come (focus lost, background).
+  void cancelAll(std::vector<InputEvent>& out);
 
-  // Only the first finger down drives the pointer until it lifts.
-  bool fingerDown_ = false;
-  bool held_ = false;  // a press went out and its release not yet
-  Vec2 last_;
-  SDL_TouchID touch_ = 0;
-  SDL_FingerID finger_ = 0;
+  std::vector<Finger> fingers_;  // held, in the order they went down
+  int nextFingerId_ = 1;
+  bool mouseHeld_ = false;
+  Vec2 mouseLast_;
 };
 
 }  // namespace engine::sdl

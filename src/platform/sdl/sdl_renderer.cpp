@@ -81,7 +81,8 @@ std::size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
   return seed;
 }
 
-SdlRenderer::SdlRenderer(RendererPtr renderer) : renderer_(std::move(renderer)), text_(renderer_.get()) {
+SdlRenderer::SdlRenderer(RendererPtr renderer, FontFiles fonts)
+    : renderer_(std::move(renderer)), text_(renderer_.get(), std::move(fonts)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
     maxTextureWidth_ = info.max_texture_width;

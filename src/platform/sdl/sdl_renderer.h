@@ -22,7 +22,7 @@ class SdlRenderer final : public Renderer {
     std::size_t imagesLoaded = 0;
   };
 
-  explicit SdlRenderer(RendererPtr renderer);
+  SdlRenderer(RendererPtr renderer, FontFiles fonts);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace engine::sdl {
@@ -15,9 +16,9 @@ std::size_t SdlText::TextKeyHash::operator()(const TextKey& k) const {
   return seed;
 }
 
-SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {
-  files_[0].path = kRegularPath;
-  files_[1].path = kBoldPath;
+SdlText::SdlText(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer) {
+  files_[0].path = std::move(fonts.regular);
+  files_[1].path = std::move(fonts.bold);
 }
 
 TTF_Font* SdlText::font(int pixelSize, bool bold) {
@@ -27,21 +28,20 @@ TTF_Font* SdlText::font(int pixelSize, bool bold) {
   FontFile& file = files_[bold ? 1 : 0];
   if (file.failed) return nullptr;
   if (!file.data) {
-    // Opened separately so a missing file reports the open error, not a null-stream one.
-    SDL_RWops* rw = SDL_RWFromFile(file.path, "rb");
-    if (rw) file.data.reset(SDL_LoadFile_RW(rw, &file.size, 1));
-    if (!file.data) {
+    file.data = readWholeFile(file.path);
+    if (!file.data || file.data->empty()) {
+      // One line per font file; text in that font is then simply not drawn.
       file.failed = true;
-      logError(std::string("Font missing: ") + file.path + " (" + SDL_GetError() + ")");
+      logError("Font missing: " + file.path + "; text in this font is not drawn");
       return nullptr;
     }
   }
   // freesrc=1 frees only the RWops wrapper; the bytes stay owned by `file`.
-  SDL_RWops* rw = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data->data(), static_cast<int>(file.data->size()));
   FontPtr opened(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
   if (!opened) {
     file.failed = true;
-    logError(std::string("Font missing: ") + file.path + " (" + TTF_GetError() + ")");
+    logError("Font unreadable: " + file.path + " (" + TTF_GetError() + "); text in this font is not drawn");
     return nullptr;
   }
   // Subpixel glyph positions make line widths scale with the font size, so text wraps the

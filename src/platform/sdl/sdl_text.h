@@ -1,7 +1,8 @@
-// Text for the SDL renderer: DejaVu Sans fonts per pixel size and cached rendered-text textures.
+// Text for the SDL renderer: the platform's fonts per pixel size and cached rendered-text textures.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace engine::sdl {
 
 enum class LineAlign { Left, Center, Right };
 
+// The font files text is drawn with; the backend names them (a system font natively, a packaged
+// free font where there is no system one).
+struct FontFiles {
+  std::string regular;
+  std::string bold;
+};
+
 struct TextTexture {
   TexturePtr texture;  // white glyphs; the caller tints with the text colour
   int width = 0;
@@ -20,10 +28,7 @@ struct TextTexture {
 
 class SdlText {
  public:
-  static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-  explicit SdlText(SDL_Renderer* renderer);
+  SdlText(SDL_Renderer* renderer, FontFiles fonts);
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
@@ -65,9 +70,8 @@ class SdlText {
   };
   // A font file read into memory once, so each pixel size opens from memory.
   struct FontFile {
-    const char* path = nullptr;
-    SdlMemory data;
-    std::size_t size = 0;
+    std::string path;
+    std::optional<std::string> data;
     bool failed = false;
   };
 

@@ -1,0 +1,106 @@
+// The program's frame driver on a headless backend whose clock the test moves: idle waits, the
+// frame after a wait, --quit-after, after-frame callbacks and a start that fails.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/scratch.h"
+
+namespace {
+
+using engine::HeadlessBackend;
+
+class AppDriver : public testing::Test {
+ protected:
+  // The game on a backend that is not --headless: the driver waits and paces as in a window.
+  std::unique_ptr<app::App> start(app::AppOptions options = {}) {
+    options.contentDir = TARNFOLD_CONTENT_DIR;
+    if (options.scene.empty()) options.scene = "Game";  // the board alone
+    auto owned = std::make_unique<HeadlessBackend>(450, 800);
+    backend = owned.get();
+    backend->setRedrawEveryFrame(false);
+    return std::make_unique<app::App>(options, std::move(owned), data.path().string());
+  }
+  // Steps at the display rate until the driver first waits; returns whether it did.
+  bool runUntilIdle(app::App& a, int maxFrames = 240) {
+    for (int i = 0; i < maxFrames; ++i) {
+      backend->advance(backend->displayFrameInterval());
+      if (!a.step()) return false;
+      a.waitForNextFrame();
+      if (!backend->waits().empty()) return true;
+    }
+    return false;
+  }
+
+  engine::LogCapture log;
+  engine::testing_support::ScratchDir data;
+  HeadlessBackend* backend = nullptr;
+};
+
+TEST_F(AppDriver, AnIdleBoardWaitsAndTheFrameAfterTheWaitStepsOneDisplayFrame) {
+  auto a = start();
+  ASSERT_TRUE(runUntilIdle(*a)) << "the board never settled";
+  EXPECT_DOUBLE_EQ(backend->waits().back(), engine::World::kMaxIdleWait);
+
+  const double before = a->world().unscaledTime();
+  backend->advance(5);  // asleep until a press five seconds later
+  ASSERT_TRUE(a->step());
+  EXPECT_FLOAT_EQ(a->world().unscaledDeltaTime(), static_cast<float>(backend->displayFrameInterval()));
+  EXPECT_NEAR(a->world().unscaledTime() - before, 5, 1e-3) << "the clocks caught up with the wait";
+
+  // A frame that follows pacing, not a wait, takes its real step.
+  a->world().requestFrame();
+  const size_t waits = backend->waits().size();
+  a->waitForNextFrame();
+  EXPECT_EQ(backend->waits().size(), waits) << "paced, not waited";
+  backend->advance(0.05);
+  ASSERT_TRUE(a->step());
+  EXPECT_FLOAT_EQ(a->world().unscaledDeltaTime(), 0.05f);
+}
+
+TEST_F(AppDriver, QuitAfterBoundsTheWaitAndEndsTheProgram) {
+  app::AppOptions options;
+  options.quitAfter = 2;
+  auto a = start(options);
+  ASSERT_TRUE(runUntilIdle(*a));
+  const double elapsed = backend->now();
+  backend->advance(1.5 - elapsed);
+  ASSERT_TRUE(a->step());
+  a->waitForNextFrame();
+  EXPECT_NEAR(backend->waits().back(), 0.5, 1e-6) << "no longer than until the quit";
+  backend->advance(0.5);
+  EXPECT_FALSE(a->step());
+  EXPECT_EQ(a->finish(), 0);
+}
+
+TEST_F(AppDriver, AfterFrameCallbacksRunOncePerStepInOrder) {
+  auto a = start();
+  std::vector<std::string> calls;
+  a->addAfterFrame([&](engine::World&) { calls.push_back("first"); });
+  a->addAfterFrame([&](engine::World&) { calls.push_back("second"); });
+  a->addAfterFrame([](engine::World&) { throw std::runtime_error("broken hook"); });
+  for (int i = 0; i < 2; ++i) {
+    backend->advance(1.0 / 60);
+    ASSERT_TRUE(a->step());
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
+  EXPECT_EQ(log.count("Exception in after-frame callback: broken hook"), 2) << "a failing callback is logged";
+}
+
+TEST_F(AppDriver, AStartSceneThatCannotLoadEndsWithExitCodeOne) {
+  app::AppOptions options;
+  options.scene = "NoSuchScene";
+  auto a = start(options);
+  EXPECT_FALSE(a->step());
+  EXPECT_EQ(a->finish(), 1);
+  EXPECT_TRUE(log.contains("Start scene could not be loaded: NoSuchScene"));
+}
+
+}  // namespace

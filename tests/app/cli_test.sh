@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The tarnfold command line: options it refuses before starting (exit 2, with a clear reason),
+# and that good ones still start and stop cleanly. Runs the program headless.
+set -euo pipefail
+bin=${1:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
+content=${2:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+run() {
+  "$bin" --headless --data-dir "$work/data" --quit-after 0.2 "$@" >"$work/out.txt" 2>&1
+}
+
+# A content folder with only some of the packs.
+mkdir -p "$work/partial/tarnfold"
+cp "$content/tarnfold/0" "$content/tarnfold/2" "$work/partial/tarnfold/"
+
+# refused: arguments | what the message must say
+refused=(
+  "--content $content --level 0:50|pack 0 has 50 levels (0 to 49)"
+  "--content $content --level 4:2147483647|pack 4 has 50 levels"
+  "--content $content --level 0:2147483648|--level wants D:L"
+  "--content $content --level 5:0|--level wants D:L"
+  "--content $work/nowhere|content folder $work/nowhere does not exist"
+  "--content $work/partial|lacks the level packs tarnfold/1, tarnfold/3, tarnfold/4"
+  "--content $content --quit-after nan|--quit-after wants a finite number"
+  "--content $content --quit-after inf|--quit-after wants a finite number"
+  "--content $content --quit-after -inf|--quit-after wants a finite number"
+  "--content $content --quit-after 1e999|--quit-after wants a finite number"
+  "--content $content --log-file $work/no/such/folder/x.log|--log-file: folder $work/no/such/folder does not exist"
+)
+for c in "${refused[@]}"; do
+  args=${c%%|*}
+  want=${c#*|}
+  status=0
+  # shellcheck disable=SC2086  # the arguments are split on purpose
+  run $args || status=$?
+  [ "$status" -eq 2 ] || fail "$args: exit $status, wanted 2: $(cat "$work/out.txt")"
+  grep -qF -- "$want" "$work/out.txt" || fail "$args: message lacks '$want': $(cat "$work/out.txt")"
+done
+[ ! -e "$work/no" ] || fail "a refused --log-file still created its folders"
+[ ! -e "$work/data" ] || fail "a refused start still created the data folder"
+
+# accepted: the last level of a pack, a log file in an existing folder, a whole --quit-after.
+run --content "$content" --level 4:49 --log-file "$work/ok.log" --quit-after 1 || fail "good options refused: $(cat "$work/out.txt")"
+grep -qF "Tarnfold stopped" "$work/ok.log" || fail "the log file does not show a clean stop"
+grep -qiE "error" "$work/ok.log" && fail "errors on a good start: $(cat "$work/ok.log")"
+echo "ok: command line"
