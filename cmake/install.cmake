@@ -53,11 +53,14 @@ else()
       set(summary "solve, check, generate and measure Tarnfold level packs")
     endif()
     set(page ${CMAKE_BINARY_DIR}/man/${prog}.6)
+    # Sections the --help text has no room for (files, environment, see also).
+    set(extra ${TARNFOLD_PACKAGING}/man/${prog}.h2m)
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
       COMMAND ${HELP2MAN} --no-info --section=6 --name=${summary}
-              --version-string=${TARNFOLD_VERSION} --output=${page} $<TARGET_FILE:${prog}>
-      DEPENDS ${prog}
+              --version-string=${TARNFOLD_VERSION} --include=${extra} --output=${page}
+              $<TARGET_FILE:${prog}>
+      DEPENDS ${prog} ${extra}
       COMMENT "Manual page for ${prog}"
       VERBATIM)
     list(APPEND man_pages ${page})
