@@ -1,6 +1,5 @@
 // Entry point of the tarnfold program: options, backend, log, then the native frame driver.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/app_options.h"
+#include "app/content_location.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -19,12 +19,10 @@
 namespace {
 
 std::string defaultContentDir(const char* argv0) {
-  // Next to the program first (an installed layout), then the source tree it was built from.
-  std::error_code ec;
-  auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec).parent_path();
-  for (auto candidate : {exe / "content", exe.parent_path() / "content"})
-    if (std::filesystem::is_directory(candidate / "tarnfold", ec)) return candidate.string();
-  return TARNFOLD_CONTENT_DIR;
+  // The build system fixes these: the build folder, the source tree's content, and where the
+  // installed content sits relative to the installed program.
+  const app::ContentLayout layout{TARNFOLD_BUILD_DIR, TARNFOLD_CONTENT_DIR, TARNFOLD_INSTALLED_CONTENT};
+  return app::contentDirFor(app::executablePath(argv0), layout).string();
 }
 
 // Lines logged while the backend starts, before the log file can be opened (its folder comes
