@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/backend.h"
 #include "platform/layering.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -23,10 +24,12 @@ GameObject& buildHintsShop(GameObject& parent) {
   if (!scenePtr) throw std::logic_error("the hints shop needs a parent in a scene");
   Scene& scene = *scenePtr;
 
-  GameObject& root = scene.create("PanelBuyCoin", &parent);
+  // The dim covers the shop's screen and, in the shop's high layer, is hit before anything of the
+  // screen beneath: presses there go nowhere. It moves with its screen when screens slide.
+  GameObject& root = makeRect(scene, &parent, "PanelBuyCoin", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
   root.AddComponent<SortingGroup>(kHintsShopOrder);
   root.AddComponent<CanvasGroup>();
-  root.AddComponent<ScreenMask>(Color{0.02f, 0.03f, 0.06f, 0.7f});
+  root.AddComponent<Image>(Color{0.02f, 0.03f, 0.06f, 0.7f}).raycastTarget = true;
   PanelBuyCoin& shop = root.AddComponent<PanelBuyCoin>();
   Ref<PanelBuyCoin> ref(shop);
   auto click = [ref](GameObject& g) {
