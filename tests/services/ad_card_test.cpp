@@ -176,3 +176,24 @@ TEST_F(AdCardTest, TipsFollowOneAnotherFromShowToShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdCardTeardownTest, ACardStillUpWhenTheWorldEndsEndsWithIt) {
+  bool heard = false;
+  {
+    testing_support::Harness h;
+    h.world.registerScene("Menu", [](engine::Scene& scene) { scene.create("Main Camera").AddComponent<engine::Camera>(); });
+    h.world.loadSceneNow("Menu");
+    auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();
+    ads.addPlacement("Reward", AdFormat::Rewarded);
+    scenes::installAdCards(h.world, ads);
+    ads.initialize("id");
+    ads.show("Reward", [&heard](AdResult) { heard = true; });
+    h.frames(3);
+    ASSERT_NE(h.find("AdCard"), nullptr);
+  }
+  EXPECT_FALSE(heard) << "no answer runs once the world is gone";
+}
+
+}  // namespace
