@@ -3,6 +3,8 @@
 # the rewarded card, which counts down before it offers to collect; collecting adds two hints,
 # and they are still there after the program has been closed and started again.
 source "$(dirname "$0")/lib.sh"
+# The texts checked below are the English table's, whatever language the machine runs in.
+export LANGUAGE=en LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 start_x
 start_game --quit-after 60
