@@ -67,7 +67,7 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
                               TextAlign::MiddleCenter);
   card.countdown = countdown;
 
-  const Vec2 buttonAt{0, -300}, buttonSize{380, 104};
+  const Vec2 buttonAt{0, -300}, buttonSize{460, 104};
   if (rewarded) {
     Button& skip = makeIconButton(scene, &panel, "btnSkip", "\xC2\xBB", Localization::Get("adSkip"), buttonAt,
                                   buttonSize, [ref] { ref->skip(); });

@@ -42,16 +42,17 @@ GameObject& buildHintsShop(GameObject& parent) {
             TextAlign::MiddleCenter, true);
 
   // The hints left: a bulb-yellow coin with a "?" beside the count.
-  GameObject& counter = makeRect(scene, &panel, "hints", {0, 190}, {420, 80});
+  GameObject& counter = makeRect(scene, &panel, "hints", {0, 190}, {480, 80});
   counter.AddComponent<Image>(palette::kCell, roundedStyle(40, palette::kBoard)).raycastTarget = false;
-  GameObject& coin = makeRect(scene, &counter, "coin", {-160, 0}, {60, 60});
+  GameObject& coin = makeRect(scene, &counter, "coin", {-190, 0}, {60, 60});
   ShapeStyle round;
   round.ellipse = true;
   round.gradient = true;
   round.gradientTop = palette::kShortHTop;
   coin.AddComponent<Image>(palette::kShortH, round).raycastTarget = false;
   makeLabel(scene, &coin, "glyph", "?", {0, 0}, {60, 60}, 40, Color::hex(0x3a2606), TextAlign::MiddleCenter, true);
-  makeLabel(scene, &counter, "lbHints", "", {30, 0}, {320, 80}, 40, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &counter, "lbHints", "", {30, 0}, {380, 80}, 38, palette::kText, TextAlign::MiddleCenter, true)
+      .wrap = false;
 
   // The free row: a play icon, the price, what it gives, and its button.
   GameObject& row = makeRect(scene, &panel, "row3", {0, -40}, {540, 300});
@@ -70,7 +71,7 @@ GameObject& buildHintsShop(GameObject& parent) {
                  nullptr, true)
       .addListener(click);
 
-  makeIconButton(scene, &panel, "btnClose", "\xC3\x97", Localization::Get("btnClose"), {0, -290}, {320, 100},
+  makeIconButton(scene, &panel, "btnClose", "\xC3\x97", Localization::Get("btnClose"), {0, -290}, {380, 100},
                  nullptr)
       .addListener(click);
 
