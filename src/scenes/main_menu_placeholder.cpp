@@ -9,8 +9,13 @@
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "scenes/hints_shop_panel.h"
+#include "scenes/icon_button.h"
 #include "scenes/theme.h"
 #include "services/game_manager.h"
+#include "services/localization.h"
+#include "services/localization_setup.h"
+#include "services/text_localizer.h"
 #include "services/music_script.h"
 
 namespace scenes {
@@ -30,6 +35,14 @@ class MenuStandIn : public Component {
     Quorvid_tarnfold::GameManager::getInstance().init();
     refresh();
   }
+  // The shop lies inactive under the menu until asked for.
+  void openShop() {
+    auto& gm = Quorvid_tarnfold::GameManager::getInstance();
+    if (Quorvid_tarnfold::GameData::getInstance().isLock) return;
+    gm.playSfx("click");
+    if (shop) shop->SetActive(true);
+  }
+  Ref<GameObject> shop;
   void play() {
     Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
     if (GameObject* menu = GameObject::Find(world(), "all_mainMenu")) menu->SetActive(false);
@@ -74,6 +87,12 @@ void registerMainMenuPlaceholder(World& world) {
         makeLabel(scene, &root, "bestScore", "", {0, 220}, {640, 60}, 34, palette::kTextDim);
         makeButton(
             scene, &root, "btnStart", "Play", {0, -40}, {360, 110}, [ref] { ref->play(); }, true);
+        Quorvid_tarnfold::placeLocalization(scene);
+        Button& shopButton = makeIconButton(scene, &root, "btnShop", "?", Quorvid_tarnfold::Localization::Get("btnShop"),
+                                            {0, -190}, {360, 100}, [ref] { ref->openShop(); });
+        if (GameObject* label = shopButton.gameObject().findChild("Text"))
+          label->AddComponent<Quorvid_tarnfold::TextLocalizer>("btnShop");
+        standIn.shop = buildHintsShop(root);
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});
 }

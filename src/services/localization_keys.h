@@ -20,6 +20,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "levelComplete", "btnNext", "btnOK", "btnRetry",
     // Hints shop.
     "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
+    // Advertisement cards: the badges, the tips (about playing and the level editor), the
+    // countdowns ("{0}" stands for the seconds left) and the rewarded card's buttons.
+    "adBadge", "adRewardTitle", "adTip1", "adTip2", "adTip3", "adEditor", "adCloseIn", "adCountdown",
+    "adRewardReady", "adSkip", "adCollect",
 });
 
 }  // namespace Quorvid_tarnfold
