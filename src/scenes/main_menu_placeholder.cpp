@@ -9,9 +9,14 @@
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "scenes/leaderboard_panel.h"
 #include "scenes/theme.h"
 #include "services/game_manager.h"
+#include "services/localization.h"
+#include "services/localization_format.h"
+#include "services/localization_setup.h"
 #include "services/music_script.h"
+#include "services/text_localizer.h"
 
 namespace scenes {
 
@@ -35,6 +40,12 @@ class MenuStandIn : public Component {
     if (GameObject* menu = GameObject::Find(world(), "all_mainMenu")) menu->SetActive(false);
     world().loadScene("Game", LoadMode::Additive);
   }
+  void showLeaderboard() {
+    auto& gm = Quorvid_tarnfold::GameManager::getInstance();
+    if (Quorvid_tarnfold::GameData::getInstance().isLock) return;
+    gm.playSfx("click");
+    gm.ShowLeaderboard();
+  }
 
  private:
   void back() {
@@ -52,9 +63,15 @@ class MenuStandIn : public Component {
     auto& gd = Quorvid_tarnfold::GameData::getInstance();
     if (GameObject* l = GameObject::Find(world(), "bestScore"))
       if (auto* t = l->GetComponent<Text>())
-        t->text = "Solved " + std::to_string(gd.bestScore) + (gd.bestScore == 1 ? " level" : " levels");
+        t->text = Quorvid_tarnfold::fillPlaceholders(Quorvid_tarnfold::Localization::Get("menuSolved"),
+                                                     {std::to_string(gd.bestScore)});
   }
 };
+
+// The label of a button follows the language tables.
+void localizeLabel(Button& button, const char* key) {
+  if (GameObject* label = button.gameObject().findChild("Text")) label->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
+}
 
 }  // namespace
 
@@ -62,6 +79,7 @@ void registerMainMenuPlaceholder(World& world) {
   world.registerScene(
       "MainMenu",
       [](Scene& scene) {
+        Quorvid_tarnfold::placeLocalization(scene);
         MenuStandIn& standIn = scene.create("PanelFade").AddComponent<MenuStandIn>();
         Ref<MenuStandIn> ref(standIn);
         GameObject& root = scene.create("all_mainMenu");
@@ -70,10 +88,21 @@ void registerMainMenuPlaceholder(World& world) {
         cam.AddComponent<Camera>();
         makeBackground(scene, &root, "Background");
         makeLabel(scene, &root, "maintitle", "Tarnfold", {0, 360}, {640, 120}, 96, palette::kText,
-                  TextAlign::MiddleCenter, true);
+                  TextAlign::MiddleCenter, true)
+            .gameObject()
+            .AddComponent<Quorvid_tarnfold::TextLocalizer>("mainTitle");
         makeLabel(scene, &root, "bestScore", "", {0, 220}, {640, 60}, 34, palette::kTextDim);
-        makeButton(
-            scene, &root, "btnStart", "Play", {0, -40}, {360, 110}, [ref] { ref->play(); }, true);
+        localizeLabel(makeButton(
+                          scene, &root, "btnStart", "Play", {0, -40}, {360, 110}, [ref] { ref->play(); }, true),
+                      "btnStart");
+        Button& board = makeButton(scene, &root, "btnGC", "Leaderboard", {0, -180}, {360, 100},
+                                   [ref] { ref->showLeaderboard(); });
+        localizeLabel(board, "btnGC");
+        makeTrophyIcon(scene, &board.gameObject(), {-132, 0}, 52);
+        if (GameObject* label = board.gameObject().findChild("Text")) {
+          label->setLocalPosition({24, 0, 0});
+          if (auto* rect = label->GetComponent<RectTransform>()) rect->size = {270, 100};
+        }
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});
 }

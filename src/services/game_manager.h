@@ -2,6 +2,7 @@
 // audio service, the mutes, and the seams to the language and the online services.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/services/leaderboard.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -47,6 +49,24 @@ class GameManager {
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
   void setSfxMuted(bool muted);
+
+  // ---- Leaderboard (game_manager_leaderboard.cpp). ----
+  // True once the leaderboard service has reported a successful sign-in; never reset.
+  bool isAuthored = false;
+  // Signs the local player in, once per run (the start-up load's setupLeaderboard).
+  void initGameCenter();
+  // The service's answers to the sign-in and the loads that follow it.
+  void HandleAuthenticated(bool success);
+  void HandleFriendsLoaded(bool success);
+  void HandleAchievementsLoaded(const std::vector<engine::Achievement>& achievements);
+  void HandleAchievementDescriptionsLoaded(const std::vector<engine::AchievementDescription>& descriptions);
+  // Hands GameData.bestScore to the leaderboard once signed in; silent before. The game screen
+  // calls it after every win.
+  void submitGameCenter();
+  void ReportScore(const std::string& leaderboardId, std::int64_t score);
+  // The main menu's leaderboard button: opens the board screen once signed in.
+  void ShowLeaderboard();
+  // ---- End of leaderboard. ----
 
   engine::Ref<engine::GameObject> music;
   engine::Ref<engine::AudioSource> bgMusic;

@@ -20,6 +20,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "levelComplete", "btnNext", "btnOK", "btnRetry",
     // Hints shop.
     "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
+    // Leaderboard panel ("btnClose" labels its close button; "{0}" stands for a number), and the
+    // main menu's count of solved levels.
+    "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
+    "leaderboardNone", "menuSolved",
 });
 
 }  // namespace Quorvid_tarnfold
