@@ -42,7 +42,7 @@ std::string difficultyName(size_t d) {
 void makeProgressBar(Scene& scene, GameObject* parent, Vec2 center, float width, LeaderboardSummary::Progress p) {
   constexpr float kHeight = 14;
   GameObject& track = makeRect(scene, parent, "bar", center, {width, kHeight});
-  track.AddComponent<Image>(palette::kCell, roundedStyle(kHeight / 2, palette::kCell)).raycastTarget = false;
+  track.AddComponent<Image>(palette::kBoardRim, roundedStyle(kHeight / 2, palette::kBoardRim)).raycastTarget = false;
   const float share = p.total > 0 ? std::clamp(static_cast<float>(p.solved) / static_cast<float>(p.total), 0.f, 1.f) : 0;
   if (share <= 0) return;
   const float fill = std::max(kHeight, width * share);
@@ -55,9 +55,10 @@ void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, 
   GameObject& row = makeRect(scene, parent, name, {0, y}, {560, 52});
   const float size = bold ? 34.f : 30.f;
   makeLabel(scene, &row, "name", label, {-150, 0}, {260, 52}, size, palette::kText, TextAlign::MiddleLeft, bold);
-  makeProgressBar(scene, &row, {70, 0}, 170, p);
-  makeLabel(scene, &row, "count", countText(p), {225, 0}, {110, 52}, size, bold ? palette::kText : palette::kTextDim,
-            TextAlign::MiddleRight, bold);
+  makeProgressBar(scene, &row, {50, 0}, 150, p);
+  makeLabel(scene, &row, "count", countText(p), {210, 0}, {140, 52}, size, bold ? palette::kText : palette::kTextDim,
+            TextAlign::MiddleRight, bold)
+      .wrap = false;
 }
 
 void makeSectionHeading(Scene& scene, GameObject* parent, const std::string& name, std::string_view key, float y) {

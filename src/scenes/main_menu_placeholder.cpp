@@ -95,13 +95,15 @@ void registerMainMenuPlaceholder(World& world) {
         localizeLabel(makeButton(
                           scene, &root, "btnStart", "Play", {0, -40}, {360, 110}, [ref] { ref->play(); }, true),
                       "btnStart");
-        Button& board = makeButton(scene, &root, "btnGC", "Leaderboard", {0, -180}, {360, 100},
+        Button& board = makeButton(scene, &root, "btnGC", "Leaderboard", {0, -180}, {420, 100},
                                    [ref] { ref->showLeaderboard(); });
         localizeLabel(board, "btnGC");
-        makeTrophyIcon(scene, &board.gameObject(), {-132, 0}, 52);
+        // The cup on the left, the word beside it.
+        makeTrophyIcon(scene, &board.gameObject(), {-160, 0}, 52);
         if (GameObject* label = board.gameObject().findChild("Text")) {
-          label->setLocalPosition({24, 0, 0});
-          if (auto* rect = label->GetComponent<RectTransform>()) rect->size = {270, 100};
+          label->setLocalPosition({28, 0, 0});
+          if (auto* rect = label->GetComponent<RectTransform>()) rect->size = {330, 100};
+          if (auto* text = label->GetComponent<Text>()) text->fontSize = 34;
         }
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});
