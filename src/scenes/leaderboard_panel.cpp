@@ -146,15 +146,25 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   const size_t shown = std::min(summary.best.size(), static_cast<size_t>(kLeaderboardBestRows));
   for (size_t i = 0; i < shown; ++i) makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
 
-  Ref<GameObject> self(root);
   makeButton(
       *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get("btnClose"), {0, -475}, {320, 96},
-      [self] {
+      [] {
         Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
-        if (self) World::current().destroy(*self);
+        closeLeaderboardPanel(World::current());
       },
       true);
   return root;
+}
+
+bool closeLeaderboardPanel(World& world) {
+  bool closed = false;
+  for (Scene* scene : world.loadedScenes()) {
+    GameObject* panel = scene->findRoot(kLeaderboardPanelName);
+    if (!panel || panel->dying()) continue;
+    world.destroy(*panel);
+    closed = true;
+  }
+  return closed;
 }
 
 LocalLeaderboard::Presenter leaderboardPresenter() {

@@ -42,6 +42,10 @@ std::string scoreDate(std::int64_t secondsSinceEpoch);
 // one that is open already. Its close button removes it. Returns the panel's root.
 engine::GameObject& openLeaderboardPanel(engine::World& world, const LeaderboardSummary& summary);
 
+// Closes the open panel (at the frame's destroy point); false when none is open. The back key
+// closes the panel before it leaves the screen beneath.
+bool closeLeaderboardPanel(engine::World& world);
+
 // The presenter the local leaderboard opens: the panel, from GameData and the kept bests.
 engine::LocalLeaderboard::Presenter leaderboardPresenter();
 

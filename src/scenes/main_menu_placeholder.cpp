@@ -49,6 +49,7 @@ class MenuStandIn : public Component {
 
  private:
   void back() {
+    if (closeLeaderboardPanel(world())) return;
     if (!world().findScene("Game")) {
       world().requestQuit();
       return;

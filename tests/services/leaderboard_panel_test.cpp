@@ -14,6 +14,7 @@
 #include "platform/services/score_book.h"
 #include "platform/ui.h"
 #include "scenes/main_menu_placeholder.h"
+#include "scenes/start_scene.h"
 #include "services/game_manager.h"
 #include "services/leaderboard_config.h"
 #include "services/localization.h"
@@ -158,6 +159,21 @@ TEST_F(LeaderboardPanelTest, ThePanelTakesEveryPressUntilItsCloseButtonRemovesIt
   for (const auto& root : h.world.activeScene()->roots())
     if (root->name() == scenes::kLeaderboardPanelName) panels.push_back(root.get());
   EXPECT_EQ(panels.size(), 1u);
+}
+
+TEST_F(LeaderboardPanelTest, TheBackKeyClosesThePanelBeforeItLeavesTheMenu) {
+  scenes::registerStartScene(h.world);
+  h.world.loadSceneNow(scenes::kStartSceneName);
+  h.frames(3);
+  ASSERT_EQ(h.world.activeSceneName(), "MainMenu");
+  clickMenu("btnGC");
+  ASSERT_NE(h.find(scenes::kLeaderboardPanelName), nullptr);
+  h.key(engine::Key::Back);
+  h.frames();
+  EXPECT_EQ(h.find(scenes::kLeaderboardPanelName), nullptr);
+  EXPECT_FALSE(h.world.quitRequested());
+  h.key(engine::Key::Back);
+  EXPECT_TRUE(h.world.quitRequested()) << "with the panel closed the back key leaves the menu as before";
 }
 
 TEST_F(LeaderboardPanelTest, OpeningAgainReplacesTheOpenPanel) {
