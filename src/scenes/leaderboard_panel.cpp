@@ -54,8 +54,10 @@ void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, 
                      LeaderboardSummary::Progress p, float y, bool bold) {
   GameObject& row = makeRect(scene, parent, name, {0, y}, {560, 52});
   const float size = bold ? 34.f : 30.f;
-  makeLabel(scene, &row, "name", label, {-150, 0}, {260, 52}, size, palette::kText, TextAlign::MiddleLeft, bold);
-  makeProgressBar(scene, &row, {50, 0}, 150, p);
+  // One line each: the longest difficulty names of the tables fit at this size.
+  makeLabel(scene, &row, "name", label, {-140, 0}, {280, 52}, size, palette::kText, TextAlign::MiddleLeft, bold)
+      .wrap = false;
+  makeProgressBar(scene, &row, {70, 0}, 130, p);
   makeLabel(scene, &row, "count", countText(p), {210, 0}, {140, 52}, size, bold ? palette::kText : palette::kTextDim,
             TextAlign::MiddleRight, bold)
       .wrap = false;
