@@ -33,7 +33,14 @@ class MenuStandIn : public Component {
   }
   void Start() override {
     Quorvid_tarnfold::GameManager::getInstance().init();
+    // The count is a filled-in text, so it follows a change of language itself.
+    if (Quorvid_tarnfold::Localization::IsInstance())
+      if (auto* l = Quorvid_tarnfold::Localization::Instance()) l->onLocalize.subscribe(*this, &MenuStandIn::refresh);
     refresh();
+  }
+  void OnDestroy() override {
+    if (Quorvid_tarnfold::Localization::IsInstance())
+      if (auto* l = Quorvid_tarnfold::Localization::Instance()) l->onLocalize.unsubscribe(*this, &MenuStandIn::refresh);
   }
   void play() {
     Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
@@ -60,6 +67,8 @@ class MenuStandIn : public Component {
   }
   // The panel is inactive while the board shows, so it is looked up among the scene's roots.
   GameObject* findMenu() { return gameObject().scene() ? gameObject().scene()->findRoot("all_mainMenu") : nullptr; }
+
+ public:
   void refresh() {
     auto& gd = Quorvid_tarnfold::GameData::getInstance();
     if (GameObject* l = GameObject::Find(world(), "bestScore"))

@@ -193,6 +193,7 @@ TEST_F(LeaderboardPanelTest, TheMenuAndThePanelSpeakTheCurrentLanguage) {
   EXPECT_EQ(text("maintitle"), "Tarnfold");
   Localization::Instance()->SetLanguage(1);  // German, second in the list
   EXPECT_EQ(text("btnGC"), "Bestenliste");
+  EXPECT_EQ(text("bestScore"), "Gelöste Level: 3");
   EXPECT_EQ(text("btnStart"), Localization::Get("btnStart"));
   GameManager::getInstance().ShowLeaderboard();
   EXPECT_EQ(text(panelPath("title")), "Bestenliste");
