@@ -80,7 +80,8 @@ class MenuStandIn : public Component {
 
 // The label of a button follows the language tables.
 void localizeLabel(Button& button, const char* key) {
-  if (GameObject* label = button.gameObject().findChild("Text")) label->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
+  if (GameObject* label = button.gameObject().findChild("Text"))
+    label->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
 }
 
 }  // namespace
