@@ -19,6 +19,7 @@ void GameManager::install(engine::World& world) {
     if (Localization::IsInstance())
       if (Localization* l = Localization::Instance()) l->SetLanguage(GameData::getInstance().GetSystemLaguage());
   };
+  world.single<GameManager>().setupLeaderboard = [] { GameManager::getInstance().initGameCenter(); };
 }
 
 void GameManager::init() {
