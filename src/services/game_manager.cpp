@@ -107,4 +107,6 @@ void GameManager::setSfxMuted(bool muted) {
   engine::World::current().preferences().setInt(kSfxKey, gd.isSfxOn);
 }
 
+void GameManager::showInterestitial() {}
+
 }  // namespace Quorvid_tarnfold

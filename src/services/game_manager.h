@@ -44,6 +44,9 @@ class GameManager {
   // Stops the first effect of each name since the last call and forgets them.
   void stopAllSFX();
 
+  // Interstitial advertisement after a solved level; does nothing until the advertising is wired.
+  void showInterestitial();
+
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
   void setSfxMuted(bool muted);
