@@ -109,4 +109,6 @@ void GameManager::setSfxMuted(bool muted) {
 
 void GameManager::showInterestitial() {}
 
+void GameManager::submitGameCenter() {}
+
 }  // namespace Quorvid_tarnfold
