@@ -79,9 +79,17 @@ TEST_F(Hint, TheLastHintOnTheLastBlockKeepsTheButtonForTheShop) {
   EXPECT_EQ(f.gd().tipRemain, 0);
   EXPECT_EQ(kinds(f), (std::vector<std::string>{"1"}));
   EXPECT_TRUE(f.interactable("btnTip"));
-  // The status label follows within 21 frames, even on a screen left idle.
+  // The status label follows within 21 frames, even on a screen left idle: while it is out of
+  // date the screen asks for frames, and once it is right it rests.
+  const std::string noHints = "No hints left.\nTap Yes to get more.";
+  if (f.tipPanel().lb_notip->text != noHints) {
+    EXPECT_EQ(f.harness.world.idleWait(), 0);
+  }
   f.harness.frames(21);
-  EXPECT_EQ(f.tipPanel().lb_notip->text, "No hints left.\nTap Yes to get more.");
+  EXPECT_EQ(f.tipPanel().lb_notip->text, noHints);
+  // The pushed dots and the hint button's pulse come to rest.
+  f.harness.seconds(5.0f);
+  EXPECT_GT(f.harness.world.idleWait(), 0);
 
   open(f);
   f.click("btnYes");

@@ -45,7 +45,15 @@ void HomePull::FixedUpdate() {
   if (!body) return;
   engine::Vec2 at = body->position();
   engine::Vec2 off{home_.x - at.x, home_.y - at.y};
-  if (std::fabs(off.x) < 0.5f && std::fabs(off.y) < 0.5f) return;
+  if (std::fabs(off.x) < 0.5f && std::fabs(off.y) < 0.5f) {
+    // Damping alone never brings the speed to exactly 0, and a body that still moves keeps
+    // frames coming: a slow body at home is stopped.
+    engine::Vec2 v = body->velocity();
+    if (v.x != 0 || v.y != 0) {
+      if (std::fabs(v.x) < 2 && std::fabs(v.y) < 2) body->setVelocity({0, 0});
+    }
+    return;
+  }
   body->AddForce({off.x * stiffness * body->mass(), off.y * stiffness * body->mass()});
 }
 
