@@ -31,14 +31,15 @@ void flashRed::playFor(float seconds) {
   world().requestFrame();
 }
 
+void flashRed::Update() {
+  if (remaining_ > 0) world().requestFrame();
+}
+
 void flashRed::FixedUpdate() {
   if (remaining_ <= 0) return;
   step();
   remaining_ -= world().deltaTime();
-  if (remaining_ > 0) {
-    world().requestFrame();
-    return;
-  }
+  if (remaining_ > 0) return;
   remaining_ = 0;
   if (engine::SpriteRenderer* r = sp.get()) r->color.a = restAlpha_;
   hasRest_ = false;

@@ -15,6 +15,8 @@ class flashRed : public engine::Cloneable<flashRed> {
 
   void Start() override;
   void FixedUpdate() override;
+  // Asks for the next frame while playing: a frame may run no physics step at all.
+  void Update() override;
 
   // Pulses for this many seconds of game time, then puts the opacity back where it was, so a
   // still screen draws nothing new.
