@@ -69,13 +69,15 @@ TEST(FlashRed, PlaysForAMomentThenRestoresItsOpacityAndRests) {
   auto& f = s.object->AddComponent<flashRed>();
   s.h.frames(2);
   EXPECT_GT(s.h.world.idleWait(), 0) << "still until asked";
+  r.color.a = 0;  // a glow that rests hidden
   f.playFor(0.5f);
   s.h.frames(5);
-  EXPECT_NE(r.color.a, 0.5f);
+  EXPECT_GT(r.color.a, 0.5f) << "the pulse starts visible, from its top";
+  EXPECT_LT(r.color.a, 0.7f);
   EXPECT_EQ(s.h.world.idleWait(), 0) << "a pulse keeps frames coming";
   s.h.seconds(0.6f);
   EXPECT_FALSE(f.playing());
-  EXPECT_FLOAT_EQ(r.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(r.color.a, 0);
   s.h.frames(2);
   EXPECT_GT(s.h.world.idleWait(), 0);
 }

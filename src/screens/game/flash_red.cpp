@@ -26,6 +26,9 @@ void flashRed::playFor(float seconds) {
   if (!hasRest_) {
     restAlpha_ = r->color.a;
     hasRest_ = true;
+    // A glow that rests hidden would only flicker around 0: the pulse starts from its top.
+    r->color.a = 0.7f;
+    spd = -0.01f;
   }
   if (seconds > remaining_) remaining_ = seconds;
   world().requestFrame();
