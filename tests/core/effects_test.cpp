@@ -65,11 +65,10 @@ TEST(FlashRed, FromTheMiddleItPulsesAcrossBothBounds) {
 TEST(FlashRed, PlaysForAMomentThenRestoresItsOpacityAndRests) {
   EffectScene s;
   auto& r = s.object->AddComponent<engine::SpriteRenderer>();
-  r.color.a = 0.5f;
+  r.color.a = 0;  // a glow that rests hidden
   auto& f = s.object->AddComponent<flashRed>();
   s.h.frames(2);
   EXPECT_GT(s.h.world.idleWait(), 0) << "still until asked";
-  r.color.a = 0;  // a glow that rests hidden
   f.playFor(0.5f);
   s.h.frames(5);
   EXPECT_GT(r.color.a, 0.5f) << "the pulse starts visible, from its top";

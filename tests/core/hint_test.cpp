@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "screens/game/flash_red.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_F(Hint, EachYesRemovesTheNextBlockInBuildOrderAndFreesItsCells) {
   EXPECT_EQ(cell(4, 1), 1);
   EXPECT_EQ(f.text("btnTip"), "2");
   EXPECT_TRUE(f.interactable("btnTip"));
+  EXPECT_TRUE(f.harness.find("tipGlow")->GetComponent<flashRed>()->playing()) << "the button glows at a new count";
   EXPECT_FALSE(f.gd().isLock);
 
   open(f);
