@@ -149,4 +149,19 @@ TEST(HomePull, APushedBodyDriftsHomeAndStops) {
   EXPECT_GT(s.h.world.idleWait(), 0) << "at rest, the screen draws nothing new";
 }
 
+TEST(HomePull, HomeMovesWithThePanel) {
+  EffectScene s;
+  engine::GameObject& panel = *s.object;
+  panel.setLocalPosition({720, 0, 0});  // parked right of the view
+  engine::GameObject& dot = s.h.world.findScene("Effects")->create("dot", &panel);
+  dot.setLocalPosition({30, 40, 0});
+  dot.AddComponent<engine::Rigidbody2D>().setLinearDamping(4);
+  dot.AddComponent<HomePull>();
+  s.h.frames(2);
+  panel.setLocalPosition({0, 0, 0});  // slid into view
+  s.h.seconds(3);
+  EXPECT_NEAR(dot.position().x, 30, 0.5f);
+  EXPECT_NEAR(dot.position().y, 40, 0.5f);
+}
+
 }  // namespace

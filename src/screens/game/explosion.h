@@ -32,7 +32,7 @@ class HomePull : public engine::Cloneable<HomePull> {
   void FixedUpdate() override;
 
  private:
-  engine::Vec2 home_;
+  engine::Vec3 home_;  // local position at start
   bool started_ = false;
 };
 
