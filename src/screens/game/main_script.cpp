@@ -65,6 +65,11 @@ void MainScript::Start() {
     if (GameObject* shop = findBelow(gameObject(), kShopName)) panelBuyCoinC = engine::Ref<GameObject>(*shop);
   }
 
+  if (Localization* loc = Localization::Instance()) {
+    loc->onLocalize.subscribe(*this, &MainScript::OnLocalize);
+    localization_ = loc;
+  }
+
   refreshView();
   GameObject* game = GameObject::Find(world(), "all_game");
   if (!game) throw engine::MissingReference("the game panel \"all_game\" is not in the scene");
@@ -81,6 +86,10 @@ void MainScript::Start() {
     init();
   }
   GameData::getInstance().main = engine::Ref<GameScreen>(*this);
+}
+
+void MainScript::OnDestroy() {
+  if (Localization* loc = localization_.get()) loc->onLocalize.unsubscribe(*this, &MainScript::OnLocalize);
 }
 
 void MainScript::refreshView() {
