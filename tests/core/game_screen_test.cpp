@@ -115,6 +115,36 @@ TEST(GameScreen, TheScreenButtonsDoNothingWhileTheKeyBlockLeavesOrTheDialogRuns)
   }
 }
 
+TEST(GameScreen, TheScreenButtonsDoNothingWhileTheHintDialogSlidesOrShows) {
+  enum class State { SlidingIn, Shown, SlidingOut };
+  for (State s : {State::SlidingIn, State::Shown, State::SlidingOut}) {
+    for (const char* button : {"btnRetry", "btnMain", "btnMenu"}) {
+      ScreenFixture f(packOf(kWinInOne), {.tips = 3});
+      f.click("btnTip");
+      if (s != State::SlidingIn) f.harness.seconds(0.25f);
+      if (s == State::SlidingOut) f.click("btnNo");
+      engine::Ref<engine::GameObject> board(f.container());
+      f.click(button);
+      int at = static_cast<int>(s);
+      EXPECT_FALSE(f.screen().fade().shown()) << at << " " << button;
+      f.harness.seconds(1.2f);
+      EXPECT_TRUE(board) << at << " " << button << ": the board was not rebuilt";
+      EXPECT_NE(f.harness.world.findScene("Game"), nullptr) << at << " " << button;
+      EXPECT_EQ(f.harness.world.loadedScenes().size(), 2u) << at << " " << button;
+    }
+  }
+}
+
+TEST(GameScreen, AStandAloneReturnToTheLevelsLoadsTheLevelMenuWithoutALock) {
+  ScreenFixture f(packOf(kWinInOne));
+  f.screen().loadLevelScene();
+  EXPECT_FALSE(f.gd().isLock);
+  EXPECT_FALSE(f.screen().fade().shown());
+  f.harness.frames(2);
+  EXPECT_NE(f.harness.world.findScene("LevelMenu"), nullptr);
+  EXPECT_EQ(f.harness.world.findScene("Game"), nullptr);
+}
+
 TEST(GameScreen, LoadMainSceneIsIgnoredWhileLockedAndOtherwiseSwitchesTheEffectOff) {
   ScreenFixture f(packOf(kWinInOne));
   f.gd().isLock = true;
