@@ -145,6 +145,32 @@ TEST(GameScreen, AStandAloneReturnToTheLevelsLoadsTheLevelMenuWithoutALock) {
   EXPECT_EQ(f.harness.world.findScene("Game"), nullptr);
 }
 
+TEST(GameScreen, ControlsClickOnlyWhenTheyActAndAWinSoundsOnce) {
+  ScreenFixture f(packOf(kWinInOne), {.withSound = true});
+  ASSERT_NE(f.harness.find("music"), nullptr) << "the bootstrap plays the sounds";
+  f.click("btnRetry");
+  f.harness.frames(2);
+  EXPECT_EQ(f.playsOf("click"), 1);
+  f.forgetSounds();
+  f.dragKeyToExit();
+  for (const char* button : {"btnRetry", "btnMain", "btnMenu"}) f.click(button);
+  EXPECT_EQ(f.playsOf("click"), 0) << "locked controls keep quiet";
+  f.click("btnTip");
+  EXPECT_EQ(f.playsOf("click"), 1) << "the hint button clicks even while locked";
+  f.harness.seconds(2.1f);
+  EXPECT_EQ(f.playsOf("win"), 1);
+  f.forgetSounds();
+  // During the scale-in continue keeps quiet, retry clicks.
+  f.winPanel().OnContinueEventHandler();
+  EXPECT_EQ(f.playsOf("click"), 0);
+  f.winPanel().OnRetryEventHandler();
+  EXPECT_EQ(f.playsOf("click"), 1);
+  f.harness.seconds(1.1f);
+  f.forgetSounds();
+  f.clickWin("btnConti");
+  EXPECT_EQ(f.playsOf("click"), 1);
+}
+
 TEST(GameScreen, LoadMainSceneIsIgnoredWhileLockedAndOtherwiseSwitchesTheEffectOff) {
   ScreenFixture f(packOf(kWinInOne));
   f.gd().isLock = true;
