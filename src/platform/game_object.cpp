@@ -226,3 +226,16 @@ GameObject* GameObject::Find(World& world, std::string_view name) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+GameObject* GameObject::findDescendant(std::string_view name) const {
+  for (const auto& child : children_) {
+    if (child->dying()) continue;
+    if (child->name() == name) return child.get();
+    if (GameObject* found = child->findDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -49,6 +49,9 @@ class GameObject : public Object {
   int siblingIndex() const;
   // A direct child by name, or a path of names separated by '/'.
   GameObject* findChild(std::string_view path) const;
+  // The first descendant of this name, depth first, active or not; objects being torn down are
+  // skipped.
+  GameObject* findDescendant(std::string_view name) const;
   // Moves this object under newParent (nullptr: a root of its scene), keeping its world
   // position unless asked otherwise.
   void setParent(GameObject* newParent, bool worldPositionStays = true);

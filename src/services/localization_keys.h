@@ -28,6 +28,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // main menu's count of solved levels.
     "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
     "leaderboardNone", "menuSolved",
+    // Game screen: the word on the hint button, beside its count.
+    "btnTip",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -22,22 +22,13 @@ void setLabel(engine::GameObject* object, const char* key) {
 }
 }  // namespace
 
-engine::GameObject* findBelow(engine::GameObject& root, std::string_view name) {
-  for (const auto& child : root.children()) {
-    if (child->dying()) continue;
-    if (child->name() == name) return child.get();
-    if (engine::GameObject* found = findBelow(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 void PanelBuyCoin::find() {
   if (found_) return;
   found_ = true;
   panel = gameObject().findChild("panel");
   // Under this shop only: another shop's row must never be the one this shop fills.
-  row3_ = findBelow(gameObject(), "row3");
-  if (engine::GameObject* h = findBelow(gameObject(), "lbHints")) hints_ = h->GetComponent<engine::Text>();
+  row3_ = gameObject().findDescendant("row3");
+  if (engine::GameObject* h = gameObject().findDescendant("lbHints")) hints_ = h->GetComponent<engine::Text>();
 }
 
 void PanelBuyCoin::Start() {

@@ -46,7 +46,4 @@ class PanelBuyCoin : public engine::Component {
   engine::Ref<engine::Text> hints_;
 };
 
-// Below root, the first object named name in hierarchy order (depth first, inactive ones too).
-engine::GameObject* findBelow(engine::GameObject& root, std::string_view name);
-
 }  // namespace Quorvid_tarnfold

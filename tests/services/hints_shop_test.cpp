@@ -43,7 +43,7 @@ class HintsShopTest : public services_test::BootstrapFixture {
     h.frames();
   }
   static GameObject& below(GameObject& shop, const char* name) {
-    GameObject* g = findBelow(shop, name);
+    GameObject* g = shop.findDescendant(name);
     if (!g) throw std::runtime_error(std::string("no ") + name);
     return *g;
   }
