@@ -21,6 +21,8 @@ using engine::GameObject;
 
 namespace {
 GameObject* find(engine::World& w, const char* name) { return GameObject::Find(w, name); }
+constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
+constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
 }  // namespace
 
 void LevelEditor::Awake() { firstActivation(); }
@@ -184,6 +186,7 @@ void LevelEditor::play() {
     gd.isTesting = true;
     isTesting = false;
     if (playText) playText->text = Localization::Get("editorEdit");
+    if (playIcon) playIcon->text = kEditIcon;
     if (GameObject* ed = editorScene.get()) ed->SetActive(false);
     // Showing the test half starts its board (EditorTest), which reads testData at the end of
     // the frame.
@@ -192,6 +195,7 @@ void LevelEditor::play() {
     if (GameObject* t = testScene.get()) t->SetActive(false);
     if (GameObject* ed = editorScene.get()) ed->SetActive(true);
     if (playText) playText->text = Localization::Get("editorPlay");
+    if (playIcon) playIcon->text = kPlayIcon;
     isTesting = true;
   }
 }

@@ -34,6 +34,7 @@ class LevelEditor : public engine::Component {
   engine::Ref<engine::GameObject> editorScene;
   engine::Ref<engine::GameObject> testScene;
   engine::Ref<engine::Text> playText;
+  engine::Ref<engine::Text> playIcon;  // optional: the icon beside the caption
   // The solver's answer for the recorded level; optional scene content.
   engine::Ref<engine::Text> verdictText;
   bool isTesting = true;  // true while editing

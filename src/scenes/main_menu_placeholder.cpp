@@ -11,6 +11,7 @@
 #include "platform/world.h"
 #include "scenes/theme.h"
 #include "services/game_manager.h"
+#include "services/text_localizer.h"
 #include "services/music_script.h"
 
 namespace scenes {
@@ -34,6 +35,10 @@ class MenuStandIn : public Component {
     Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
     if (GameObject* menu = GameObject::Find(world(), "all_mainMenu")) menu->SetActive(false);
     world().loadScene("Game", LoadMode::Additive);
+  }
+  void openEditor() {
+    Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
+    world().loadScene("Editor");
   }
 
  private:
@@ -74,6 +79,11 @@ void registerMainMenuPlaceholder(World& world) {
         makeLabel(scene, &root, "bestScore", "", {0, 220}, {640, 60}, 34, palette::kTextDim);
         makeButton(
             scene, &root, "btnStart", "Play", {0, -40}, {360, 110}, [ref] { ref->play(); }, true);
+        // The level editor: a pencil and the word from the tables.
+        Button& editor = makeButton(scene, &root, "btnEditor", "", {0, -420}, {360, 96}, [ref] { ref->openEditor(); });
+        editor.gameObject().findChild("Text")->AddComponent<Quorvid_tarnfold::TextLocalizer>("btnEditor");
+        makeLabel(scene, &editor.gameObject(), "Icon", "\xE2\x9C\x8E", {-130, 0}, {60, 80}, 40, palette::kText,
+                  TextAlign::MiddleCenter, true);
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});
 }

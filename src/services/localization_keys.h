@@ -20,6 +20,13 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "levelComplete", "btnNext", "btnOK", "btnRetry",
     // Hints shop.
     "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
+    // Level editor: the main menu's button, the editor's captions, the solver's verdicts ("{0}" is
+    // the number of moves) and the saved-levels panel ("{0}", "{1}": size, "{2}": blocks).
+    "btnEditor", "editorTitle", "editorSize", "editorHint", "editorPlay", "editorEdit", "editorSave",
+    "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
+    "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
+    "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
+    "editorSavedRow",
 });
 
 }  // namespace Quorvid_tarnfold
