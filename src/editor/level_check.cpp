@@ -35,14 +35,16 @@ class Resumable {
 
   enum class End { running, found, exhausted, limit };
 
+  // Goes on until budget more positions have been found (a position of a big board can have
+  // a hundred neighbours, so found positions, not expanded ones, measure the work).
   End run(std::size_t budget) {
-    std::size_t expanded = 0;
+    const std::size_t stopAt = buf_.states.size() + budget;
     while (end_ == End::running) {
       if (head_ >= buf_.states.size()) {
         end_ = End::exhausted;
         break;
       }
-      if (expanded++ >= budget) break;
+      if (buf_.states.size() >= stopAt) break;
       const auto current = buf_.states[head_];
       const std::size_t from = head_++;
       space_.forEachNeighbour(current, buf_.moved[from], [&](int slot, int, const auto& n) {

@@ -23,7 +23,7 @@ class LevelCheck {
     tooLarge,    // the search reached its state limit before an answer
   };
 
-  // States searched in one step: small boards (bitboard search) finish a 6 x 6 level in one step;
+  // Positions found in one step: small boards (bitboard search) finish a 6 x 6 level in one step;
   // larger ones take their share each frame.
   static constexpr std::size_t kPackedStatesPerStep = 400'000;
   static constexpr std::size_t kWideStatesPerStep = 15'000;
