@@ -31,9 +31,6 @@ void LevelEditor::firstActivation() {
   if (activated_) return;
   activated_ = true;
   engine::World& w = world();
-  GameData& gd = GameData::getInstance();
-  savedDifficulty_ = gd.difficulty;
-  savedLevel_ = gd.cLevel;
   if (GameObject* o = find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
   container = find(w, "container");
   chessBoard = find(w, "editorBoard");
@@ -182,6 +179,8 @@ void LevelEditor::play() {
   GameData& gd = GameData::getInstance();
   if (isTesting) {
     if (!tempLevel) return;
+    // The test object picks random pack levels; the game must go on where the player left it.
+    if (!savedLevel_) savedLevel_ = std::make_pair(gd.difficulty, gd.cLevel);
     gd.testData = *tempLevel;
     gd.isTesting = true;
     isTesting = false;
@@ -254,9 +253,10 @@ bool LevelEditor::loadLevel(const std::string& line) {
 
 void LevelEditor::OnDestroy() {
   if (GameData* gd = GameData::instance()) {
-    // The test object picks random pack levels; the game goes on where the player left it.
-    gd->difficulty = savedDifficulty_;
-    gd->cLevel = savedLevel_;
+    if (savedLevel_) {
+      gd->difficulty = savedLevel_->first;
+      gd->cLevel = savedLevel_->second;
+    }
     gd->isTesting = false;
     gd->testData = nlohmann::json();
     gd->isWin = false;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -76,8 +77,8 @@ class LevelEditor : public engine::Component {
 
   bool activated_ = false;
   LevelCheck check_;
-  int savedDifficulty_ = 0;
-  int savedLevel_ = 0;
+  // The game's difficulty and level before the first play-test, given back on leaving.
+  std::optional<std::pair<int, int>> savedLevel_;
 };
 
 }  // namespace Quorvid_tarnfold
