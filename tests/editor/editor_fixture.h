@@ -33,6 +33,13 @@ inline std::string uniqueDir(const std::string& what) {
   return p.string();
 }
 
+// Whether the captured log has a line starting with prefix (the rest names a detail that may vary).
+inline bool logHasLineStarting(const engine::LogCapture& log, const std::string& prefix) {
+  for (const std::string& l : log.lines())
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 class EditorFixture {
  public:
   explicit EditorFixture(std::string content = TARNFOLD_CONTENT_DIR) : harness(std::move(content)) {

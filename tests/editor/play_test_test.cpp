@@ -186,7 +186,7 @@ TEST(PlayTest, ABrokenPackOrALevelPastItCannotStopAPlayTest) {
   f.clickButton("btnPlay");
   f.harness.frames(2);
   EXPECT_EQ(testBlocks(f).size(), 1u);
-  EXPECT_FALSE(f.harness.log.contains("Board build stopped"));
+  EXPECT_FALSE(logHasLineStarting(f.harness.log, "Board build stopped"));
 }
 
 TEST(PlayTest, LeavingTheEditorEndsTheTestModeAndTheGameBuildsThePackLevel) {
