@@ -16,7 +16,8 @@ using engine::GameObject;
 std::string describeLevelLine(const std::string& line) {
   levels::ParsedLevel p = levels::parseLevel(line);
   if (!p.level) return "?";
-  return fillPlaceholders(Localization::Get("editorSavedRow"),
+  const bool one = p.level->blocks.size() == 1;
+  return fillPlaceholders(Localization::Get(one ? "editorSavedRowOne" : "editorSavedRow"),
                           {std::to_string(p.level->w), std::to_string(p.level->h), std::to_string(p.level->blocks.size())});
 }
 

@@ -85,7 +85,8 @@ Text& iconButton(Scene& scene, GameObject* parent, const std::string& name, cons
   else word.text = Quorvid_tarnfold::Localization::Get(key);
   // The word takes the room right of the icon.
   const float iconRoom = size.y * 0.72f;
-  word.fontSize = size.y * 0.3f;
+  word.fontSize = size.y * 0.29f;
+  word.wrap = false;
   word.gameObject().setLocalPosition({iconRoom / 2, 0, 0});
   if (auto* rt = word.gameObject().GetComponent<RectTransform>()) rt->size = {size.x - iconRoom - 8, size.y};
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconRoom * 0.6f, 0}, {iconRoom * 0.8f, size.y * 0.8f},
@@ -266,10 +267,10 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
     float y = 270 - static_cast<float>(r) * 110;
     GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), {0, y}, {600, 96});
     row.AddComponent<Image>(palette::kBoard, roundedStyle(20, palette::kBoardTop)).raycastTarget = false;
-    Text& label = makeLabel(scene, &row, "Text", "", {-130, 0}, {320, 80}, 28, palette::kText, TextAlign::MiddleLeft);
-    iconButton(scene, &row, "btnLoad" + std::to_string(r), "\xE2\xAC\x86", "editorLoad", {110, 0}, {150, 72},
+    Text& label = makeLabel(scene, &row, "Text", "", {-150, 0}, {270, 80}, 28, palette::kText, TextAlign::MiddleLeft);
+    iconButton(scene, &row, "btnLoad" + std::to_string(r), "\xE2\xAC\x86", "editorLoad", {82, 0}, {158, 76},
                [lib, r] { if (lib) lib->load(r); }, true);
-    iconButton(scene, &row, "btnDelete" + std::to_string(r), "\xE2\x9C\x95", "editorDelete", {240, 0}, {110, 72},
+    iconButton(scene, &row, "btnDelete" + std::to_string(r), "\xE2\x9C\x95", "editorDelete", {228, 0}, {134, 76},
                [lib, r] { if (lib) lib->remove(r); });
     library.rows.push_back({row, label});
   }

@@ -11,6 +11,7 @@
 #include "platform/world.h"
 #include "scenes/theme.h"
 #include "services/game_manager.h"
+#include "services/localization_setup.h"
 #include "services/text_localizer.h"
 #include "services/music_script.h"
 
@@ -67,6 +68,7 @@ void registerMainMenuPlaceholder(World& world) {
   world.registerScene(
       "MainMenu",
       [](Scene& scene) {
+        Quorvid_tarnfold::placeLocalization(scene);
         MenuStandIn& standIn = scene.create("PanelFade").AddComponent<MenuStandIn>();
         Ref<MenuStandIn> ref(standIn);
         GameObject& root = scene.create("all_mainMenu");

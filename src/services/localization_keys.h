@@ -26,7 +26,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
     "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
     "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
-    "editorSavedRow",
+    "editorSavedRow", "editorSavedRowOne",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -85,8 +85,13 @@ TEST(EditorLibrary, SaveListLoadAndDelete) {
   f.clickButton("btnLevels");
   ASSERT_TRUE(f.harness.find("libraryPanel"));
   // Newest first.
-  EXPECT_EQ(f.harness.find("savedLevel0/Text")->GetComponent<engine::Text>()->text, "6\xC3\x97" "6 \xC2\xB7 1 blocks");
-  EXPECT_EQ(f.harness.find("savedLevel1/Text")->GetComponent<engine::Text>()->text, "5\xC3\x97" "5 \xC2\xB7 2 blocks");
+  auto rowText = [&](const char* row) {
+    engine::GameObject* r = f.harness.find(row);
+    engine::GameObject* t = r ? r->findChild("Text") : nullptr;
+    return t ? t->GetComponent<engine::Text>()->text : std::string("(no row)");
+  };
+  EXPECT_EQ(rowText("savedLevel0"), "6\xC3\x97" "6 \xC2\xB7 1 block");
+  EXPECT_EQ(rowText("savedLevel1"), "5\xC3\x97" "5 \xC2\xB7 2 blocks");
   EXPECT_FALSE(f.harness.find("savedLevel2"));
   f.clickButton("btnLoad1");
   EXPECT_FALSE(f.harness.find("libraryPanel"));
