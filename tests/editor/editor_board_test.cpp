@@ -6,6 +6,7 @@
 #include "editor/level_output.h"
 #include "editor_fixture.h"
 #include "levels/level.h"
+#include "levels/pack_check.h"
 
 namespace editor_test {
 namespace {
@@ -241,6 +242,24 @@ TEST(EditorOutput, RecordsWriteTheirKeysInOrder) {
   EXPECT_EQ(n.w, 0);
   EXPECT_EQ(n.h, 0);
   EXPECT_EQ(Quorvid_tarnfold::editorBlockSize("new_blocks5").h, 3);
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST(EditorBoard, ALineFromTheEditorPassesThePackCheck) {
+  EditorFixture f;
+  f.clickButton("btnPlus");
+  f.drop(1, 0, 3);
+  f.drop(3, 3, 3);
+  f.drop(4, 2, 5);
+  f.drop(4, 2, 1);
+  levels::PackChecker checker;
+  checker.addFile("mine", f.json() + "\n");
+  EXPECT_TRUE(checker.problems().empty()) << checker.problems().front().reason;
 }
 
 }  // namespace
