@@ -1,7 +1,8 @@
 // Placing, moving and removing blocks on the editor board.
 #include "editor/drag_in_editor.h"
 
-#include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "editor/level_output.h"
 #include "platform/game_object.h"

@@ -1,6 +1,7 @@
 // The editor's board, its level output and the switch to play-testing.
 #include "editor/level_editor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 

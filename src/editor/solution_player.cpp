@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "services/localization.h"
 
 namespace Quorvid_tarnfold {
 
@@ -42,6 +43,10 @@ std::optional<levels::Level> SolutionPlayer::currentLevel() const {
   return level;
 }
 
+void SolutionPlayer::say(const char* key) {
+  if (statusText) statusText->text = Localization::Get(key);
+}
+
 void SolutionPlayer::solve() {
   GameData& gd = GameData::getInstance();
   if (busy() || gd.isLock || gd.isWin) return;
@@ -60,14 +65,17 @@ void SolutionPlayer::Update() {
   if (!searching_) return;
   check_.step();
   if (check_.busy()) {
+    say("editorVerdictThinking");
     world().requestFrame();
     return;
   }
   searching_ = false;
   if (check_.verdict() != LevelCheck::Verdict::solvable) {
     engine::log("Solve: no solution from here");
+    say(check_.verdict() == LevelCheck::Verdict::tooLarge ? "editorVerdictLarge" : "editorVerdictNone");
     return;
   }
+  say("lb_ins");
   engine::log("Solve: " + std::to_string(check_.moves().size()) + " moves");
   playing_ = true;
   StartCoroutine(playMoves(check_.moves()));

@@ -2,6 +2,7 @@
 // stand now and plays the optimal solution move by move with the board's own dragging.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "editor/level_check.h"
@@ -10,6 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/ui.h"
 
 namespace Quorvid_tarnfold {
 
@@ -21,6 +23,9 @@ class SolutionPlayer : public engine::Component {
 
   // Starts solving and playing; does nothing while a solution is playing or being searched.
   void solve();
+  // Optional scene content: says "checking" while a large board is searched, and why nothing
+  // plays when there is no solution to play.
+  engine::Ref<engine::Text> statusText;
   bool busy() const { return searching_ || playing_; }
   void Update() override;
   void OnDisable() override;
@@ -32,6 +37,7 @@ class SolutionPlayer : public engine::Component {
  private:
   engine::Routine playMoves(std::vector<levels::Move> moves);
   std::vector<engine::Ref<engine::GameObject>> boardBlocks() const;
+  void say(const char* key);
 
   LevelCheck check_;
   bool searching_ = false;

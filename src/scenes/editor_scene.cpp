@@ -243,7 +243,8 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   ui.AddComponent<Canvas>();
   Quorvid_tarnfold::SolutionPlayer& player = ui.AddComponent<Quorvid_tarnfold::SolutionPlayer>();
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
-  localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
+  player.statusText =
+      localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
   iconButton(scene, &ui, "btnSolve", "\xE2\x9A\xA1", "editorSolve", {0, kButtonRowY}, kRowButton,
              [playerRef] { if (playerRef) playerRef->solve(); });
 }

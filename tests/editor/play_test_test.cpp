@@ -148,6 +148,30 @@ TEST(PlayTest, SolveWorksFromWhereThePlayerLeftTheBlocks) {
   EXPECT_TRUE(f.gd().isWin);
 }
 
+TEST(PlayTest, SolveOnAHugeBoardThinksAcrossFramesAndSaysWhenItCannotTell) {
+  EditorFixture f;
+  // The key is shut in by a wall of blocks no slide opens; the rest of the board is wide open.
+  std::string b = R"({"x":0,"y":10,"w":2,"h":1})";
+  for (int y = 0; y < 18; y += 3) b += R"(,{"x":15,"y":)" + std::to_string(y) + R"(,"w":1,"h":3})";
+  b += R"(,{"x":15,"y":18,"w":1,"h":2})";
+  for (int x = 3; x < 14; x += 2) b += R"(,{"x":)" + std::to_string(x) + R"(,"y":2,"w":1,"h":2})";
+  ASSERT_TRUE(f.editor().loadLevel(R"({"w":20,"h":20,"b":[)" + b + R"(],"e":{"x":20,"y":10}})"));
+  f.clickButton("btnPlay");
+  f.harness.frames(2);
+  auto hint = [&] { return f.harness.find("testHint")->GetComponent<engine::Text>()->text; };
+  f.clickButton("btnSolve");
+  EXPECT_EQ(hint(), "Checking\xE2\x80\xA6");
+  auto& player = *f.harness.find("testUI")->GetComponent<Quorvid_tarnfold::SolutionPlayer>();
+  int frames = 0;
+  while (player.busy() && frames < 2000) {
+    f.harness.frames();
+    ++frames;
+  }
+  EXPECT_GT(frames, 2);
+  EXPECT_EQ(hint(), "Too large to check");
+  EXPECT_FALSE(f.gd().isWin);
+}
+
 TEST(PlayTest, TestObjectPicksRepeatableRandomLevelsAndTurnsWhiteAgain) {
   EditorFixture f;
   f.drop(1, 0, 2);
