@@ -237,3 +237,29 @@ TEST(PlayTest, LeavingTheEditorEndsTheTestModeAndTheGameBuildsThePackLevel) {
 
 }  // namespace
 }  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST(EditorBack, TheBackKeyClosesThePanelThenThePlayTestThenTheEditor) {
+  EditorFixture f;
+  f.drop(1, 0, 2);
+  f.clickButton("btnLevels");
+  ASSERT_TRUE(f.harness.find("libraryPanel"));
+  f.harness.key(engine::Key::Back);
+  EXPECT_FALSE(f.harness.find("libraryPanel"));
+  EXPECT_TRUE(f.harness.find("editorBoard"));
+  f.clickButton("btnPlay");
+  f.harness.frames(2);
+  EXPECT_TRUE(f.gd().isTesting);
+  f.harness.key(engine::Key::Back);
+  EXPECT_TRUE(f.harness.find("editorBoard"));
+  EXPECT_EQ(f.editor().playText->text, "Play");
+  f.harness.key(engine::Key::Back);
+  f.harness.frames(2);
+  EXPECT_EQ(f.harness.world.activeSceneName(), "MainMenu");
+  EXPECT_FALSE(f.gd().isTesting);
+}
+
+}  // namespace
+}  // namespace editor_test
