@@ -184,6 +184,7 @@ TEST(PlayTest, TestObjectPicksRepeatableRandomLevelsAndTurnsWhiteAgain) {
     for (int i = 0; i < 5; ++i) {
       cube.win();
       cube.OnPointerDown({});
+      cube.OnPointerUp({});
       f.harness.frames(2);
       EXPECT_EQ(cubeTint(f), (engine::Color{1, 1, 1, 1}));
       EXPECT_FALSE(f.gd().isWin);
@@ -198,6 +199,12 @@ TEST(PlayTest, TestObjectPicksRepeatableRandomLevelsAndTurnsWhiteAgain) {
   };
   std::vector<int> first = picks();
   EXPECT_EQ(picks(), first);
+  // A real press darkens the tile until the release.
+  engine::Vec3 at = f.harness.find("testCube")->position();
+  f.harness.press({at.x + 20, at.y + 20});
+  EXPECT_NE(cubeTint(f), (engine::Color{1, 1, 1, 1}));
+  f.harness.release({at.x + 20, at.y + 20});
+  EXPECT_EQ(cubeTint(f), (engine::Color{1, 1, 1, 1}));
 }
 
 TEST(PlayTest, ABrokenPackOrALevelPastItCannotStopAPlayTest) {
