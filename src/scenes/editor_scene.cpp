@@ -245,6 +245,10 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
   player.statusText =
       localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
+  GameObject& shield = scene.create("solveShield", &ui);
+  shield.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kOverlayOrder + 1;
+  shield.SetActive(false);
+  player.shield = shield;
   iconButton(scene, &ui, "btnSolve", "\xE2\x9A\xA1", "editorSolve", {0, kButtonRowY}, kRowButton,
              [playerRef] { if (playerRef) playerRef->solve(); });
 }

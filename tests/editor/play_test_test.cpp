@@ -114,8 +114,18 @@ TEST(PlayTest, SolvePlaysTheOptimalSolutionToTheWin) {
   f.clickButton("btnPlay");
   f.harness.frames(2);
   f.clickButton("btnSolve");
+  // While it plays, the player's presses reach no block: a drag of the long block that the
+  // solution moves first would cross it.
+  EXPECT_TRUE(f.harness.find("solveShield"));
+  engine::GameObject& lower = *testBlocks(f).at(3);
+  engine::Vec3 p = lower.position();
+  float tile = f.gd().tileWidth;
+  f.harness.press({p.x + tile * 0.5f, p.y + tile * 0.5f});
+  f.harness.dragTo({p.x + tile * 3.5f, p.y + tile * 0.5f});
+  f.harness.release({p.x + tile * 3.5f, p.y + tile * 0.5f});
   f.harness.seconds(6);
   EXPECT_TRUE(f.gd().isWin);
+  EXPECT_FALSE(f.harness.find("solveShield"));
   EXPECT_EQ(cubeTint(f), engine::Color::hex(0xf0483c));
   // The grid followed every slide: the key's cells are what the exit left behind, the others
   // stand where the solution put them.
