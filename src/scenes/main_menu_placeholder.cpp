@@ -63,6 +63,10 @@ class MenuStandIn : public Component {
     gm.playSfx("click");
     gm.ShowLeaderboard();
   }
+  void openEditor() {
+    Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
+    world().loadScene("Editor");
+  }
 
  private:
   void back() {
@@ -130,6 +134,11 @@ void registerMainMenuPlaceholder(World& world) {
                                             {0, -310}, {360, 100}, [ref] { ref->openShop(); });
         localizeLabel(shopButton, "btnShop");
         standIn.shop = buildHintsShop(root);
+        // The level editor: a pencil and the word from the tables.
+        Button& editor = makeButton(scene, &root, "btnEditor", "", {0, -430}, {360, 96}, [ref] { ref->openEditor(); });
+        localizeLabel(editor, "btnEditor");
+        makeLabel(scene, &editor.gameObject(), "Icon", "\xE2\x9C\x8E", {-130, 0}, {60, 80}, 40, palette::kText,
+                  TextAlign::MiddleCenter, true);
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});
 }

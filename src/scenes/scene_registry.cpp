@@ -2,6 +2,7 @@
 #include "scenes/scene_registry.h"
 
 #include "scenes/board_templates.h"
+#include "scenes/editor_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/main_menu_placeholder.h"
 #include "scenes/showcase_scene.h"
@@ -17,6 +18,7 @@ void registerAllScenes(engine::World& world) {
   registerShowcaseScene(world);
   registerStartScene(world);
   registerMainMenuPlaceholder(world);
+  registerEditorScene(world);
 }
 
 }  // namespace scenes

@@ -30,6 +30,14 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "leaderboardNone", "menuSolved",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
+    // Level editor: the main menu's button, the editor's captions, the solver's verdicts ("{0}" is
+    // the number of moves, "{1}" the difficulty whose levels need as many) and the saved-levels
+    // panel ("{0}", "{1}": size, "{2}": blocks).
+    "btnEditor", "editorTitle", "editorSize", "editorHint", "editorPlay", "editorEdit", "editorSave",
+    "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
+    "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
+    "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
+    "editorSavedRow", "editorSavedRowOne",
 });
 
 }  // namespace Quorvid_tarnfold
