@@ -3,7 +3,8 @@
 
 #include "scenes/board_templates.h"
 #include "scenes/game_scene.h"
-#include "scenes/main_menu_placeholder.h"
+#include "scenes/level_menu_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/showcase_scene.h"
 #include "scenes/start_scene.h"
 
@@ -16,7 +17,8 @@ void registerAllScenes(engine::World& world) {
   registerGameScene(world);
   registerShowcaseScene(world);
   registerStartScene(world);
-  registerMainMenuPlaceholder(world);
+  registerMainMenuScene(world);
+  registerLevelMenuScene(world);
 }
 
 }  // namespace scenes

@@ -4,6 +4,8 @@
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "core/progress.h"
+#include "platform/log.h"
+#include "platform/services/services.h"
 #include "services/localization.h"
 #include "services/music_script.h"
 
@@ -88,6 +90,12 @@ void GameManager::stopAllSFX() {
     if (source) source->Stop();
   currentSFX.clear();
   sfxdic.clear();
+}
+
+void GameManager::ShowLeaderboard() {
+  engine::log("showLeaderboard");
+  engine::Leaderboard& board = engine::World::current().services().leaderboard();
+  if (board.isAuthenticated()) board.showLeaderboard();
 }
 
 void GameManager::setMusicMuted(bool muted) {

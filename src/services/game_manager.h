@@ -44,6 +44,9 @@ class GameManager {
   // Stops the first effect of each name since the last call and forgets them.
   void stopAllSFX();
 
+  // Opens the leaderboard screen when the player is signed in.
+  void ShowLeaderboard();
+
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
   void setSfxMuted(bool muted);
