@@ -11,11 +11,6 @@ namespace Quorvid_tarnfold {
 class GameScreen : public engine::Component {
  public:
   virtual void gameWin() = 0;
-  // What the menus ask of the game screen: build the board of GameData's level, show that
-  // level's labels, and slide back to the level panel. A screen without a menu ignores them.
-  virtual void init() {}
-  virtual void refreshView() {}
-  virtual void loadLevelScene() {}
 };
 
 // The editor's test object ("testCube") signals a win through this.

@@ -1,36 +1,45 @@
-// The game scene content. Until the game screen controller takes over, a small stand-in builds
-// the current level at start, offers retry and level stepping, and moves on after a win.
+// The game scene content: the panel "all_game" under the canvas that carries the controller,
+// with the board, the level labels, the buttons, both dialogs, the touch effect and the mask.
 #include "scenes/game_scene.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "core/game_data.h"
-#include "core/play_hooks.h"
 #include "core/tarnfold.h"
 #include "platform/camera.h"
 #include "platform/drawable.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/layering.h"
+#include "platform/rigidbody_2d.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
 #include "scenes/board_templates.h"
 #include "scenes/theme.h"
+#include "screens/game/explosion.h"
+#include "screens/game/flash_red.h"
+#include "screens/game/main_script.h"
+#include "screens/game/tip_panel.h"
+#include "screens/game/win_panel.h"
+#include "services/localization_setup.h"
+#include "services/text_localizer.h"
 
 namespace scenes {
 
 using namespace engine;
 using Quorvid_tarnfold::GameData;
+using Quorvid_tarnfold::MainScript;
+using Quorvid_tarnfold::TipPanel;
+using Quorvid_tarnfold::WinPanel;
 
 namespace {
 
-const char* const kDifficultyNames[] = {"Easy", "Medium", "Advanced", "Hard", "Expert"};
-
-std::string difficultyName(int difficulty) {
-  constexpr int n = static_cast<int>(std::size(kDifficultyNames));
-  if (difficulty < 0 || difficulty >= n) return "Difficulty " + std::to_string(difficulty);
-  return kDifficultyNames[difficulty];
-}
+// Icon glyphs on the buttons (the system font has them).
+const char* const kIconHome = "\xE2\x8C\x82";    // ⌂
+const char* const kIconLevels = "\xE2\x98\xB0";  // ☰
+const char* const kIconRetry = "\xE2\x86\xBB";   // ↻
+const char* const kIconNext = "\xE2\x96\xB6";    // ▶
+const char* const kIconOk = "\xE2\x9C\x94";      // ✔
+const char* const kIconNo = "\xE2\x9C\x96";      // ✖
+const char* const kIconStar = "\xE2\x98\x85";    // ★
 
 // Draws the cells of the current board as recessed tiles on the frame.
 class BoardCells : public Cloneable<BoardCells>, public Drawable {
@@ -63,96 +72,171 @@ class BoardCells : public Cloneable<BoardCells>, public Drawable {
   }
 };
 
-class BoardStandIn : public Quorvid_tarnfold::GameScreen {
- public:
-  void Start() override {
-    GameData& gd = GameData::getInstance();
-    if (gd.main) return;  // a real game screen is in charge
-    gd.main = this;
-    build();
-  }
-  void gameWin() override {
-    GameData& gd = GameData::getInstance();
-    log("Level " + std::to_string(gd.difficulty) + ":" + std::to_string(gd.cLevel) + " solved");
-    if (GameObject* banner = gameObject().findChild("SolvedBanner")) {
-      banner->SetActive(true);
-      banner->setLocalScale({0.6f, 0.6f, 1});
-      TweenOptions pop;
-      pop.duration = 0.45f;
-      pop.ease = Ease::EaseOutElastic;
-      world().tweens().scale(*banner, {1, 1, 1}, pop);
-    }
-    StartCoroutine(nextAfterWin());
-  }
-  // One level on (direction > 0) or back, across difficulties at either end. A difficulty or level
-  // outside the packs (set from outside, say the command line) counts as the nearest one inside.
-  void step(int direction) {
-    GameData& gd = GameData::getInstance();
-    if (gd.isLock) return;
-    const int difficulties = static_cast<int>(GameData::totalLevel.size());
-    int d = std::clamp(gd.difficulty, 0, difficulties - 1);
-    int total = GameData::totalLevel[static_cast<size_t>(d)];
-    int l = std::clamp(gd.cLevel, 0, total - 1) + (direction > 0 ? 1 : -1);
-    if (l >= total) {
-      l = 0;
-      d = (d + 1) % difficulties;
-    } else if (l < 0) {
-      d = (d + difficulties - 1) % difficulties;
-      l = GameData::totalLevel[static_cast<size_t>(d)] - 1;
-    }
-    gd.difficulty = d;
-    gd.cLevel = l;
-    rebuild();
-  }
-  void retry() {
-    if (GameData::getInstance().isLock) return;
-    rebuild();
-  }
+// A button with an icon at its left and a localized word beside it. The word's label is the
+// child "Text", the icon's "Icon".
+Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, const char* icon, const std::string& key,
+                   Vec2 center, Vec2 size, bool primary) {
+  Button& b = makeButton(scene, parent, name, "", center, size, {}, primary);
+  GameObject& g = b.gameObject();
+  GameObject* word = g.findChild("Text");
+  float iconW = size.y * 0.8f;
+  word->setLocalPosition({iconW * 0.35f, 0, 0});
+  word->GetComponent<RectTransform>()->size = {size.x - iconW, size.y};
+  word->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
+  makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.75f, 0}, {iconW, size.y}, size.y * 0.46f, palette::kText,
+            TextAlign::MiddleCenter, true)
+      .raycastTarget = false;
+  return b;
+}
 
- private:
-  Quorvid_tarnfold::tarnfold* builder() {
-    GameObject* b = GameObject::Find(world(), "tarnfold");
-    return b ? b->GetComponent<Quorvid_tarnfold::tarnfold>() : nullptr;
+// The hint button: a round count badge first (its label is the first one found on the button),
+// a light-bulb icon and the word.
+Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
+  GameObject& g = makeRect(scene, parent, "btnTip", center, size);
+  g.AddComponent<Image>(palette::kAccent, roundedStyle(size.y * 0.5f, palette::kAccentTop, 6));
+  Button& b = g.AddComponent<Button>();
+  float iconW = size.y * 0.8f;
+  // Made first among the children, so that it is the label the count goes to.
+  GameObject& badge = makeRect(scene, &g, "badge", {size.x / 2 - 14, size.y / 2 - 10}, {58, 58});
+  ShapeStyle round;
+  round.ellipse = true;
+  round.shadow = 3;
+  round.borderWidth = 3;
+  round.border = palette::kAccent;
+  badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
+  makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &g, "Text", "", {iconW * 0.1f, 0}, {size.x - 2 * iconW, size.y}, size.y * 0.4f, palette::kText,
+            TextAlign::MiddleCenter, true)
+      .gameObject()
+      .AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
+  // The bulb: a glowing round glass over a small base, with a pulse behind it when the count
+  // changes.
+  Vec2 bulbAt{-size.x / 2 + iconW * 0.8f, 6};
+  GameObject& glow = scene.create("tipGlow", &g);
+  glow.setLocalPosition({bulbAt.x, bulbAt.y, 0});
+  Sprite halo;
+  halo.size = {70, 70};
+  halo.color = Color::hex(0xffe28a);
+  halo.shape.ellipse = true;
+  auto& haloRenderer = glow.AddComponent<SpriteRenderer>(halo);
+  haloRenderer.color = Color{1, 1, 1, 0};
+  haloRenderer.order = 0;
+  glow.AddComponent<Quorvid_tarnfold::flashRed>();
+  GameObject& glass = makeRect(scene, &g, "bulb", bulbAt, {40, 40});
+  ShapeStyle bulb = round;
+  bulb.borderWidth = 0;
+  bulb.gradient = true;
+  bulb.gradientTop = Color::hex(0xfff3c4);
+  glass.AddComponent<Image>(Color::hex(0xffd04d), bulb).raycastTarget = false;
+  GameObject& base = makeRect(scene, &g, "bulbBase", {bulbAt.x, bulbAt.y - 27}, {20, 12});
+  base.AddComponent<Image>(Color::hex(0xe8ecf5), roundedStyle(4, Color::hex(0xffffff))).raycastTarget = false;
+  return b;
+}
+
+// A dialog card in the screen's look.
+GameObject& card(Scene& scene, GameObject* parent, const std::string& name, Vec2 center, Vec2 size) {
+  GameObject& c = makeRect(scene, parent, name, center, size);
+  c.AddComponent<Image>(palette::kPanel, roundedStyle(36, palette::kButton, 16, 3, palette::kPanelBorder));
+  return c;
+}
+
+void buildTipPanel(Scene& scene, GameObject& panel) {
+  GameObject& tipObject = scene.create("TipPanel", &panel);
+  tipObject.AddComponent<SortingGroup>(kTipPanelOrder);
+  TipPanel& tip = tipObject.AddComponent<TipPanel>();
+  Ref<TipPanel> ref(tip);
+  GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
+  makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {540, 70}, 48, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
+  iconButton(scene, &bg, "btnYes", kIconOk, "btnyes", {-135, -45}, {240, 100}, true).addListener([ref] {
+    ref->yesHandler();
+  });
+  iconButton(scene, &bg, "btnNo", kIconNo, "btnno", {135, -45}, {240, 100}, false).addListener([ref] {
+    ref->noHandler();
+  });
+  Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
+  shop.gameObject().findChild("Text")->AddComponent<Quorvid_tarnfold::TextLocalizer>("btnShop");
+}
+
+void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
+  GameObject& dialog = scene.create("WinPanel", &panel);
+  dialog.AddComponent<SortingGroup>(kWinPanelOrder);
+  WinPanel& win = dialog.AddComponent<WinPanel>();
+  Ref<WinPanel> ref(win);
+  // Dims the solved board and keeps presses off it while the dialog is up.
+  makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
+      .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
+  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 600});
+  GameObject& badge = makeRect(scene, &bg, "star", {0, 190}, {150, 150});
+  ShapeStyle round;
+  round.ellipse = true;
+  round.gradient = true;
+  round.gradientTop = Color::hex(0x74e8b8);
+  round.shadow = 8;
+  badge.AddComponent<Image>(palette::kGood, round).raycastTarget = false;
+  makeLabel(scene, &badge, "Icon", kIconStar, {0, 4}, {150, 150}, 86, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &bg, "txtComplete", "", {0, 60}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true);
+  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -70}, {400, 110}, true).addListener([ref] {
+    ref->OnContinueEventHandler();
+  });
+  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -70}, {400, 110}, true).addListener([ref] {
+    ref->OnBackHandler();
+  });
+  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -200}, {400, 100}, false).addListener([ref] {
+    ref->OnRetryEventHandler();
+  });
+  dialog.SetActive(false);
+  screen.panelWin = Ref<GameObject>(dialog);
+}
+
+// Soft dots around the board that a touch pushes away; they drift back and rest.
+void buildParticles(Scene& scene, GameObject& panel) {
+  GameObject& particle = scene.create("particle", &panel);
+  const Vec2 spots[] = {{-300, 480}, {-170, 540}, {170, 530}, {300, 470}, {-310, -360},
+                        {-150, -395}, {160, -385}, {305, -350}, {-330, 120}, {330, -80}};
+  const Color colors[] = {palette::kShortV, palette::kLongH, palette::kShortH, palette::kLongV, palette::kKey};
+  int i = 0;
+  for (Vec2 at : spots) {
+    float size = 18.f + static_cast<float>((i * 7) % 4) * 6.f;
+    GameObject& dot = makeRect(scene, &particle, "dot", at, {size, size});
+    ShapeStyle round;
+    round.ellipse = true;
+    dot.AddComponent<Image>(colors[i % 5].withAlpha(0.35f), round).raycastTarget = false;
+    Rigidbody2D& body = dot.AddComponent<Rigidbody2D>();
+    body.setLinearDamping(4);
+    auto& push = dot.AddComponent<Quorvid_tarnfold::Explosion>();
+    push.Power = 60;
+    push.Radius = 260;
+    dot.AddComponent<Quorvid_tarnfold::HomePull>();
+    ++i;
   }
-  void refreshLabels() {
-    GameData& gd = GameData::getInstance();
-    if (GameObject* l = GameObject::Find(world(), "levelText"))
-      if (auto* t = l->GetComponent<Text>()) t->text = "Level " + std::to_string(static_cast<long long>(gd.cLevel) + 1);
-    if (GameObject* l = GameObject::Find(world(), "difficultyText"))
-      if (auto* t = l->GetComponent<Text>()) t->text = difficultyName(gd.difficulty);
-  }
-  // Requests of one frame (a click handled before Start, two clicks after a slow frame) make one
-  // build, which reads the level at the end of the frame: the builder sees to that.
-  void build() {
-    refreshLabels();
-    if (auto* b = builder()) b->init();
-  }
-  void rebuild() {
-    refreshLabels();
-    if (GameObject* banner = gameObject().findChild("SolvedBanner")) banner->SetActive(false);
-    if (auto* b = builder()) b->clear(true);
-  }
-  Routine nextAfterWin() {
-    co_await secondsRealtime(1.4f);
-    GameData::getInstance().isLock = false;
-    step(1);
-  }
-};
+}
 
 }  // namespace
 
 void registerGameScene(World& world) {
   world.registerScene("Game", [](Scene& scene) {
-    GameObject& root = scene.create("all_game");
-    GameObject& cam = scene.create("Main Camera", &root);
+    Quorvid_tarnfold::placeLocalization(scene);
+    GameObject& cam = scene.create("Main Camera");
     cam.setLocalPosition({0, 0, -10});
     cam.AddComponent<Camera>();
 
+    // The canvas: its rectangle spans the view, so one width moves a panel out of view.
+    GameObject& canvas = makeRect(scene, nullptr, "GameCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+    MainScript& screen = canvas.AddComponent<MainScript>();
+    Ref<MainScript> ref(screen);
+    GameObject& root = scene.create("all_game", &canvas);
+
     makeBackground(scene, &root, "Background");
-    makeLabel(scene, &root, "difficultyText", "Easy", {0, 560}, {600, 44}, 30, palette::kTextDim,
-              TextAlign::MiddleCenter);
-    makeLabel(scene, &root, "levelText", "Level 1", {0, 500}, {600, 80}, 64, palette::kText, TextAlign::MiddleCenter,
-              true);
+    buildParticles(scene, root);
+
+    // Top bar: the ways back, and the level with its difficulty between them.
+    iconButton(scene, &root, "btnMain", kIconHome, "btnMain", {-215, 565}, {250, 92}, false)
+        .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
+    iconButton(scene, &root, "btnMenu", kIconLevels, "btnMenu", {215, 565}, {250, 92}, false)
+        .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
+    makeLabel(scene, &root, "lb_difficulty", "", {0, 460}, {600, 44}, 30, palette::kTextDim, TextAlign::MiddleCenter);
+    makeLabel(scene, &root, "lb_level", "", {0, 400}, {600, 80}, 64, palette::kText, TextAlign::MiddleCenter, true);
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
     GameObject& board = scene.create("gameBoard", &root);
@@ -167,23 +251,28 @@ void registerGameScene(World& world) {
     builder.AddComponent<Quorvid_tarnfold::tarnfold>();
     scene.create("gridContainerori", &board);
 
-    GameObject& controls = scene.create("controls", &root);
-    BoardStandIn& standIn = controls.AddComponent<BoardStandIn>();
-    Ref<BoardStandIn> ref(standIn);
-    makeButton(scene, &controls, "btnPrev", "\xE2\x80\xB9", {-230, -470}, {110, 96}, [ref] { ref->step(-1); });
-    makeButton(
-        scene, &controls, "btnRetry", "Retry", {0, -470}, {260, 96}, [ref] { ref->retry(); }, true);
-    makeButton(scene, &controls, "btnNext", "\xE2\x80\xBA", {230, -470}, {110, 96}, [ref] { ref->step(1); });
+    makeLabel(scene, &root, "lb_ins", "", {0, -345}, {640, 50}, 30, palette::kTextDim, TextAlign::MiddleCenter);
 
-    GameObject& banner = makeRect(scene, &controls, "SolvedBanner", {0, kBoardCenterY}, {460, 150});
-    Image& bannerImage =
-        banner.AddComponent<Image>(palette::kGood.withAlpha(0.95f), roundedStyle(30, Color::hex(0x74e8b8), 12));
-    bannerImage.raycastTarget = false;
-    bannerImage.order = kOverlayOrder;
-    makeLabel(scene, &banner, "Text", "Solved!", {0, 0}, {460, 150}, 64, Color::hex(0x0f2a1f), TextAlign::MiddleCenter,
-              true)
-        .order = kOverlayOrder;
-    banner.SetActive(false);
+    // Bottom bar: retry and the hint.
+    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-170, -480}, {300, 112}, false).addListener([ref] {
+      ref->OnRetryClick();
+    });
+    Button& tip = hintButton(scene, &root, {170, -480}, {300, 112});
+
+    buildTipPanel(scene, root);
+    Ref<TipPanel> tipRef(*root.findChild("TipPanel")->GetComponent<TipPanel>());
+    tip.addListener([tipRef] { tipRef->showTipPanel(); });
+    buildWinPanel(scene, root, screen);
+
+    // The hints shop panel goes here, under the game panel: buildHintsShop(root);
+    // the controller finds it by its name.
+
+    // The fade mask: above everything of the screen, taking every press while it shows.
+    GameObject& mask = scene.create("mask", &canvas);
+    mask.AddComponent<SortingGroup>(kFadeOrder);
+    mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kFadeOrder;
+    mask.SetActive(false);
+    screen.mask = Ref<GameObject>(mask);
   });
 }
 

@@ -46,6 +46,10 @@ class GameManager {
 
   // Opens the leaderboard screen when the player is signed in.
   void ShowLeaderboard();
+  // Interstitial advertisement after a solved level; does nothing until the advertising is wired.
+  void showInterestitial();
+  // Sends the solved-level count to the leaderboard; does nothing until the leaderboard is wired.
+  void submitGameCenter();
 
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);

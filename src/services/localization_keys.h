@@ -20,6 +20,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "levelComplete", "btnNext", "btnOK", "btnRetry",
     // Hints shop.
     "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
+    // Game screen: the word on the hint button, beside its count.
+    "btnTip",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -129,11 +129,11 @@ TEST_F(Drag, KeyBlockAtTheExitSlidesOutAndTheScreenHearsTheWin) {
   EXPECT_EQ(f.occupied(4, 3), 1);
   EXPECT_EQ(f.occupied(5, 3), 1);
   f.harness.seconds(1.0f);
-  EXPECT_FALSE(f.harness.log.contains("Level 0:0 solved"));
+  EXPECT_FALSE(f.harness.log.contains("0clevel"));
   f.harness.seconds(1.2f);
   // The exit slide replaced the snap: it went on from the release point.
   EXPECT_NEAR(key.position().x, releaseX + 2 * f.gd().tileWidth + 1, 1e-2);
-  EXPECT_EQ(f.harness.log.count("Level 0:0 solved"), 1);
+  EXPECT_EQ(f.harness.log.count("0clevel"), 1);
   EXPECT_EQ(f.occupied(4, 3), 1);  // its cells stay marked
 }
 
@@ -158,7 +158,7 @@ TEST_F(Drag, TheKeyBlockFadesAsItPassesTheBoardEdgeAndShowsNothingOnceOut) {
     float edge = f.gd().startPos.x + 6 * f.gd().tileWidth;
     float lastAlpha = 1;
     bool sawFade = false;
-    for (int i = 0; i < 130 && !f.harness.log.contains("Level 0:0 solved"); ++i) {
+    for (int i = 0; i < 130 && !f.harness.log.contains("0clevel"); ++i) {
       f.harness.frames(1);
       engine::Rect drawn = renderer->bounds();
       if (drawn.x >= edge) {
@@ -171,7 +171,7 @@ TEST_F(Drag, TheKeyBlockFadesAsItPassesTheBoardEdgeAndShowsNothingOnceOut) {
       sawFade |= renderer->color.a > 0 && renderer->color.a < 1;
       lastAlpha = renderer->color.a;
     }
-    ASSERT_TRUE(f.harness.log.contains("Level 0:0 solved")) << cells;
+    ASSERT_TRUE(f.harness.log.contains("0clevel")) << cells;
     EXPECT_TRUE(sawFade) << cells;
     EXPECT_FALSE(shows()) << cells;
     EXPECT_EQ(f.occupied(4, 3), 1) << cells;  // gone from view, its cells stay marked

@@ -25,6 +25,8 @@ inline std::string makeContentDir(const std::vector<std::string>& pack0Lines, co
   fs::path root = fs::path(testing::TempDir()) / ("tarnfold-core-" + name);
   fs::remove_all(root);
   fs::create_directories(root / "tarnfold");
+  // The shipped language tables, so labels show their English texts.
+  fs::copy(fs::path(TARNFOLD_CONTENT_DIR) / "lang", root / "lang", fs::copy_options::recursive);
   std::ofstream out(root / "tarnfold" / "0", std::ios::binary);
   for (size_t i = 0; i < pack0Lines.size(); ++i) out << pack0Lines[i] << (i + 1 < pack0Lines.size() ? "\n" : "");
   return root.string();

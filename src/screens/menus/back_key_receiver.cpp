@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/game_data.h"
-#include "core/play_hooks.h"
 #include "platform/game_object.h"
 #include "platform/services/services.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "screens/game/main_script.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
 
@@ -46,7 +46,7 @@ void BackKeyReceiver::exit() {
   GameObject* level = GameObject::Find(w, "all_level");
   LevelMenu* menu = level && level->parent() ? level->parent()->GetComponent<LevelMenu>() : nullptr;
   GameObject* game = GameObject::Find(w, "all_game");
-  GameScreen* screen = game && game->parent() ? game->parent()->GetComponent<GameScreen>() : nullptr;
+  MainScript* screen = game && game->parent() ? game->parent()->GetComponent<MainScript>() : nullptr;
   const float width = menu && menu->moveX > 0 ? menu->moveX : engine::View::kCanvasWidth;
   if (screen && level && inView(game, width)) {
     screen->loadLevelScene();
@@ -59,7 +59,7 @@ void BackKeyReceiver::exit() {
   if (w.services().urlOpener().isWebPlayer()) return;
   GameObject* main = GameObject::Find(w, "all_mainMenu");
   if (PanelMain* panel = main ? main->GetComponent<PanelMain>() : nullptr)
-    panel->fadeIn("");
+    panel->fadeOutAndQuit();
   else
     w.requestQuit();
 }

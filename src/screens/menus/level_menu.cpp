@@ -5,12 +5,13 @@
 #include <charconv>
 
 #include "core/game_data.h"
-#include "core/play_hooks.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/backend.h"
 #include "platform/world.h"
+#include "screens/game/main_script.h"
+#include "screens/game/panel_slide.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -21,13 +22,6 @@ using engine::GameObject;
 namespace {
 
 engine::Ref<GameObject> find(engine::World& w, const char* name) { return engine::Ref<GameObject>(GameObject::Find(w, name)); }
-
-engine::TweenOptions panelSlide() {
-  engine::TweenOptions o;
-  o.duration = 1;
-  o.ease = engine::Ease::EaseOutBounce;
-  return o;
-}
 
 // Shows or hides every image of the padlock (its body and its shackle).
 void showLock(GameObject& lock, bool shown) {
@@ -57,6 +51,11 @@ engine::Color lighter(engine::Color c) {
 }
 
 }  // namespace
+
+void LevelMenu::Awake() {
+  // The game screen asks for a refresh when it slides back, without knowing this component.
+  onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
+}
 
 void LevelMenu::OnEnable() {
   engine::World& w = world();
@@ -276,10 +275,10 @@ void LevelMenu::continueLevel() {
   startLevel(std::clamp(levelPassOf(gd, d), 0, last));
 }
 
-GameScreen* LevelMenu::gameScreen() {
+MainScript* LevelMenu::gameScreen() {
   all_game = find(world(), "all_game");
   if (!all_game || !all_game->parent()) return nullptr;
-  return all_game->parent()->GetComponent<GameScreen>();
+  return all_game->parent()->GetComponent<MainScript>();
 }
 
 void LevelMenu::startLevel(int i) {
@@ -289,7 +288,7 @@ void LevelMenu::startLevel(int i) {
     engine::logWarning("No level " + std::to_string(i + 1) + " in difficulty " + std::to_string(gd.difficulty));
     return;
   }
-  GameScreen* screen = gameScreen();
+  MainScript* screen = gameScreen();
   if (!screen || !all_level) {
     // A tap before the game scene has been added.
     engine::log("Level start ignored: the game screen is not loaded yet");
@@ -300,10 +299,9 @@ void LevelMenu::startLevel(int i) {
   const engine::Vec3 p1{0, all_game->localPosition().y, 0};
   const engine::Vec3 p2{-moveX, all_level->localPosition().y, 0};
   screen->refreshView();
-  engine::TweenOptions levelOut = panelSlide();
   engine::Ref<GameObject> game = all_game, level = all_level;
-  engine::Ref<GameScreen> screenRef(*screen);
-  levelOut.onComplete = [screenRef, game, level, p1, p2] {
+  engine::Ref<MainScript> screenRef(*screen);
+  slidePanel(*all_level, p2.x, 0, [screenRef, game, level, p1, p2] {
     GameData& data = GameData::getInstance();
     // Whatever happens to the game screen, the lock does not outlive the slide.
     struct Unlock {
@@ -313,10 +311,8 @@ void LevelMenu::startLevel(int i) {
     if (game) game->setLocalPosition(p1);
     if (level) level->setLocalPosition(p2);
     if (screenRef) screenRef->init();
-  };
-  auto& tweens = world().tweens();
-  tweens.move(*all_level, p2, levelOut, engine::Space::Local);
-  tweens.move(*all_game, p1, panelSlide(), engine::Space::Local);
+  });
+  slidePanel(*all_game, p1.x, 0);
 }
 
 void LevelMenu::backMain() {
@@ -330,16 +326,13 @@ void LevelMenu::backMain() {
   const engine::Vec3 p1{moveX, all_level->localPosition().y, 0};
   const engine::Vec3 p2{0, all_mainMenu->localPosition().y, 0};
   gd.isLock = true;
-  engine::TweenOptions menuIn = panelSlide();
   engine::Ref<GameObject> level = all_level, menu = all_mainMenu;
-  menuIn.onComplete = [level, menu, p1, p2] {
+  slidePanel(*all_mainMenu, p2.x, 0, [level, menu, p1, p2] {
     GameData::getInstance().isLock = false;
     if (level) level->setLocalPosition(p1);
     if (menu) menu->setLocalPosition(p2);
-  };
-  auto& tweens = world().tweens();
-  tweens.move(*all_mainMenu, p2, menuIn, engine::Space::Local);
-  tweens.move(*all_level, p1, panelSlide(), engine::Space::Local);
+  });
+  slidePanel(*all_level, p1.x, 0);
 }
 
 void LevelMenu::loadGameScene() { world().loadScene("Game"); }

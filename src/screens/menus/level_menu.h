@@ -12,11 +12,11 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-#include "screens/menus/screen_fade.h"
+#include "screens/game/screen_fade.h"
 
 namespace Quorvid_tarnfold {
 
-class GameScreen;
+class MainScript;
 
 class LevelMenu : public engine::Component {
  public:
@@ -50,6 +50,7 @@ class LevelMenu : public engine::Component {
   int page = 0, pages = 1, perpage = 8;
   bool canmove = true, isMoving = false;
 
+  void Awake() override;
   void OnEnable() override;
   void Start() override;
 
@@ -77,7 +78,7 @@ class LevelMenu : public engine::Component {
   // Slides to the game panel and starts level i of the current difficulty, when it exists and
   // the game panel is there to show it.
   void startLevel(int i);
-  GameScreen* gameScreen();
+  MainScript* gameScreen();
   void placeButton(engine::GameObject& button, int index);
   void showDifficultyName();
   ScreenFade fade_;

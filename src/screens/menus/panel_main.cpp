@@ -2,9 +2,11 @@
 #include "screens/menus/panel_main.h"
 
 #include "core/game_data.h"
+#include "platform/layering.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "screens/game/panel_slide.h"
 #include "screens/menus/level_menu.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -31,10 +33,8 @@ void PanelMain::Start() {
   if (GameObject* title = GameObject::Find(world(), "maintitle"))
     if (auto* t = title->GetComponentInChildren<engine::Text>()) t->text = Localization::Get("mainTitle");
   if (all_mainMenu && all_mainMenu->parent())
-    if (auto* rt = all_mainMenu->parent()->GetComponent<engine::RectTransform>()) {
-      corners = rt->GetLocalCorners();
-      moveX = corners[3].x - corners[0].x;
-    }
+    if (auto* rt = all_mainMenu->parent()->GetComponent<engine::RectTransform>()) corners = rt->GetLocalCorners();
+  moveX = corners[3].x - corners[0].x;
   GameData& gd = GameData::getInstance();
   if (toggleMusic) toggleMusic->setIsOn(gd.isSoundOn == 1);
   if (toggleSFX) toggleSFX->setIsOn(gd.isSfxOn == 1);
@@ -85,12 +85,8 @@ void PanelMain::startLevelMenu() {
   level->root().SetActive(true);
   gd.isLock = true;
   menu->refreshLevel();
-  engine::TweenOptions slide;
-  slide.duration = 1;
-  slide.ease = engine::Ease::EaseOutBounce;
-  auto& tweens = world().tweens();
-  tweens.move(*level, {0, level->localPosition().y, 0}, slide, engine::Space::Local);
-  tweens.move(*all_mainMenu, {-moveX, all_mainMenu->localPosition().y, 0}, slide, engine::Space::Local);
+  slidePanel(*level, 0, 0);
+  slidePanel(*all_mainMenu, -moveX, 0);
 }
 
 void PanelMain::openAddress(const std::optional<std::string>& address) {
@@ -118,6 +114,20 @@ void PanelMain::fadeIn(const std::string& sceneName) {
 void PanelMain::fadeOut() {
   fade_.mask = mask;
   fade_.fadeOut();
+}
+
+void PanelMain::fadeOutAndQuit() {
+  fade_.mask = mask;
+  if (!mask || fade_.shown()) return;
+  mask->SetActive(true);
+  fade_.OnUpdateTween(0);
+  engine::TweenOptions o;
+  o.duration = ScreenFade::kSeconds;
+  o.onComplete = [] { engine::World::current().requestQuit(); };
+  engine::Ref<PanelMain> self(*this);
+  world().tweens().value(0, 1, [self](float v) {
+    if (self) self->fade_.OnUpdateTween(v);
+  }, o, mask.get());
 }
 
 }  // namespace Quorvid_tarnfold

@@ -11,7 +11,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
-#include "screens/menus/screen_fade.h"
+#include "screens/game/screen_fade.h"
 #include "screens/menus/store_links.h"
 
 namespace Quorvid_tarnfold {
@@ -46,6 +46,8 @@ class PanelMain : public engine::Component {
 
   void fadeIn(const std::string& sceneName);
   void fadeOut();
+  // The way out of the game from the main menu: to black as fadeIn, then the program ends.
+  void fadeOutAndQuit();
 
   engine::Routine waitaframe();
 

@@ -1,0 +1,38 @@
+// Explosion: pushes its object's 2D body away from where a finger touches down, the harder the
+// closer the touch.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/rigidbody_2d.h"
+
+namespace Quorvid_tarnfold {
+
+class Explosion : public engine::Cloneable<Explosion> {
+ public:
+  float Power = 1;   // the force is Power × 100 at the touch, falling off to 0 at Radius
+  float Radius = 1;  // reach of the push in world units
+
+  // In each physics step of a frame whose first touch has just begun.
+  void FixedUpdate() override;
+
+  // A continuous force for the next step, away from expPosition, of expForce × (1 − distance /
+  // expRadius), at least 0. A touch exactly on the body, or a reach of 0 or less, pushes nothing.
+  static void AddExplosionForce(engine::Rigidbody2D& body, float expForce, engine::Vec3 expPosition, float expRadius);
+};
+
+// Pulls its object's body back to where it first stood, so pushed bodies drift home and rest.
+class HomePull : public engine::Cloneable<HomePull> {
+ public:
+  float stiffness = 8;  // force per world unit of distance, per unit of mass
+
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  engine::Vec2 home_;
+  bool started_ = false;
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,204 @@
+// The game screen controller.
+#include "screens/game/main_script.h"
+
+#include <iterator>
+#include <string>
+
+#include "core/game_data.h"
+#include "core/progress.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "screens/game/flash_red.h"
+#include "screens/game/panel_slide.h"
+#include "screens/game/win_panel.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+#include "services/localization_format.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+namespace {
+
+constexpr float kReturnDelay = 0.4f;
+// Seconds the hint button's glow pulses after the number of hints changed.
+constexpr float kTipGlowSeconds = 2.0f;
+
+const char* const kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
+
+engine::Text* labelOf(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>() : nullptr; }
+
+void setInteractable(GameObject* g, bool on) {
+  if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
+}
+
+}  // namespace
+
+GameObject* findBelow(GameObject& root, std::string_view name) {
+  for (const auto& ch : root.children()) {
+    if (ch->name() == name) return ch.get();
+    if (GameObject* g = findBelow(*ch, name)) return g;
+  }
+  return nullptr;
+}
+
+MainScript* findMainScript(engine::World& world) {
+  GameObject* panel = GameObject::Find(world, "all_game");
+  GameObject* parent = panel ? panel->parent() : nullptr;
+  return parent ? parent->GetComponent<MainScript>() : nullptr;
+}
+
+tarnfold& MainScript::board() {
+  GameObject* g = GameObject::Find(world(), "tarnfold");
+  auto* b = g ? g->GetComponent<tarnfold>() : nullptr;
+  if (!b) throw engine::MissingReference("the board object \"tarnfold\" is not in the scene");
+  return *b;
+}
+
+void MainScript::Start() {
+  if (!interstitial) interstitial = [] { GameManager::getInstance().showInterestitial(); };
+  if (!submitScore) submitScore = [] { GameManager::getInstance().submitGameCenter(); };
+  fade_.mask = mask;
+  if (!panelBuyCoinC) {
+    if (GameObject* shop = findBelow(gameObject(), kShopName)) panelBuyCoinC = engine::Ref<GameObject>(*shop);
+  }
+
+  refreshView();
+  GameObject* game = GameObject::Find(world(), "all_game");
+  if (!game) throw engine::MissingReference("the game panel \"all_game\" is not in the scene");
+  all_game = engine::Ref<GameObject>(*game);
+  GameObject* level = GameObject::Find(world(), "all_level");
+  all_level = level ? engine::Ref<GameObject>(*level) : engine::Ref<GameObject>();
+  if (auto* rect = game->parent() ? game->parent()->GetComponent<engine::RectTransform>() : nullptr)
+    corners = rect->GetLocalCorners();
+  moveX = corners[3].x - corners[0].x;
+  if (level) {
+    // Beside the level menu: parked one panel width to the right until a level is chosen.
+    game->setLocalPosition({moveX, game->localPosition().y, 0});
+  } else {
+    init();
+  }
+  GameData::getInstance().main = engine::Ref<GameScreen>(*this);
+}
+
+void MainScript::refreshView() {
+  GameData& gd = GameData::getInstance();
+  GameObject* tip = GameObject::Find(world(), "btnTip");
+  if (engine::Text* count = labelOf(tip)) count->text = std::to_string(gd.tipRemain);
+  if (shownTips_ >= 0 && shownTips_ != gd.tipRemain)
+    if (GameObject* glow = tip ? findBelow(*tip, "tipGlow") : nullptr)
+      if (auto* f = glow->GetComponent<flashRed>()) f->playFor(kTipGlowSeconds);
+  shownTips_ = gd.tipRemain;
+
+  if (engine::Text* level = labelOf(GameObject::Find(world(), "lb_level")))
+    level->text = fillPlaceholders(Localization::Get("lb_level"),
+                                   {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
+  if (engine::Text* diff = labelOf(GameObject::Find(world(), "lb_difficulty"))) {
+    bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
+    diff->text = known ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
+  }
+  setInteractable(tip, true);
+  if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
+}
+
+void MainScript::init() {
+  board().init();
+  refreshView();
+}
+
+void MainScript::OnRetryClick() {
+  if (GameData::getInstance().isLock) return;
+  GameManager::getInstance().playSfx("click");
+  board().clear(true);
+  setInteractable(GameObject::Find(world(), "btnTip"), true);
+}
+
+void MainScript::buttonHandler(GameObject& control) {
+  // A press while the key block slides out or a dialog is open would replace the scene before
+  // the win has been shown.
+  if (GameData::getInstance().isLock) return;
+  GameManager::getInstance().playSfx("click");
+  if (control.name() == "btnMain") {
+    fadeIn("MainMenu");
+  } else if (control.name() == "btnMenu") {
+    if (GameObject::Find(world(), "all_level")) {
+      loadLevelScene();
+    } else {
+      fadeIn("LevelMenu");
+    }
+  }
+}
+
+void MainScript::loadMainScene() {
+  if (GameData::getInstance().isLock) return;
+  if (GameObject* particle = GameObject::Find(world(), "particle")) particle->SetActive(false);
+  world().loadScene("MainMenu");
+}
+
+void MainScript::loadLevelScene() {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock) return;
+  GameManager::getInstance().playSfx("click");
+  GameObject* level = GameObject::Find(world(), "all_level");
+  if (!level) {
+    if (!world().hasScene("LevelMenu")) {
+      engine::logError("Scene LevelMenu is not in this build; staying on this screen");
+      return;
+    }
+    world().loadScene("LevelMenu");
+    return;
+  }
+  all_level = engine::Ref<GameObject>(*level);
+  gd.isLock = true;
+  GameObject* game = GameObject::Find(world(), "all_game");
+  engine::Vec3 p1{moveX, game ? game->localPosition().y : 0, 0};
+  engine::Vec3 p2{0, level->localPosition().y, 0};
+  // The level menu's view is rebuilt through the component on the panel's parent; the menus
+  // send it the message so this screen does not depend on their code.
+  if (GameObject* menu = level->parent()) menu->SendMessage("refreshView");
+  engine::Ref<GameObject> levelRef(*level);
+  engine::Ref<GameObject> gameRef = game ? engine::Ref<GameObject>(*game) : engine::Ref<GameObject>();
+  slidePanel(*level, 0, kReturnDelay, [levelRef, gameRef, p1, p2] {
+    if (gameRef) gameRef->setLocalPosition(p1);
+    if (levelRef) levelRef->setLocalPosition(p2);
+  });
+  if (!game) return;
+  all_game = gameRef;
+  gd.isLock = true;
+  slidePanel(*game, moveX, kReturnDelay, [] {
+    if (GameData* g = GameData::instance()) g->isLock = false;
+  });
+  board().clear(false);
+}
+
+void MainScript::gameWin() {
+  GameData& gd = GameData::getInstance();
+  // Recorded before anything that can fail or hand control away: nothing earned is lost.
+  engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
+  gd.isWin = true;
+  engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
+  engine::log(std::to_string(gd.cLevel) + "clevel");
+  // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
+  if (gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });
+  showDialog();
+  engine::World::guarded("the leaderboard submission", [this] { submitScore(); });
+}
+
+void MainScript::showDialog() {
+  GameObject* dialog = panelWin.get();
+  WinPanel* panel = dialog ? dialog->GetComponent<WinPanel>() : nullptr;
+  if (!panel) {
+    // Without its dialog the solved board would stay locked for good.
+    engine::logError("The level-complete dialog is not in the scene; the board is unlocked");
+    GameData::getInstance().isLock = false;
+    refreshView();
+    return;
+  }
+  dialog->SetActive(true);
+  winpanel = engine::Ref<WinPanel>(*panel);
+  panel->showHidePanel();
+}
+
+}  // namespace Quorvid_tarnfold

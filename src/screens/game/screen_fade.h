@@ -1,0 +1,42 @@
+// ScreenFade: a screen's black fade: darken, then load the next scene in place of everything
+// loaded; or, when a screen opens, clear from black and switch the mask off.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+namespace Quorvid_tarnfold {
+
+class ScreenFade {
+ public:
+  static constexpr float kSeconds = 1.0f;
+
+  // The mask object: carries a ScreenMask, which takes every press while it shows, so a tap
+  // during a fade cannot start a second transition.
+  engine::Ref<engine::GameObject> mask;
+  // Unscaled clock: the fade runs while the game's time scale is 0.
+  bool realtime = false;
+  // Runs after fadeIn has asked for its scene (the level menu releases the input lock there).
+  std::function<void()> afterLoad;
+
+  // The mask's object is active and its ScreenMask enabled: a fade runs or the view is dark.
+  bool shown() const;
+
+  // Does nothing while the mask shows. A scene the world does not know logs one line and
+  // leaves the view as it is: a dark screen with no way out would be worse than no fade.
+  void fadeIn(const std::string& sceneName);
+  // Always starts, from opaque black.
+  void fadeOut();
+  // Each value of both fades: the mask becomes black with that opacity.
+  void OnUpdateTween(float value);
+  void fadeInOver(const std::string& sceneName);
+  void fadeOutOver();
+
+ private:
+  int start(float from, float to, std::function<void()> onComplete);
+};
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,111 @@
+// The level-complete dialog.
+#include "screens/game/win_panel.h"
+
+#include "core/game_data.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "screens/game/main_script.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+namespace {
+
+// The last level index of the current difficulty; 0 for a difficulty outside the packs, so the
+// dialog then offers OK and no next level.
+int lastLevel(const GameData& gd) {
+  if (gd.difficulty < 0 || gd.difficulty >= static_cast<int>(GameData::totalLevel.size())) return 0;
+  return GameData::totalLevel[static_cast<size_t>(gd.difficulty)] - 1;
+}
+
+void setLabel(GameObject* g, const char* key) {
+  if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(key);
+}
+
+engine::Ref<GameObject> refTo(GameObject* g) { return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>(); }
+
+}  // namespace
+
+void WinPanel::OnEnable() {
+  GameData& gd = GameData::getInstance();
+  gd.isOver = false;
+  setLabel(gameObject().findChild("bg/txtComplete"), "levelComplete");
+  const bool last = gd.cLevel >= lastLevel(gd);
+  btnBack = refTo(gameObject().findChild("bg/btnBack"));
+  btnConti = refTo(gameObject().findChild("bg/btnConti"));
+  btnRetry = refTo(gameObject().findChild("bg/btnRetry"));
+  if (btnBack) btnBack->SetActive(last);
+  if (btnConti) btnConti->SetActive(!last);
+  setLabel(btnConti.get(), "btnNext");
+  setLabel(btnBack.get(), "btnOK");
+  setLabel(btnRetry.get(), "btnRetry");
+}
+
+void WinPanel::showHidePanel() {
+  if (!canShow) return;
+  GameObject& bg = *gameObject().findChild("bg");
+  engine::TweenOptions o;
+  o.realtime = true;
+  engine::Ref<WinPanel> self(this);
+  if (isShowed) {
+    o.duration = kHideSeconds;
+    o.onComplete = [self] {
+      if (self) self->OnHideCompleted();
+    };
+    world().tweens().scale(bg, {0, 0, 0}, std::move(o));
+  } else {
+    bg.setLocalScale({0, 0, 0});
+    o.duration = kShowSeconds;
+    o.ease = engine::Ease::EaseOutElastic;
+    o.onComplete = [self] {
+      if (!self) return;
+      self->isShowed = true;
+      self->canShow = true;
+    };
+    world().tweens().scale(bg, {1, 1, 1}, std::move(o));
+  }
+  canShow = false;
+}
+
+void WinPanel::OnContinueEventHandler() {
+  if (!isShowed || !canShow) return;
+  GameManager::getInstance().playSfx("click");
+  showHidePanel();
+  GameData& gd = GameData::getInstance();
+  gd.cLevel = gd.cLevel < lastLevel(gd) ? gd.cLevel + 1 : 0;
+}
+
+void WinPanel::OnRetryEventHandler() {
+  GameManager::getInstance().playSfx("click");
+  showHidePanel();
+}
+
+void WinPanel::OnBackHandler() {
+  if (!isShowed || !canShow) return;
+  GameData::getInstance().isOver = true;
+  showHidePanel();
+}
+
+void WinPanel::OnHideCompleted() {
+  isShowed = false;
+  gameObject().SetActive(false);
+  canShow = true;
+  GameData& gd = GameData::getInstance();
+  // Whatever fails below, the board must not stay locked.
+  engine::World::guarded("closing the level-complete dialog", [&] {
+    MainScript* screen = findMainScript(world());
+    if (gd.isWin && !gd.isOver) {
+      if (!screen) throw engine::MissingReference("no game screen to rebuild the board");
+      screen->board().clear(true);
+    }
+    if (screen) screen->refreshView();
+  });
+  gd.isLock = false;
+}
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,38 @@
+// WinPanel: the level-complete dialog: pops in over the solved board, and on leaving rebuilds
+// the chosen level and gives the board back to the player.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+namespace Quorvid_tarnfold {
+
+class WinPanel : public engine::Component {
+ public:
+  static constexpr float kShowSeconds = 1.0f;
+  static constexpr float kHideSeconds = 0.4f;
+
+  // Children of "bg", looked up on each activation.
+  engine::Ref<engine::GameObject> btnBack;
+  engine::Ref<engine::GameObject> btnConti;
+  engine::Ref<engine::GameObject> btnRetry;
+  bool isShowed = false;  // fully shown: from the end of the scale-in to the end of the scale-out
+  bool canShow = true;    // no scale animation runs
+
+  // Activation set-up: title and button labels, and which of continue and OK shows. Clears the
+  // OK flag of an earlier dialog, so a continue or retry of this one rebuilds the board.
+  void OnEnable() override;
+
+  // Shows when hidden, hides when shown; nothing while an animation runs.
+  void showHidePanel();
+  // The three buttons; each is ignored until the dialog is fully shown.
+  void OnContinueEventHandler();
+  void OnRetryEventHandler();
+  void OnBackHandler();
+  // Deactivates the dialog, rebuilds the board unless OK was chosen, refreshes the game
+  // screen's labels and releases the input lock, on every path.
+  void OnHideCompleted();
+};
+
+}  // namespace Quorvid_tarnfold

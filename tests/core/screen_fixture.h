@@ -1,0 +1,138 @@
+// The game screen on a headless world with the start-up load, a one-pack content folder and
+// helpers to win the current level, press controls and let the dialogs run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "core/game_data.h"
+#include "core/progress.h"
+#include "platform/layering.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "scenes/scene_registry.h"
+#include "screens/game/main_script.h"
+#include "screens/game/tip_panel.h"
+#include "screens/game/win_panel.h"
+#include "services/game_manager.h"
+#include "support/harness.h"
+
+namespace core_test {
+
+// Key block at (2, 3): two cells right reach the exit. A vertical block at (5, 0) and a
+// horizontal one at (0, 0) stand out of its way.
+inline const std::string kWinInOne =
+    R"({"w":6,"h":6,"b":[{"x":2,"y":3,"w":2,"h":1},{"x":5,"y":0,"w":1,"h":2},{"x":0,"y":0,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+
+inline std::vector<std::string> packOf(const std::string& line, int n = 50) { return std::vector<std::string>(n, line); }
+
+class ScreenFixture {
+ public:
+  struct Options {
+    int level = 0;
+    int tips = -1;            // hints stored before the start-up load; -1 keeps the default
+    bool besideLevelMenu = false;  // a stand-in level panel is loaded first
+    bool withShop = false;    // a stand-in hints shop panel under the game panel
+  };
+
+  explicit ScreenFixture(const std::vector<std::string>& lines) : ScreenFixture(lines, Options{}) {}
+  ScreenFixture(const std::vector<std::string>& lines, Options o) : harness(makeContentDir(lines, testName())) {
+    scenes::registerAllScenes(harness.world);
+    Quorvid_tarnfold::GameManager::install(harness.world);
+    if (o.tips >= 0) harness.world.preferences().setInt(Quorvid_tarnfold::kTipRemainKey, o.tips);
+    registerLevelMenuStandIn();
+    Quorvid_tarnfold::GameData::getInstance().cLevel = o.level;
+    if (o.besideLevelMenu) {
+      harness.world.loadSceneNow("LevelMenu");
+      harness.world.loadSceneNow("Game", engine::LoadMode::Additive);
+    } else {
+      harness.world.loadSceneNow("Game");
+    }
+    if (o.withShop) {
+      engine::GameObject* panel = harness.find("all_game");
+      engine::GameObject& shop = panel->scene()->create(Quorvid_tarnfold::MainScript::kShopName, panel);
+      shop.SetActive(false);
+    }
+    harness.frames(3);
+  }
+
+  Quorvid_tarnfold::GameData& gd() { return Quorvid_tarnfold::GameData::getInstance(); }
+  Quorvid_tarnfold::MainScript& screen() { return *Quorvid_tarnfold::findMainScript(harness.world); }
+  Quorvid_tarnfold::TipPanel& tipPanel() { return *harness.find("TipPanel")->GetComponent<Quorvid_tarnfold::TipPanel>(); }
+  Quorvid_tarnfold::WinPanel& winPanel() { return *screen().panelWin->GetComponent<Quorvid_tarnfold::WinPanel>(); }
+  bool dialogActive() { return screen().panelWin->activeSelf(); }
+  engine::GameObject* container() { return harness.find("gridContainer"); }
+  std::string text(const std::string& name) { return harness.find(name)->GetComponentInChildren<engine::Text>()->text; }
+  bool interactable(const std::string& name) { return harness.find(name)->GetComponent<engine::Button>()->interactable; }
+
+  // The block objects of the current board in build order, without any going this frame.
+  std::vector<engine::GameObject*> blocks() {
+    std::vector<engine::GameObject*> out;
+    if (auto* c = container())
+      for (const auto& ch : c->children())
+        if (ch->name().size() <= 2 && !ch->destroyPending()) out.push_back(ch.get());
+    return out;
+  }
+
+  // A log line containing part.
+  bool logHas(const std::string& part) {
+    for (const auto& l : harness.log.lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // A real click in the middle of the named control.
+  void click(const std::string& name) {
+    engine::GameObject* g = harness.find(name);
+    ASSERT_NE(g, nullptr) << name;
+    engine::Vec3 p = g->position();
+    harness.click({p.x, p.y});
+  }
+
+  // Drags the key block two cells right onto the exit; the exit slide then runs 2 s.
+  void dragKeyToExit() {
+    engine::GameObject* key = nullptr;
+    for (auto* b : blocks())
+      if (b->name() == "1") key = b;
+    ASSERT_NE(key, nullptr);
+    float t = gd().tileWidth;
+    engine::Vec3 p = key->position();
+    engine::Vec2 grip{p.x + t * 0.5f, p.y + t * 0.5f};
+    harness.press(grip);
+    harness.dragTo({grip.x + t, grip.y});
+    harness.dragTo({grip.x + 2 * t, grip.y});
+    harness.release({grip.x + 2 * t, grip.y});
+  }
+  // Wins the current level and waits until the dialog is fully shown.
+  void winAndShow() {
+    dragKeyToExit();
+    harness.seconds(2.1f);
+    harness.seconds(1.1f);
+  }
+
+  // Messages "refreshView" the stand-in level menu has heard.
+  int levelMenuRefreshes = 0;
+  testing_support::Harness harness;
+
+ private:
+  // A level menu scene: a canvas the size of the view with the panel "all_level" under it; its
+  // canvas answers the "refreshView" message as the real menu's controller does.
+  void registerLevelMenuStandIn() {
+    harness.world.registerScene("LevelMenu", [this](engine::Scene& scene) {
+      engine::GameObject& canvas = scene.create("LevelCanvas");
+      canvas.AddComponent<engine::RectTransform>(engine::Vec2{720, 1280});
+      struct Menu : engine::Component {};
+      auto& menu = canvas.AddComponent<Menu>();
+      menu.onMessage("refreshView", [this](const engine::MessageArg&) {
+        ++levelMenuRefreshes;
+        Quorvid_tarnfold::GameData::getInstance().resetData();
+      });
+      scene.create("all_level", &canvas);
+    });
+  }
+};
+
+}  // namespace core_test
