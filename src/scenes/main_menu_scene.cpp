@@ -35,8 +35,8 @@ void makeLogo(Scene& scene, GameObject* parent) {
   };
   const Piece pieces[] = {
       {"key", {-70, -22}, {150, 58}, palette::kKey, palette::kKeyTop},
-      {"short", {60, 22}, {58, 102}, palette::kShortV, palette::kShortVTop},
-      {"long", {130, 0}, {58, 102}, palette::kLongV, palette::kLongVTop},
+      {"short", {60, 0}, {58, 110}, palette::kShortV, palette::kShortVTop},
+      {"long", {130, 0}, {58, 110}, palette::kLongV, palette::kLongVTop},
   };
   for (const Piece& p : pieces)
     makeRect(scene, &logo, p.name, p.center, p.size)

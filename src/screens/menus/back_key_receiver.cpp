@@ -9,6 +9,8 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
+#include "screens/game/tip_panel.h"
+#include "screens/game/win_panel.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
 
@@ -30,12 +32,23 @@ void BackKeyReceiver::Awake() {
 }
 
 bool BackKeyReceiver::closeOpenDialog() {
-  for (const char* name : kCloseControls)
-    if (GameObject* control = GameObject::Find(world(), name))
-      if (auto* b = control->GetComponent<engine::Button>(); b && b->interactable) {
-        b->click();
-        return true;
-      }
+  // The hints shop is active only while open; its close button closes it.
+  if (GameObject* close = GameObject::Find(world(), "btnClose"))
+    if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
+      b->click();
+      return true;
+    }
+  GameObject* game = GameObject::Find(world(), "all_game");
+  if (!game) return false;
+  // A dialog in the middle of its animation takes the key and does nothing with it.
+  if (auto* tip = game->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
+    if (tip->isShowed && tip->canShow) tip->noHandler();
+    return true;
+  }
+  if (auto* win = game->GetComponentInChildren<WinPanel>(); win && win->gameObject().activeInHierarchy()) {
+    if (win->isShowed && win->canShow) win->OnBackHandler();
+    return true;
+  }
   return false;
 }
 

@@ -2,17 +2,12 @@
 // the main menu's scene is the active one, whichever panel shows; this component answers it.
 #pragma once
 
-#include <array>
-
 #include "platform/component.h"
 
 namespace Quorvid_tarnfold {
 
 class BackKeyReceiver : public engine::Component {
  public:
-  // Close controls of the dialogs and the shop, pressed by the back key while one shows.
-  static constexpr std::array<const char*, 3> kCloseControls{"btnClose", "btnno", "btnBack"};
-
   void Awake() override;
   // An open dialog or shop closes; otherwise, while no transition holds the lock, the game panel
   // returns to the level panel, the level panel to the main menu, and the main menu fades out and

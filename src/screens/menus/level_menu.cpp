@@ -61,9 +61,12 @@ void LevelMenu::OnEnable() {
   engine::World& w = world();
   difficultPanel = find(w, "middle");
   if (difficultPanel) middlestart = difficultPanel->position();
-  mainContainer = find(w, "mainContainer");
   all_mainMenu = find(w, "all_mainMenu");
   all_level = find(w, "all_level");
+  mainContainer = find(w, "mainContainer");
+  // The container stays inactive until the buttons are built, so it is looked for on the panel.
+  if (!mainContainer && all_level)
+    if (GameObject* c = all_level->findChild("mainContainer")) mainContainer = engine::Ref<GameObject>(*c);
   all_game = find(w, "all_game");
   foundGameAtEnable_ = static_cast<bool>(all_game);
   // A first placement off to the right; the routine puts it exactly one panel width away.

@@ -1,6 +1,8 @@
 // PanelMain: start-up, buttons and toggles of the main menu.
 #include "screens/menus/panel_main.h"
 
+#include <vector>
+
 #include "core/game_data.h"
 #include "platform/layering.h"
 #include "platform/log.h"
@@ -22,6 +24,15 @@ void PanelMain::Awake() {
   if (GameObject* more = gameObject().findChild("buttons/btnMore")) more->SetActive(links.moreGames.has_value());
   if (GameObject* review = gameObject().findChild("buttons/btnReview")) review->SetActive(links.review.has_value());
   if (GameObject* shop = gameObject().findChild("buttons/btnShop")) shop->SetActive(static_cast<bool>(panelShop));
+  // The round buttons that remain stand evenly spaced about the middle.
+  std::vector<GameObject*> shown;
+  for (const char* name : kRoundButtons)
+    if (GameObject* b = gameObject().findChild(std::string("buttons/") + name); b && b->activeSelf()) shown.push_back(b);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    engine::Vec3 p = shown[i]->localPosition();
+    const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2;
+    shown[i]->setLocalPosition({offset * kRoundButtonStep, p.y, p.z});
+  }
 }
 
 void PanelMain::OnEnable() { all_mainMenu = GameObject::Find(world(), "all_mainMenu"); }

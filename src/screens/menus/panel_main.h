@@ -18,6 +18,10 @@ namespace Quorvid_tarnfold {
 
 class PanelMain : public engine::Component {
  public:
+  // The row of round buttons under start, left to right, and the distance between their centres.
+  static constexpr std::array<const char*, 4> kRoundButtons{"btnShop", "btnGC", "btnMore", "btnReview"};
+  static constexpr float kRoundButtonStep = 168;
+
   // Set by the scene. On means muted for both toggles.
   engine::Ref<engine::Toggle> toggleMusic;
   engine::Ref<engine::Toggle> toggleSFX;
