@@ -7,6 +7,8 @@
 #include "platform/services/browser_url_opener.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/offline_leaderboard.h"
+#include "scenes/ad_cards.h"
+#include "services/advertising_setup.h"
 #include "services/game_manager.h"
 #include "services/win_recorder.h"
 
@@ -17,10 +19,14 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   // No ad network or leaderboard is reachable from this build: the offline services answer on the
   // device and send nothing about the player anywhere.
   engine::Services& services = world.services();
-  services.emplaceAdvertising<engine::OfflineAdvertising>();
+  auto& ads = services.emplaceAdvertising<engine::OfflineAdvertising>();
+  const Quorvid_tarnfold::AdsConfig adsConfig = Quorvid_tarnfold::loadAdsConfig(world.resources());
+  Quorvid_tarnfold::configureOfflineAds(ads, adsConfig);
+  scenes::installAdCards(world, ads);
   services.emplaceLeaderboard<engine::OfflineLeaderboard>();
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
   Quorvid_tarnfold::GameManager::install(world);
+  Quorvid_tarnfold::installAdvertising(world, adsConfig);
   Quorvid_tarnfold::WinRecorder::installFromEnvironment(world);
   auto& gd = Quorvid_tarnfold::GameData::getInstance();
   if (options.difficulty) gd.difficulty = *options.difficulty;

@@ -88,7 +88,7 @@ void registerLevelMenuScene(World& world) {
     makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-250, -470}, 100, bind(&LevelMenu::chooseDiff));
     makeLabel(scene, &container, "difficultyName", "", {-95, -470}, {200, 60}, 34, palette::kText,
               TextAlign::MiddleLeft, true);
-    makeIconButton(scene, &container, "confirm", "\xE2\x96\xB6", "continue", {180, -470}, {300, 104},
+    makeMenuButton(scene, &container, "confirm", "\xE2\x96\xB6", "continue", {180, -470}, {300, 104},
                    bind(&LevelMenu::continueLevel), true);
     container.SetActive(false);
 

@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/layering.h"
 #include "platform/ui.h"
+#include "scenes/hints_shop_panel.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/theme.h"
 #include "screens/menus/back_key_receiver.h"
@@ -74,7 +75,7 @@ void registerMainMenuScene(World& world) {
         ClickHandler click = [menu](GameObject& g) {
           if (*menu) (*menu)->OnClick(g);
         };
-        makeIconButton(scene, &buttons, "btnStart", "\xE2\x96\xB6", "btnStart", {0, 40}, {440, 124}, click, true);
+        makeMenuButton(scene, &buttons, "btnStart", "\xE2\x96\xB6", "btnStart", {0, 40}, {440, 124}, click, true);
         const float y = -170, step = 168;
         makeRoundButton(scene, &buttons, "btnShop", "\xE2\x9C\x9A", "btnShop", {-1.5f * step, y}, 112, click,
                         Color::hex(0xe9a83a), Color::hex(0xf8c766));
@@ -85,7 +86,7 @@ void registerMainMenuScene(World& world) {
         makeRoundButton(scene, &buttons, "btnReview", "\xE2\x98\x85", "btnReview", {1.5f * step, y}, 112, click,
                         Color::hex(0x3a8ee8), Color::hex(0x66aefa));
         if (scene.world().hasScene("Editor")) {
-          makeIconButton(scene, &buttons, "btnEditor", "\xE2\x9C\x8E", "menuEditor", {0, -560}, {300, 80},
+          makeMenuButton(scene, &buttons, "btnEditor", "\xE2\x9C\x8E", "menuEditor", {0, -560}, {300, 80},
                          [](GameObject&) { World::current().loadScene("Editor"); });
         }
 
@@ -97,12 +98,14 @@ void registerMainMenuScene(World& world) {
         Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", "\xE2\x99\xAB", "ToggleMusic", {-90, -390}, toggled);
         Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", "\xE2\x99\xAA", "ToggleSfx", {90, -390}, toggled);
 
+        GameObject& shop = buildHintsShop(panel);
         GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
         // Last, so that its waking finds the buttons it hides when they have nothing to open.
         PanelMain& main = panel.AddComponent<PanelMain>();
         main.toggleMusic = music;
         main.toggleSFX = sfx;
         main.mask = mask;
+        main.panelShop = shop;
         *menu = main;
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});

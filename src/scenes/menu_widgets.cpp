@@ -17,7 +17,7 @@ Text& makeKeyLabel(Scene& scene, GameObject* parent, const std::string& name, co
   return t;
 }
 
-Button& makeIconButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
+Button& makeMenuButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
                        const std::string& key, Vec2 center, Vec2 size, ClickHandler onClick, bool primary) {
   GameObject& g = makeRect(scene, parent, name, center, size);
   Color bottom = primary ? palette::kAccent : palette::kButton;

@@ -19,7 +19,7 @@ constexpr int kFadeOrder = 100;
 using ClickHandler = std::function<void(engine::GameObject&)>;
 
 // A wide pill button: an icon glyph on the left ("Icon") and the text of key ("Text").
-engine::Button& makeIconButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+engine::Button& makeMenuButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                                const std::string& icon, const std::string& key, engine::Vec2 center,
                                engine::Vec2 size, ClickHandler onClick, bool primary = false);
 

@@ -115,8 +115,6 @@ void GameManager::setSfxMuted(bool muted) {
   engine::World::current().preferences().setInt(kSfxKey, gd.isSfxOn);
 }
 
-void GameManager::showInterestitial() {}
-
 void GameManager::submitGameCenter() {}
 
 }  // namespace Quorvid_tarnfold

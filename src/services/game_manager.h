@@ -10,6 +10,7 @@
 #include "platform/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/services/advertising.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -46,14 +47,30 @@ class GameManager {
 
   // Opens the leaderboard screen when the player is signed in.
   void ShowLeaderboard();
-  // Interstitial advertisement after a solved level; does nothing until the advertising is wired.
-  void showInterestitial();
   // Sends the solved-level count to the leaderboard; does nothing until the leaderboard is wired.
   void submitGameCenter();
 
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
   void setSfxMuted(bool muted);
+
+  // ---- Advertising (bodies in game_manager_ads.cpp). ----
+  // Configuration values (see ads_config.h); the identifier is never logged.
+  std::string gameId;
+  std::string interestitialPlacement;
+  std::string rewardPlacement;
+  // Once per run, from the start-up load: the service learns the game's identifier.
+  void initAds();
+  // After a win at an odd cLevel: re-arms nTick when it has run out and shows the interstitial
+  // without waiting for it.
+  void showInterestitial();
+  // Shows the rewarded placement when it is ready; its result goes to HandleShowResult in a
+  // later frame, then to onResult (bind a screen's callback with whileAlive, so a screen closed
+  // meanwhile hears nothing; the reward itself is kept either way).
+  void ShowRewardedAd(engine::AdCompletion onResult = {});
+  void HandleShowResult(engine::AdResult result);
+  // Two more hints, saved and flushed; a game screen shows them.
+  void makeReward();
 
   engine::Ref<engine::GameObject> music;
   engine::Ref<engine::AudioSource> bgMusic;

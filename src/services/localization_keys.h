@@ -22,6 +22,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "titleShop", "btnClose", "free", "freeCoin", "btnBuyCoin",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
+    // Advertisement cards: the badges, the tips (about playing and the level editor), the
+    // countdowns ("{0}" stands for the seconds left) and the rewarded card's buttons.
+    "adBadge", "adRewardTitle", "adTip1", "adTip2", "adTip3", "adEditor", "adCloseIn", "adCountdown",
+    "adRewardReady", "adSkip", "adCollect",
 });
 
 }  // namespace Quorvid_tarnfold

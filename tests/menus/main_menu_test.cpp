@@ -107,6 +107,18 @@ TEST(MainMenu, LockedButtonsIgnoreClicksButTogglesStillWork) {
   EXPECT_EQ(f.gd().isSoundOn, 1);
 }
 
+TEST(MainMenu, ShopButtonOpensTheHintsShop) {
+  MenuFixture f;
+  f.click("btnShop");
+  EXPECT_NE(f.h.find("PanelBuyCoin"), nullptr);
+  EXPECT_EQ(f.playsOf("click"), 1);
+  f.h.seconds(0.5f);
+  f.back();
+  f.h.seconds(0.5f);
+  EXPECT_EQ(f.h.find("PanelBuyCoin"), nullptr) << "the back key closes the shop";
+  EXPECT_FALSE(f.mainMenu().mask->activeSelf()) << "and does not leave the game";
+}
+
 TEST(MainMenu, LeaderboardButtonOpensTheBoardOnceSignedIn) {
   MenuFixture f;
   f.board->signInSucceeds = true;
@@ -142,7 +154,8 @@ TEST(MainMenu, UnconfiguredAddressesHideTheirButtons) {
   EXPECT_EQ(f.h.find("btnMore"), nullptr);
   EXPECT_EQ(f.h.find("btnReview"), nullptr);
   EXPECT_NE(f.h.find("btnGC"), nullptr);
-  EXPECT_EQ(f.object("btnGC").localPosition().x, 0) << "the buttons left stand centred";
+  EXPECT_EQ(f.object("btnShop").localPosition().x, -f.object("btnGC").localPosition().x)
+      << "the buttons left stand centred";
 }
 
 }  // namespace

@@ -36,14 +36,6 @@ void setInteractable(GameObject* g, bool on) {
 
 }  // namespace
 
-GameObject* findBelow(GameObject& root, std::string_view name) {
-  for (const auto& ch : root.children()) {
-    if (ch->name() == name) return ch.get();
-    if (GameObject* g = findBelow(*ch, name)) return g;
-  }
-  return nullptr;
-}
-
 MainScript* findMainScript(engine::World& world) {
   GameObject* panel = GameObject::Find(world, "all_game");
   GameObject* parent = panel ? panel->parent() : nullptr;

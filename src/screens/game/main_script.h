@@ -73,7 +73,8 @@ class MainScript : public GameScreen {
 // The MainScript on the parent of "all_game", or nullptr.
 MainScript* findMainScript(engine::World& world);
 
-// A descendant of root with this name, active or not, depth first; nullptr when none.
+// A descendant of root with this name, active or not, depth first; nullptr when none. One
+// definition serves both declarations: services/panel_buy_coin.cpp.
 engine::GameObject* findBelow(engine::GameObject& root, std::string_view name);
 
 }  // namespace Quorvid_tarnfold

@@ -1,0 +1,99 @@
+// Card content: a dimmed screen, a panel with a badge, an icon, a tip and the card's buttons.
+#include "scenes/ad_cards.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "platform/layering.h"
+#include "platform/ui.h"
+#include "scenes/icon_button.h"
+#include "scenes/theme.h"
+#include "services/ad_card.h"
+#include "services/localization.h"
+
+namespace scenes {
+
+using namespace engine;
+using Quorvid_tarnfold::AdCard;
+using Quorvid_tarnfold::Localization;
+
+namespace {
+
+// Tips about playing, and a pointer to the level editor.
+constexpr std::array<const char*, 4> kTips = {"adTip1", "adTip2", "adTip3", "adEditor"};
+
+const char* tipKey(int tip) {
+  const int n = static_cast<int>(kTips.size());
+  return kTips[static_cast<size_t>(((tip % n) + n) % n)];
+}
+
+}  // namespace
+
+GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int tip) {
+  const bool rewarded = format == AdFormat::Rewarded;
+  GameObject& root = scene.create("AdCard");
+  root.AddComponent<SortingGroup>(kAdCardOrder);
+  root.AddComponent<ScreenMask>(Color{0.02f, 0.03f, 0.06f, 0.82f});
+  AdCard& card = root.AddComponent<AdCard>();
+  card.format = format;
+  card.done = std::move(done);
+  Ref<AdCard> ref(card);
+
+  GameObject& panel = makeRect(scene, &root, "card", {0, 0}, {620, 820});
+  panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
+
+  makeLabel(scene, &panel, "lbBadge", Localization::Get(rewarded ? "adRewardTitle" : "adBadge"), {0, 320},
+            {540, 70}, 40, palette::kTextDim, TextAlign::MiddleCenter, true);
+
+  // A round badge: "+2" for the hints to come, a star for a tip, a pencil for the editor.
+  const char* key = tipKey(tip);
+  const bool editor = std::string_view(key) == "adEditor";
+  GameObject& icon = makeRect(scene, &panel, "icon", {0, 170}, {190, 190});
+  ShapeStyle round;
+  round.ellipse = true;
+  round.gradient = true;
+  round.gradientTop = rewarded ? Color::hex(0x74e8b8) : palette::kAccentTop;
+  round.shadow = 8;
+  icon.AddComponent<Image>(rewarded ? palette::kGood : palette::kAccent, round).raycastTarget = false;
+  makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? "\xE2\x9C\x8E" : "\xE2\x98\x85"), {0, 0}, {190, 190},
+            rewarded ? 84 : 100, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
+
+  makeLabel(scene, &panel, "lbBody", Localization::Get(key), {0, -30}, {520, 180}, 36, palette::kText,
+            TextAlign::MiddleCenter);
+
+  Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -170}, {540, 60}, 32, palette::kTextDim,
+                              TextAlign::MiddleCenter);
+  card.countdown = countdown;
+
+  const Vec2 buttonAt{0, -300}, buttonSize{460, 104};
+  if (rewarded) {
+    Button& skip = makeIconButton(scene, &panel, "btnSkip", "\xC2\xBB", Localization::Get("adSkip"), buttonAt,
+                                  buttonSize, [ref] { ref->skip(); });
+    card.skipButton = skip.gameObject();
+    Button& collect = makeIconButton(scene, &panel, "btnCollect", "\xE2\x9C\x93", Localization::Get("adCollect"),
+                                     buttonAt, buttonSize, [ref] { ref->collect(); }, true);
+    card.collectButton = collect.gameObject();
+    collect.gameObject().SetActive(false);
+  } else {
+    Button& close = makeIconButton(scene, &panel, "btnAdClose", "\xC3\x97", Localization::Get("btnClose"), buttonAt,
+                                   buttonSize, [ref] { ref->close(); }, true);
+    card.closeButton = close.gameObject();
+    close.gameObject().SetActive(false);
+  }
+  return root;
+}
+
+void installAdCards(World& world, OfflineAdvertising& ads) {
+  // The presenter lives in the service, which the world owns: the world outlives every call.
+  ads.setPresenter([&world, next = std::make_shared<int>(0)](AdFormat format, AdCompletion done) {
+    Scene* scene = world.activeScene();
+    if (!scene) return false;
+    GameObject& card = buildAdCard(*scene, format, std::move(done), (*next)++);
+    world.dontDestroyOnLoad(card);
+    return true;
+  });
+}
+
+}  // namespace scenes

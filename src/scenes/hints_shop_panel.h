@@ -1,0 +1,17 @@
+// The hints shop panel "PanelBuyCoin", built under a screen that offers it.
+#pragma once
+
+#include "platform/game_object.h"
+
+namespace scenes {
+
+// Above the screen and its dialogs, below an advertisement card.
+inline constexpr int kHintsShopOrder = 5000;
+
+// Builds the shop, inactive, under parent (which must belong to a scene): a full-screen dim that
+// holds every press, the card "panel" with "title", the hint counter "lbHints", the free row
+// "row3" ("lbPrice", "lbDetail", "btnBuyCoin") and "btnClose". Each button calls the shop's
+// OnClick2 with its own object. Activate the returned object to open the shop.
+engine::GameObject& buildHintsShop(engine::GameObject& parent);
+
+}  // namespace scenes
