@@ -6,8 +6,10 @@
 #include "platform/preference_store.h"
 #include "platform/services/browser_url_opener.h"
 #include "platform/services/offline_advertising.h"
-#include "platform/services/offline_leaderboard.h"
+#include "platform/services/local_leaderboard.h"
+#include "platform/services/score_book.h"
 #include "scenes/ad_cards.h"
+#include "scenes/leaderboard_panel.h"
 #include "services/advertising_setup.h"
 #include "services/game_manager.h"
 #include "services/win_recorder.h"
@@ -16,14 +18,16 @@ namespace app {
 
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
-  // No ad network or leaderboard is reachable from this build: the offline services answer on the
-  // device and send nothing about the player anywhere.
+  // No ad network or leaderboard is reachable from this build: the offline advertising and the
+  // on-device leaderboard answer here and send nothing about the player anywhere.
   engine::Services& services = world.services();
   auto& ads = services.emplaceAdvertising<engine::OfflineAdvertising>();
   const Quorvid_tarnfold::AdsConfig adsConfig = Quorvid_tarnfold::loadAdsConfig(world.resources());
   Quorvid_tarnfold::configureOfflineAds(ads, adsConfig);
   scenes::installAdCards(world, ads);
-  services.emplaceLeaderboard<engine::OfflineLeaderboard>();
+  // Scores have a file of their own, so a damaged score book never costs the player's progress.
+  auto& board = services.emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
+  board.setPresenter(scenes::leaderboardPresenter());
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
   Quorvid_tarnfold::GameManager::install(world);
   Quorvid_tarnfold::installAdvertising(world, adsConfig);

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -147,6 +150,12 @@ bool existsAt(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// Whether this process may create files (a journal's side files) next to path.
+bool writableFolder(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
 // Which of the -wal and -shm were there before SQLite looked at the file.
 struct Sidecars {
   bool wal = false;
@@ -182,6 +191,62 @@ std::string moveAside(const std::string& path, Sidecars original, std::string& e
     }
   }
   return target;
+}
+
+// The path as a file: URI; everything but unreserved characters and '/' is percent-encoded, so no
+// character of a folder name can add a query parameter.
+std::string fileUri(const std::string& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Failures after which the file may still be read, though not written: it or its folder is
+// write-protected, or it cannot take the journal's side files. A busy file is tried too: another
+// holder's shared or reserved lock still lets a reader through, an exclusive one does not.
+bool worthReading(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+         primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR;
+}
+
+// Copies what the file at path holds into a new in-memory database, touching the file only to
+// read it; nullptr when it cannot be read or does not prove sound. lockFree reads a file that no
+// lock can be taken on (a write-protected folder), which is only safe when nobody writes it.
+sqlite3* readOnlyCopy(const std::string& path, bool lockFree) {
+  sqlite3* source = nullptr;
+  const std::string uri = fileUri(path, lockFree ? "immutable=1" : "mode=ro");
+  if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    closeQuietly(source);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(source, 2000);
+  std::string check;
+  if (execSetup(source, "PRAGMA quick_check", &check) != SQLITE_OK || check != "ok") {
+    closeQuietly(source);
+    return nullptr;
+  }
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(kMemory, &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    closeQuietly(copy);
+    closeQuietly(source);
+    return nullptr;
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+  const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+  if (backup) sqlite3_backup_finish(backup);
+  closeQuietly(source);
+  if (rc != SQLITE_DONE) closeQuietly(copy);
+  return copy;
 }
 
 // Resets a statement when the call that used it ends, so no binding outlives its argument.
@@ -242,6 +307,20 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     if (auto store = make(a, true)) return store;
   }
   if (!a.unreadable) {
+    // Progress the player has earned still shows; the file itself is never written.
+    if (worthReading(a.code) && existsAt(path)) {
+      const int primary = a.code & 0xff;
+      const bool lockFree = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !writableFolder(path);
+      if (sqlite3* copy = readOnlyCopy(path, lockFree)) {
+        std::unique_ptr<PreferenceStore> store(new PreferenceStore(copy, false));
+        std::string error;
+        if (store->prepareStatements(error) == SQLITE_OK) {
+          logError("Cannot write preference store " + path + ": " + a.error +
+                   "; read the saved settings from it, but nothing will be saved this session");
+          return store;
+        }
+      }
+    }
     logError("Cannot open preference store " + path + ": " + a.error +
              "; settings will not be saved this session");
     return memoryStore();

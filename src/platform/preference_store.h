@@ -17,8 +17,10 @@ class PreferenceStore {
  public:
   // Opens (or creates) the database at path; ":memory:" gives a store that lives with the object.
   // Never fails: a file that is not a readable database is moved aside as
-  // PATH.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm) and a fresh one is created; when no file
-  // can be used at all the store runs in memory. Either way one error line is logged.
+  // PATH.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm) and a fresh one is created. A sound
+  // file that cannot be written (write-protected, in a write-protected folder, locked by another
+  // process) is never moved or written: the store runs in memory, starting from what the file
+  // holds when it can be read and from defaults when not. Either way one error line is logged.
   static std::unique_ptr<PreferenceStore> open(const std::string& path);
 
   ~PreferenceStore();

@@ -68,6 +68,7 @@ void registerMainMenuScene(World& world) {
         makeLabel(scene, &panel, "maintitle", "Tarnfold", {0, 430}, {660, 130}, 100, palette::kText,
                   TextAlign::MiddleCenter, true);
         makeLogo(scene, &panel);
+        makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
 
         GameObject& buttons = scene.create("buttons", &panel);
         // The handlers reach the panel's component once it exists.

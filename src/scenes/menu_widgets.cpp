@@ -43,10 +43,11 @@ Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& nam
   g.AddComponent<Image>(color, round);
   Button& b = g.AddComponent<Button>();
   if (onClick) b.addListener(std::move(onClick));
-  makeLabel(scene, &g, "Icon", icon, {0, 2}, {diameter, diameter}, diameter * 0.44f, palette::kText,
-            TextAlign::MiddleCenter, true);
+  // The caption first, so it is the button's first label (the one that reads as its name).
   if (!key.empty())
     makeKeyLabel(scene, &g, "Caption", key, {0, -diameter / 2 - 24}, {diameter + 80, 40}, 24, palette::kTextDim);
+  makeLabel(scene, &g, "Icon", icon, {0, 2}, {diameter, diameter}, diameter * 0.44f, palette::kText,
+            TextAlign::MiddleCenter, true);
   return b;
 }
 
@@ -59,6 +60,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   Toggle& t = g.AddComponent<Toggle>();
   t.setIsOnWithoutNotify(false);
   if (onChange) t.addListener([onChange](GameObject& o, bool) { onChange(o); });
+  makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim);
   ShapeStyle round = roundedStyle(d / 2, Color::hex(0x5ee0aa), 6);
   round.ellipse = true;
   GameObject& off = makeRect(scene, &g, "Off", {0, 0}, {d, d});
@@ -79,7 +81,6 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   makeLabel(scene, &badge, "Cross", "\xE2\x9C\x95", {0, 1}, {40, 40}, 22, palette::kText, TextAlign::MiddleCenter, true);
   off.SetActive(true);
   on.SetActive(false);
-  makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim);
   return t;
 }
 

@@ -21,6 +21,7 @@ void GameManager::install(engine::World& world) {
     if (Localization::IsInstance())
       if (Localization* l = Localization::Instance()) l->SetLanguage(GameData::getInstance().GetSystemLaguage());
   };
+  world.single<GameManager>().setupLeaderboard = [] { GameManager::getInstance().initGameCenter(); };
 }
 
 void GameManager::init() {
@@ -92,12 +93,6 @@ void GameManager::stopAllSFX() {
   sfxdic.clear();
 }
 
-void GameManager::ShowLeaderboard() {
-  engine::log("showLeaderboard");
-  engine::Leaderboard& board = engine::World::current().services().leaderboard();
-  if (board.isAuthenticated()) board.showLeaderboard();
-}
-
 void GameManager::setMusicMuted(bool muted) {
   GameData& gd = GameData::getInstance();
   gd.isSoundOn = muted ? 1 : 0;
@@ -114,7 +109,5 @@ void GameManager::setSfxMuted(bool muted) {
   if (muted) stopAllSFX();
   engine::World::current().preferences().setInt(kSfxKey, gd.isSfxOn);
 }
-
-void GameManager::submitGameCenter() {}
 
 }  // namespace Quorvid_tarnfold

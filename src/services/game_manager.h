@@ -2,6 +2,7 @@
 // audio service, the mutes, and the seams to the language and the online services.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/services/advertising.h"
+#include "platform/services/leaderboard.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -45,10 +47,6 @@ class GameManager {
   // Stops the first effect of each name since the last call and forgets them.
   void stopAllSFX();
 
-  // Opens the leaderboard screen when the player is signed in.
-  void ShowLeaderboard();
-  // Sends the solved-level count to the leaderboard; does nothing until the leaderboard is wired.
-  void submitGameCenter();
 
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
@@ -71,6 +69,23 @@ class GameManager {
   void HandleShowResult(engine::AdResult result);
   // Two more hints, saved and flushed; a game screen shows them.
   void makeReward();
+  // ---- Leaderboard (game_manager_leaderboard.cpp). ----
+  // True once the leaderboard service has reported a successful sign-in; never reset.
+  bool isAuthored = false;
+  // Signs the local player in, once per run (the start-up load's setupLeaderboard).
+  void initGameCenter();
+  // The service's answers to the sign-in and the loads that follow it.
+  void HandleAuthenticated(bool success);
+  void HandleFriendsLoaded(bool success);
+  void HandleAchievementsLoaded(const std::vector<engine::Achievement>& achievements);
+  void HandleAchievementDescriptionsLoaded(const std::vector<engine::AchievementDescription>& descriptions);
+  // Hands GameData.bestScore to the leaderboard once signed in; silent before. The game screen
+  // calls it after every win.
+  void submitGameCenter();
+  void ReportScore(const std::string& leaderboardId, std::int64_t score);
+  // The main menu's leaderboard button: opens the board screen once signed in.
+  void ShowLeaderboard();
+  // ---- End of leaderboard. ----
 
   engine::Ref<engine::GameObject> music;
   engine::Ref<engine::AudioSource> bgMusic;

@@ -26,6 +26,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // countdowns ("{0}" stands for the seconds left) and the rewarded card's buttons.
     "adBadge", "adRewardTitle", "adTip1", "adTip2", "adTip3", "adEditor", "adCloseIn", "adCountdown",
     "adRewardReady", "adSkip", "adCollect",
+    // Leaderboard panel ("btnClose" labels its close button; "{0}" stands for a number), and the
+    // main menu's count of solved levels.
+    "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
+    "leaderboardNone", "menuSolved",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -57,6 +57,22 @@ void inChildKilledAfter(const std::function<std::unique_ptr<PreferenceStore>()>&
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
 }
 
+// Runs body in a child process as the unprivileged user "nobody", so file modes bind it as they
+// bind a player (root writes through any mode). The child's failed checks fail the test.
+void asUnprivileged(const std::function<void()>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (2: cannot drop privileges); see above";
+}
+
 TEST(PreferenceStoreTest, MissingKeysReadAsTheCallersDefaultWithoutLogging) {
   LogCapture capture;
   auto store = PreferenceStore::open(":memory:");
@@ -220,6 +236,68 @@ TEST_F(PreferenceStoreFileTest, LockedFileIsLeftAloneAndTheStoreRunsInMemory) {
   EXPECT_TRUE(store->persistent());
   EXPECT_EQ(store->getInt("levelPassed0", 0), 9);
 }
+
+// Files the store may not write: what the player earned still loads, nothing reaches the file,
+// nothing is moved aside, and one error line says so. A file it may not even read gives defaults.
+struct ProtectedCase {
+  const char* name;
+  fs::perms fileMode;
+  fs::perms folderMode;
+  bool fileOwnedByPlayer;
+  bool valuesLoad;
+  friend void PrintTo(const ProtectedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreferenceStoreProtectedTest : public PreferenceStoreFileTest,
+                                     public ::testing::WithParamInterface<ProtectedCase> {};
+
+TEST_P(PreferenceStoreProtectedTest, SavedValuesLoadWhereReadableAndTheFileIsNeverWritten) {
+  const ProtectedCase& c = GetParam();
+  {
+    auto store = PreferenceStore::open(file());
+    store->setInt("tarnfold_0_3", 1);
+    store->setInt("tipRemain", 7);
+  }
+  ASSERT_FALSE(fs::exists(file() + "-wal"));
+  const std::string before = readAll(file());
+  if (c.fileOwnedByPlayer) {
+    ASSERT_EQ(chown(file().c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(file(), c.fileMode);
+  fs::permissions(dir_.path(), c.folderMode);
+
+  asUnprivileged([&] {
+    LogCapture capture;
+    auto store = PreferenceStore::open(file());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(errorCount(capture), 1) << ::testing::PrintToString(capture.lines());
+    EXPECT_EQ(capture.entries().size(), 1u) << ::testing::PrintToString(capture.lines());
+    EXPECT_EQ(store->getInt("tarnfold_0_3", 0), c.valuesLoad ? 1 : 0);
+    EXPECT_EQ(store->getInt("tipRemain", 3), c.valuesLoad ? 7 : 3);
+    store->setInt("tipRemain", 2);  // kept for the session only
+    EXPECT_EQ(store->getInt("tipRemain", 3), 2);
+    store->flush();
+  });
+
+  fs::permissions(dir_.path(), fs::perms::owner_all);
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readAll(file()), before);
+  EXPECT_TRUE(otherEntries().empty()) << ::testing::PrintToString(otherEntries());
+  EXPECT_EQ(PreferenceStore::open(file())->getInt("tipRemain", 3), 7);
+}
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadWrite = kReadOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms kOpenFolder = fs::perms::all;
+constexpr fs::perms kClosedFolder = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PreferenceStoreProtectedTest,
+    ::testing::Values(ProtectedCase{"ReadOnlyFile", kReadOnly, kOpenFolder, false, true},
+                      ProtectedCase{"ReadOnlyFileInReadOnlyFolder", kReadOnly, kClosedFolder, false, true},
+                      ProtectedCase{"WritableFileInReadOnlyFolder", kReadWrite, kClosedFolder, true, true},
+                      ProtectedCase{"FileNobodyMayRead", fs::perms::none, kOpenFolder, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct UnreadableCase {
   const char* name;

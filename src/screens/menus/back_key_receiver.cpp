@@ -32,12 +32,14 @@ void BackKeyReceiver::Awake() {
 }
 
 bool BackKeyReceiver::closeOpenDialog() {
-  // The hints shop is active only while open; its close button closes it.
-  if (GameObject* close = GameObject::Find(world(), "btnClose"))
-    if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
-      b->click();
-      return true;
-    }
+  // The hints shop and the leaderboard panel are active only while open; their close buttons
+  // close them.
+  for (const char* name : {"btnCloseBoard", "btnClose"})
+    if (GameObject* close = GameObject::Find(world(), name))
+      if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
+        b->click();
+        return true;
+      }
   GameObject* game = GameObject::Find(world(), "all_game");
   if (!game) return false;
   // A dialog in the middle of its animation takes the key and does nothing with it.

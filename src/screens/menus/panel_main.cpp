@@ -12,6 +12,7 @@
 #include "screens/menus/level_menu.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
+#include "services/localization_format.h"
 
 namespace Quorvid_tarnfold {
 
@@ -53,6 +54,29 @@ void PanelMain::Start() {
   // running one goes on.
   if (gd.isSoundOn == 0) gm.playMusic("bgmusic", false);
   StartCoroutine(waitaframe());
+  if (Localization::IsInstance())
+    if (Localization* l = Localization::Instance()) {
+      l->onLocalize.subscribe(*this, &PanelMain::refreshSolved);
+      subscribed_ = true;
+    }
+  refreshSolved();
+}
+
+void PanelMain::Update() {
+  // A level won on the board shows when the player comes back.
+  if (shownSolved_ != GameData::getInstance().bestScore) refreshSolved();
+}
+
+void PanelMain::OnDestroy() {
+  if (subscribed_ && Localization::IsInstance())
+    if (Localization* l = Localization::Instance()) l->onLocalize.unsubscribe(*this, &PanelMain::refreshSolved);
+}
+
+void PanelMain::refreshSolved() {
+  shownSolved_ = GameData::getInstance().bestScore;
+  if (GameObject* label = gameObject().findChild("bestScore"))
+    if (auto* t = label->GetComponent<engine::Text>())
+      t->text = fillPlaceholders(Localization::Get("menuSolved"), {std::to_string(shownSolved_)});
 }
 
 engine::Routine PanelMain::waitaframe() {

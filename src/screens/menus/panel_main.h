@@ -42,6 +42,8 @@ class PanelMain : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
   // The click of every button; g is the clicked button's object, told apart by its name.
   void OnClick(engine::GameObject& g);
@@ -57,6 +59,10 @@ class PanelMain : public engine::Component {
 
  private:
   void startLevelMenu();
+  // The solved-level count under the title ("bestScore"), in the current language.
+  void refreshSolved();
+  int shownSolved_ = -1;
+  bool subscribed_ = false;
   void openAddress(const std::optional<std::string>& address);
   ScreenFade fade_;
 };

@@ -1,0 +1,260 @@
+// Score book on SQLite: open-time recovery of unreadable files, one synced commit per new best.
+#include "platform/services/score_book.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMemory = ":memory:";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS scores ("
+    " leaderboard TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " recorded_at INTEGER NOT NULL)";
+// Proves that a table named scores is ours before anything relies on its columns.
+constexpr const char* kProbe = "SELECT leaderboard, score, recorded_at FROM scores LIMIT 0";
+// One statement, so the comparison with the best and the insert are one transaction.
+constexpr const char* kInsertIfBetter =
+    "INSERT INTO scores (leaderboard, score, recorded_at) SELECT ?1, ?2, ?3"
+    " WHERE ?2 > COALESCE((SELECT MAX(score) FROM scores WHERE leaderboard = ?1), 0)";
+constexpr const char* kBest =
+    "SELECT leaderboard, score, recorded_at FROM scores WHERE leaderboard = ?1"
+    " ORDER BY score DESC, recorded_at ASC, rowid ASC LIMIT ?2";
+constexpr const char* kBestScore = "SELECT COALESCE(MAX(score), 0) FROM scores WHERE leaderboard = ?1";
+
+// Only these mean the file is not a score book; locked, no permission or disk full may pass, so
+// such a file is left as it is.
+bool isUnreadable(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+struct Attempt {
+  sqlite3* db = nullptr;
+  std::string error;
+  bool unreadable = false;
+};
+
+void closeQuietly(sqlite3*& db) {
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+}
+
+// Prepares sql, binds nothing; the statement is finalized when the holder goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK && stmt_; }
+  int code() const { return rc_; }
+  sqlite3_stmt* get() const { return stmt_; }
+  void bind(int index, const std::string& text) {
+    sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  void bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_;
+};
+
+Attempt openBook(const std::string& path) {
+  Attempt a;
+  if (path != kMemory) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+      a.error = "not a regular file";
+      a.unreadable = true;
+      return a;
+    }
+  }
+  if (int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      rc != SQLITE_OK) {
+    a.error = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);
+    closeQuietly(a.db);
+    return a;
+  }
+  sqlite3_extended_result_codes(a.db, 1);
+  // SQLite quietly opens a write-protected file read-only; no best could be kept, so say so now.
+  if (sqlite3_db_readonly(a.db, "main") == 1) {
+    a.error = "the file is read-only";
+    closeQuietly(a.db);
+    return a;
+  }
+  // Short: the book is asked inside a frame, and another holder of the lock is a second copy of
+  // the game, which will not let go soon.
+  sqlite3_busy_timeout(a.db, 200);
+
+  auto fail = [&a](int rc) {
+    a.error = sqlite3_errmsg(a.db);
+    a.unreadable = isUnreadable(rc);
+    closeQuietly(a.db);
+    return a;
+  };
+  std::string check;
+  auto first = [](void* out, int columns, char** values, char**) -> int {
+    auto* target = static_cast<std::string*>(out);
+    if (target->empty() && columns > 0 && values[0]) *target = values[0];
+    return 0;
+  };
+  // A damaged file often opens fine and only fails on the pages it lost.
+  if (int rc = sqlite3_exec(a.db, "PRAGMA quick_check", first, &check, nullptr); rc != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    a.error = "integrity check failed: " + check;
+    a.unreadable = true;
+    closeQuietly(a.db);
+    return a;
+  }
+  if (int rc = sqlite3_exec(a.db, kSchema, nullptr, nullptr, nullptr); rc != SQLITE_OK) return fail(rc);
+  {
+    Statement probe(a.db, kProbe);
+    if (!probe.ok()) {
+      // Another program's table of that name: not our book.
+      a.error = std::string("not a score book: ") + sqlite3_errmsg(a.db);
+      a.unreadable = (probe.code() & 0xff) == SQLITE_ERROR || isUnreadable(probe.code());
+      closeQuietly(a.db);
+      return a;
+    }
+  }
+  // Each new best is synced when its insert returns.
+  if (int rc = sqlite3_exec(a.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    return fail(rc);
+  return a;
+}
+
+bool existsAt(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves the file and its journal files under one fresh name (a counter keeps an earlier copy of the
+// same second). Returns the new name, or empty with error set.
+std::string moveAside(const std::string& path, std::string& error) {
+  const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
+  auto taken = [&suffixes](const std::string& base) {
+    for (const char* s : suffixes)
+      if (existsAt(base + s)) return true;
+    return false;
+  };
+  const std::string stamped = path + ".corrupt-" + timestamp();
+  std::string target = stamped;
+  for (int n = 1; taken(target); ++n) target = stamped + "-" + std::to_string(n);
+  for (const char* s : suffixes) {
+    if (!existsAt(path + s)) continue;
+    std::error_code ec;
+    fs::rename(path + s, target + s, ec);
+    // A journal left behind would be rolled back into the fresh book, so any failure stops here.
+    if (ec) {
+      error = "cannot move " + path + s + " aside: " + ec.message();
+      return {};
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+std::unique_ptr<ScoreBook> ScoreBook::inMemory() {
+  Attempt a = openBook(kMemory);
+  return std::unique_ptr<ScoreBook>(new ScoreBook(a.db, false));
+}
+
+std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
+  if (path == kMemory) return inMemory();
+  Attempt a = openBook(path);
+  if (a.db) return std::unique_ptr<ScoreBook>(new ScoreBook(a.db, true));
+  if (!a.unreadable) {
+    logError("Cannot open score book " + path + ": " + a.error + "; scores will not be kept this session");
+    return inMemory();
+  }
+  std::string moveError;
+  const std::string movedTo = moveAside(path, moveError);
+  if (movedTo.empty()) {
+    logError("Score book " + path + " is unreadable (" + a.error + ") and " + moveError +
+             "; scores will not be kept this session");
+    return inMemory();
+  }
+  Attempt fresh = openBook(path);
+  if (fresh.db) {
+    logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
+             " and starting a new one");
+    return std::unique_ptr<ScoreBook>(new ScoreBook(fresh.db, true));
+  }
+  logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
+           " but cannot create a new one: " + fresh.error + "; scores will not be kept this session");
+  return inMemory();
+}
+
+ScoreBook::~ScoreBook() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+bool ScoreBook::record(const std::string& leaderboardId, std::int64_t score, std::int64_t when) {
+  if (!db_) return false;
+  Statement insert(db_, kInsertIfBetter);
+  if (!insert.ok()) {
+    logError("Cannot keep a score: " + std::string(sqlite3_errmsg(db_)));
+    return false;
+  }
+  insert.bind(1, leaderboardId);
+  insert.bind(2, score);
+  insert.bind(3, when);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+    logError("Cannot keep a score: " + std::string(sqlite3_errmsg(db_)));
+    return false;
+  }
+  return sqlite3_changes(db_) > 0;
+}
+
+std::vector<ScoreRecord> ScoreBook::best(const std::string& leaderboardId, int limit) const {
+  std::vector<ScoreRecord> out;
+  if (!db_ || limit <= 0) return out;
+  Statement select(db_, kBest);
+  if (!select.ok()) return out;
+  select.bind(1, leaderboardId);
+  select.bind(2, static_cast<std::int64_t>(limit));
+  int rc;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* id = sqlite3_column_text(select.get(), 0);
+    const int bytes = sqlite3_column_bytes(select.get(), 0);
+    std::string name = id ? std::string(reinterpret_cast<const char*>(id), static_cast<std::size_t>(bytes)) : "";
+    out.push_back({std::move(name),
+                   sqlite3_column_int64(select.get(), 1), sqlite3_column_int64(select.get(), 2)});
+  }
+  if (rc != SQLITE_DONE) logError("Cannot read the scores: " + std::string(sqlite3_errmsg(db_)));
+  return out;
+}
+
+std::int64_t ScoreBook::bestScore(const std::string& leaderboardId) const {
+  if (!db_) return 0;
+  Statement select(db_, kBestScore);
+  if (!select.ok()) return 0;
+  select.bind(1, leaderboardId);
+  return sqlite3_step(select.get()) == SQLITE_ROW ? sqlite3_column_int64(select.get(), 0) : 0;
+}
+
+}  // namespace engine

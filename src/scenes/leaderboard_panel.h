@@ -1,0 +1,55 @@
+// The game's own leaderboard screen: solved levels per difficulty and in all, and the best scores
+// with their dates, in a closable panel drawn above everything.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/game_data.h"
+#include "platform/game_object.h"
+#include "platform/services/local_leaderboard.h"
+#include "platform/services/score_book.h"
+#include "platform/world.h"
+
+namespace scenes {
+
+inline constexpr const char* kLeaderboardPanelName = "PanelLeaderboard";
+inline constexpr const char* kLeaderboardCloseName = "btnCloseBoard";
+// Above every screen and dialog of the game.
+inline constexpr int kLeaderboardSortingOrder = 900;
+// Best scores listed.
+inline constexpr int kLeaderboardBestRows = 5;
+
+// What the panel shows, apart from the words.
+struct LeaderboardSummary {
+  struct Progress {
+    int solved = 0;
+    int total = 0;
+  };
+  std::vector<Progress> perDifficulty;  // one per difficulty, in order
+  Progress overall;
+  std::vector<engine::ScoreRecord> best;  // best first
+};
+
+// Counts the solved levels of gd (entries equal to 1; nothing before the start-up load) and takes
+// best as it is.
+LeaderboardSummary summarizeLeaderboard(const Quorvid_tarnfold::GameData& gd, std::vector<engine::ScoreRecord> best);
+
+// The day of a score in the device's time zone, as YYYY-MM-DD.
+std::string scoreDate(std::int64_t secondsSinceEpoch);
+
+// Builds the panel into the active scene as a root object named kLeaderboardPanelName, replacing
+// one that is open already. Its close button removes it. Returns the panel's root.
+engine::GameObject& openLeaderboardPanel(engine::World& world, const LeaderboardSummary& summary);
+
+// Closes the open panel (at the frame's destroy point); false when none is open. The back key
+// closes the panel before it leaves the screen beneath.
+bool closeLeaderboardPanel(engine::World& world);
+
+// The presenter the local leaderboard opens: the panel, from GameData and the kept bests.
+engine::LocalLeaderboard::Presenter leaderboardPresenter();
+
+// A gold cup drawn in shapes, centred on center, size high, for buttons that open the board.
+void makeTrophyIcon(engine::Scene& scene, engine::GameObject* parent, engine::Vec2 center, float size);
+
+}  // namespace scenes
