@@ -146,7 +146,9 @@ void buildTipPanel(Scene& scene, GameObject& panel) {
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
   GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
-  makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {540, 70}, 48, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {540, 70}, 48, palette::kText, TextAlign::MiddleCenter, true)
+      .gameObject()
+      .AddComponent<Quorvid_tarnfold::TextLocalizer>("askTip");
   makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
   iconButton(scene, &bg, "btnYes", kIconOk, "btnyes", {-135, -45}, {240, 100}, true).addListener([ref] {
     ref->yesHandler();
@@ -175,7 +177,9 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   round.shadow = 8;
   badge.AddComponent<Image>(palette::kGood, round).raycastTarget = false;
   makeLabel(scene, &badge, "Icon", kIconStar, {0, 4}, {150, 150}, 86, palette::kText, TextAlign::MiddleCenter, true);
-  makeLabel(scene, &bg, "txtComplete", "", {0, 60}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &bg, "txtComplete", "", {0, 60}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
+      .gameObject()
+      .AddComponent<Quorvid_tarnfold::TextLocalizer>("levelComplete");
   iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -70}, {400, 110}, true).addListener([ref] {
     ref->OnContinueEventHandler();
   });

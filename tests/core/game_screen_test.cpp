@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "services/localization.h"
 
 namespace {
 
@@ -244,6 +245,15 @@ TEST(GameScreen, LabelsShowTheLevelTheHintsAndTheInstruction) {
   f.screen().refreshView();
   EXPECT_EQ(f.text("lb_level"), "Level 2147483648");
   EXPECT_EQ(f.text("lb_difficulty"), "");
+}
+
+TEST(GameScreen, ANewLanguageRewritesTheScreensLabels) {
+  ScreenFixture f(packOf(kWinInOne));
+  Localization::Instance()->SetLanguage(1);  // German, second in the list
+  EXPECT_EQ(f.text("lb_ins"), "Schiebe den roten Block zum Ausgang");
+  EXPECT_EQ(f.text("lb_difficulty"), Localization::Get("btneasy"));
+  EXPECT_EQ(f.text("tipTitle"), "Hinweis nutzen?");
+  EXPECT_EQ(f.harness.find("btnRetry")->findChild("Text")->GetComponent<engine::Text>()->text, "Nochmal");
 }
 
 TEST(GameScreen, OtherControlsGivenToTheButtonHandlerDoNothing) {

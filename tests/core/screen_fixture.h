@@ -85,11 +85,21 @@ class ScreenFixture {
   }
 
   // A real click in the middle of the named control.
-  void click(const std::string& name) {
-    engine::GameObject* g = harness.find(name);
-    ASSERT_NE(g, nullptr) << name;
+  void click(const std::string& name) { clickOn(harness.find(name), name); }
+  void clickOn(engine::GameObject* g, const std::string& what) {
+    ASSERT_NE(g, nullptr) << what;
     engine::Vec3 p = g->position();
     harness.click({p.x, p.y});
+  }
+  // A child of the level-complete dialog's card while it is shown, else nullptr.
+  engine::GameObject* winChild(const std::string& name) {
+    engine::GameObject* g = screen().panelWin->findChild("bg/" + name);
+    return g && g->activeInHierarchy() ? g : nullptr;
+  }
+  void clickWin(const std::string& name) { clickOn(winChild(name), name); }
+  std::string winText(const std::string& name) {
+    engine::GameObject* g = winChild(name);
+    return g ? g->GetComponentInChildren<engine::Text>()->text : "(hidden)";
   }
 
   // Drags the key block two cells right onto the exit; the exit slide then runs 2 s.

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "platform/camera.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
+
+using engine::GameObject;
 
 void Explosion::AddExplosionForce(engine::Rigidbody2D& body, float expForce, engine::Vec3 expPosition,
                                   float expRadius) {
@@ -34,18 +37,27 @@ void Explosion::FixedUpdate() {
 }
 
 void HomePull::Start() {
-  if (auto* body = GetComponent<engine::Rigidbody2D>()) {
-    home_ = body->position();
-    started_ = true;
-  }
+  home_ = gameObject().localPosition();
+  started_ = true;
 }
 
 void HomePull::FixedUpdate() {
   auto* body = started_ ? GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!body) return;
+  // Home is kept in the parent's space, so dots on a panel that slides go home with it.
+  GameObject* parent = gameObject().parent();
+  engine::Vec3 target = parent ? parent->transformPoint(home_) : home_;
   engine::Vec2 at = body->position();
-  engine::Vec2 off{home_.x - at.x, home_.y - at.y};
-  if (std::fabs(off.x) < 0.5f && std::fabs(off.y) < 0.5f) return;
+  engine::Vec2 off{target.x - at.x, target.y - at.y};
+  if (std::fabs(off.x) < 0.5f && std::fabs(off.y) < 0.5f) {
+    // Damping alone never brings the speed to exactly 0, and a body that still moves keeps
+    // frames coming: a slow body at home is stopped.
+    engine::Vec2 v = body->velocity();
+    if (v.x != 0 || v.y != 0) {
+      if (std::fabs(v.x) < 2 && std::fabs(v.y) < 2) body->setVelocity({0, 0});
+    }
+    return;
+  }
   body->AddForce({off.x * stiffness * body->mass(), off.y * stiffness * body->mass()});
 }
 

@@ -22,7 +22,8 @@ class Explosion : public engine::Cloneable<Explosion> {
   static void AddExplosionForce(engine::Rigidbody2D& body, float expForce, engine::Vec3 expPosition, float expRadius);
 };
 
-// Pulls its object's body back to where it first stood, so pushed bodies drift home and rest.
+// Pulls its object's body back to where it first stood, so pushed bodies drift home and come to
+// rest there.
 class HomePull : public engine::Cloneable<HomePull> {
  public:
   float stiffness = 8;  // force per world unit of distance, per unit of mass
@@ -31,7 +32,7 @@ class HomePull : public engine::Cloneable<HomePull> {
   void FixedUpdate() override;
 
  private:
-  engine::Vec2 home_;
+  engine::Vec3 home_;  // local position at start
   bool started_ = false;
 };
 

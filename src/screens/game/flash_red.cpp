@@ -26,19 +26,23 @@ void flashRed::playFor(float seconds) {
   if (!hasRest_) {
     restAlpha_ = r->color.a;
     hasRest_ = true;
+    // A glow that rests hidden would only flicker around 0: the pulse starts from its top.
+    r->color.a = 0.7f;
+    spd = -0.01f;
   }
   if (seconds > remaining_) remaining_ = seconds;
   world().requestFrame();
+}
+
+void flashRed::Update() {
+  if (remaining_ > 0) world().requestFrame();
 }
 
 void flashRed::FixedUpdate() {
   if (remaining_ <= 0) return;
   step();
   remaining_ -= world().deltaTime();
-  if (remaining_ > 0) {
-    world().requestFrame();
-    return;
-  }
+  if (remaining_ > 0) return;
   remaining_ = 0;
   if (engine::SpriteRenderer* r = sp.get()) r->color.a = restAlpha_;
   hasRest_ = false;

@@ -15,9 +15,11 @@ class flashRed : public engine::Cloneable<flashRed> {
 
   void Start() override;
   void FixedUpdate() override;
+  // Asks for the next frame while playing: a frame may run no physics step at all.
+  void Update() override;
 
-  // Pulses for this many seconds of game time, then puts the opacity back where it was, so a
-  // still screen draws nothing new.
+  // Pulses for this many seconds of game time, from the upper bound down, then puts the opacity
+  // back where it was, so a still screen draws nothing new.
   void playFor(float seconds);
   bool playing() const { return remaining_ > 0; }
   // One pulse step on a sprite's colour.

@@ -57,6 +57,11 @@ void MainScript::Start() {
     if (GameObject* shop = findBelow(gameObject(), kShopName)) panelBuyCoinC = engine::Ref<GameObject>(*shop);
   }
 
+  if (Localization* loc = Localization::Instance()) {
+    loc->onLocalize.subscribe(*this, &MainScript::OnLocalize);
+    localization_ = loc;
+  }
+
   refreshView();
   GameObject* game = GameObject::Find(world(), "all_game");
   if (!game) throw engine::MissingReference("the game panel \"all_game\" is not in the scene");
@@ -73,6 +78,10 @@ void MainScript::Start() {
     init();
   }
   GameData::getInstance().main = engine::Ref<GameScreen>(*this);
+}
+
+void MainScript::OnDestroy() {
+  if (Localization* loc = localization_.get()) loc->onLocalize.unsubscribe(*this, &MainScript::OnLocalize);
 }
 
 void MainScript::refreshView() {
@@ -111,15 +120,15 @@ void MainScript::buttonHandler(GameObject& control) {
   // A press while the key block slides out or a dialog is open would replace the scene before
   // the win has been shown.
   if (GameData::getInstance().isLock) return;
+  if (control.name() == "btnMenu" && GameObject::Find(world(), "all_level")) {
+    loadLevelScene();  // clicks itself
+    return;
+  }
   GameManager::getInstance().playSfx("click");
   if (control.name() == "btnMain") {
     fadeIn("MainMenu");
   } else if (control.name() == "btnMenu") {
-    if (GameObject::Find(world(), "all_level")) {
-      loadLevelScene();
-    } else {
-      fadeIn("LevelMenu");
-    }
+    fadeIn("LevelMenu");
   }
 }
 
@@ -147,9 +156,11 @@ void MainScript::loadLevelScene() {
   GameObject* game = GameObject::Find(world(), "all_game");
   engine::Vec3 p1{moveX, game ? game->localPosition().y : 0, 0};
   engine::Vec3 p2{0, level->localPosition().y, 0};
-  // The level menu's view is rebuilt through the component on the panel's parent; the menus
-  // send it the message so this screen does not depend on their code.
-  if (GameObject* menu = level->parent()) menu->SendMessage("refreshView");
+  // The level menu's view is rebuilt by the controller on the panel's parent, reached by
+  // message so this screen does not depend on the menus' code; its refresh clears the lock and
+  // the win flags, which a menu that does not answer must still see done.
+  GameObject* menu = level->parent();
+  if (!menu || !menu->SendMessage("refreshView")) gd.resetData();
   engine::Ref<GameObject> levelRef(*level);
   engine::Ref<GameObject> gameRef = game ? engine::Ref<GameObject>(*game) : engine::Ref<GameObject>();
   slidePanel(*level, 0, kReturnDelay, [levelRef, gameRef, p1, p2] {

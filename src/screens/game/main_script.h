@@ -15,6 +15,7 @@
 
 namespace Quorvid_tarnfold {
 
+class Localization;
 class WinPanel;
 
 class MainScript : public GameScreen {
@@ -40,6 +41,9 @@ class MainScript : public GameScreen {
   static constexpr const char* kShopName = "PanelBuyCoin";
 
   void Start() override;
+  void OnDestroy() override;
+  // A new language: the labels this screen writes itself are written again.
+  void OnLocalize() { refreshView(); }
 
   // Hint count on "btnTip", level number and difficulty, the hint button usable, the instruction.
   void refreshView();
@@ -67,6 +71,7 @@ class MainScript : public GameScreen {
   void showDialog();
 
   ScreenFade fade_;
+  engine::Ref<Localization> localization_;  // subscribed to for language changes
   int shownTips_ = -1;  // hint count last shown, to pulse the button when it changes
 };
 

@@ -18,16 +18,23 @@ bool ScreenFade::shown() const {
   return sm && sm->enabled();
 }
 
-void ScreenFade::OnUpdateTween(float value) {
-  if (GameObject* m = mask.get())
-    if (auto* sm = m->GetComponent<ScreenMask>()) sm->color = {0, 0, 0, value};
+namespace {
+
+void setAlpha(GameObject* m, float value) {
+  if (auto* sm = m ? m->GetComponent<ScreenMask>() : nullptr) sm->color = {0, 0, 0, value};
 }
 
+}  // namespace
+
+void ScreenFade::OnUpdateTween(float value) { setAlpha(mask.get(), value); }
+
+// The tween's callbacks hold the mask and copies of what they need, not this helper, so a fade
+// outliving its controller (the mask kept by another scene) still ends cleanly.
 int ScreenFade::start(float from, float to, std::function<void()> onComplete) {
   GameObject& m = *mask;  // an absent mask throws here and ends the step
   m.SetActive(true);
   if (auto* sm = m.GetComponent<ScreenMask>()) sm->setEnabled(true);
-  OnUpdateTween(from);
+  setAlpha(&m, from);
   engine::TweenOptions o;
   o.duration = kSeconds;
   o.ease = engine::Ease::Linear;
@@ -35,11 +42,7 @@ int ScreenFade::start(float from, float to, std::function<void()> onComplete) {
   o.onComplete = std::move(onComplete);
   engine::Ref<GameObject> target(m);
   return m.world().tweens().value(
-      from, to,
-      [this, target](float v) {
-        if (target) OnUpdateTween(v);
-      },
-      std::move(o), &m);
+      from, to, [target](float v) { setAlpha(target.get(), v); }, std::move(o), &m);
 }
 
 void ScreenFade::fadeIn(const std::string& sceneName) {
@@ -49,7 +52,12 @@ void ScreenFade::fadeIn(const std::string& sceneName) {
     engine::logError("Scene " + sceneName + " is not in this build; staying on this screen");
     return;
   }
-  start(0, 1, [this, sceneName] { fadeInOver(sceneName); });
+  engine::Ref<GameObject> target(m);
+  std::function<void()> after = afterLoad;
+  start(0, 1, [target, sceneName, after] {
+    if (GameObject* g = target.get()) g->world().loadScene(sceneName);
+    if (after) after();
+  });
 }
 
 void ScreenFade::fadeInOver(const std::string& sceneName) {
@@ -59,7 +67,10 @@ void ScreenFade::fadeInOver(const std::string& sceneName) {
 }
 
 void ScreenFade::fadeOut() {
-  start(1, 0, [this] { fadeOutOver(); });
+  engine::Ref<GameObject> target(*mask);
+  start(1, 0, [target] {
+    if (GameObject* g = target.get()) g->SetActive(false);
+  });
 }
 
 void ScreenFade::fadeOutOver() {

@@ -32,6 +32,8 @@ class ScreenFade {
   void fadeOut();
   // Each value of both fades: the mask becomes black with that opacity.
   void OnUpdateTween(float value);
+  // The completions: load the scene (then afterLoad), or switch the mask off. The fades' own
+  // callbacks do the same without holding this helper.
   void fadeInOver(const std::string& sceneName);
   void fadeOutOver();
 
