@@ -22,17 +22,17 @@ using Quorvid_tarnfold::LevelMenu;
 
 namespace {
 
-constexpr float kButtonSize = 84;
+constexpr engine::Vec2 kButtonSize{108, 76};
 
 // The inactive template of one level button: the number, a padlock and a solved tick.
 GameObject& makeLevelButton(Scene& scene, GameObject* grid) {
-  GameObject& b = makeRect(scene, grid, "levelButton", {0, 0}, {kButtonSize, kButtonSize});
+  GameObject& b = makeRect(scene, grid, "levelButton", {0, 0}, kButtonSize);
   b.AddComponent<Image>(LevelMenu::kLocked, roundedStyle(20, LevelMenu::kLocked, 5));
   b.AddComponent<Button>();
-  makeLabel(scene, &b, "Text", "1", {0, 0}, {kButtonSize, kButtonSize}, 33, palette::kText, TextAlign::MiddleCenter,
-            true);
-  makePadlock(scene, &b, "lock", {0, 0}, 44, Color::hex(0xe4e8f2));
-  GameObject& tick = makeRect(scene, &b, "tick", {kButtonSize * 0.34f, kButtonSize * 0.34f}, {34, 34});
+  makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 33, palette::kText, TextAlign::MiddleCenter, true);
+  makePadlock(scene, &b, "lock", {0, 0}, 40, Color::hex(0xe4e8f2));
+  // The tick sits on the corner, so solved reads without the colour.
+  GameObject& tick = makeRect(scene, &b, "tick", {kButtonSize.x / 2 - 12, kButtonSize.y / 2 - 10}, {34, 34});
   ShapeStyle badge;
   badge.ellipse = true;
   badge.borderWidth = 3;
@@ -83,7 +83,7 @@ void registerLevelMenuScene(World& world) {
     // The grid of the current difficulty, with its name and continue below it.
     GameObject& container = scene.create("mainContainer", &panel);
     GameObject& grid = scene.create("grid", &container);
-    grid.setLocalPosition({0, 20, 0});
+    grid.setLocalPosition({0, 40, 0});
     GameObject& levelButton = makeLevelButton(scene, &grid);
     makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-250, -470}, 100, bind(&LevelMenu::chooseDiff));
     makeLabel(scene, &container, "difficultyName", "", {-95, -470}, {200, 60}, 34, palette::kText,

@@ -142,10 +142,10 @@ void LevelMenu::initView() {
 
 void LevelMenu::placeButton(GameObject& button, int index) {
   const int rows = (static_cast<int>(buttonArray.size()) + kColumns - 1) / kColumns;
-  const float left = -kPitch * static_cast<float>(kColumns - 1) / 2;
-  const float top = kPitch * static_cast<float>(rows - 1) / 2;
-  button.setLocalPosition({left + kPitch * static_cast<float>(index % kColumns),
-                           top - kPitch * static_cast<float>(index / kColumns), 0});
+  const float left = -kPitchX * static_cast<float>(kColumns - 1) / 2;
+  const float top = kPitchY * static_cast<float>(rows - 1) / 2;
+  button.setLocalPosition({left + kPitchX * static_cast<float>(index % kColumns),
+                           top - kPitchY * static_cast<float>(index / kColumns), 0});
 }
 
 void LevelMenu::refreshView() {

@@ -27,9 +27,10 @@ class LevelMenu : public engine::Component {
   // The difficulty buttons' object names, which are also their text keys, by difficulty.
   static constexpr std::array<const char*, 5> kDifficultyButtons{"btneasy", "btnmedium", "btnadvanced", "btnhard",
                                                                  "btnexpert"};
-  // The grid: columns, and the distance between neighbouring buttons' centres.
-  static constexpr int kColumns = 7;
-  static constexpr float kPitch = 94;
+  // The grid: five columns of ten rows, and the distances between neighbouring buttons' centres.
+  static constexpr int kColumns = 5;
+  static constexpr float kPitchX = 124;
+  static constexpr float kPitchY = 86;
 
   // Set by the scene: the inactive level button (children "Text", "lock" and "tick"), whether
   // levels past the player's progress are locked, and the fade image.
