@@ -2,6 +2,7 @@
 #include "app/game_setup.h"
 
 #include "core/game_data.h"
+#include "editor/level_library.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/services/browser_url_opener.h"
@@ -18,6 +19,7 @@ namespace app {
 
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
+  world.single<Quorvid_tarnfold::EditorDataFolder>().path = dataDir;
   // No ad network or leaderboard is reachable from this build: the offline advertising and the
   // on-device leaderboard answer here and send nothing about the player anywhere.
   engine::Services& services = world.services();

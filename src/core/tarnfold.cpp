@@ -125,8 +125,6 @@ void tarnfold::build() {
   GameData& gd = GameData::getInstance();
   TarnfoldData& td = TarnfoldData::getInstance();
 
-  std::vector<std::string> lines = Datas().getData("tarnfold");
-
   // The builder owns one board at a time: a container still standing (a build asked for in an
   // earlier frame without a clear) goes before the new one is made.
   if (GameObject* old = gridContainer.get()) w.destroyImmediate(*old);
@@ -155,14 +153,19 @@ void tarnfold::build() {
   }
   td.frameW = frame;
 
-  std::string pack = "tarnfold/" + std::to_string(gd.difficulty);
-  if (gd.cLevel < 0 || static_cast<size_t>(gd.cLevel) >= lines.size())
-    throw std::out_of_range("level " + std::to_string(gd.cLevel) + " is not in pack " + pack + ", which has " +
-                            std::to_string(lines.size()) + (lines.size() == 1 ? " level" : " levels"));
-  const std::string& line = lines[static_cast<size_t>(gd.cLevel)];
-  if (line.find_first_not_of(" \t\r") == std::string::npos)
-    throw std::runtime_error("level " + std::to_string(gd.cLevel) + " of pack " + pack + " is an empty line");
-  levelData = parseLevelLine(line);
+  // A play-test builds the designer's level alone: the pack is not read, so a broken pack line or
+  // a level number past the pack cannot stop it.
+  if (!gd.isTesting) {
+    std::vector<std::string> lines = Datas().getData("tarnfold");
+    std::string pack = "tarnfold/" + std::to_string(gd.difficulty);
+    if (gd.cLevel < 0 || static_cast<size_t>(gd.cLevel) >= lines.size())
+      throw std::out_of_range("level " + std::to_string(gd.cLevel) + " is not in pack " + pack + ", which has " +
+                              std::to_string(lines.size()) + (lines.size() == 1 ? " level" : " levels"));
+    const std::string& line = lines[static_cast<size_t>(gd.cLevel)];
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+      throw std::runtime_error("level " + std::to_string(gd.cLevel) + " of pack " + pack + " is an empty line");
+    levelData = parseLevelLine(line);
+  }
   LevelEntity entity = getPuzzle();
   td.resetBlocks();
 

@@ -87,7 +87,7 @@ void registerMainMenuScene(World& world) {
         makeRoundButton(scene, &buttons, "btnReview", "\xE2\x98\x85", "btnReview", {1.5f * step, y}, 112, click,
                         Color::hex(0x3a8ee8), Color::hex(0x66aefa));
         if (scene.world().hasScene("Editor")) {
-          makeMenuButton(scene, &buttons, "btnEditor", "\xE2\x9C\x8E", "menuEditor", {0, -560}, {300, 80},
+          makeMenuButton(scene, &buttons, "btnEditor", "\xE2\x9C\x8E", "btnEditor", {0, -560}, {300, 80},
                          [](GameObject&) { World::current().loadScene("Editor"); });
         }
 

@@ -2,6 +2,7 @@
 #include "scenes/scene_registry.h"
 
 #include "scenes/board_templates.h"
+#include "scenes/editor_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_menu_scene.h"
 #include "scenes/main_menu_scene.h"
@@ -19,6 +20,7 @@ void registerAllScenes(engine::World& world) {
   registerStartScene(world);
   registerMainMenuScene(world);
   registerLevelMenuScene(world);
+  registerEditorScene(world);
 }
 
 }  // namespace scenes

@@ -30,6 +30,13 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // main menu's count of solved levels.
     "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
     "leaderboardNone", "menuSolved",
+    // Level editor: the main menu's button, the editor's captions, the solver's verdicts ("{0}" is
+    // the number of moves) and the saved-levels panel ("{0}", "{1}": size, "{2}": blocks).
+    "btnEditor", "editorTitle", "editorSize", "editorHint", "editorPlay", "editorEdit", "editorSave",
+    "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
+    "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
+    "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
+    "editorSavedRow", "editorSavedRowOne",
 });
 
 }  // namespace Quorvid_tarnfold

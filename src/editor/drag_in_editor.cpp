@@ -1,0 +1,196 @@
+// Placing, moving and removing blocks on the editor board.
+#include "editor/drag_in_editor.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "editor/level_output.h"
+#include "platform/game_object.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+// Footprint in cells of a handled block by its name (2 x 1 for the key block and kind 2 ...);
+// zero for any other name.
+engine::Vec2 footprintOf(const std::string& name) {
+  BlockNode n = editorBlockSize(name);
+  return {static_cast<float>(n.w), static_cast<float>(n.h)};
+}
+}  // namespace
+
+void DragInEditor::Awake() { firstActivation(); }
+
+void DragInEditor::firstActivation() {
+  if (activated_) return;
+  activated_ = true;
+  engine::World& w = world();
+  if (GameObject* o = GameObject::Find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
+  if (GameObject* o = GameObject::Find(w, "editorBoard")) chessBoard = o->GetComponent<engine::SpriteRenderer>();
+  placerect = GameObject::Find(w, "placeRect");
+  if (GameObject* o = GameObject::Find(w, "Canvas")) levelEditor = o->GetComponent<LevelEditor>();
+}
+
+LevelEditor& DragInEditor::editor() const {
+  if (!levelEditor) throw engine::MissingReference("the editor block finds no LevelEditor on Canvas");
+  return *levelEditor;
+}
+
+Vec3 DragInEditor::pointerWorld(const engine::PointerEvent& e) const {
+  if (!cam) throw engine::MissingReference("the editor has no camera gameCam");
+  return cam->ScreenToWorldPoint({e.screen.x, e.screen.y, screenPoint.z});
+}
+
+void DragInEditor::fitToCells(GameObject& g) const {
+  LevelEditor& ed = editor();
+  auto* r = g.GetComponent<engine::SpriteRenderer>();
+  if (!r) throw engine::MissingReference(g.name() + " has no sprite");
+  engine::Rect drawn = r->bounds();
+  if (!(drawn.w > 0) || !(drawn.h > 0) || ed.gridSizeX <= 0 || ed.gridSizeY <= 0)
+    throw std::runtime_error(g.name() + " has no size to scale from");
+  const float cellW = ed.frameWidth / static_cast<float>(ed.gridSizeX);
+  const float cellH = ed.frameHeight / static_cast<float>(ed.gridSizeY);
+  Vec3 s = g.localScale();
+  // The z scale stays as it was: a flat 0 would make the block's transform singular.
+  g.setLocalScale({zoomx * s.x * cellW / drawn.w, zoomy * s.y * cellH / drawn.h, s.z});
+}
+
+void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
+  firstActivation();
+  dragging_ = false;
+  LevelEditor& ed = editor();
+  engine::World& w = world();
+  // The board size is whatever the label says now.
+  ed.gridSizeX = ed.gridSizeY = ed.sizeFromLabel();
+  container = GameObject::Find(w, "container");
+  if (GameObject* c = container.get(); c && c->children().empty()) ed.resetOccupied();
+  GameObject* camObject = GameObject::Find(w, "gameCam");
+  cam = camObject ? camObject->GetComponent<engine::Camera>() : nullptr;
+  if (!cam) throw engine::MissingReference("the editor has no camera gameCam");
+  GameObject& self = gameObject();
+  Vec3 pos = self.position();
+  screenPoint = cam->WorldToScreenPoint(pos);
+  Vec3 p = pointerWorld(e);
+  offset = {pos.x - p.x, pos.y - p.y, 0};
+
+  GameObject* handled = nullptr;
+  bool fresh = false;
+  if (self.name().find("new_") != std::string::npos) {
+    handled = &self;
+  } else if (!GameObject::Find(w, "new_blocks1") || self.name() != "blocks1") {
+    if (!container) throw engine::MissingReference("the editor has no container");
+    GameObject& copy = w.instantiate(self, container.get());
+    copy.setName("new_" + self.name());
+    copy.setPosition(pos);
+    handled = &copy;
+    fresh = true;
+  } else {
+    // One key block per level: while one is on the board its palette piece makes no other.
+    ed.newPickUp.reset();
+    return;
+  }
+  ed.newPickUp = handled;
+
+  engine::Vec2 fp = footprintOf(handled->name());
+  if (fp.x > 0) {
+    zoomx = fp.x;
+    zoomy = fp.y;
+  }
+  fitToCells(*handled);
+  handled->setPosition({pos.x, pos.y, kHeldZ});
+  if (GameObject* rect = placerect.get()) fitToCells(*rect);
+  getCurrentGrid(*handled);
+  // A board block frees its own cells while it is held. A fresh copy covers nothing yet, so it
+  // frees nothing, wherever the palette stands over the board.
+  if (!fresh) setCurrentGrid(*handled, 0);
+  dragging_ = true;
+}
+
+void DragInEditor::OnPointerDrag(const engine::PointerEvent& e) {
+  if (!dragging_) return;
+  GameObject* handled = editor().newPickUp.get();
+  if (!handled) return;
+  Vec3 p = pointerWorld(e);
+  handled->setPosition({p.x + offset.x, p.y + offset.y, kHeldZ});
+  getCurrentGrid(*handled);
+}
+
+void DragInEditor::OnPointerUp(const engine::PointerEvent&) {
+  if (!std::exchange(dragging_, false)) return;
+  LevelEditor& ed = editor();
+  GameObject* handled = ed.newPickUp.get();
+  if (!handled) return;
+  GameObject* rect = placerect.get();
+  if (rect)
+    if (auto* r = rect->GetComponent<engine::SpriteRenderer>()) r->setEnabled(false);
+  if (canplace && !checkIntersection()) {
+    Vec3 at = rect ? rect->position() : handled->position();
+    handled->setPosition({at.x, at.y, 0});
+    setCurrentGrid(*handled, 1);
+  } else {
+    world().destroyImmediate(*handled);
+    if (rect) rect->setPosition({kParkedX, 0, 0});
+    ed.newPickUp.reset();
+  }
+  ed.recordData(false);
+}
+
+void DragInEditor::getCurrentGrid(GameObject& g) {
+  LevelEditor& ed = editor();
+  auto [gx, gy] = ed.cellOf(g.position());
+  cGridPos = {static_cast<float>(gx), static_cast<float>(gy)};
+  canplace = gx >= 0 && gy >= 0 && static_cast<float>(gx) <= static_cast<float>(ed.gridSizeX) - zoomx &&
+             static_cast<float>(gy) <= static_cast<float>(ed.gridSizeY) - zoomy;
+  GameObject* rect = placerect.get();
+  if (!rect) return;
+  if (auto* r = rect->GetComponent<engine::SpriteRenderer>()) r->setEnabled(canplace);
+  const float cellW = ed.frameWidth / static_cast<float>(ed.gridSizeX);
+  const float cellH = ed.frameHeight / static_cast<float>(ed.gridSizeY);
+  Vec3 origin = ed.chessBoard ? ed.chessBoard->position() : Vec3{};
+  rect->setPosition({origin.x + cellW * static_cast<float>(gx), origin.y + cellH * static_cast<float>(gy), 0});
+}
+
+std::vector<std::pair<int, int>> DragInEditor::footprint() const {
+  std::vector<std::pair<int, int>> cells;
+  const LevelEditor& ed = editor();
+  GameObject* handled = ed.newPickUp.get();
+  if (!handled) return cells;
+  if (cGridPos.x < 0 || cGridPos.y < 0 || cGridPos.x > static_cast<float>(ed.gridSizeX) - zoomx ||
+      cGridPos.y > static_cast<float>(ed.gridSizeY) - zoomy)
+    return cells;
+  BlockNode size = editorBlockSize(handled->name());
+  const int x0 = static_cast<int>(cGridPos.x), y0 = static_cast<int>(cGridPos.y);
+  for (int dx = 0; dx < size.w; ++dx)
+    for (int dy = 0; dy < size.h; ++dy) {
+      int x = x0 + dx, y = y0 + dy;
+      // The footprint comes from the name and the test above from zoom; both agree for the five
+      // kinds, and a cell past the grid is never touched.
+      if (x < 0 || y < 0 || x >= ed.gridSizeX || y >= ed.gridSizeY) return {};
+      cells.emplace_back(x, y);
+    }
+  return cells;
+}
+
+void DragInEditor::setCurrentGrid(GameObject&, int value) {
+  LevelEditor& ed = editor();
+  for (auto [x, y] : footprint()) {
+    if (static_cast<size_t>(x) >= ed.occupied.size() || static_cast<size_t>(y) >= ed.occupied[static_cast<size_t>(x)].size())
+      continue;
+    ed.occupied[static_cast<size_t>(x)][static_cast<size_t>(y)] = value;
+  }
+}
+
+bool DragInEditor::checkIntersection() const {
+  const LevelEditor& ed = editor();
+  for (auto [x, y] : footprint()) {
+    if (static_cast<size_t>(x) >= ed.occupied.size() || static_cast<size_t>(y) >= ed.occupied[static_cast<size_t>(x)].size())
+      return true;
+    if (ed.occupied[static_cast<size_t>(x)][static_cast<size_t>(y)] != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,85 @@
+// Starting test boards and showing their win.
+#include "editor/editor_test.h"
+
+#include "core/game_data.h"
+#include "core/tarnfold.h"
+#include "platform/game_object.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+namespace {
+
+constexpr engine::Color kWhite{1, 1, 1, 1};
+constexpr engine::Color kRed = engine::Color::hex(0xf0483c);
+
+void tint(GameObject& g, engine::Color c) {
+  if (auto* r = g.GetComponent<engine::SpriteRenderer>()) r->color = c;
+  if (auto* i = g.GetComponent<engine::Image>()) i->color = c;
+}
+
+tarnfold& builder(engine::World& w) {
+  GameObject* b = GameObject::Find(w, "tarnfold");
+  auto* t = b ? b->GetComponent<tarnfold>() : nullptr;
+  if (!t) throw engine::MissingReference("the test board has no builder tarnfold");
+  return *t;
+}
+
+}  // namespace
+
+void EditorTest::OnEnable() {
+  runStartupInit();
+  GameData& gd = GameData::getInstance();
+  gd.isLock = false;
+  gd.isWin = false;
+  tarnfold& b = builder(world());
+  b.clear(false);
+  gd.isTesting = true;
+  b.init();
+  // A new test starts unsolved.
+  if (GameObject* cube = GameObject::Find(world(), "testCube"))
+    if (auto* game = cube->GetComponent<TestGame>()) game->ready();
+}
+
+void EditorTest::win() {
+  tint(gameObject(), kRed);
+  GameData::getInstance().isWin = true;
+}
+
+void TestGame::Awake() { runStartupInit(); }
+
+void TestGame::OnPointerDown(const engine::PointerEvent&) {
+  GameData& gd = GameData::getInstance();
+  gd.isLock = false;
+  gd.isWin = false;
+  ready();
+  tarnfold& b = builder(world());
+  b.clear(false);
+  gd.difficulty = 0;
+  std::uniform_int_distribution<int> pick(0, GameData::totalLevel[0] - 1);
+  gd.cLevel = pick(random_);
+  b.init();
+}
+
+void TestGame::ready() {
+  tint(gameObject(), kWhite);
+  showSolved(false);
+}
+
+void TestGame::win() {
+  tint(gameObject(), kRed);
+  GameData::getInstance().isWin = true;
+  showSolved(true);
+}
+
+void TestGame::showSolved(bool on) {
+  // The banner is optional scene content; inactive objects are found below the cube's parent.
+  GameObject* parent = gameObject().parent();
+  if (GameObject* banner = parent ? parent->findChild("testSolved") : nullptr) banner->SetActive(on);
+}
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,37 @@
+// The play-test pieces: EditorTest starts a test board each time the test half of the editor is
+// shown, TestGame on "testCube" starts a random level on press and shows a win.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "core/play_hooks.h"
+#include "platform/component.h"
+
+namespace Quorvid_tarnfold {
+
+class EditorTest : public engine::Component {
+ public:
+  void OnEnable() override;
+  void win();
+};
+
+class TestGame : public WinSignal {
+ public:
+  void Awake() override;
+  bool wantsPointer() const override { return true; }
+  const char* uiKind() const override { return "button"; }
+  void OnPointerDown(const engine::PointerEvent& e) override;
+  void win() override;
+  // Back to the unsolved look: white, no banner.
+  void ready();
+
+  // The level chosen for the next board; seeded, a run of presses repeats.
+  void seed(std::uint32_t s) { random_.seed(s); }
+
+ private:
+  void showSolved(bool on);
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace Quorvid_tarnfold

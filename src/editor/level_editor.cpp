@@ -1,0 +1,268 @@
+// The editor's board, its level output and the switch to play-testing.
+#include "editor/level_editor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/game_data.h"
+#include "core/play_hooks.h"
+#include "editor/level_output.h"
+#include "levels/board.h"
+#include "levels/level.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/world.h"
+#include "services/localization.h"
+#include "services/localization_format.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+namespace {
+GameObject* find(engine::World& w, const char* name) { return GameObject::Find(w, name); }
+constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
+constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
+}  // namespace
+
+void LevelEditor::Awake() { firstActivation(); }
+
+void LevelEditor::firstActivation() {
+  if (activated_) return;
+  activated_ = true;
+  engine::World& w = world();
+  if (GameObject* o = find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
+  container = find(w, "container");
+  chessBoard = find(w, "editorBoard");
+  if (GameObject* o = find(w, "JsonField")) jsonField = o->GetComponent<engine::InputField>();
+  if (txtSize && txtSize->text.empty()) txtSize->text = std::to_string(kMinSize);
+  if (GameObject* board = chessBoard.get())
+    if (auto* r = board->GetComponent<engine::SpriteRenderer>()) {
+      engine::Rect b = r->bounds();
+      frameWidth = b.w;
+      frameHeight = b.h;
+    }
+  gridSizeX = gridSizeY = sizeFromLabel();
+  resetOccupied();
+  if (jsonField) jsonField->setText(kInvalidMessage);
+  showVerdict();
+}
+
+int LevelEditor::sizeFromLabel() const {
+  if (!txtSize) return gridSizeX;
+  const std::string& t = txtSize->text;
+  int n = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return kMinSize;
+  return std::clamp(n, kMinSize, kMaxSize);
+}
+
+void LevelEditor::resetOccupied() {
+  occupied.assign(static_cast<size_t>(gridSizeX), std::vector<int>(static_cast<size_t>(gridSizeY), 0));
+}
+
+std::pair<int, int> LevelEditor::cellOf(engine::Vec3 p) const {
+  GameObject* board = chessBoard.get();
+  if (!board || frameWidth <= 0 || frameHeight <= 0) throw engine::MissingReference("the editor has no board");
+  engine::Vec3 origin = board->position();
+  // nearbyint rounds halves to even in the default rounding mode.
+  double gx = std::nearbyint(static_cast<double>(p.x - origin.x) / frameWidth * gridSizeX);
+  double gy = std::nearbyint(static_cast<double>(p.y - origin.y) / frameHeight * gridSizeY);
+  auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+  return {clampInt(gx), clampInt(gy)};
+}
+
+void LevelEditor::setSize(int n) {
+  if (txtSize) txtSize->text = std::to_string(n);
+  clearAll();
+}
+
+void LevelEditor::plus() {
+  int n = sizeFromLabel();
+  if (n < kMaxSize) setSize(n + 1);
+}
+
+void LevelEditor::Minus() {
+  int n = sizeFromLabel();
+  if (n > kMinSize) setSize(n - 1);
+}
+
+void LevelEditor::clearAll() {
+  if (GameObject* c = container.get()) {
+    std::vector<engine::Ref<GameObject>> kids(c->children().begin(), c->children().end());
+    for (auto& k : kids)
+      if (GameObject* o = k.get()) world().destroyImmediate(*o);
+  }
+  newPickUp.reset();
+  gridSizeX = gridSizeY = sizeFromLabel();
+  resetOccupied();
+  recordData(true);
+}
+
+void LevelEditor::recordData(bool isForce) {
+  tempLevel.reset();
+  GameObject* c = container.get();
+  bool invalid = !c || c->children().empty();
+  OrderedJson e = OrderedJson::object();
+  OrderedJson blocks = OrderedJson::array();
+  GameObject* key = nullptr;
+  int keyIndex = -1;
+  if (c) {
+    for (const auto& child : c->children()) {
+      auto [x, y] = cellOf(child->position());
+      BlockNode node = editorBlockSize(child->name());
+      node.x = x;
+      node.y = y;
+      // Every cell of the block must lie on the board, not only its anchor; a block of no known
+      // kind covers nothing and would not build.
+      if (node.w == 0 || x < 0 || y < 0 || x + node.w > gridSizeX || y + node.h > gridSizeY) invalid = true;
+      if (child->name() == "new_blocks1") {
+        ExitArea exit{gridSizeX, y};
+        e = exit.SaveToJSON();
+        key = child.get();
+        keyIndex = static_cast<int>(blocks.size());
+      }
+      blocks.push_back(node.SaveToJSON());
+    }
+  }
+  if (keyIndex > 0) std::swap(blocks[0], blocks[static_cast<size_t>(keyIndex)]);
+  BlockLevel level;
+  level.b = blocks;
+  level.e = e;
+  level.w = gridSizeX;
+  level.h = gridSizeY;
+  OrderedJson out = level.SaveToJSON();
+  if (!key || invalid || isForce) {
+    if (jsonField) jsonField->setText(kInvalidMessage);
+    check_.reset();
+  } else {
+    std::string text = out.dump();
+    if (jsonField) jsonField->setText(text);
+    tempLevel = nlohmann::json::parse(text);
+    // The answer for a small board comes in this very frame; a large one goes on in Update.
+    check_.start(levels::levelFromJson(*tempLevel));
+    check_.step();
+  }
+  showVerdict();
+}
+
+void LevelEditor::Update() {
+  if (!check_.busy()) return;
+  check_.step();
+  showVerdict();
+  // The search moves on without input: keep frames coming until it has answered.
+  if (check_.busy()) world().requestFrame();
+}
+
+std::string LevelEditor::verdictLine() const {
+  using V = LevelCheck::Verdict;
+  switch (check_.verdict()) {
+    case V::none:
+    case V::invalid: return Localization::Get("editorVerdictEmpty");
+    case V::thinking: return Localization::Get("editorVerdictThinking");
+    case V::solvable: {
+      int n = static_cast<int>(check_.moves().size());
+      return fillPlaceholders(Localization::Get(n == 1 ? "editorVerdictOne" : "editorVerdictSolvable"),
+                              {std::to_string(n)});
+    }
+    case V::unsolvable: return Localization::Get("editorVerdictNone");
+    case V::tooLarge: return Localization::Get("editorVerdictLarge");
+  }
+  return {};
+}
+
+void LevelEditor::showVerdict() {
+  if (verdictText) verdictText->text = verdictLine();
+}
+
+void LevelEditor::play() {
+  GameData& gd = GameData::getInstance();
+  if (isTesting) {
+    if (!tempLevel) return;
+    // The test object picks random pack levels; the game must go on where the player left it.
+    if (!savedLevel_) savedLevel_ = std::make_pair(gd.difficulty, gd.cLevel);
+    gd.testData = *tempLevel;
+    gd.isTesting = true;
+    isTesting = false;
+    if (playText) playText->text = Localization::Get("editorEdit");
+    if (playIcon) playIcon->text = kEditIcon;
+    if (GameObject* ed = editorScene.get()) ed->SetActive(false);
+    // Showing the test half starts its board (EditorTest), which reads testData at the end of
+    // the frame.
+    if (GameObject* t = testScene.get()) t->SetActive(true);
+  } else {
+    if (GameObject* t = testScene.get()) t->SetActive(false);
+    if (GameObject* ed = editorScene.get()) ed->SetActive(true);
+    if (playText) playText->text = Localization::Get("editorPlay");
+    if (playIcon) playIcon->text = kPlayIcon;
+    isTesting = true;
+  }
+}
+
+bool LevelEditor::loadLevel(const std::string& line) {
+  levels::ParsedLevel parsed = levels::parseLevel(line);
+  if (!parsed.level) {
+    engine::logError("Editor level not loaded: " + parsed.error);
+    return false;
+  }
+  const levels::Level& lv = *parsed.level;
+  if (lv.w != lv.h || lv.w < kMinSize || lv.w > kMaxSize) {
+    engine::logError("Editor level not loaded: the editor holds square boards of 5 to 20 cells");
+    return false;
+  }
+  if (std::string problem = levels::levelProblem(lv); !problem.empty()) {
+    engine::logError("Editor level not loaded: " + problem);
+    return false;
+  }
+  GameObject* c = container.get();
+  GameObject* board = chessBoard.get();
+  if (!c || !board) throw engine::MissingReference("the editor has no board");
+  // Blocks are copies of the palette pieces, as if dropped by hand.
+  std::vector<const GameObject*> pieces;
+  for (int kind = 1; kind <= 5; ++kind) {
+    const GameObject* p = find(world(), ("blocks" + std::to_string(kind)).c_str());
+    if (!p) throw engine::MissingReference("the editor has no palette piece " + std::to_string(kind));
+    pieces.push_back(p);
+  }
+  if (txtSize) txtSize->text = std::to_string(lv.w);
+  clearAll();
+  const float cellW = frameWidth / static_cast<float>(gridSizeX), cellH = frameHeight / static_cast<float>(gridSizeY);
+  engine::Vec3 origin = board->position();
+  for (size_t i = 0; i < lv.blocks.size(); ++i) {
+    const levels::Block& b = lv.blocks[i];
+    int kind = levels::blockKind(b, i == 0);
+    GameObject& g = world().instantiate(*pieces[static_cast<size_t>(kind - 1)], c);
+    g.setName("new_blocks" + std::to_string(kind));
+    if (auto* r = g.GetComponent<engine::SpriteRenderer>()) {
+      engine::Rect drawn = r->bounds();
+      engine::Vec3 s = g.localScale();
+      if (drawn.w > 0 && drawn.h > 0)
+        g.setLocalScale({static_cast<float>(levels::kindCellsWide(kind)) * s.x * cellW / drawn.w,
+                         static_cast<float>(levels::kindCellsHigh(kind)) * s.y * cellH / drawn.h, s.z});
+    }
+    g.setPosition({origin.x + cellW * static_cast<float>(b.x), origin.y + cellH * static_cast<float>(b.y), 0});
+    for (int k = 0; k < levels::kindLength(kind); ++k) {
+      int cx = b.x + (levels::isVerticalKind(kind) ? 0 : k), cy = b.y + (levels::isVerticalKind(kind) ? k : 0);
+      if (cx >= 0 && cy >= 0 && cx < gridSizeX && cy < gridSizeY)
+        occupied[static_cast<size_t>(cx)][static_cast<size_t>(cy)] = 1;
+    }
+  }
+  recordData(false);
+  return true;
+}
+
+void LevelEditor::OnDestroy() {
+  if (GameData* gd = GameData::instance()) {
+    if (savedLevel_) {
+      gd->difficulty = savedLevel_->first;
+      gd->cLevel = savedLevel_->second;
+    }
+    gd->isTesting = false;
+    gd->testData = nlohmann::json();
+    gd->isWin = false;
+    gd->isLock = false;
+  }
+}
+
+}  // namespace Quorvid_tarnfold

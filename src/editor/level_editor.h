@@ -1,0 +1,84 @@
+// LevelEditor: the editor's controller on "Canvas". Keeps the square board of 5 to 20 cells and
+// its occupancy, turns the blocks on it into the level line after every change, asks the solver
+// whether that level can be won, and switches between editing and play-testing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/level_check.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace Quorvid_tarnfold {
+
+class LevelEditor : public engine::Component {
+ public:
+  static constexpr int kMinSize = 5;
+  static constexpr int kMaxSize = 20;
+  static constexpr const char* kInvalidMessage = "level map is empty or without the startBlock";
+
+  engine::Ref<engine::Text> txtSize;
+  engine::Ref<engine::GameObject> container;
+  int gridSizeX = 5;
+  int gridSizeY = 5;
+  float frameWidth = 0;
+  float frameHeight = 0;
+  engine::Ref<engine::GameObject> chessBoard;
+  engine::Ref<engine::InputField> jsonField;
+  engine::Ref<engine::GameObject> editorScene;
+  engine::Ref<engine::GameObject> testScene;
+  engine::Ref<engine::Text> playText;
+  engine::Ref<engine::Text> playIcon;  // optional: the icon beside the caption
+  // The solver's answer for the recorded level; optional scene content.
+  engine::Ref<engine::Text> verdictText;
+  bool isTesting = true;  // true while editing
+  std::vector<std::vector<int>> occupied;  // [column][row], 1 = covered
+  engine::Ref<engine::GameObject> newPickUp;
+  std::optional<nlohmann::json> tempLevel;
+
+  void Awake() override;
+  void Update() override;
+  // Leaving the editor ends its play-test mode: a board built later is a pack level again.
+  void OnDestroy() override;
+
+  void plus();
+  void Minus();
+  // Removes every block now (the board is rebuilt from nothing) and records the empty board.
+  void clearAll();
+  void recordData(bool isForce);
+  void play();
+
+  // The size label's number, clamped to the board's range (a label that is no number reads as
+  // the smallest board).
+  int sizeFromLabel() const;
+  // A new all-free grid of the current size.
+  void resetOccupied();
+  // Cell of a world position on the editor board (nearest cell, halves to even).
+  std::pair<int, int> cellOf(engine::Vec3 worldPosition) const;
+  // Puts a level line back on the board as editor blocks; false (board unchanged) when it is no
+  // level of a square board of 5 to 20 cells.
+  bool loadLevel(const std::string& line);
+
+  const LevelCheck& check() const { return check_; }
+  // The text the verdict label shows now.
+  std::string verdictLine() const;
+
+ private:
+  void firstActivation();
+  void showVerdict();
+  void setSize(int n);
+
+  bool activated_ = false;
+  LevelCheck check_;
+  // The game's difficulty and level before the first play-test, given back on leaving.
+  std::optional<std::pair<int, int>> savedLevel_;
+};
+
+}  // namespace Quorvid_tarnfold

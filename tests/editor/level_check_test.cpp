@@ -1,0 +1,155 @@
+// The editor's solver check: verdicts, optimal move counts, and searches spread over steps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "editor/level_check.h"
+#include "editor_fixture.h"
+#include "levels/board.h"
+#include "levels/level.h"
+#include "levels/solver.h"
+
+namespace editor_test {
+namespace {
+
+using Quorvid_tarnfold::LevelCheck;
+using V = LevelCheck::Verdict;
+
+levels::Level level(const std::string& line) {
+  levels::ParsedLevel p = levels::parseLevel(line);
+  if (!p.level) throw std::runtime_error(p.error);
+  return *p.level;
+}
+
+// A 20 x 20 board whose column 15 is a wall of vertical blocks no slide can open, with a free
+// field of vertical blocks left of it: the key can never pass, and the positions are far too
+// many to walk.
+std::string walledTwenty() {
+  std::string b = R"({"x":0,"y":10,"w":2,"h":1})";
+  for (int y = 0; y < 18; y += 3) b += R"(,{"x":15,"y":)" + std::to_string(y) + R"(,"w":1,"h":3})";
+  b += R"(,{"x":15,"y":18,"w":1,"h":2})";
+  for (int x = 3; x < 14; x += 2) b += R"(,{"x":)" + std::to_string(x) + R"(,"y":2,"w":1,"h":2})";
+  return R"({"w":20,"h":20,"b":[)" + b + R"(],"e":{"x":20,"y":10}})";
+}
+
+struct VerdictCase {
+  const char* name;
+  std::string line;
+  V verdict;
+  int moves;  // when solvable
+};
+
+class LevelCheckVerdict : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(LevelCheckVerdict, AnswersLikeTheSolver) {
+  const VerdictCase& c = GetParam();
+  LevelCheck check;
+  check.start(level(c.line));
+  EXPECT_EQ(check.finish(), c.verdict);
+  if (c.verdict == V::solvable) {
+    EXPECT_EQ(static_cast<int>(check.moves().size()), c.moves);
+    // The moves win the board.
+    auto board = levels::Board::fromLevel(level(c.line));
+    ASSERT_TRUE(board);
+    for (const levels::Move& m : check.moves()) ASSERT_TRUE(board->apply(m));
+    EXPECT_TRUE(board->solved());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LevelCheckVerdict,
+    testing::Values(
+        VerdictCase{"clear_row", R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1}],"e":{"x":5,"y":2}})", V::solvable, 1},
+        VerdictCase{"already_won", R"({"w":5,"h":5,"b":[{"x":3,"y":2,"w":2,"h":1}],"e":{"x":5,"y":2}})", V::solvable, 0},
+        VerdictCase{"reference_two",
+                    R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":3}],"e":{"x":6,"y":3}})",
+                    V::solvable, 2},
+        VerdictCase{"column_full",
+                    R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1},{"x":3,"y":0,"w":1,"h":3},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":5,"y":2}})",
+                    V::unsolvable, 0},
+        VerdictCase{"twenty_clear", R"({"w":20,"h":20,"b":[{"x":0,"y":7,"w":2,"h":1}],"e":{"x":20,"y":7}})",
+                    V::solvable, 1},
+        VerdictCase{"twenty_walled", walledTwenty(), V::tooLarge, 0},
+        VerdictCase{"overlap", R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1},{"x":1,"y":2,"w":1,"h":2}],"e":{"x":5,"y":2}})",
+                    V::invalid, 0}),
+    [](const testing::TestParamInfo<VerdictCase>& i) { return std::string(i.param.name); });
+
+TEST(LevelCheck, MatchesTheSolverOnTheReferencePuzzles) {
+  std::ifstream in(std::string(TARNFOLD_TEST_DATA_DIR) + "/reference-puzzles.txt");
+  ASSERT_TRUE(in);
+  std::string row;
+  int checked = 0;
+  while (std::getline(in, row) && checked < 12) {
+    size_t space = row.find(' ');
+    if (space == std::string::npos) continue;
+    int want = std::stoi(row.substr(0, space));
+    LevelCheck check;
+    check.start(level(row.substr(space + 1)));
+    // Small steps: the resumed search must find the same optimum as one run.
+    while (check.step(500) == V::thinking) {
+    }
+    ASSERT_EQ(check.verdict(), V::solvable) << row;
+    EXPECT_EQ(static_cast<int>(check.moves().size()), want) << row;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(LevelCheck, ALargeBoardIsSearchedInBoundedSteps) {
+  LevelCheck check;
+  check.start(level(walledTwenty()));
+  EXPECT_FALSE(check.packed());
+  EXPECT_EQ(check.step(), V::thinking);
+  // One step finds a bounded number of positions (the last expansion may add a few more).
+  EXPECT_LE(check.statesVisited(), LevelCheck::kWideStatesPerStep + 1000);
+  int steps = 1;
+  while (check.step() == V::thinking) ++steps;
+  EXPECT_EQ(check.verdict(), V::tooLarge);
+  EXPECT_GT(steps, 3);
+}
+
+TEST(EditorVerdict, SixBySixIsAnsweredInTheFrameOfTheDrop) {
+  EditorFixture f;
+  f.clickButton("btnPlus");
+  auto text = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->text; };
+  f.drop(1, 0, 3);
+  f.drop(3, 3, 3);  // blocks the key's row; slides up or down out of it
+  EXPECT_EQ(f.editor().check().verdict(), V::solvable);
+  EXPECT_EQ(text(), "Solvable in 2 moves");
+  f.drop(4, 2, 5);  // closes the way up
+  EXPECT_EQ(text(), "Solvable in 2 moves");
+  f.drop(4, 2, 1);  // closes the way down until it slides aside
+  EXPECT_EQ(text(), "Solvable in 3 moves");
+}
+
+TEST(EditorVerdict, UnsolvableAndEmptyBoardsSaySo) {
+  EditorFixture f;
+  auto text = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(text(), "Place the red key block to check the level");
+  f.drop(1, 0, 2);
+  EXPECT_EQ(text(), "Solvable in 1 move");
+  f.drop(5, 3, 0);
+  f.drop(3, 3, 3);
+  EXPECT_EQ(text(), "No solution");
+}
+
+TEST(EditorVerdict, TwentyByTwentyThinksAcrossFramesThenAnswers) {
+  EditorFixture f;
+  ASSERT_TRUE(f.editor().loadLevel(walledTwenty()));
+  auto text = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(text(), "Checking\xE2\x80\xA6");
+  // Nothing else moves, yet frames keep coming while the search goes on.
+  f.harness.frames();
+  EXPECT_EQ(f.harness.world.idleWait(), 0);
+  int frames = 0;
+  while (f.editor().check().busy() && frames < 2000) {
+    f.harness.frames();
+    ++frames;
+  }
+  EXPECT_GT(frames, 2);
+  EXPECT_EQ(text(), "Too large to check");
+}
+
+}  // namespace
+}  // namespace editor_test
