@@ -69,9 +69,11 @@ click_named btnConti
 wait_text lb_level "Level 2" 10
 wait_settled
 
+screenshot "$WORK/game_level2.png"
 xdotool key --window "$WID" Escape
 wait_settled
 rect_of level1 >/dev/null
+screenshot "$WORK/level_menu_after.png"
 xdotool key --window "$WID" Escape
 wait_settled
 rect_of btnStart >/dev/null

@@ -33,7 +33,7 @@ inline std::string contentWithStore(const std::string& storeText) {
   fs::path root = fs::path(testing::TempDir()) / ("tarnfold-menus-" + name);
   fs::remove_all(root);
   fs::copy(TARNFOLD_CONTENT_DIR, root, fs::copy_options::recursive);
-  std::ofstream(root / "store.txt", std::ios::binary) << storeText;
+  std::ofstream(root / "config" / "store.txt", std::ios::binary) << storeText;
   return root.string();
 }
 

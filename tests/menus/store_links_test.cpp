@@ -67,7 +67,7 @@ TEST(StoreLinks, MissingOrEmptyKeysLeaveTheAddressesOut) {
 }
 
 TEST(StoreLinks, TheShippedConfigurationOffersMoreGamesAsHttps) {
-  std::ifstream in(std::string(TARNFOLD_CONTENT_DIR) + "/store.txt");
+  std::ifstream in(std::string(TARNFOLD_CONTENT_DIR) + "/config/store.txt");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto links = parseStoreLinks(text);
   ASSERT_TRUE(links.moreGames.has_value());

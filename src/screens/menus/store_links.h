@@ -1,5 +1,5 @@
-// The main menu's store addresses, read from the configuration file content/store.txt and made
-// safe to hand to a browser.
+// The main menu's store addresses, read from the configuration content/config/store.txt and
+// made safe to hand to a browser.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 namespace Quorvid_tarnfold {
 
 // The configuration resource; key=value lines, '#' starts a comment line.
-inline constexpr std::string_view kStoreConfigPath = "store";
+inline constexpr std::string_view kStoreConfigPath = "config/store";
 
 struct StoreLinks {
   // The addresses to open, absent when not configured or not safe to offer; the main menu hides
