@@ -5,10 +5,10 @@
 #include <charconv>
 
 #include "core/game_data.h"
+#include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "platform/backend.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
@@ -21,7 +21,9 @@ using engine::GameObject;
 
 namespace {
 
-engine::Ref<GameObject> find(engine::World& w, const char* name) { return engine::Ref<GameObject>(GameObject::Find(w, name)); }
+engine::Ref<GameObject> find(engine::World& w, const char* name) {
+  return engine::Ref<GameObject>(GameObject::Find(w, name));
+}
 
 // Shows or hides every image of the padlock (its body and its shackle).
 void showLock(GameObject& lock, bool shown) {

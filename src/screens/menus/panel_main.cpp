@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/game_data.h"
-#include "platform/layering.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
