@@ -199,3 +199,38 @@ TEST(LevelMenu, ALevelClickBeforeTheGameIsLoadedIsIgnoredWithoutHoldingTheLock) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelMenu, WithLocksOffEveryLevelShowsItsNumberAndStarts) {
+  MenuFixture f;
+  f.levelMenu().enableLock = false;
+  f.toLevels();
+  for (const auto& b : f.levelMenu().buttonArray) {
+    EXPECT_FALSE(b->findChild("lock")->GetComponent<engine::Image>()->enabled()) << b->name();
+    EXPECT_TRUE(b->findChild("Text")->GetComponent<engine::Text>()->enabled()) << b->name();
+  }
+  f.clickLevel(50);
+  f.h.seconds(1.1f);
+  EXPECT_EQ(f.gd().cLevel, 49);
+}
+
+TEST(LevelMenu, ReturningFromTheBoardShowsTheNewProgress) {
+  MenuFixture f;
+  f.toLevels();
+  f.clickLevel(1);
+  f.h.seconds(1.1f);
+  // As a win records it.
+  f.gd().levelStates[0][0] = 1;
+  f.gd().levelPass[0] = 1;
+  f.back();
+  f.h.seconds(1.5f);
+  auto& buttons = f.levelMenu().buttonArray;
+  EXPECT_EQ(buttons[0]->GetComponent<engine::Image>()->color, LevelMenu::kSolved);
+  EXPECT_TRUE(buttons[0]->findChild("tick")->activeSelf());
+  EXPECT_EQ(buttons[1]->GetComponent<engine::Image>()->color, LevelMenu::kNext);
+  EXPECT_TRUE(buttons[1]->findChild("Text")->GetComponent<engine::Text>()->enabled()) << "level 2 is open now";
+  EXPECT_EQ(f.object("btneasy").findChild("progress")->GetComponent<engine::Text>()->text, "1/50");
+}
+
+}  // namespace
