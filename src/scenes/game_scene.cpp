@@ -140,7 +140,7 @@ GameObject& card(Scene& scene, GameObject* parent, const std::string& name, Vec2
   return c;
 }
 
-void buildTipPanel(Scene& scene, GameObject& panel) {
+TipPanel& buildTipPanel(Scene& scene, GameObject& panel) {
   GameObject& tipObject = scene.create("TipPanel", &panel);
   tipObject.AddComponent<SortingGroup>(kTipPanelOrder);
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
@@ -158,6 +158,7 @@ void buildTipPanel(Scene& scene, GameObject& panel) {
   });
   Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
   shop.gameObject().findChild("Text")->AddComponent<Quorvid_tarnfold::TextLocalizer>("btnShop");
+  return tip;
 }
 
 void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
@@ -263,13 +264,12 @@ void registerGameScene(World& world) {
     });
     Button& tip = hintButton(scene, &root, {170, -480}, {300, 112});
 
-    buildTipPanel(scene, root);
-    Ref<TipPanel> tipRef(*root.findChild("TipPanel")->GetComponent<TipPanel>());
+    Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });
     buildWinPanel(scene, root, screen);
 
-    // The hints shop panel goes here, under the game panel: buildHintsShop(root);
-    // the controller finds it by its name.
+    // HINTS SHOP: the shop panel is built here, under the game panel, with buildHintsShop(root)
+    // (scenes/hints_shop_panel.h); the controller finds it by its name "PanelBuyCoin".
 
     // The fade mask: above everything of the screen, taking every press while it shows.
     GameObject& mask = scene.create("mask", &canvas);

@@ -115,6 +115,62 @@ TEST(GameScreen, TheScreenButtonsDoNothingWhileTheKeyBlockLeavesOrTheDialogRuns)
   }
 }
 
+TEST(GameScreen, TheScreenButtonsDoNothingWhileTheHintDialogSlidesOrShows) {
+  enum class State { SlidingIn, Shown, SlidingOut };
+  for (State s : {State::SlidingIn, State::Shown, State::SlidingOut}) {
+    for (const char* button : {"btnRetry", "btnMain", "btnMenu"}) {
+      ScreenFixture f(packOf(kWinInOne), {.tips = 3});
+      f.click("btnTip");
+      if (s != State::SlidingIn) f.harness.seconds(0.25f);
+      if (s == State::SlidingOut) f.click("btnNo");
+      engine::Ref<engine::GameObject> board(f.container());
+      f.click(button);
+      int at = static_cast<int>(s);
+      EXPECT_FALSE(f.screen().fade().shown()) << at << " " << button;
+      f.harness.seconds(1.2f);
+      EXPECT_TRUE(board) << at << " " << button << ": the board was not rebuilt";
+      EXPECT_NE(f.harness.world.findScene("Game"), nullptr) << at << " " << button;
+      EXPECT_EQ(f.harness.world.loadedScenes().size(), 2u) << at << " " << button;
+    }
+  }
+}
+
+TEST(GameScreen, AStandAloneReturnToTheLevelsLoadsTheLevelMenuWithoutALock) {
+  ScreenFixture f(packOf(kWinInOne));
+  f.screen().loadLevelScene();
+  EXPECT_FALSE(f.gd().isLock);
+  EXPECT_FALSE(f.screen().fade().shown());
+  f.harness.frames(2);
+  EXPECT_NE(f.harness.world.findScene("LevelMenu"), nullptr);
+  EXPECT_EQ(f.harness.world.findScene("Game"), nullptr);
+}
+
+TEST(GameScreen, ControlsClickOnlyWhenTheyActAndAWinSoundsOnce) {
+  ScreenFixture f(packOf(kWinInOne), {.withSound = true});
+  ASSERT_NE(f.harness.find("music"), nullptr) << "the bootstrap plays the sounds";
+  f.click("btnRetry");
+  f.harness.frames(2);
+  EXPECT_EQ(f.playsOf("click"), 1);
+  f.forgetSounds();
+  f.dragKeyToExit();
+  for (const char* button : {"btnRetry", "btnMain", "btnMenu"}) f.click(button);
+  EXPECT_EQ(f.playsOf("click"), 0) << "locked controls keep quiet";
+  f.click("btnTip");
+  EXPECT_EQ(f.playsOf("click"), 1) << "the hint button clicks even while locked";
+  f.harness.seconds(2.1f);
+  EXPECT_EQ(f.playsOf("win"), 1);
+  f.forgetSounds();
+  // During the scale-in continue keeps quiet, retry clicks.
+  f.winPanel().OnContinueEventHandler();
+  EXPECT_EQ(f.playsOf("click"), 0);
+  f.winPanel().OnRetryEventHandler();
+  EXPECT_EQ(f.playsOf("click"), 1);
+  f.harness.seconds(1.1f);
+  f.forgetSounds();
+  f.clickWin("btnConti");
+  EXPECT_EQ(f.playsOf("click"), 1);
+}
+
 TEST(GameScreen, LoadMainSceneIsIgnoredWhileLockedAndOtherwiseSwitchesTheEffectOff) {
   ScreenFixture f(packOf(kWinInOne));
   f.gd().isLock = true;

@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/scene_registry.h"
+#include "scenes/start_scene.h"
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
@@ -36,6 +37,7 @@ class ScreenFixture {
     int tips = -1;            // hints stored before the start-up load; -1 keeps the default
     bool besideLevelMenu = false;  // a stand-in level panel is loaded first
     bool withShop = false;    // a stand-in hints shop panel under the game panel
+    bool withSound = false;   // started from the start scene, so the bootstrap plays the sounds
   };
 
   explicit ScreenFixture(const std::vector<std::string>& lines) : ScreenFixture(lines, Options{}) {}
@@ -44,6 +46,12 @@ class ScreenFixture {
     Quorvid_tarnfold::GameManager::install(harness.world);
     if (o.tips >= 0) harness.world.preferences().setInt(Quorvid_tarnfold::kTipRemainKey, o.tips);
     registerLevelMenuStandIn();
+    if (o.withSound) {
+      fs::copy(fs::path(TARNFOLD_CONTENT_DIR) / "sound", fs::path(harness.world.resources().root()) / "sound",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      harness.world.loadSceneNow(scenes::kStartSceneName);
+      harness.frames(2);
+    }
     Quorvid_tarnfold::GameData::getInstance().cLevel = o.level;
     if (o.besideLevelMenu) {
       harness.world.loadSceneNow("LevelMenu");
@@ -76,6 +84,15 @@ class ScreenFixture {
         if (ch->name().size() <= 2 && !ch->destroyPending()) out.push_back(ch.get());
     return out;
   }
+
+  // How many times the backend was asked to play the named sound since the last forget.
+  int playsOf(const std::string& name) {
+    int n = 0;
+    for (const auto& p : harness.backend.recordedAudio().plays())
+      if (p.file.find("/" + name + ".") != std::string::npos) ++n;
+    return n;
+  }
+  void forgetSounds() { harness.backend.recordedAudio().clear(); }
 
   // A log line containing part.
   bool logHas(const std::string& part) {

@@ -48,7 +48,9 @@ void WinPanel::OnEnable() {
 
 void WinPanel::showHidePanel() {
   if (!canShow) return;
-  GameObject& bg = *gameObject().findChild("bg");
+  GameObject* card = gameObject().findChild("bg");
+  if (!card) throw engine::MissingReference("the level-complete dialog has no \"bg\"");
+  GameObject& bg = *card;
   engine::TweenOptions o;
   o.realtime = true;
   engine::Ref<WinPanel> self(this);
