@@ -28,7 +28,8 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   Quorvid_tarnfold::configureOfflineAds(ads, adsConfig);
   scenes::installAdCards(world, ads);
   // Scores have a file of their own, so a damaged score book never costs the player's progress.
-  auto& board = services.emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
+  auto& board =
+      services.emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
   board.setPresenter(scenes::leaderboardPresenter());
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
   Quorvid_tarnfold::GameManager::install(world);

@@ -31,7 +31,9 @@ constexpr Color kGold = Color::hex(0xf5b93a);
 constexpr Color kGoldTop = Color::hex(0xffd86b);
 constexpr Color kMask = Color::hex(0x05070d, 0.72f);
 
-std::string countText(LeaderboardSummary::Progress p) { return std::to_string(p.solved) + " / " + std::to_string(p.total); }
+std::string countText(LeaderboardSummary::Progress p) {
+  return std::to_string(p.solved) + " / " + std::to_string(p.total);
+}
 
 std::string difficultyName(size_t d) {
   if (d < std::size(kDifficultyKeys)) return Localization::Get(kDifficultyKeys[d]);
@@ -43,7 +45,8 @@ void makeProgressBar(Scene& scene, GameObject* parent, Vec2 center, float width,
   constexpr float kHeight = 14;
   GameObject& track = makeRect(scene, parent, "bar", center, {width, kHeight});
   track.AddComponent<Image>(palette::kBoardRim, roundedStyle(kHeight / 2, palette::kBoardRim)).raycastTarget = false;
-  const float share = p.total > 0 ? std::clamp(static_cast<float>(p.solved) / static_cast<float>(p.total), 0.f, 1.f) : 0;
+  const float share =
+      p.total > 0 ? std::clamp(static_cast<float>(p.solved) / static_cast<float>(p.total), 0.f, 1.f) : 0;
   if (share <= 0) return;
   const float fill = std::max(kHeight, width * share);
   GameObject& done = makeRect(scene, &track, "fill", {-width / 2 + fill / 2, 0}, {fill, kHeight});
@@ -55,12 +58,13 @@ void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, 
   GameObject& row = makeRect(scene, parent, name, {0, y}, {560, 52});
   const float size = bold ? 34.f : 30.f;
   // One line each: the longest difficulty names of the tables fit at this size.
-  makeLabel(scene, &row, "name", label, {-140, 0}, {280, 52}, size, palette::kText, TextAlign::MiddleLeft, bold)
-      .wrap = false;
+  Text& title =
+      makeLabel(scene, &row, "name", label, {-140, 0}, {280, 52}, size, palette::kText, TextAlign::MiddleLeft, bold);
+  title.wrap = false;
   makeProgressBar(scene, &row, {70, 0}, 130, p);
-  makeLabel(scene, &row, "count", countText(p), {210, 0}, {140, 52}, size, bold ? palette::kText : palette::kTextDim,
-            TextAlign::MiddleRight, bold)
-      .wrap = false;
+  Text& count = makeLabel(scene, &row, "count", countText(p), {210, 0}, {140, 52}, size,
+                          bold ? palette::kText : palette::kTextDim, TextAlign::MiddleRight, bold);
+  count.wrap = false;
 }
 
 void makeSectionHeading(Scene& scene, GameObject* parent, const std::string& name, std::string_view key, float y) {
@@ -146,7 +150,8 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
               palette::kTextDim, TextAlign::MiddleCenter);
   }
   const size_t shown = std::min(summary.best.size(), static_cast<size_t>(kLeaderboardBestRows));
-  for (size_t i = 0; i < shown; ++i) makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
+  for (size_t i = 0; i < shown; ++i)
+    makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
 
   makeButton(
       *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get("btnClose"), {0, -475}, {320, 96},
@@ -171,9 +176,9 @@ bool closeLeaderboardPanel(World& world) {
 
 LocalLeaderboard::Presenter leaderboardPresenter() {
   return [](const LocalLeaderboard& board) {
-    openLeaderboardPanel(World::current(), summarizeLeaderboard(GameData::getInstance(),
-                                                                board.best(Quorvid_tarnfold::kLeaderboardId,
-                                                                           kLeaderboardBestRows)));
+    openLeaderboardPanel(World::current(),
+                         summarizeLeaderboard(GameData::getInstance(),
+                                              board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)));
   };
 }
 

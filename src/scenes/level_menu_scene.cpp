@@ -68,7 +68,7 @@ void registerLevelMenuScene(World& world) {
     cam.setLocalPosition({0, 0, -10});
     cam.AddComponent<Camera>();
 
-    GameObject& canvas = makeRect(scene, nullptr, "Canvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+    GameObject& canvas = makeRect(scene, nullptr, "LevelCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
     canvas.AddComponent<Canvas>();
     GameObject& panel = makeRect(scene, &canvas, "all_level", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
     makeBackground(scene, &panel, "Background");

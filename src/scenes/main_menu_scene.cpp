@@ -61,7 +61,7 @@ void registerMainMenuScene(World& world) {
         cam.AddComponent<Camera>();
         scene.create("PanelFade").AddComponent<Quorvid_tarnfold::BackKeyReceiver>();
 
-        GameObject& canvas = makeRect(scene, nullptr, "Canvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+        GameObject& canvas = makeRect(scene, nullptr, "MainCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
         canvas.AddComponent<Canvas>();
         GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
         makeBackground(scene, &panel, "Background");

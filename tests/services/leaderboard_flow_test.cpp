@@ -101,7 +101,7 @@ TEST(LeaderboardWithLocalBook, WinsAreKeptAsNewBestsWithTheirTimes) {
   testing_support::Harness h;
   std::int64_t now = 1'000'000;
   auto& board = h.world.services().emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"),
-                                                                                 [&] { return now; });
+                                                                                [&] { return now; });
   GameManager::install(h.world);
   GameManager& gm = GameManager::getInstance();
   GameData& gd = GameData::getInstance();
@@ -113,8 +113,8 @@ TEST(LeaderboardWithLocalBook, WinsAreKeptAsNewBestsWithTheirTimes) {
     recordWin(gd, h.world.preferences());
     gm.submitGameCenter();
   }
-  EXPECT_EQ(board.best(kLeaderboardId, 5), (std::vector<engine::ScoreRecord>{{kLeaderboardId, 2, 1'000'180},
-                                                                             {kLeaderboardId, 1, 1'000'060}}));
+  EXPECT_EQ(board.best(kLeaderboardId, 5),
+            (std::vector<engine::ScoreRecord>{{kLeaderboardId, 2, 1'000'180}, {kLeaderboardId, 1, 1'000'060}}));
 }
 
 }  // namespace

@@ -120,11 +120,13 @@ TEST_F(LeaderboardPanelTest, TheMenuButtonOpensThePanelWithTheProgressAndTheBest
   EXPECT_EQ(panel->GetComponent<engine::SortingGroup>()->order, scenes::kLeaderboardSortingOrder);
 
   const std::vector<std::pair<std::string, std::string>> shown = {
-      {"title", "Leaderboard"},       {"row0/name", "Easy"},         {"row0/count", "2 / 50"},
-      {"row1/count", "0 / 50"},             {"row2/name", "Advanced"},     {"row2/count", "1 / 50"},
-      {"row4/name", "Expert"},              {"rowTotal/name", "Total"},    {"rowTotal/count", "3 / 250"},
-      {"best0/score", "3 levels solved"},   {"best0/date", "2026-06-21"},  {"best1/score", "1 levels solved"},
-      {"best1/date", "2026-06-24"},         {"btnCloseBoard/Text", "\xE2\x9C\x95  Close"},
+      {"title", "Leaderboard"},      {"row0/name", "Easy"},
+      {"row0/count", "2 / 50"},      {"row1/count", "0 / 50"},
+      {"row2/name", "Advanced"},     {"row2/count", "1 / 50"},
+      {"row4/name", "Expert"},       {"rowTotal/name", "Total"},
+      {"rowTotal/count", "3 / 250"}, {"best0/score", "3 levels solved"},
+      {"best0/date", "2026-06-21"},  {"best1/score", "1 levels solved"},
+      {"best1/date", "2026-06-24"},  {"btnCloseBoard/Text", "\xE2\x9C\x95  Close"},
   };
   for (const auto& [path, expected] : shown) EXPECT_EQ(text(panelPath(path)), expected) << path;
   EXPECT_EQ(h.find(panelPath("bestNone")), nullptr);

@@ -3,7 +3,9 @@
 
 #include "core/game_data.h"
 #include "scenes/scene_registry.h"
+#include "platform/ui.h"
 #include "services/game_manager.h"
+#include "services/localization.h"
 #include "support/harness.h"
 
 namespace {
@@ -50,6 +52,34 @@ TEST(StartFlowTest, StartSceneLeadsToTheMenuTheBoardAndBack) {
   h.key(engine::Key::Back);
   h.seconds(1.1f);
   EXPECT_TRUE(h.world.quitRequested());
+}
+
+// The words of the start and the menu come from the first language table, read once: the start
+// scene places the one Localization and the menu finds it there.
+TEST(StartFlowTest, TheMenuShowsTheFirstTablesWordsFromTheOneLocalization) {
+  testing_support::Harness h;
+  GameManager::install(h.world);
+  scenes::registerAllScenes(h.world);
+  ASSERT_NE(h.world.loadSceneNow(scenes::kStartScene), nullptr);
+  ASSERT_TRUE(Localization::IsInstance()) << "placed by the start scene itself";
+  Localization* placed = Localization::Instance();
+  h.frames(3);
+  ASSERT_EQ(h.world.activeSceneName(), "MainMenu");
+  EXPECT_EQ(Localization::Instance(), placed);
+  int instances = 0;
+  for (engine::Scene* scene : h.world.loadedScenes())
+    for (const auto& root : scene->roots())
+      if (root->GetComponent<Localization>()) ++instances;
+  EXPECT_EQ(instances, 1);
+
+  auto label = [&](const char* path) {
+    engine::GameObject* o = h.find(path);
+    return o && o->GetComponent<engine::Text>() ? o->GetComponent<engine::Text>()->text : std::string("(none)");
+  };
+  EXPECT_EQ(label("MainCanvas/all_mainMenu/buttons/btnStart/Text"), Localization::Get("btnStart"));
+  EXPECT_EQ(label("MainCanvas/all_mainMenu/buttons/btnGC/Caption"), "Leaderboard");
+  EXPECT_EQ(label("bestScore"), "Levels solved: 0");
+  EXPECT_TRUE(placed->CurrentData());
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 namespace engine {
 
 std::int64_t LocalLeaderboard::systemClock() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 LocalLeaderboard::LocalLeaderboard(std::unique_ptr<ScoreBook> book, Clock clock)

@@ -242,8 +242,7 @@ std::vector<ScoreRecord> ScoreBook::best(const std::string& leaderboardId, int l
     const auto* id = sqlite3_column_text(select.get(), 0);
     const int bytes = sqlite3_column_bytes(select.get(), 0);
     std::string name = id ? std::string(reinterpret_cast<const char*>(id), static_cast<std::size_t>(bytes)) : "";
-    out.push_back({std::move(name),
-                   sqlite3_column_int64(select.get(), 1), sqlite3_column_int64(select.get(), 2)});
+    out.push_back({std::move(name), sqlite3_column_int64(select.get(), 1), sqlite3_column_int64(select.get(), 2)});
   }
   if (rc != SQLITE_DONE) logError("Cannot read the scores: " + std::string(sqlite3_errmsg(db_)));
   return out;

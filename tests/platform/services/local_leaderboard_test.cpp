@@ -40,7 +40,8 @@ TEST_F(LocalLeaderboardTest, SignInSucceedsWhenTheAnswerIsDelivered) {
 
   board.loadFriends([&](bool ok) { answers.push_back(ok ? "friends" : "no friends"); });
   board.loadAchievements([&](auto list) { answers.push_back(std::to_string(list.size()) + " achievements"); });
-  board.loadAchievementDescriptions([&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
+  board.loadAchievementDescriptions(
+      [&](auto list) { answers.push_back(std::to_string(list.size()) + " descriptions"); });
   h.frames();
   EXPECT_EQ(answers, (std::vector<std::string>{"signed in", "friends", "0 achievements", "0 descriptions"}));
   EXPECT_TRUE(problems().empty());

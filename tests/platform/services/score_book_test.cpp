@@ -115,19 +115,22 @@ TEST_P(ScoreBookUnreadableTest, IsMovedAsideWithOneLineAndAFreshBookKeepsScores)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScoreBookUnreadableTest,
-    ::testing::Values(
-        Unreadable{"Garbage", [](const ScratchDir& d, const std::string&) { d.write("scores.sqlite3", "no book at all"); }},
-        Unreadable{"Directory", [](const ScratchDir&, const std::string& f) { fs::create_directory(f); }},
-        Unreadable{"ForeignTable",
-                   [](const ScratchDir&, const std::string& f) { runSql(f, "CREATE TABLE scores (who TEXT, points REAL)"); }},
-        Unreadable{"Truncated",
-                   [](const ScratchDir&, const std::string& f) {
-                     {
-                       auto book = ScoreBook::open(f);
-                       for (int i = 1; i <= 300; ++i) book->record(std::string(300, 'b') + std::to_string(i), i, i);
-                     }
-                     fs::resize_file(f, fs::file_size(f) / 2);
-                   }}),
+    ::testing::Values(Unreadable{"Garbage", [](const ScratchDir& d,
+                                               const std::string&) { d.write("scores.sqlite3", "no book at all"); }},
+                      Unreadable{"Directory", [](const ScratchDir&, const std::string& f) { fs::create_directory(f); }},
+                      Unreadable{"ForeignTable",
+                                 [](const ScratchDir&, const std::string& f) {
+                                   runSql(f, "CREATE TABLE scores (who TEXT, points REAL)");
+                                 }},
+                      Unreadable{"Truncated",
+                                 [](const ScratchDir&, const std::string& f) {
+                                   {
+                                     auto book = ScoreBook::open(f);
+                                     for (int i = 1; i <= 300; ++i)
+                                       book->record(std::string(300, 'b') + std::to_string(i), i, i);
+                                   }
+                                   fs::resize_file(f, fs::file_size(f) / 2);
+                                 }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A book another copy of the game holds is good data: never moved, never written.
@@ -138,7 +141,8 @@ TEST_F(ScoreBookFileTest, ALockedBookIsLeftAloneAndScoresStayInMemory) {
   }
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   const std::string before = readAll(file());
   {
     LogCapture capture;
