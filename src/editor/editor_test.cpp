@@ -16,6 +16,7 @@ namespace {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kRed = engine::Color::hex(0xf0483c);
+constexpr engine::Color kPressed{0.82f, 0.84f, 0.9f, 1};
 
 void tint(GameObject& g, engine::Color c) {
   if (auto* r = g.GetComponent<engine::SpriteRenderer>()) r->color = c;
@@ -63,6 +64,11 @@ void TestGame::OnPointerDown(const engine::PointerEvent&) {
   std::uniform_int_distribution<int> pick(0, GameData::totalLevel[0] - 1);
   gd.cLevel = pick(random_);
   b.init();
+  tint(gameObject(), kPressed);
+}
+
+void TestGame::OnPointerUp(const engine::PointerEvent&) {
+  if (!GameData::getInstance().isWin) tint(gameObject(), kWhite);
 }
 
 void TestGame::ready() {

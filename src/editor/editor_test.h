@@ -22,6 +22,8 @@ class TestGame : public WinSignal {
   bool wantsPointer() const override { return true; }
   const char* uiKind() const override { return "button"; }
   void OnPointerDown(const engine::PointerEvent& e) override;
+  // The press shows as a darker tile until the finger lifts.
+  void OnPointerUp(const engine::PointerEvent& e) override;
   void win() override;
   // Back to the unsolved look: white, no banner.
   void ready();

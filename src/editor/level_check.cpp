@@ -90,6 +90,15 @@ class Resumable {
 
 }  // namespace
 
+int difficultyForMoves(int moves) {
+  // Fewest moves of the medium, advanced, hard and expert packs.
+  constexpr int kBandStarts[] = {10, 17, 25, 34};
+  int d = 0;
+  for (int start : kBandStarts)
+    if (moves >= start) ++d;
+  return d;
+}
+
 struct LevelCheck::Search {
   std::variant<Resumable<levels::PackedSpace>, Resumable<levels::WideSpace>> run;
 };

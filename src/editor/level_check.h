@@ -12,6 +12,10 @@
 
 namespace Quorvid_tarnfold {
 
+// The difficulty (0 easy .. 4 expert) whose pack levels need about this many moves: the bands the
+// shipped packs are graded by (scripts/make-levels makes them so).
+int difficultyForMoves(int moves);
+
 class LevelCheck {
  public:
   enum class Verdict {

@@ -47,6 +47,12 @@ void SolutionPlayer::say(const char* key) {
   if (statusText) statusText->text = Localization::Get(key);
 }
 
+void SolutionPlayer::setBusy(bool searching, bool playing) {
+  searching_ = searching;
+  playing_ = playing;
+  if (GameObject* s = shield.get()) s->SetActive(searching || playing);
+}
+
 void SolutionPlayer::solve() {
   GameData& gd = GameData::getInstance();
   if (busy() || gd.isLock || gd.isWin) return;
@@ -57,7 +63,7 @@ void SolutionPlayer::solve() {
     engine::logWarning("Solve: the test board cannot be read: " + check_.problem());
     return;
   }
-  searching_ = true;
+  setBusy(true, false);
   Update();
 }
 
@@ -69,7 +75,7 @@ void SolutionPlayer::Update() {
     world().requestFrame();
     return;
   }
-  searching_ = false;
+  setBusy(false, false);
   if (check_.verdict() != LevelCheck::Verdict::solvable) {
     engine::log("Solve: no solution from here");
     say(check_.verdict() == LevelCheck::Verdict::tooLarge ? "editorVerdictLarge" : "editorVerdictNone");
@@ -77,14 +83,11 @@ void SolutionPlayer::Update() {
   }
   say("lb_ins");
   engine::log("Solve: " + std::to_string(check_.moves().size()) + " moves");
-  playing_ = true;
+  setBusy(false, true);
   StartCoroutine(playMoves(check_.moves()));
 }
 
-void SolutionPlayer::OnDisable() {
-  searching_ = false;
-  playing_ = false;
-}
+void SolutionPlayer::OnDisable() { setBusy(false, false); }
 
 engine::Routine SolutionPlayer::playMoves(std::vector<levels::Move> moves) {
   // Each slide is a press, a drag over several frames and a release on the block itself, so the
@@ -117,7 +120,7 @@ engine::Routine SolutionPlayer::playMoves(std::vector<levels::Move> moves) {
       drag = g ? g->GetComponent<BlockOnMouseDrag>() : nullptr;
       cam = world().mainCamera();
       if (!drag || !cam) {
-        playing_ = false;
+        setBusy(false, false);
         co_return;
       }
       drag->OnPointerDrag(at(*cam, from + step * (static_cast<float>(k) / kDragFrames)));
@@ -125,7 +128,7 @@ engine::Routine SolutionPlayer::playMoves(std::vector<levels::Move> moves) {
     drag->OnPointerUp(at(*cam, from + step));
     co_await engine::seconds(kPauseSeconds);
   }
-  playing_ = false;
+  setBusy(false, false);
 }
 
 }  // namespace Quorvid_tarnfold

@@ -26,6 +26,9 @@ class SolutionPlayer : public engine::Component {
   // Optional scene content: says "checking" while a large board is searched, and why nothing
   // plays when there is no solution to play.
   engine::Ref<engine::Text> statusText;
+  // Optional scene content: an object that takes every press while a solution plays, so the
+  // player's own drags cannot cross the solution's.
+  engine::Ref<engine::GameObject> shield;
   bool busy() const { return searching_ || playing_; }
   void Update() override;
   void OnDisable() override;
@@ -38,6 +41,7 @@ class SolutionPlayer : public engine::Component {
   engine::Routine playMoves(std::vector<levels::Move> moves);
   std::vector<engine::Ref<engine::GameObject>> boardBlocks() const;
   void say(const char* key);
+  void setBusy(bool searching, bool playing);
 
   LevelCheck check_;
   bool searching_ = false;

@@ -234,8 +234,8 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   cube.AddComponent<BoxCollider2D>().fitTo(cs);
   cube.AddComponent<Quorvid_tarnfold::TestGame>();
   GameObject& cubeUi = scene.create("testCubeLabel", &cube);
-  cubeUi.setLocalPosition({kRowButton.x * 0.6f, kRowButton.y / 2, 0});
-  localize(makeLabel(scene, &cubeUi, "Text", "", {0, 0}, {130, 60}, 30, Color::hex(0x1d2a44),
+  cubeUi.setLocalPosition({kRowButton.x * 0.63f, kRowButton.y / 2, 0});
+  localize(makeLabel(scene, &cubeUi, "Text", "", {0, 0}, {140, 60}, 27, Color::hex(0x1d2a44),
                      TextAlign::MiddleCenter, true),
            "editorRestart");
 
@@ -245,6 +245,10 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
   player.statusText =
       localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
+  GameObject& shield = scene.create("solveShield", &ui);
+  shield.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kOverlayOrder + 1;
+  shield.SetActive(false);
+  player.shield = shield;
   iconButton(scene, &ui, "btnSolve", "\xE2\x9A\xA1", "editorSolve", {0, kButtonRowY}, kRowButton,
              [playerRef] { if (playerRef) playerRef->solve(); });
 }
@@ -283,11 +287,22 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   panel.SetActive(false);
 }
 
-// Goes back to the main menu: by the back button or the back key.
+// The back key closes what is open first: the saved levels, then the play-test; from editing it
+// goes back to the main menu, as the back button does.
 class EditorExit : public Component {
  public:
+  Ref<Quorvid_tarnfold::LevelEditor> editor;
+  Ref<Quorvid_tarnfold::LibraryPanel> library;
+
   void Update() override {
-    if (world().input().backPressed()) leave();
+    if (!world().input().backPressed()) return;
+    if (library && library->panel && library->panel->activeSelf()) {
+      library->hide();
+    } else if (editor && !editor->isTesting) {
+      editor->play();
+    } else {
+      leave();
+    }
   }
   void leave() {
     Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
@@ -318,6 +333,8 @@ void registerEditorScene(World& world) {
     Quorvid_tarnfold::LibraryPanel& library = root.AddComponent<Quorvid_tarnfold::LibraryPanel>();
     library.editor = editor;
     EditorExit& exit = root.AddComponent<EditorExit>();
+    exit.editor = editor;
+    exit.library = library;
     Ref<EditorExit> exitRef(exit);
     Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
 

@@ -31,7 +31,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
     "leaderboardNone", "menuSolved",
     // Level editor: the main menu's button, the editor's captions, the solver's verdicts ("{0}" is
-    // the number of moves) and the saved-levels panel ("{0}", "{1}": size, "{2}": blocks).
+    // the number of moves, "{1}" the difficulty whose levels need as many) and the saved-levels
+    // panel ("{0}", "{1}": size, "{2}": blocks).
     "btnEditor", "editorTitle", "editorSize", "editorHint", "editorPlay", "editorEdit", "editorSave",
     "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
     "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",

@@ -34,11 +34,11 @@ start_game
 open_editor
 drop_piece 1 0 2
 wait_text JsonField '{"b":[{"x":0,"y":2,"w":2,"h":1}],"e":{"x":5,"y":2},"w":5,"h":5}'
-wait_text verdictText "Solvable in 1 move"
+wait_text verdictText "Solvable in 1 move · Easy"
 drop_piece 3 3 1
 drop_piece 2 3 0
 wait_text JsonField "$LINE"
-wait_text verdictText "Solvable in 2 moves"
+wait_text verdictText "Solvable in 2 moves · Easy"
 screenshot "$WORK/editing.png"
 
 # Play-test on the game's board, solved by the solve button.
@@ -71,5 +71,5 @@ click_named btnLevels
 wait_text savedLevel0/Text "5×5 · 3 blocks"
 click_named btnLoad0
 wait_text JsonField "$LINE"
-wait_text verdictText "Solvable in 2 moves"
+wait_text verdictText "Solvable in 2 moves · Easy"
 echo "ok: a level made in the editor, play-tested, solved, saved and loaded after a restart"

@@ -44,6 +44,13 @@ TEST(CameraLimits, AMinimisedWindowGivesFiniteLimits) {
     c.computeLimits(5, w, h);
     EXPECT_TRUE(std::isfinite(c.minX) && std::isfinite(c.maxX) && std::isfinite(c.horzExtent)) << w << "x" << h;
   }
+  // An area of no size (a board of size 0) crosses the limits but stays finite.
+  CameraControls c;
+  c.sizeX = c.sizeY = {3, 4};
+  c.computeLimits(5, 1080, 1920);
+  EXPECT_FLOAT_EQ(c.minX, 3 + 2.8125f);
+  EXPECT_FLOAT_EQ(c.maxX, 3 - 2.8125f);
+  EXPECT_FLOAT_EQ(CameraControls::clamp(0, c.minX, c.maxX), c.minX);
 }
 
 TEST(CameraLimits, CrossedLimitsClampToTheLowerWhenBelowElseTheUpper) {

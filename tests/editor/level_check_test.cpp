@@ -116,11 +116,11 @@ TEST(EditorVerdict, SixBySixIsAnsweredInTheFrameOfTheDrop) {
   f.drop(1, 0, 3);
   f.drop(3, 3, 3);  // blocks the key's row; slides up or down out of it
   EXPECT_EQ(f.editor().check().verdict(), V::solvable);
-  EXPECT_EQ(text(), "Solvable in 2 moves");
+  EXPECT_EQ(text(), "Solvable in 2 moves \xC2\xB7 Easy");
   f.drop(4, 2, 5);  // closes the way up
-  EXPECT_EQ(text(), "Solvable in 2 moves");
+  EXPECT_EQ(text(), "Solvable in 2 moves \xC2\xB7 Easy");
   f.drop(4, 2, 1);  // closes the way down until it slides aside
-  EXPECT_EQ(text(), "Solvable in 3 moves");
+  EXPECT_EQ(text(), "Solvable in 3 moves \xC2\xB7 Easy");
 }
 
 TEST(EditorVerdict, UnsolvableAndEmptyBoardsSaySo) {
@@ -128,7 +128,7 @@ TEST(EditorVerdict, UnsolvableAndEmptyBoardsSaySo) {
   auto text = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->text; };
   EXPECT_EQ(text(), "Place the red key block to check the level");
   f.drop(1, 0, 2);
-  EXPECT_EQ(text(), "Solvable in 1 move");
+  EXPECT_EQ(text(), "Solvable in 1 move \xC2\xB7 Easy");
   f.drop(5, 3, 0);
   f.drop(3, 3, 3);
   EXPECT_EQ(text(), "No solution");
@@ -149,6 +149,31 @@ TEST(EditorVerdict, TwentyByTwentyThinksAcrossFramesThenAnswers) {
   }
   EXPECT_GT(frames, 2);
   EXPECT_EQ(text(), "Too large to check");
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST(LevelCheck, TheDifficultyOfAMoveCountIsThePackItsLevelsWouldJoin) {
+  // The easiest and the hardest level of each shipped pack fall in that pack's band.
+  for (int d = 0; d < 5; ++d) {
+    std::ifstream in(std::string(TARNFOLD_CONTENT_DIR) + "/tarnfold/" + std::to_string(d));
+    ASSERT_TRUE(in) << d;
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string* line : {&lines.front(), &lines.back()}) {
+      LevelCheck check;
+      check.start(level(*line));
+      ASSERT_EQ(check.finish(), V::solvable) << *line;
+      EXPECT_EQ(Quorvid_tarnfold::difficultyForMoves(static_cast<int>(check.moves().size())), d) << *line;
+    }
+  }
+  EXPECT_EQ(Quorvid_tarnfold::difficultyForMoves(0), 0);
+  EXPECT_EQ(Quorvid_tarnfold::difficultyForMoves(80), 4);
 }
 
 }  // namespace

@@ -114,8 +114,18 @@ TEST(PlayTest, SolvePlaysTheOptimalSolutionToTheWin) {
   f.clickButton("btnPlay");
   f.harness.frames(2);
   f.clickButton("btnSolve");
+  // While it plays, the player's presses reach no block: a drag of the long block that the
+  // solution moves first would cross it.
+  EXPECT_TRUE(f.harness.find("solveShield"));
+  engine::GameObject& lower = *testBlocks(f).at(3);
+  engine::Vec3 p = lower.position();
+  float tile = f.gd().tileWidth;
+  f.harness.press({p.x + tile * 0.5f, p.y + tile * 0.5f});
+  f.harness.dragTo({p.x + tile * 3.5f, p.y + tile * 0.5f});
+  f.harness.release({p.x + tile * 3.5f, p.y + tile * 0.5f});
   f.harness.seconds(6);
   EXPECT_TRUE(f.gd().isWin);
+  EXPECT_FALSE(f.harness.find("solveShield"));
   EXPECT_EQ(cubeTint(f), engine::Color::hex(0xf0483c));
   // The grid followed every slide: the key's cells are what the exit left behind, the others
   // stand where the solution put them.
@@ -184,6 +194,7 @@ TEST(PlayTest, TestObjectPicksRepeatableRandomLevelsAndTurnsWhiteAgain) {
     for (int i = 0; i < 5; ++i) {
       cube.win();
       cube.OnPointerDown({});
+      cube.OnPointerUp({});
       f.harness.frames(2);
       EXPECT_EQ(cubeTint(f), (engine::Color{1, 1, 1, 1}));
       EXPECT_FALSE(f.gd().isWin);
@@ -198,6 +209,12 @@ TEST(PlayTest, TestObjectPicksRepeatableRandomLevelsAndTurnsWhiteAgain) {
   };
   std::vector<int> first = picks();
   EXPECT_EQ(picks(), first);
+  // A real press darkens the tile until the release.
+  engine::Vec3 at = f.harness.find("testCube")->position();
+  f.harness.press({at.x + 20, at.y + 20});
+  EXPECT_NE(cubeTint(f), (engine::Color{1, 1, 1, 1}));
+  f.harness.release({at.x + 20, at.y + 20});
+  EXPECT_EQ(cubeTint(f), (engine::Color{1, 1, 1, 1}));
 }
 
 TEST(PlayTest, ABrokenPackOrALevelPastItCannotStopAPlayTest) {
@@ -233,6 +250,32 @@ TEST(PlayTest, LeavingTheEditorEndsTheTestModeAndTheGameBuildsThePackLevel) {
   std::vector<std::string> lines = Quorvid_tarnfold::Datas().getData("tarnfold");
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(builder->levelData, nlohmann::json::parse(lines[3]));
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST(EditorBack, TheBackKeyClosesThePanelThenThePlayTestThenTheEditor) {
+  EditorFixture f;
+  f.drop(1, 0, 2);
+  f.clickButton("btnLevels");
+  ASSERT_TRUE(f.harness.find("libraryPanel"));
+  f.harness.key(engine::Key::Back);
+  EXPECT_FALSE(f.harness.find("libraryPanel"));
+  EXPECT_TRUE(f.harness.find("editorBoard"));
+  f.clickButton("btnPlay");
+  f.harness.frames(2);
+  EXPECT_TRUE(f.gd().isTesting);
+  f.harness.key(engine::Key::Back);
+  EXPECT_TRUE(f.harness.find("editorBoard"));
+  EXPECT_EQ(f.editor().playText->text, "Play");
+  f.harness.key(engine::Key::Back);
+  f.harness.frames(2);
+  EXPECT_EQ(f.harness.world.activeSceneName(), "MainMenu");
+  EXPECT_FALSE(f.gd().isTesting);
 }
 
 }  // namespace
