@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/web_storage.h"
 
 namespace engine {
 
@@ -76,6 +77,10 @@ class SdlBackend final : public Backend {
   void setTextInput(bool active) override;
   bool openUrl(const std::string& url) override;
   std::string dataDir(const std::optional<std::string>& commandLineDir) override {
+#if defined(__EMSCRIPTEN__)
+    // In a browser only the folder the page mounted on persistent storage outlives the page.
+    if (!commandLineDir || commandLineDir->empty()) return web::dataDir();
+#endif
     return resolveDataDir(commandLineDir);
   }
 
