@@ -11,6 +11,9 @@ set(TARNFOLD_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder hold
 # The game reports bad input by throwing and catching at each step's boundary, so exceptions
 # must be caught in the browser too (emscripten leaves that off by default).
 add_compile_options(-fexceptions)
+# EM_ASM's JavaScript names its arguments $0, $1... (after the warning set, which -Wpedantic
+# would otherwise turn back on).
+target_compile_options(tarnfold_warnings INTERFACE -Wno-dollar-in-identifier-extension)
 add_link_options(-fexceptions)
 
 function(tarnfold_web_import name)
@@ -29,6 +32,8 @@ file(MAKE_DIRECTORY "${web_include}")
 if(NOT EXISTS "${web_include}/nlohmann")
   file(CREATE_LINK /usr/include/nlohmann "${web_include}/nlohmann" SYMBOLIC)
 endif()
+# <coroutine> as emscripten's own C++ library lacks it (see the header); before the system's.
+include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/web-include")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${web_include}")
 
