@@ -48,6 +48,7 @@ set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES
 
 # The page's program: tarnfold.js, tarnfold.wasm and tarnfold.data (content and font, loaded
 # into the in-memory file system before main runs).
+file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 function(tarnfold_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
@@ -57,6 +58,9 @@ function(tarnfold_web_program target)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
+    # SDL's browser audio and timers call these helpers of emscripten's library (read from a
+    # file: their names start with a '$', which the build tool would take for its own).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")

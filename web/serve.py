@@ -3,6 +3,7 @@
 when the browser accepts it, and no caching by the browser (the service worker does the caching,
 so a new build shows on the next visit). Usage: serve.py FOLDER [--port 8080] [--bind ADDRESS]"""
 import argparse
+import functools
 import gzip
 import http.server
 import os
@@ -65,9 +66,10 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--bind", default="0.0.0.0")
     args = parser.parse_args()
-    os.chdir(args.folder)
-    server = http.server.ThreadingHTTPServer((args.bind, args.port), Handler)
-    print(f"serving {os.getcwd()} on http://localhost:{args.port}/", file=sys.stderr, flush=True)
+    folder = os.path.abspath(args.folder)
+    # Looked up by path on each request, so a rebuild that replaces the folder is served at once.
+    server = http.server.ThreadingHTTPServer((args.bind, args.port), functools.partial(Handler, directory=folder))
+    print(f"serving {folder} on http://localhost:{server.server_address[1]}/", file=sys.stderr, flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

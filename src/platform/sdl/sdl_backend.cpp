@@ -65,6 +65,8 @@ class SdlBackend final : public Backend {
   bool pollEvents(std::vector<InputEvent>& out) override;
   double now() override;
   void pixelSize(int& width, int& height) override { renderer_->outputSize(width, height); }
+  // Pointer units: on HiDPI screens (and in a browser, CSS pixels) smaller than the drawable.
+  void windowSize(int& width, int& height) override { SDL_GetWindowSize(window_.get(), &width, &height); }
   Renderer& renderer() override { return *renderer_; }
   AudioDevice& audio() override { return *audio_; }
   void setClipboard(const std::string& text) override;
