@@ -50,7 +50,10 @@ set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES
 # into the in-memory file system before main runs).
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 function(tarnfold_web_program target)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # The packaged files are read at link time: a changed level, table or sound links anew.
+  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
+    "${packaged};${TARNFOLD_FONT_DIR}/DejaVuSans.ttf;${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB

@@ -20,6 +20,8 @@ namespace app {
 void publishUiTreeToPage(App& app) {
   auto last = std::make_shared<std::optional<engine::UiSnapshot>>();
   app.addAfterFrame([last](engine::World& world) {
+    // Frames that ran, so the page can see that an idle game runs none.
+    EM_ASM({ Module.tarnfoldFrames = (Module.tarnfoldFrames || 0) + 1; });
     engine::UiSnapshot now = engine::captureUiTree(world);
     if (*last && **last == now) return;
     const std::string json = engine::uiTreeJson(now);

@@ -7,7 +7,8 @@ namespace app {
 class App;
 
 // Publishes the UI tree to the page after each frame whose tree differs from the last one
-// published. Does nothing outside a browser.
+// published, and counts the frames that ran (Module.tarnfoldFrames). Does nothing outside a
+// browser.
 void publishUiTreeToPage(App& app);
 
 // Tells the page that the program ended (the back key on the main menu), so it can leave.
