@@ -2,7 +2,7 @@
 // player taps Play, solves level 1 with one-finger drags (a second finger resting and moving
 // meanwhile), the win shows, and after a reload the level still counts as solved; the browser's
 // back gesture acts as the back key; without browser storage the game still runs and says once
-// that progress will not be kept.
+// that progress will not be kept; once visited, the page starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre } from './browser.mjs';
@@ -126,6 +126,21 @@ test('without browser storage the game runs and says once that progress is not k
   await waitForNode(page, named('btnStart'), 'Play button');
   const notKept = seen.lines.filter((l) => l.includes('progress will not be kept'));
   assert.equal(notKept.length, 1, 'said once: ' + JSON.stringify(seen.lines));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('once visited, the game starts offline', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  await page.goto(server.url);
+  await waitForNode(page, named('btnStart'), 'Play button');
+  // The service worker has cached this build's files once it is active.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForNode(page, named('btnStart'), 'Play button offline');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
