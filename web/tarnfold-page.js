@@ -58,8 +58,9 @@
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('IndexedDB is not available');
       FS.mount(IDBFS, {}, DATA_DIR);
       FS.syncfs(true, done);
-      // A browser that neither grants nor refuses must not keep the game from starting.
-      setTimeout(() => done(new Error('browser storage did not answer')), 8000);
+      // A browser that neither grants nor refuses must not keep the game from starting. The wait
+      // is long because an answer after it could still load old files under the running game.
+      setTimeout(() => done(new Error('browser storage did not answer')), 15000);
     } catch (e) {
       done(e);
     }
