@@ -8,7 +8,6 @@
 
 #include "core/game_data.h"
 #include "core/play_hooks.h"
-#include "core/progress.h"
 #include "core/tarnfold.h"
 #include "platform/camera.h"
 #include "platform/drawable.h"
@@ -75,8 +74,6 @@ class BoardStandIn : public Quorvid_tarnfold::GameScreen {
   void gameWin() override {
     GameData& gd = GameData::getInstance();
     log("Level " + std::to_string(gd.difficulty) + ":" + std::to_string(gd.cLevel) + " solved");
-    // Until the full game screen takes over, the board alone keeps the win, so the menu counts it.
-    Quorvid_tarnfold::recordWin(gd, world().preferences());
     if (GameObject* banner = gameObject().findChild("SolvedBanner")) {
       banner->SetActive(true);
       banner->setLocalScale({0.6f, 0.6f, 1});
