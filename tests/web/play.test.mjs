@@ -95,7 +95,10 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   assert.ok(banner.text.length > 0, 'the win is announced');
   // Every write is copied to browser storage; wait for the copy that holds the win.
   await page.waitForFunction(() => Module.tarnfoldStorage.available && Module.tarnfoldStorage.saved > 0 &&
-    Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+    Module.tarnfoldStorage.idle(), null, { timeout: 10000 }).catch(async (e) => {
+    const state = await page.evaluate(() => JSON.stringify(Module.tarnfoldStorage));
+    throw new Error(`the win was not copied to browser storage (${state}); log: ${seen.lines.join(' | ')}`, { cause: e });
+  });
 
   await page.reload();
   const solvedAfter = (await waitForNode(page, named('bestScore'), 'progress label after the reload')).text;
