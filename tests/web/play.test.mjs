@@ -91,7 +91,9 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
   await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
   await solveLevelOne(page, cdp);
-  const banner = await waitForNode(page, (n) => n.path.endsWith('SolvedBanner/Text'), 'the win');
+  // The game screen's level-complete dialog (the board alone shows a banner instead).
+  const banner = await waitForNode(page, (n) => n.name === 'txtComplete' || n.path.endsWith('SolvedBanner/Text'),
+    'the win');
   assert.ok(banner.text.length > 0, 'the win is announced');
   // Every write is copied to browser storage; wait for the copy that holds the win.
   await page.waitForFunction(() => Module.tarnfoldStorage.available && Module.tarnfoldStorage.saved > 0 &&
