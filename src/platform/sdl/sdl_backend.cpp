@@ -81,7 +81,8 @@ class SdlBackend final : public Backend {
   std::string dataDir(const std::optional<std::string>& commandLineDir) override {
 #if defined(__EMSCRIPTEN__)
     // In a browser only the folder the page mounted on persistent storage outlives the page.
-    if (!commandLineDir || commandLineDir->empty()) return web::dataDir();
+    // Created here too, should the page not have set it up.
+    if (!commandLineDir || commandLineDir->empty()) return resolveDataDir(web::dataDir());
 #endif
     return resolveDataDir(commandLineDir);
   }
