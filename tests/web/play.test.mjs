@@ -1,8 +1,9 @@
 // The web build in Debian's chromium on a phone's screen with touch: the page loads cleanly, the
-// player taps Play, solves level 1 with one-finger drags (a second finger resting and moving
-// meanwhile), the win shows, and after a reload the level still counts as solved; the browser's
-// back gesture acts as the back key; without browser storage the game still runs and says once
-// that progress will not be kept; once visited, the page starts offline.
+// player taps Play (then Easy and level 1 in the level menu), solves level 1 with one-finger
+// drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
+// level still counts as solved; the browser's back gesture acts as the back key; without browser
+// storage the game still runs and says once that progress will not be kept; once visited, the
+// page starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre } from './browser.mjs';
@@ -76,6 +77,17 @@ async function solveLevelOne(page, cdp) {
   }
 }
 
+// From Play: the level menu's Easy, then its level 1 (where Play opens the board directly, that).
+async function openLevelOne(page, cdp) {
+  const next = await waitForNode(page, (n) => n.name === 'btneasy' || n.kind === 'block', 'the level menu or the board');
+  if (next.name === 'btneasy') {
+    await tap(page, cdp, centre(next.rect));
+    await page.waitForTimeout(100);
+    await tap(page, cdp, centre((await waitForNode(page, named('level1'), 'level 1 in the level menu')).rect));
+  }
+  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
+}
+
 test('level 1 is solved by touch and stays solved after a reload', async () => {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
@@ -89,7 +101,7 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   const solvedBefore = (await waitForNode(page, named('bestScore'), 'progress label')).text;
 
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
-  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
+  await openLevelOne(page, cdp);
   await solveLevelOne(page, cdp);
   // The game screen's level-complete dialog (the board alone shows a banner instead).
   const banner = await waitForNode(page, (n) => n.name === 'txtComplete' || n.path.endsWith('SolvedBanner/Text'),
@@ -109,9 +121,13 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
 
   // The browser's back gesture is the back key: from the board back to the menu.
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
-  await waitForNode(page, (n) => n.kind === 'block', 'the board');
+  await openLevelOne(page, cdp);
   await page.goBack({ waitUntil: 'commit' }).catch(() => {});
-  await waitForNode(page, named('btnStart'), 'the menu after going back');
+  const menu = await waitForNode(page, (n) => n.name === 'btnStart' || n.name === 'level1', 'a menu after going back');
+  if (menu.name === 'level1') {
+    const tree = await uiTree(page);
+    assert.ok(tree.nodes.some((n) => n.path.includes('/level1/tick')), 'level 1 is marked solved in the level menu');
+  }
   assert.equal(page.url(), server.url, 'going back stayed on the game');
 
   assert.deepEqual(seen.errors, [], 'no console errors');
