@@ -84,3 +84,26 @@ export async function waitForNode(page, test, what, timeout = 20000) {
 }
 export const named = (name) => (n) => n.name === name;
 export const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+// A finger on the touch screen, through the browser's own touch events.
+export async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+}
+export const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+export async function tap(page, cdp, at) {
+  await touch(cdp, 'touchStart', [at]);
+  await nextFrame(page);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// From Play: the level menu's Easy, then its level 1 (where Play opens the board directly, that).
+export async function openLevelOne(page, cdp) {
+  const next = await waitForNode(page, (n) => n.name === 'btneasy' || n.kind === 'block', 'the level menu or the board');
+  if (next.name === 'btneasy') {
+    await tap(page, cdp, centre(next.rect));
+    await page.waitForTimeout(100);
+    await tap(page, cdp, centre((await waitForNode(page, named('level1'), 'level 1 in the level menu')).rect));
+  }
+  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
+}

@@ -1,7 +1,7 @@
 // Measures the web build as a phone would get it: the transfer size of the page with all its
 // files (gzip, as the server sends them), the time from navigation to the first frame of the
 // main menu, and the CPU the page takes while idle on a board. Prints; checks nothing.
-import { startServer, launchChromium, phone, waitForNode, named, centre } from './browser.mjs';
+import { startServer, launchChromium, phone, waitForNode, named, centre, tap, openLevelOne } from './browser.mjs';
 
 const server = await startServer();
 const browser = await launchChromium();
@@ -21,11 +21,8 @@ try {
   await page.waitForTimeout(2000);  // the service worker fetches the files once more for its cache
   const transfer = [...sizes.values()].reduce((a, b) => a + b, 0);
 
-  const play = await waitForNode(page, named('btnStart'), 'Play button');
-  const at = centre(play.rect);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await waitForNode(page, (n) => n.kind === 'block', 'the board');
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
   await page.waitForTimeout(2000);
   await cdp.send('Performance.enable');
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;

@@ -6,7 +6,8 @@
 // page starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre } from './browser.mjs';
+import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
+  openLevelOne } from './browser.mjs';
 
 let server;
 let browser;
@@ -23,18 +24,6 @@ after(async () => {
 // `tarnfold-levels solve --moves` gives it: block index and cells (+ right or up).
 const level = { w: 6, h: 6, blocks: [[0, 3, 2, 1], [0, 1, 3, 1], [0, 4, 2, 1], [0, 5, 3, 1], [3, 5, 3, 1], [2, 2, 1, 3]] };
 const solution = [[1, +3], [5, -2], [0, +4]];
-
-// A finger on the touch screen, through the browser's own touch events.
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
-}
-const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-
-async function tap(page, cdp, at) {
-  await touch(cdp, 'touchStart', [at]);
-  await nextFrame(page);
-  await touch(cdp, 'touchEnd', []);
-}
 
 // Drags one finger from `from` by (dx, dy) in small steps; `rest`, when given, is a second finger
 // that goes down on the board once the drag has begun, moves about and lifts before the first.
@@ -75,17 +64,6 @@ async function solveLevelOne(page, cdp) {
     else level.blocks[index][1] += cells;
     await waitForNode(page, () => true, 'a settled board');
   }
-}
-
-// From Play: the level menu's Easy, then its level 1 (where Play opens the board directly, that).
-async function openLevelOne(page, cdp) {
-  const next = await waitForNode(page, (n) => n.name === 'btneasy' || n.kind === 'block', 'the level menu or the board');
-  if (next.name === 'btneasy') {
-    await tap(page, cdp, centre(next.rect));
-    await page.waitForTimeout(100);
-    await tap(page, cdp, centre((await waitForNode(page, named('level1'), 'level 1 in the level menu')).rect));
-  }
-  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
 }
 
 test('level 1 is solved by touch and stays solved after a reload', async () => {
