@@ -90,6 +90,22 @@ void App::waitForNextFrame() {
   if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
+bool App::browserFrame(bool inputPending) {
+  if (idleUntil_ >= 0) {
+    if (!inputPending && backend_->now() < idleUntil_) return !finished_;
+    idleUntil_ = -1;
+    waited_ = true;
+  }
+  if (!step()) return false;
+  const double idle = world_->idleWait();
+  if (idle > 0) {
+    double until = backend_->now() + idle;
+    if (options_.quitAfter > 0) until = std::min(until, startTime_ + options_.quitAfter);
+    idleUntil_ = until;
+  }
+  return true;
+}
+
 int App::finish() {
   if (finished_) return exitCode_;
   finished_ = true;

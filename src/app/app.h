@@ -30,6 +30,11 @@ class App {
   // next due timer; otherwise paces frames at the display rate. With --headless it returns at
   // once (the virtual clock moves 1/60 s per step).
   void waitForNextFrame();
+  // The browser's driver, called once per animation frame in place of step() and
+  // waitForNextFrame(): while the world is idle the frame is skipped (nothing runs or draws)
+  // until input is pending, the idle wait is over or --quit-after is due; the skipped time then
+  // passes as a native idle wait does. Returns false when the program should end.
+  bool browserFrame(bool inputPending);
   // Writes the screenshot when asked for and shuts the game down; returns the exit code.
   int finish();
 
@@ -48,6 +53,7 @@ class App {
   double startTime_ = 0;
   double lastFrame_ = 0;    // backend time at the start of the last step
   bool waited_ = false;     // the last pause was an idle wait, not frame pacing
+  double idleUntil_ = -1;   // browser: frames before this backend time are skipped; < 0 awake
 };
 
 }  // namespace app

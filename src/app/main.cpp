@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/app_options.h"
 #include "app/content_location.h"
+#include "app/web_bridge.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -96,14 +97,18 @@ int main(int argc, char** argv) {
   engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir);
 
 #if defined(__EMSCRIPTEN__)
-  // The browser calls one step per animation frame and paces and waits by itself. The app lives
-  // on past main, whose stack the main loop unwinds.
+  // The browser calls one frame per animation frame and paces by itself; idle frames are skipped
+  // by the app. The app lives on past main, whose stack the main loop unwinds.
   auto* running = new app::App(std::move(opts), std::move(backend), dataDir);
+  app::publishUiTreeToPage(*running);
   emscripten_set_main_loop_arg(
-      [](void* app) {
-        if (!static_cast<app::App*>(app)->step()) {
-          static_cast<app::App*>(app)->finish();
+      [](void* context) {
+        auto* a = static_cast<app::App*>(context);
+        if (!a->browserFrame(engine::sdlEventsPending())) {
           emscripten_cancel_main_loop();
+          const int code = a->finish();
+          engine::log("Tarnfold stopped");
+          app::tellPageProgramEnded(code);
         }
       },
       running, 0, true);
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
     while (app.step()) app.waitForNextFrame();
     exitCode = app.finish();
   }
-#endif
   engine::log("Tarnfold stopped");
   return exitCode;
+#endif
 }

@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +37,17 @@ std::optional<double> decimalFromString(const std::string& text) {
   // from_chars rejects a leading '+', so skip it ourselves.
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   double value = 0;
+#if defined(__EMSCRIPTEN__)
+  // Emscripten's C++ library has no floating-point from_chars; its strtod ignores the locale too.
+  // The text is checked above to be digits with at most one point, so strtod reads all of it.
+  char* end = nullptr;
+  const std::string digitsOnly(first, text.data() + text.size());
+  value = std::strtod(digitsOnly.c_str(), &end);
+  if (end != digitsOnly.c_str() + digitsOnly.size()) return std::nullopt;
+#else
   auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+#endif
   return value;
 }
 

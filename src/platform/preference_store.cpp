@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/web_storage.h"
 
 namespace engine {
 
@@ -451,6 +452,7 @@ void PreferenceStore::setInt(const std::string& key, int value) {
   if (int rc = sqlite3_step(upsertInt_); rc != SQLITE_DONE) {
     logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
   }
+  if (persistent_) web::persistData();  // in a browser, the file reaches its storage only by a copy
 }
 
 void PreferenceStore::setString(const std::string& key, const std::string& value) {
@@ -461,6 +463,7 @@ void PreferenceStore::setString(const std::string& key, const std::string& value
   if (int rc = sqlite3_step(upsertString_); rc != SQLITE_DONE) {
     logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
   }
+  if (persistent_) web::persistData();  // in a browser, the file reaches its storage only by a copy
 }
 
 void PreferenceStore::flush() {
@@ -471,6 +474,7 @@ void PreferenceStore::flush() {
       rc != SQLITE_OK) {
     logWarning("Preference store checkpoint did not complete: " + describe(db_, rc));
   }
+  web::persistData();
 }
 
 }  // namespace engine

@@ -94,6 +94,72 @@ TEST_F(AppDriver, AfterFrameCallbacksRunOncePerStepInOrder) {
   EXPECT_EQ(log.count("Exception in after-frame callback: broken hook"), 2) << "a failing callback is logged";
 }
 
+// The browser calls the driver every animation frame; an idle board must not run a frame until
+// input comes or its wait is over, and the frame that wakes it must behave as after a native wait.
+TEST_F(AppDriver, BrowserFramesAreSkippedWhileIdleUntilInputOrTheWaitEnds) {
+  app::AppOptions options;
+  options.quitAfter = 30;
+  auto a = start(options);
+  int steps = 0;
+  double stepBackendTime = 0, stepWorldTime = 0;  // at the last frame that ran
+  a->addAfterFrame([&](engine::World& w) {
+    ++steps;
+    stepBackendTime = backend->now();
+    stepWorldTime = w.unscaledTime();
+  });
+  const double frame = backend->displayFrameInterval();
+  auto browserFrames = [&](int n, bool inputPending) {
+    for (int i = 0; i < n; ++i) {
+      backend->advance(frame);
+      if (!a->browserFrame(inputPending)) return false;
+    }
+    return true;
+  };
+  // Runs until a frame is skipped: the board has settled.
+  int before = -1;
+  for (int i = 0; i < 240 && before != steps; ++i) {
+    before = steps;
+    ASSERT_TRUE(browserFrames(1, false));
+  }
+  ASSERT_EQ(before, steps) << "the board never settled";
+
+  struct Case {
+    const char* what;
+    int framesSkipped;   // animation frames with nothing pending
+    bool inputPending;   // on the frame after them
+    int expectedSteps;   // steps over all those frames
+  };
+  const Case cases[] = {
+      {"idle frames run nothing", 20, false, 0},
+      {"pending input wakes the next frame", 5, true, 1},
+      {"the idle wait running out wakes it", 70, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Settle again after the last case's wake-up.
+    while (before != steps || steps == 0) {
+      before = steps;
+      ASSERT_TRUE(browserFrames(1, false));
+    }
+    const int start = steps;
+    const double backendBefore = stepBackendTime, worldBefore = stepWorldTime;
+    ASSERT_TRUE(browserFrames(c.framesSkipped, false));
+    if (c.inputPending) {
+      ASSERT_TRUE(browserFrames(1, true));
+    }
+    EXPECT_EQ(steps - start, c.expectedSteps);
+    if (c.expectedSteps > 0) {
+      EXPECT_FLOAT_EQ(a->world().unscaledDeltaTime(), static_cast<float>(frame)) << "one display frame";
+      EXPECT_NEAR(stepWorldTime - worldBefore, stepBackendTime - backendBefore, 1e-3) << "the clocks caught up";
+    }
+    before = steps;
+  }
+
+  // --quit-after ends the program even while nothing else would wake it.
+  backend->advance(30 - backend->now());
+  EXPECT_FALSE(a->browserFrame(false));
+}
+
 TEST_F(AppDriver, AStartSceneThatCannotLoadEndsWithExitCodeOne) {
   app::AppOptions options;
   options.scene = "NoSuchScene";

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/web_storage.h"
 
 namespace engine {
 
@@ -64,6 +65,8 @@ class SdlBackend final : public Backend {
   bool pollEvents(std::vector<InputEvent>& out) override;
   double now() override;
   void pixelSize(int& width, int& height) override { renderer_->outputSize(width, height); }
+  // Pointer units: on HiDPI screens (and in a browser, CSS pixels) smaller than the drawable.
+  void windowSize(int& width, int& height) override { SDL_GetWindowSize(window_.get(), &width, &height); }
   Renderer& renderer() override { return *renderer_; }
   AudioDevice& audio() override { return *audio_; }
   void setClipboard(const std::string& text) override;
@@ -76,6 +79,11 @@ class SdlBackend final : public Backend {
   void setTextInput(bool active) override;
   bool openUrl(const std::string& url) override;
   std::string dataDir(const std::optional<std::string>& commandLineDir) override {
+#if defined(__EMSCRIPTEN__)
+    // In a browser only the folder the page mounted on persistent storage outlives the page.
+    // Created here too, should the page not have set it up.
+    if (!commandLineDir || commandLineDir->empty()) return resolveDataDir(web::dataDir());
+#endif
     return resolveDataDir(commandLineDir);
   }
 

@@ -12,7 +12,12 @@ namespace engine {
 // The system's DejaVu Sans (Debian's fonts-dejavu-core); read through the file layer like any
 // other file, so a packaged free font can take its place where there is no system font.
 inline sdl::FontFiles systemFonts() {
+#if defined(__EMSCRIPTEN__)
+  // The web build packages the same font files with its content.
+  return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+#else
   return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#endif
 }
 
 struct SdlOptions {
@@ -26,5 +31,10 @@ struct SdlOptions {
 // Opens a resizable HiDPI window. Returns nullptr, after one log line saying why, when SDL
 // can't start or open a window. Audio that can't open leaves the backend silent, not absent.
 std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options);
+
+#if defined(__EMSCRIPTEN__)
+// Whether an input or window event waits in SDL's queue (the browser fills it between frames).
+bool sdlEventsPending();
+#endif
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+# Settings of the web build: the libraries scripts/web-deps built with emscripten, and the link
+# options that make the program a page's script (file system, content, exported entry points).
+# Included from the top CMakeLists.txt when the compiler is emscripten.
+
+set(TARNFOLD_WEB_PREFIX "" CACHE PATH "Install prefix of the libraries built by scripts/web-deps")
+if(NOT TARNFOLD_WEB_PREFIX OR NOT EXISTS "${TARNFOLD_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "TARNFOLD_WEB_PREFIX must name the folder scripts/web-deps prints")
+endif()
+set(TARNFOLD_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
+
+# The game reports bad input by throwing and catching at each step's boundary, so exceptions
+# must be caught in the browser too (emscripten leaves that off by default).
+add_compile_options(-fexceptions)
+# EM_ASM's JavaScript names its arguments $0, $1... (after the warning set, which -Wpedantic
+# would otherwise turn back on).
+target_compile_options(tarnfold_warnings INTERFACE -Wno-dollar-in-identifier-extension)
+add_link_options(-fexceptions)
+
+function(tarnfold_web_import name)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set(libs)
+  foreach(lib ${ARGN})
+    list(APPEND libs "${TARNFOLD_WEB_PREFIX}/lib/lib${lib}.a")
+  endforeach()
+  set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${libs}")
+endfunction()
+
+# Only the nlohmann folder of the system headers: the whole of /usr/include would mix the
+# host's C library into the browser's.
+set(web_include "${CMAKE_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${web_include}")
+if(NOT EXISTS "${web_include}/nlohmann")
+  file(CREATE_LINK /usr/include/nlohmann "${web_include}/nlohmann" SYMBOLIC)
+endif()
+# <coroutine> as emscripten's own C++ library lacks it (see the header); before the system's.
+include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/web-include")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${web_include}")
+
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # no threads in the browser build
+tarnfold_web_import(SQLite::SQLite3 sqlite3)
+set_property(TARGET SQLite::SQLite3 PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${TARNFOLD_WEB_PREFIX}/include")
+tarnfold_web_import(box2d::box2d box2d)
+set_property(TARGET box2d::box2d PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${TARNFOLD_WEB_PREFIX}/include")
+tarnfold_web_import(PkgConfig::SDL2 SDL2_ttf SDL2_image SDL2_mixer freetype SDL2)
+set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  "${TARNFOLD_WEB_PREFIX}/include/SDL2;${TARNFOLD_WEB_PREFIX}/include")
+
+# The page's program: tarnfold.js, tarnfold.wasm and tarnfold.data (content and font, loaded
+# into the in-memory file system before main runs).
+file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+function(tarnfold_web_program target)
+  # The packaged files are read at link time: a changed level, table or sound links anew.
+  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
+    "${packaged};${TARNFOLD_FONT_DIR}/DejaVuSans.ttf;${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf")
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sENVIRONMENT=web
+    -sFORCE_FILESYSTEM=1
+    -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
+    # SDL's browser audio and timers call these helpers of emscripten's library (read from a
+    # file: their names start with a '$', which the build tool would take for its own).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+endfunction()

@@ -1,0 +1,17 @@
+// What the program tells its browser page: the UI tree after frames that change it (the page
+// keeps it on a global, for automation and tests), and that the program has ended.
+#pragma once
+
+namespace app {
+
+class App;
+
+// Publishes the UI tree to the page after each frame whose tree differs from the last one
+// published, and counts the frames that ran (Module.tarnfoldFrames). Does nothing outside a
+// browser.
+void publishUiTreeToPage(App& app);
+
+// Tells the page that the program ended (the back key on the main menu), so it can leave.
+void tellPageProgramEnded(int exitCode);
+
+}  // namespace app

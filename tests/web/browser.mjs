@@ -1,0 +1,109 @@
+// Shared by the browser test and the measurements: the static server, Debian's chromium with a
+// phone's screen and touch, and the page's UI tree (the same JSON as the native --ui-tree).
+import { spawn, execFileSync } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '../..');
+export const siteDir = process.env.TARNFOLD_WEB_SITE || path.join(repoRoot, 'build-web/site');
+
+// A phone in portrait: 393 x 851 CSS pixels at 2.75 device pixels each, touch only.
+export const phone = { viewport: { width: 393, height: 851 }, deviceScaleFactor: 2.75, hasTouch: true, isMobile: true };
+
+// Starts web/serve.py on a free loopback port; resolves to { url, stop }.
+export async function startServer() {
+  const server = spawn('python3', [path.join(repoRoot, 'web/serve.py'), siteDir, '--port', '0', '--bind', '127.0.0.1'],
+    { env: { ...process.env, TARNFOLD_SERVE_QUIET: '1' }, stdio: ['ignore', 'ignore', 'pipe'] });
+  let seen = '';
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('server did not start: ' + seen)), 10000);
+    server.stderr.on('data', (chunk) => {
+      seen += chunk;
+      const m = /on (http:\/\/\S+\/)/.exec(seen);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1].replace('localhost', '127.0.0.1'));
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`server exited with ${code}: ${seen}`)));
+  });
+  return {
+    url,
+    async stop() {
+      if (server.exitCode === null) {
+        server.kill('SIGTERM');
+        await once(server, 'exit');
+      }
+    },
+  };
+}
+
+// Debian's chromium, found on PATH; playwright downloads no browser of its own.
+export async function launchChromium() {
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return chromium.launch({
+    executablePath,
+    headless: true,
+    // The sandbox needs a user namespace that root does not get; only then it is turned off.
+    chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Console errors and uncaught page errors, and every console line, of one page.
+export function watchConsole(page) {
+  const seen = { errors: [], lines: [] };
+  page.on('console', (m) => {
+    seen.lines.push(m.text());
+    if (m.type() === 'error') seen.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => seen.errors.push('page error: ' + e.message));
+  return seen;
+}
+
+// The UI tree the page keeps on window.tarnfoldUiTree; rectangles in CSS pixels.
+export const uiTree = (page) => page.evaluate(() => window.tarnfoldUiTree);
+
+// Waits until the screen has settled and a node passes the test; returns it.
+export async function waitForNode(page, test, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let tree = null;
+  while (Date.now() < end) {
+    tree = await uiTree(page);
+    if (tree && tree.settled) {
+      const node = tree.nodes.find(test);
+      if (node) return node;
+    }
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`no ${what} on screen; last tree: ${JSON.stringify(tree)}`);
+}
+export const named = (name) => (n) => n.name === name;
+export const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+// A finger on the touch screen, through the browser's own touch events.
+export async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+}
+export const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+export async function tap(page, cdp, at) {
+  await touch(cdp, 'touchStart', [at]);
+  await nextFrame(page);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// From Play: the level menu's Easy, then its level 1 (where Play opens the board directly, that).
+export async function openLevelOne(page, cdp) {
+  const next = await waitForNode(page, (n) => n.name === 'btneasy' || n.kind === 'block', 'the level menu or the board');
+  if (next.name === 'btneasy') {
+    await tap(page, cdp, centre(next.rect));
+    await page.waitForTimeout(100);
+    await tap(page, cdp, centre((await waitForNode(page, named('level1'), 'level 1 in the level menu')).rect));
+  }
+  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
+}

@@ -1,0 +1,42 @@
+// Measures the web build as a phone would get it: the transfer size of the page with all its
+// files (gzip, as the server sends them), the time from navigation to the first frame of the
+// main menu, and the CPU the page takes while idle on a board. Prints; checks nothing.
+import { startServer, launchChromium, phone, waitForNode, named, centre, tap, openLevelOne } from './browser.mjs';
+
+const server = await startServer();
+const browser = await launchChromium();
+try {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const sizes = new Map();
+  await cdp.send('Network.enable');
+  cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
+
+  const start = Date.now();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.tarnfoldUiTree && window.tarnfoldUiTree.nodes.some((n) => n.name === 'btnStart'),
+    null, { polling: 'raf', timeout: 60000 });
+  const firstFrame = Date.now() - start;
+  await page.waitForTimeout(2000);  // the service worker fetches the files once more for its cache
+  const transfer = [...sizes.values()].reduce((a, b) => a + b, 0);
+
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await page.waitForTimeout(2000);
+  await cdp.send('Performance.enable');
+  const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const t0 = await metric('TaskDuration');
+  const frames0 = await page.evaluate(() => Module.tarnfoldFrames);
+  const seconds = 10;
+  await page.waitForTimeout(seconds * 1000);
+  const busy = (await metric('TaskDuration')) - t0;
+  const frames = (await page.evaluate(() => Module.tarnfoldFrames)) - frames0;
+
+  console.log(`transfer size of the first visit (page, script, wasm, data, manifest, icon): ${(transfer / 1e6).toFixed(2)} MB`);
+  console.log(`navigation to the first frame of the main menu: ${firstFrame} ms`);
+  console.log(`CPU of the page's main thread while idle on a board: ${((busy / seconds) * 100).toFixed(2)} % over ${seconds} s, ${frames} game frames run`);
+} finally {
+  await browser.close();
+  await server.stop();
+}

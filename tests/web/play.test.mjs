@@ -1,0 +1,142 @@
+// The web build in Debian's chromium on a phone's screen with touch: the page loads cleanly, the
+// player taps Play (then Easy and level 1 in the level menu), solves level 1 with one-finger
+// drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
+// level still counts as solved; the browser's back gesture acts as the back key; without browser
+// storage the game still runs and says once that progress will not be kept; once visited, the
+// page starts offline.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
+  openLevelOne } from './browser.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Level 1 of the easy pack (content/tarnfold/0, first line) and its shortest solution, as
+// `tarnfold-levels solve --moves` gives it: block index and cells (+ right or up).
+const level = { w: 6, h: 6, blocks: [[0, 3, 2, 1], [0, 1, 3, 1], [0, 4, 2, 1], [0, 5, 3, 1], [3, 5, 3, 1], [2, 2, 1, 3]] };
+const solution = [[1, +3], [5, -2], [0, +4]];
+
+// Drags one finger from `from` by (dx, dy) in small steps; `rest`, when given, is a second finger
+// that goes down on the board once the drag has begun, moves about and lifts before the first.
+async function drag(page, cdp, from, dx, dy, rest) {
+  const steps = 12;
+  const fingers = (p, k) => (rest ? [{ ...p, id: 1 }, { x: rest.x + k * 3, y: rest.y + k * 2, id: 2 }] : [{ ...p, id: 1 }]);
+  await touch(cdp, 'touchStart', [{ ...from, id: 1 }]);
+  await nextFrame(page);
+  if (rest) await touch(cdp, 'touchStart', fingers(from, 0));
+  for (let k = 1; k <= steps; k++) {
+    await touch(cdp, 'touchMove', fingers({ x: from.x + (dx * k) / steps, y: from.y + (dy * k) / steps }, k));
+    await nextFrame(page);
+  }
+  const end = { x: from.x + dx, y: from.y + dy, id: 1 };
+  if (rest) await touch(cdp, 'touchEnd', [end]);  // the second finger lifts first
+  await touch(cdp, 'touchEnd', []);
+}
+
+async function solveLevelOne(page, cdp) {
+  const tree = await uiTree(page);
+  const blocks = tree.nodes.filter((n) => n.kind === 'block');
+  assert.equal(blocks.length, level.blocks.length, 'every block of level 1 is on screen');
+  // The key block (index 0, two cells wide at column 0, row 3 from the bottom) fixes the grid.
+  const key = blocks.find((n) => n.name === '1');
+  assert.ok(key, 'the key block is named by its kind, 1');
+  const cell = key.rect.w / 2;
+  const left = key.rect.x;
+  const top = key.rect.y - (level.h - 1 - 3) * cell;
+  const cellCentre = (x, y) => ({ x: left + (x + 0.5) * cell, y: top + (level.h - 1 - y + 0.5) * cell });
+  // A resting second finger on an empty cell of the board (column 5, row 2).
+  const rest = cellCentre(5, 2);
+  for (const [index, cells] of solution) {
+    const [x, y, w] = level.blocks[index];
+    const horizontal = w > 1;
+    await drag(page, cdp, cellCentre(x, y), horizontal ? cells * cell : 0, horizontal ? 0 : -cells * cell,
+      index === 1 ? rest : undefined);
+    if (horizontal) level.blocks[index][0] += cells;
+    else level.blocks[index][1] += cells;
+    await waitForNode(page, () => true, 'a settled board');
+  }
+}
+
+test('level 1 is solved by touch and stays solved after a reload', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+
+  const tree = await waitForNode(page, named('btnStart'), 'Play button').then(() => uiTree(page));
+  assert.deepEqual(tree.window, { width: phone.viewport.width, height: phone.viewport.height },
+    'the game fills the screen and reports CSS pixels');
+  const solvedBefore = (await waitForNode(page, named('bestScore'), 'progress label')).text;
+
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await solveLevelOne(page, cdp);
+  // The game screen's level-complete dialog (the board alone shows a banner instead).
+  const banner = await waitForNode(page, (n) => n.name === 'txtComplete' || n.path.endsWith('SolvedBanner/Text'),
+    'the win');
+  assert.ok(banner.text.length > 0, 'the win is announced');
+  // Every write is copied to browser storage; wait for the copy that holds the win.
+  await page.waitForFunction(() => Module.tarnfoldStorage.available && Module.tarnfoldStorage.saved > 0 &&
+    Module.tarnfoldStorage.idle(), null, { timeout: 10000 }).catch(async (e) => {
+    const state = await page.evaluate(() => JSON.stringify(Module.tarnfoldStorage));
+    throw new Error(`the win was not copied to browser storage (${state}); log: ${seen.lines.join(' | ')}`, { cause: e });
+  });
+
+  await page.reload();
+  const solvedAfter = (await waitForNode(page, named('bestScore'), 'progress label after the reload')).text;
+  assert.notEqual(solvedAfter, solvedBefore, 'the menu counts the win after the reload');
+  assert.match(solvedAfter, /\b1\b/, 'one level solved');
+
+  // The browser's back gesture is the back key: from the board back to the menu.
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+  const menu = await waitForNode(page, (n) => n.name === 'btnStart' || n.name === 'level1', 'a menu after going back');
+  if (menu.name === 'level1') {
+    const tree = await uiTree(page);
+    assert.ok(tree.nodes.some((n) => n.path.includes('/level1/tick')), 'level 1 is marked solved in the level menu');
+  }
+  assert.equal(page.url(), server.url, 'going back stayed on the game');
+
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('without browser storage the game runs and says once that progress is not kept', async () => {
+  const context = await browser.newContext(phone);
+  // What a private window that refuses IndexedDB looks like to the page.
+  await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  await page.goto(server.url);
+  await waitForNode(page, named('btnStart'), 'Play button');
+  const notKept = seen.lines.filter((l) => l.includes('progress will not be kept'));
+  assert.equal(notKept.length, 1, 'said once: ' + JSON.stringify(seen.lines));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('once visited, the game starts offline', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  await page.goto(server.url);
+  await waitForNode(page, named('btnStart'), 'Play button');
+  // The service worker has cached this build's files once it is active.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForNode(page, named('btnStart'), 'Play button offline');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""A plain static server for the web build: serves one folder with the right types (wasm), gzip
+when the browser accepts it, and no caching by the browser (the service worker does the caching,
+so a new build shows on the next visit). Usage: serve.py FOLDER [--port 8080] [--bind ADDRESS]"""
+import argparse
+import functools
+import gzip
+import http.server
+import os
+import sys
+
+TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".webmanifest": "application/manifest+json",
+         ".data": "application/octet-stream", ".html": "text/html; charset=utf-8", ".png": "image/png"}
+COMPRESSIBLE = {".wasm", ".js", ".data", ".html", ".webmanifest"}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+    _gz = {}  # path -> (mtime, compressed bytes)
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        ext = os.path.splitext(path)[1]
+        if ext in COMPRESSIBLE and "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(path):
+            mtime = os.path.getmtime(path)
+            cached = self._gz.get(path)
+            if not cached or cached[0] != mtime:
+                with open(path, "rb") as f:
+                    cached = (mtime, gzip.compress(f.read(), 6))
+                self._gz[path] = cached
+            body = cached[1]
+            self.send_response(200)
+            self.send_header("Content-Type", self.extensions_map.get(ext, "application/octet-stream"))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return _Body(body)
+        return super().send_head()
+
+    def log_message(self, fmt, *args):
+        if os.environ.get("TARNFOLD_SERVE_QUIET") != "1":
+            super().log_message(fmt, *args)
+
+
+class _Body:
+    def __init__(self, data):
+        self.data = data
+
+    def read(self, *_):
+        data, self.data = self.data, b""
+        return data
+
+    def close(self):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--bind", default="0.0.0.0")
+    args = parser.parse_args()
+    folder = os.path.abspath(args.folder)
+    # Looked up by path on each request, so a rebuild that replaces the folder is served at once.
+    server = http.server.ThreadingHTTPServer((args.bind, args.port), functools.partial(Handler, directory=folder))
+    print(f"serving {folder} on http://localhost:{server.server_address[1]}/", file=sys.stderr, flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
