@@ -36,6 +36,8 @@ class GameData {
   int tipRemain = 0;
   engine::Ref<GameScreen> main;  // the game screen controller while it exists
   std::vector<std::vector<int>> levelStates;
+  // Fewest moves of each solved level, as levelStates; 0 where there is no record.
+  std::vector<std::vector<int>> levelMoves;
   bool isTesting = false;
   nlohmann::json testData;
   std::vector<int> levelPass;
