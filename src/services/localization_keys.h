@@ -38,6 +38,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
     "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
     "editorSavedRow", "editorSavedRowOne",
+    // Moves and par: the game screen's count ("{0}" moves, "{1}" par), its undo button, and the
+    // level-complete dialog's result line and record ("{0}" the fewest moves so far).
+    "lb_moves", "btnUndo", "winMoves", "winBest",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/game_data.h"
+#include "core/move_history.h"
+#include "core/par.h"
 #include "core/progress.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -43,10 +45,44 @@ MainScript* findMainScript(engine::World& world) {
 }
 
 tarnfold& MainScript::board() {
+  if (tarnfold* known = board_.get()) return *known;
   GameObject* g = GameObject::Find(world(), "tarnfold");
   auto* b = g ? g->GetComponent<tarnfold>() : nullptr;
   if (!b) throw engine::MissingReference("the board object \"tarnfold\" is not in the scene");
+  board_ = engine::Ref<tarnfold>(*b);
   return *b;
+}
+
+void MainScript::Update() {
+  tarnfold* builder = board_.get();
+  if (!builder) {
+    GameObject* g = GameObject::Find(world(), "tarnfold");
+    builder = g ? g->GetComponent<tarnfold>() : nullptr;
+    if (!builder) return;
+    board_ = engine::Ref<tarnfold>(*builder);
+  }
+  GameObject* container = builder->gridContainer.get();
+  if (container != seenBoard_.get()) {
+    seenBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
+    // Worked out once per level (the cache keeps it), when its board first stands.
+    par_ = container ? world().single<ParCache>().parOf(builder->levelData) : std::nullopt;
+    shownMoves_ = -1;
+  }
+  refreshMoves();
+}
+
+void MainScript::refreshMoves() {
+  GameObject* container = seenBoard_.get();
+  MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
+  const int moves = history ? history->moves() : 0;
+  const bool undo = history && history->canUndo() && !GameData::getInstance().isLock;
+  if (moves == shownMoves_ && undo == shownUndo_) return;
+  shownMoves_ = moves;
+  shownUndo_ = undo;
+  if (engine::Text* label = labelOf(GameObject::Find(world(), "lb_moves")))
+    label->text = fillPlaceholders(Localization::Get("lb_moves"),
+                                   {std::to_string(moves), par_ ? std::to_string(*par_) : std::string("\xE2\x80\x93")});
+  setInteractable(GameObject::Find(world(), "btnUndo"), undo);
 }
 
 void MainScript::Awake() {
@@ -106,6 +142,7 @@ void MainScript::refreshView() {
     diff->text = known ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
   setInteractable(tip, true);
+  shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
   if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
 }
 
@@ -119,6 +156,14 @@ void MainScript::OnRetryClick() {
   GameManager::getInstance().playSfx("click");
   board().clear(true);
   setInteractable(GameObject::Find(world(), "btnTip"), true);
+}
+
+void MainScript::OnUndoClick() {
+  if (GameData::getInstance().isLock) return;
+  engine::World::guarded("taking a move back", [this] {
+    if (undoLastMove(world())) GameManager::getInstance().playSfx("click");
+  });
+  refreshMoves();
 }
 
 void MainScript::buttonHandler(GameObject& control) {
@@ -185,6 +230,15 @@ void MainScript::gameWin() {
   GameData& gd = GameData::getInstance();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.
   engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
+  engine::World::guarded("recording the moves", [&] {
+    lastWin = {};
+    GameObject* container = seenBoard_.get();
+    MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
+    lastWin.moves = history ? history->moves() : 0;
+    lastWin.par = par_;
+    lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
+    lastWin.best = recordMoves(gd, world().preferences(), lastWin.moves);
+  });
   gd.isWin = true;
   engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");

@@ -1,6 +1,8 @@
 // The level-complete dialog.
 #include "screens/game/win_panel.h"
 
+#include <string>
+
 #include "core/game_data.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -9,6 +11,7 @@
 #include "screens/game/main_script.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
+#include "services/localization_format.h"
 
 namespace Quorvid_tarnfold {
 
@@ -27,6 +30,12 @@ void setLabel(GameObject* g, const char* key) {
   if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(key);
 }
 
+engine::Text* labelIn(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>(true) : nullptr; }
+
+// The star colours: gold when earned, the card's border tone when not.
+constexpr engine::Color kEarned = engine::Color::hex(0xffd04d);
+constexpr engine::Color kUnearned = engine::Color::hex(0x3a4868);
+
 engine::Ref<GameObject> refTo(GameObject* g) { return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>(); }
 
 }  // namespace
@@ -44,6 +53,23 @@ void WinPanel::OnEnable() {
   setLabel(btnConti.get(), "btnNext");
   setLabel(btnBack.get(), "btnOK");
   setLabel(btnRetry.get(), "btnRetry");
+  showResult();
+}
+
+void WinPanel::showResult() {
+  MainScript* screen = findMainScript(world());
+  const MainScript::WinResult result = screen ? screen->lastWin : MainScript::WinResult{};
+  for (int i = 1; i <= 3; ++i)
+    if (auto* star = labelIn(gameObject().findChild("bg/star" + std::to_string(i))))
+      star->color = i <= result.stars ? kEarned : kUnearned;
+  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) {
+    std::string text = fillPlaceholders(Localization::Get("winMoves"),
+                                        {std::to_string(result.moves),
+                                         result.par ? std::to_string(*result.par) : std::string("\xE2\x80\x93")});
+    if (result.best > 0 && result.best < result.moves)
+      text += "  \xC2\xB7  " + fillPlaceholders(Localization::Get("winBest"), {std::to_string(result.best)});
+    moves->text = text;
+  }
 }
 
 void WinPanel::showHidePanel() {

@@ -33,6 +33,10 @@ class WinPanel : public engine::Component {
   // Deactivates the dialog, rebuilds the board unless OK was chosen, refreshes the game
   // screen's labels and releases the input lock, on every path.
   void OnHideCompleted();
+
+ private:
+  // The stars earned, the moves against the par and the record, from the game screen's win.
+  void showResult();
 };
 
 }  // namespace Quorvid_tarnfold
