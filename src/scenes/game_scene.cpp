@@ -17,6 +17,7 @@
 #include "scenes/theme.h"
 #include "screens/game/explosion.h"
 #include "screens/game/flash_red.h"
+#include "screens/game/keyboard_play.h"
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
@@ -231,6 +232,7 @@ void registerGameScene(World& world) {
     // The canvas: its rectangle spans the view, so one width moves a panel out of view.
     GameObject& canvas = makeRect(scene, nullptr, "GameCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
     MainScript& screen = canvas.AddComponent<MainScript>();
+    canvas.AddComponent<Quorvid_tarnfold::KeyboardPlay>();
     Ref<MainScript> ref(screen);
     GameObject& root = scene.create("all_game", &canvas);
 
