@@ -4,7 +4,8 @@
 #include "scenes/board_templates.h"
 #include "scenes/editor_scene.h"
 #include "scenes/game_scene.h"
-#include "scenes/main_menu_placeholder.h"
+#include "scenes/level_menu_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/showcase_scene.h"
 #include "scenes/start_scene.h"
 
@@ -17,7 +18,8 @@ void registerAllScenes(engine::World& world) {
   registerGameScene(world);
   registerShowcaseScene(world);
   registerStartScene(world);
-  registerMainMenuPlaceholder(world);
+  registerMainMenuScene(world);
+  registerLevelMenuScene(world);
   registerEditorScene(world);
 }
 

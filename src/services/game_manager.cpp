@@ -4,6 +4,8 @@
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "core/progress.h"
+#include "platform/log.h"
+#include "platform/services/services.h"
 #include "services/localization.h"
 #include "services/music_script.h"
 

@@ -198,7 +198,9 @@ TEST(GameScreen, MenuFadesToTheMainMenuAndTheFadeTakesEveryPress) {
   f.harness.seconds(1.0f);
   EXPECT_NE(f.harness.world.findScene("MainMenu"), nullptr);
   EXPECT_EQ(f.harness.world.findScene("Game"), nullptr);
-  EXPECT_EQ(f.harness.world.findScene("LevelMenu"), nullptr);
+  // The main menu adds the level menu next to itself; a fade to the level menu would have made
+  // that the active scene.
+  EXPECT_EQ(f.harness.world.activeSceneName(), "MainMenu");
 }
 
 TEST(GameScreen, TheMaskDarkensLinearlyOnTheGameClock) {

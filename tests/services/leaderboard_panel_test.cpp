@@ -13,7 +13,8 @@
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/score_book.h"
 #include "platform/ui.h"
-#include "scenes/main_menu_placeholder.h"
+#include "scenes/level_menu_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/start_scene.h"
 #include "services/game_manager.h"
 #include "services/leaderboard_config.h"
@@ -63,14 +64,15 @@ class LeaderboardPanelTest : public ::testing::Test {
   LeaderboardPanelTest() {
     board.setPresenter(scenes::leaderboardPresenter());
     GameManager::install(h.world);
-    scenes::registerMainMenuPlaceholder(h.world);
+    scenes::registerMainMenuScene(h.world);
+    scenes::registerLevelMenuScene(h.world);
     h.world.registerScene("Game", [](engine::Scene&) {});
     // Two easy levels and one advanced level solved before; the sign-in submits 3.
     for (const char* key : {"tarnfold_0_0", "tarnfold_0_7", "tarnfold_2_5"}) h.world.preferences().setInt(key, 1);
   }
   void openMenu() {
     h.world.loadSceneNow("MainMenu");
-    h.frames(3);
+    h.seconds(1.2f);  // the menu fades in from black
   }
   // Paths inside the panel's card.
   static std::string panelPath(const std::string& inner) {
@@ -166,7 +168,7 @@ TEST_F(LeaderboardPanelTest, ThePanelTakesEveryPressUntilItsCloseButtonRemovesIt
 TEST_F(LeaderboardPanelTest, TheBackKeyClosesThePanelBeforeItLeavesTheMenu) {
   scenes::registerStartScene(h.world);
   h.world.loadSceneNow(scenes::kStartSceneName);
-  h.frames(3);
+  h.seconds(1.2f);
   ASSERT_EQ(h.world.activeSceneName(), "MainMenu");
   clickMenu("btnGC");
   ASSERT_NE(h.find(scenes::kLeaderboardPanelName), nullptr);
@@ -175,6 +177,7 @@ TEST_F(LeaderboardPanelTest, TheBackKeyClosesThePanelBeforeItLeavesTheMenu) {
   EXPECT_EQ(h.find(scenes::kLeaderboardPanelName), nullptr);
   EXPECT_FALSE(h.world.quitRequested());
   h.key(engine::Key::Back);
+  h.seconds(1.1f);  // the screen darkens first
   EXPECT_TRUE(h.world.quitRequested()) << "with the panel closed the back key leaves the menu as before";
 }
 

@@ -1,0 +1,353 @@
+// LevelMenu: start-up, the level buttons, the difficulty choice and the slides.
+#include "screens/menus/level_menu.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/game_data.h"
+#include "platform/backend.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "screens/game/main_script.h"
+#include "screens/game/panel_slide.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+namespace {
+
+engine::Ref<GameObject> find(engine::World& w, const char* name) {
+  return engine::Ref<GameObject>(GameObject::Find(w, name));
+}
+
+// Shows or hides every image of the padlock (its body and its shackle).
+void showLock(GameObject& lock, bool shown) {
+  std::vector<engine::Image*> images;
+  lock.GetComponentsInChildren(images, true);
+  for (engine::Image* i : images) i->setEnabled(shown);
+}
+
+int difficultyIndex(const GameData& gd) {
+  return std::clamp(gd.difficulty, 0, static_cast<int>(GameData::totalLevel.size()) - 1);
+}
+
+int entry(const std::vector<int>& row, int i) {
+  return i >= 0 && static_cast<size_t>(i) < row.size() ? row[static_cast<size_t>(i)] : 0;
+}
+
+int levelPassOf(const GameData& gd, int d) { return entry(gd.levelPass, d); }
+
+int levelStateOf(const GameData& gd, int d, int i) {
+  if (d < 0 || static_cast<size_t>(d) >= gd.levelStates.size()) return 0;
+  return entry(gd.levelStates[static_cast<size_t>(d)], i);
+}
+
+// The top of a button's gradient: its colour a quarter of the way to white.
+engine::Color lighter(engine::Color c) {
+  return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+}
+
+}  // namespace
+
+void LevelMenu::Awake() {
+  // The game screen asks for a refresh when it slides back, without knowing this component.
+  onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
+}
+
+void LevelMenu::OnEnable() {
+  engine::World& w = world();
+  difficultPanel = find(w, "middle");
+  if (difficultPanel) middlestart = difficultPanel->position();
+  all_mainMenu = find(w, "all_mainMenu");
+  all_level = find(w, "all_level");
+  mainContainer = find(w, "mainContainer");
+  // The container stays inactive until the buttons are built, so it is looked for on the panel.
+  if (!mainContainer && all_level)
+    if (GameObject* c = all_level->findChild("mainContainer")) mainContainer = engine::Ref<GameObject>(*c);
+  all_game = find(w, "all_game");
+  foundGameAtEnable_ = static_cast<bool>(all_game);
+  // A first placement off to the right; the routine puts it exactly one panel width away.
+  if (all_mainMenu && all_level) {
+    engine::Vec3 p = all_level->localPosition();
+    all_level->setLocalPosition({p.x + engine::View::kCanvasWidth, p.y, p.z});
+  }
+  StartCoroutine(waitaframe());
+}
+
+engine::Routine LevelMenu::waitaframe() {
+  co_await engine::endOfFrame();
+  if (!all_level || !all_level->parent()) co_return;
+  if (auto* rt = all_level->parent()->GetComponent<engine::RectTransform>()) {
+    corners = rt->GetLocalCorners();
+    moveX = corners[3].x - corners[0].x;
+    moveY = corners[3].y - corners[1].y;
+  }
+  if (all_mainMenu) all_level->setLocalPosition({moveX, all_level->localPosition().y, 0});
+}
+
+void LevelMenu::Start() {
+  GameManager::getInstance().init();
+  GameData& gd = GameData::getInstance();
+  gd.resetData();
+  if (Localization::IsInstance())
+    if (Localization* l = Localization::Instance()) l->SetLanguage(gd.GetSystemLaguage());
+  if (foundGameAtEnable_) return;
+  world().loadScene("Game", engine::LoadMode::Additive);
+  for (const char* name : kDifficultyButtons)
+    if (GameObject* b = GameObject::Find(world(), name))
+      if (auto* t = b->GetComponentInChildren<engine::Text>()) t->text = Localization::Get(name);
+  if (GameObject* title = GameObject::Find(world(), "txttitle"))
+    if (auto* t = title->GetComponent<engine::Text>()) t->text = Localization::Get("levelTitle");
+  initLevels();
+  showDifficultyName();
+}
+
+void LevelMenu::initLevels() {
+  initView();
+  if (mainContainer) mainContainer->SetActive(true);
+}
+
+void LevelMenu::initView() {
+  if (!levelButton || !levelButton->parent()) {
+    engine::logError("LevelMenu: no level button template in the grid");
+    return;
+  }
+  GameObject& grid = *levelButton->parent();
+  grid.setLocalScale({1, 1, 1});
+  const int n = *std::max_element(GameData::totalLevel.begin(), GameData::totalLevel.end());
+  buttonArray.clear();
+  engine::Ref<LevelMenu> self(*this);
+  for (int k = 1; k <= n; ++k) {
+    GameObject& copy = world().instantiate(*levelButton, &grid);
+    btnParent = copy.parent();
+    copy.SetActive(true);
+    buttonArray.emplace_back(copy);
+    const std::string label = std::to_string(k);
+    if (auto* t = copy.GetComponentInChildren<engine::Text>(true)) {
+      t->text = label;
+      t->fontSize = label.size() < 3 ? 33 : 25;
+    }
+    copy.setName("level" + label);
+    if (auto* b = copy.GetComponent<engine::Button>())
+      b->addListener([self](GameObject& g) {
+        if (self) self->clickLevel(g);
+      });
+    if (GameObject* lock = copy.findChild("lock")) showLock(*lock, false);
+    placeButton(copy, k - 1);
+  }
+}
+
+void LevelMenu::placeButton(GameObject& button, int index) {
+  const int rows = (static_cast<int>(buttonArray.size()) + kColumns - 1) / kColumns;
+  const float left = -kPitchX * static_cast<float>(kColumns - 1) / 2;
+  const float top = kPitchY * static_cast<float>(rows - 1) / 2;
+  button.setLocalPosition({left + kPitchX * static_cast<float>(index % kColumns),
+                           top - kPitchY * static_cast<float>(index / kColumns), 0});
+}
+
+void LevelMenu::refreshView() {
+  GameData& gd = GameData::getInstance();
+  gd.resetData();
+  count = 0;
+  const int d = difficultyIndex(gd);
+  const int pass = levelPassOf(gd, d);
+  for (size_t idx = 0; idx < buttonArray.size(); ++idx) {
+    GameObject* button = buttonArray[idx].get();
+    if (!button) continue;
+    const int i = static_cast<int>(idx);
+    GameObject* lock = button->findChild("lock");
+    GameObject* text = button->findChild("Text");
+    GameObject* tick = button->findChild("tick");
+    const bool locked = enableLock && i > pass;
+    if (lock) showLock(*lock, locked);
+    if (text)
+      if (auto* t = text->GetComponent<engine::Text>()) t->setEnabled(!locked);
+    if (GameData::totalLevel[static_cast<size_t>(d)] < i + 1) {
+      // Surplus buttons leave the grid while this difficulty shows.
+      button->setParent(nullptr, false);
+      button->SetActive(false);
+      continue;
+    }
+    if (btnParent && button->parent() != btnParent.get()) button->setParent(btnParent.get(), false);
+    button->SetActive(true);
+    placeButton(*button, i);
+    const bool solved = levelStateOf(gd, d, i) == 1;
+    if (tick) tick->SetActive(solved);
+    auto* image = button->GetComponent<engine::Image>();
+    engine::Color c = kLocked;
+    if (solved) {
+      c = kSolved;
+      count += 1;
+    } else if (i == count) {
+      c = kNext;
+      count = 0;
+    }
+    if (image) {
+      image->color = c;
+      image->shape.gradientTop = lighter(c);
+    }
+  }
+  showDifficultyName();
+}
+
+void LevelMenu::showDifficultyName() {
+  const GameData& gd = GameData::getInstance();
+  for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
+    if (GameObject* button = GameObject::Find(world(), kDifficultyButtons[d]))
+      if (GameObject* label = button->findChild("progress"); label && label->GetComponent<engine::Text>()) {
+        auto* t = label->GetComponent<engine::Text>();
+        int solved = 0;
+        for (int i = 0; i < GameData::totalLevel[d]; ++i) solved += levelStateOf(gd, static_cast<int>(d), i) == 1;
+        t->text = std::to_string(solved) + "/" + std::to_string(GameData::totalLevel[d]);
+      }
+  if (GameObject* label = GameObject::Find(world(), "difficultyName"))
+    if (auto* t = label->GetComponentInChildren<engine::Text>())
+      t->text = Localization::Get(kDifficultyButtons[static_cast<size_t>(difficultyIndex(GameData::getInstance()))]);
+}
+
+void LevelMenu::refreshLevel() {
+  if (difficultPanel) {
+    engine::Vec3 p = difficultPanel->position();
+    difficultPanel->setPosition({p.x, middlestart.y, 0});
+  }
+  GameData::getInstance().isLock = false;
+}
+
+void LevelMenu::move(float dis) {
+  if (canmove && mainContainer)
+    for (const auto& child : mainContainer->children()) {
+      engine::Vec3 p = child->localPosition();
+      child->setLocalPosition({p.x + dis, p.y, p.z});
+    }
+  isMoving = true;
+}
+
+void LevelMenu::selectDifficulty(GameObject& g) {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock) return;
+  GameManager::getInstance().playSfx("click");
+  for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
+    if (g.name() == kDifficultyButtons[d]) gd.difficulty = static_cast<int>(d);
+  gd.isLock = true;
+  if (difficultPanel) {
+    engine::TweenOptions o;
+    o.duration = 0.5f;
+    o.onComplete = [] { GameData::getInstance().isLock = false; };
+    world().tweens().moveY(*difficultPanel, difficultPanel->localPosition().y + moveY, o, engine::Space::Local);
+  }
+  refreshView();
+}
+
+void LevelMenu::chooseDiff() {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock || !difficultPanel) return;
+  gd.isLock = true;
+  engine::TweenOptions o;
+  o.duration = 0.4f;
+  o.onComplete = [] { GameData::getInstance().isLock = false; };
+  world().tweens().move(*difficultPanel, middlestart, o, engine::Space::World);
+}
+
+void LevelMenu::clickLevel(GameObject& tbtn) {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock) return;
+  GameManager::getInstance().playSfx("click");
+  auto* label = tbtn.GetComponentInChildren<engine::Text>(true);
+  const std::string text = label ? label->text : std::string();
+  int n = 0;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || err != std::errc() || end != text.data() + text.size()) {
+    engine::logWarning("Level button " + tbtn.name() + " shows no level number: \"" + text + "\"");
+    return;
+  }
+  const int i = n - 1;
+  if (enableLock && i > levelPassOf(gd, difficultyIndex(gd))) return;
+  startLevel(i);
+}
+
+void LevelMenu::continueLevel() {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock) return;
+  GameManager::getInstance().playSfx("click");
+  // The level after the highest solved one, or the last level once all are solved.
+  const int d = difficultyIndex(gd);
+  const int last = GameData::totalLevel[static_cast<size_t>(d)] - 1;
+  startLevel(std::clamp(levelPassOf(gd, d), 0, last));
+}
+
+MainScript* LevelMenu::gameScreen() {
+  all_game = find(world(), "all_game");
+  if (!all_game || !all_game->parent()) return nullptr;
+  return all_game->parent()->GetComponent<MainScript>();
+}
+
+void LevelMenu::startLevel(int i) {
+  GameData& gd = GameData::getInstance();
+  const int d = difficultyIndex(gd);
+  if (gd.difficulty != d || i < 0 || i >= GameData::totalLevel[static_cast<size_t>(d)]) {
+    engine::logWarning("No level " + std::to_string(i + 1) + " in difficulty " + std::to_string(gd.difficulty));
+    return;
+  }
+  MainScript* screen = gameScreen();
+  if (!screen || !all_level) {
+    // A tap before the game scene has been added.
+    engine::log("Level start ignored: the game screen is not loaded yet");
+    return;
+  }
+  gd.cLevel = i;
+  gd.isLock = true;
+  const engine::Vec3 p1{0, all_game->localPosition().y, 0};
+  const engine::Vec3 p2{-moveX, all_level->localPosition().y, 0};
+  screen->refreshView();
+  engine::Ref<GameObject> game = all_game, level = all_level;
+  engine::Ref<MainScript> screenRef(*screen);
+  slidePanel(*all_level, p2.x, 0, [screenRef, game, level, p1, p2] {
+    GameData& data = GameData::getInstance();
+    // Whatever happens to the game screen, the lock does not outlive the slide.
+    struct Unlock {
+      GameData& d;
+      ~Unlock() { d.isLock = false; }
+    } unlock{data};
+    if (game) game->setLocalPosition(p1);
+    if (level) level->setLocalPosition(p2);
+    if (screenRef) screenRef->init();
+  });
+  slidePanel(*all_game, p1.x, 0);
+}
+
+void LevelMenu::backMain() {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock) return;
+  GameManager::getInstance().playSfx("click");
+  if (!all_mainMenu || !all_level) {
+    fadeIn("MainMenu");
+    return;
+  }
+  const engine::Vec3 p1{moveX, all_level->localPosition().y, 0};
+  const engine::Vec3 p2{0, all_mainMenu->localPosition().y, 0};
+  gd.isLock = true;
+  engine::Ref<GameObject> level = all_level, menu = all_mainMenu;
+  slidePanel(*all_mainMenu, p2.x, 0, [level, menu, p1, p2] {
+    GameData::getInstance().isLock = false;
+    if (level) level->setLocalPosition(p1);
+    if (menu) menu->setLocalPosition(p2);
+  });
+  slidePanel(*all_level, p1.x, 0);
+}
+
+void LevelMenu::loadGameScene() { world().loadScene("Game"); }
+void LevelMenu::loadMainScene() { world().loadScene("MainMenu"); }
+
+void LevelMenu::fadeIn(const std::string& sceneName) {
+  fade_.mask = mask;
+  fade_.realtime = true;
+  fade_.afterLoad = [] { GameData::getInstance().isLock = false; };
+  fade_.fadeIn(sceneName);
+}
+
+}  // namespace Quorvid_tarnfold

@@ -1,0 +1,89 @@
+// LevelMenu: the level panel "all_level", on its parent: placement next to the main menu, the 50
+// level buttons with their locks and colours, the difficulty choice and the slides to the game
+// and back to the main menu.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "screens/game/screen_fade.h"
+
+namespace Quorvid_tarnfold {
+
+class MainScript;
+
+class LevelMenu : public engine::Component {
+ public:
+  // Colours of a level button's own image.
+  static constexpr engine::Color kSolved{0.19607843f, 0.8039216f, 0.19607843f, 0.98039216f};
+  static constexpr engine::Color kNext{1, 0.49333334f, 0, 1};
+  static constexpr engine::Color kLocked{0.5f, 0.5f, 0.5f, 1};
+  // The difficulty buttons' object names, which are also their text keys, by difficulty.
+  static constexpr std::array<const char*, 5> kDifficultyButtons{"btneasy", "btnmedium", "btnadvanced", "btnhard",
+                                                                 "btnexpert"};
+  // The grid: five columns of ten rows, and the distances between neighbouring buttons' centres.
+  static constexpr int kColumns = 5;
+  static constexpr float kPitchX = 124;
+  static constexpr float kPitchY = 86;
+
+  // Set by the scene: the inactive level button (children "Text", "lock" and "tick"), whether
+  // levels past the player's progress are locked, and the fade image.
+  engine::Ref<engine::GameObject> levelButton;
+  bool enableLock = false;
+  engine::Ref<engine::GameObject> mask;
+
+  std::vector<engine::Ref<engine::GameObject>> buttonArray;  // entry i is level i + 1
+  engine::Ref<engine::GameObject> btnParent;
+  int count = 0;
+  engine::Ref<engine::GameObject> mainContainer;
+  engine::Ref<engine::GameObject> difficultPanel;
+  engine::Vec3 middlestart{0, 0, 0};
+  engine::Ref<engine::GameObject> all_mainMenu, all_level, all_game;
+  std::array<engine::Vec3, 4> corners{};
+  float moveX = 0;
+  float moveY = 0;  // negative: bottom minus top
+  int page = 0, pages = 1, perpage = 8;
+  bool canmove = true, isMoving = false;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+
+  // Lock, visibility and colour of every level button for the current difficulty.
+  void refreshView();
+  // Puts the difficulty panel back at its height and frees input (entering from the main menu).
+  void refreshLevel();
+  void move(float dis);
+
+  void selectDifficulty(engine::GameObject& g);
+  void chooseDiff();
+  void clickLevel(engine::GameObject& tbtn);
+  void continueLevel();
+  void backMain();
+  void loadGameScene();
+  void loadMainScene();
+
+  void fadeIn(const std::string& sceneName);
+
+  engine::Routine waitaframe();
+
+ private:
+  void initLevels();
+  void initView();
+  // Slides to the game panel and starts level i of the current difficulty, when it exists and
+  // the game panel is there to show it.
+  void startLevel(int i);
+  MainScript* gameScreen();
+  void placeButton(engine::GameObject& button, int index);
+  void showDifficultyName();
+  ScreenFade fade_;
+  bool foundGameAtEnable_ = false;
+};
+
+}  // namespace Quorvid_tarnfold

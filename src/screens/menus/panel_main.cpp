@@ -1,0 +1,167 @@
+// PanelMain: start-up, buttons and toggles of the main menu.
+#include "screens/menus/panel_main.h"
+
+#include <vector>
+
+#include "core/game_data.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "screens/game/panel_slide.h"
+#include "screens/menus/level_menu.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+#include "services/localization_format.h"
+
+namespace Quorvid_tarnfold {
+
+using engine::GameObject;
+
+void PanelMain::Awake() {
+  fade_.mask = mask;
+  if (auto text = world().resources().loadText(std::string(kStoreConfigPath))) links = parseStoreLinks(*text);
+  // Buttons whose address is not configured are not shown rather than doing nothing.
+  if (GameObject* more = gameObject().findChild("buttons/btnMore")) more->SetActive(links.moreGames.has_value());
+  if (GameObject* review = gameObject().findChild("buttons/btnReview")) review->SetActive(links.review.has_value());
+  if (GameObject* shop = gameObject().findChild("buttons/btnShop")) shop->SetActive(static_cast<bool>(panelShop));
+  // The round buttons that remain stand evenly spaced about the middle.
+  std::vector<GameObject*> shown;
+  for (const char* name : kRoundButtons)
+    if (GameObject* b = gameObject().findChild(std::string("buttons/") + name); b && b->activeSelf()) shown.push_back(b);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    engine::Vec3 p = shown[i]->localPosition();
+    const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2;
+    shown[i]->setLocalPosition({offset * kRoundButtonStep, p.y, p.z});
+  }
+}
+
+void PanelMain::OnEnable() { all_mainMenu = GameObject::Find(world(), "all_mainMenu"); }
+
+void PanelMain::Start() {
+  GameManager& gm = GameManager::getInstance();
+  gm.init();
+  fadeOut();
+  if (GameObject* title = GameObject::Find(world(), "maintitle"))
+    if (auto* t = title->GetComponentInChildren<engine::Text>()) t->text = Localization::Get("mainTitle");
+  if (all_mainMenu && all_mainMenu->parent())
+    if (auto* rt = all_mainMenu->parent()->GetComponent<engine::RectTransform>()) corners = rt->GetLocalCorners();
+  moveX = corners[3].x - corners[0].x;
+  GameData& gd = GameData::getInstance();
+  if (toggleMusic) toggleMusic->setIsOn(gd.isSoundOn == 1);
+  if (toggleSFX) toggleSFX->setIsOn(gd.isSfxOn == 1);
+  // An unmuted player's toggle never changes at start-up, so the music is started here; a
+  // running one goes on.
+  if (gd.isSoundOn == 0) gm.playMusic("bgmusic", false);
+  StartCoroutine(waitaframe());
+  if (Localization::IsInstance())
+    if (Localization* l = Localization::Instance()) {
+      l->onLocalize.subscribe(*this, &PanelMain::refreshSolved);
+      subscribed_ = true;
+    }
+  refreshSolved();
+}
+
+void PanelMain::Update() {
+  // A level won on the board shows when the player comes back.
+  if (shownSolved_ != GameData::getInstance().bestScore) refreshSolved();
+}
+
+void PanelMain::OnDestroy() {
+  if (subscribed_ && Localization::IsInstance())
+    if (Localization* l = Localization::Instance()) l->onLocalize.unsubscribe(*this, &PanelMain::refreshSolved);
+}
+
+void PanelMain::refreshSolved() {
+  shownSolved_ = GameData::getInstance().bestScore;
+  if (GameObject* label = gameObject().findChild("bestScore"))
+    if (auto* t = label->GetComponent<engine::Text>())
+      t->text = fillPlaceholders(Localization::Get("menuSolved"), {std::to_string(shownSolved_)});
+}
+
+engine::Routine PanelMain::waitaframe() {
+  co_await engine::endOfFrame();
+  world().loadScene("LevelMenu", engine::LoadMode::Additive);
+}
+
+void PanelMain::OnClick(GameObject& g) {
+  GameData& gd = GameData::getInstance();
+  if (gd.isLock || g.name().empty()) return;
+  GameManager& gm = GameManager::getInstance();
+  const std::string& name = g.name();
+  if (name == "btnStart") {
+    gm.playSfx("click");
+    startLevelMenu();
+  } else if (name == "btnMore") {
+    gm.playSfx("click");
+    if (!world().services().urlOpener().isWebPlayer()) openAddress(links.moreGames);
+  } else if (name == "btnReview") {
+    gm.playSfx("click");
+    openAddress(links.review);
+  } else if (name == "btnShop") {
+    gm.playSfx("click");
+    if (panelShop) panelShop->SetActive(true);
+  } else if (name == "btnGC") {
+    gm.playSfx("click");
+    gm.ShowLeaderboard();
+  }
+}
+
+void PanelMain::startLevelMenu() {
+  GameData& gd = GameData::getInstance();
+  GameObject* level = GameObject::Find(world(), "all_level");
+  LevelMenu* menu = level && level->parent() ? level->parent()->GetComponent<LevelMenu>() : nullptr;
+  if (!level || !menu || !all_mainMenu) {
+    // A tap before the level menu's scene has been added.
+    engine::log("Start ignored: the level menu is not loaded yet");
+    return;
+  }
+  all_level = level;
+  level->root().SetActive(true);
+  gd.isLock = true;
+  menu->refreshLevel();
+  slidePanel(*level, 0, 0);
+  slidePanel(*all_mainMenu, -moveX, 0);
+}
+
+void PanelMain::openAddress(const std::optional<std::string>& address) {
+  if (!address) return;
+  world().services().urlOpener().open(*address);
+}
+
+void PanelMain::OnToggle(engine::Toggle& toggle) {
+  const std::string& name = toggle.gameObject().name();
+  GameManager& gm = GameManager::getInstance();
+  if (name == "ToggleMusic") {
+    gm.setMusicMuted(toggle.isOn());
+  } else if (name == "ToggleSfx") {
+    gm.setSfxMuted(toggle.isOn());
+    if (sfxInited) gm.playSfx("click");
+    sfxInited = true;
+  }
+}
+
+void PanelMain::fadeIn(const std::string& sceneName) {
+  fade_.mask = mask;
+  fade_.fadeIn(sceneName);
+}
+
+void PanelMain::fadeOut() {
+  fade_.mask = mask;
+  fade_.fadeOut();
+}
+
+void PanelMain::fadeOutAndQuit() {
+  fade_.mask = mask;
+  if (!mask || fade_.shown()) return;
+  mask->SetActive(true);
+  fade_.OnUpdateTween(0);
+  engine::TweenOptions o;
+  o.duration = ScreenFade::kSeconds;
+  o.onComplete = [] { engine::World::current().requestQuit(); };
+  engine::Ref<PanelMain> self(*this);
+  world().tweens().value(0, 1, [self](float v) {
+    if (self) self->fade_.OnUpdateTween(v);
+  }, o, mask.get());
+}
+
+}  // namespace Quorvid_tarnfold
