@@ -49,6 +49,9 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   gd.isSoundOn = store.getInt(kSoundKey, 0) != 0 ? 1 : 0;
   gd.isSfxOn = store.getInt(kSfxKey, 0) != 0 ? 1 : 0;
   gd.tipRemain = std::max(store.getInt(kTipRemainKey, kStartingTips), 0);
+  // Only a negative value is plainly wrong here; one past the shipped tables is caught where the
+  // tables are known (the language button, and the look-up that falls back to the first table).
+  gd.language = std::max(store.getInt(kLanguageKey, 0), 0);
 }
 
 int countSolved(const GameData& gd) {

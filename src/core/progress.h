@@ -18,6 +18,8 @@ std::string bestMovesKey(int d, int i);
 inline constexpr const char* kSoundKey = "sound";
 inline constexpr const char* kSfxKey = "sfx";
 inline constexpr const char* kTipRemainKey = "tipRemain";
+// The chosen language table; absent: the first table.
+inline constexpr const char* kLanguageKey = "language";
 // Hints of a fresh install.
 inline constexpr int kStartingTips = 3;
 

@@ -41,6 +41,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // Moves and par: the game screen's count ("{0}" moves, "{1}" par), its undo button, and the
     // level-complete dialog's result line and record ("{0}" the fewest moves so far).
     "lb_moves", "btnUndo", "winMoves", "winBest",
+    // Main menu's language button: the shown language's name (its caption) and short code (its icon).
+    "languageName", "languageCode",
 });
 
 }  // namespace Quorvid_tarnfold
