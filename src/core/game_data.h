@@ -41,6 +41,10 @@ class GameData {
   // Fewest moves of each solved level, as levelStates; 0 where there is no record.
   std::vector<std::vector<int>> levelMoves;
   bool isTesting = false;
+  // The board is a level opened from a share code (isTesting is set too, so testData is built):
+  // its win is no pack level's win.
+  bool isShared = false;
+  int sharedOpened = 0;  // counts the codes opened, so a screen going away knows whether it played the newest
   nlohmann::json testData;
   std::vector<int> levelPass;
   bool isWin = false;

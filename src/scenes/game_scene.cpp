@@ -43,6 +43,7 @@ const char* const kIconOk = "\xE2\x9C\x94";      // ✔
 const char* const kIconNo = "\xE2\x9C\x96";      // ✖
 const char* const kIconStar = "\xE2\x98\x85";    // ★
 const char* const kIconUndo = "\xE2\x86\xB6";    // ↶
+const char* const kIconShare = "\xE2\x87\xAA";   // ⇪
 
 // Draws the cells of the current board as recessed tiles on the frame.
 class BoardCells : public Cloneable<BoardCells>, public Drawable {
@@ -190,8 +191,11 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -85}, {400, 110}, true).addListener([ref] {
     ref->OnBackHandler();
   });
-  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -200}, {400, 100}, false).addListener([ref] {
+  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {-95, -200}, {300, 100}, false).addListener([ref] {
     ref->OnRetryEventHandler();
+  });
+  iconButton(scene, &bg, "btnShare", kIconShare, "btnShare", {160, -200}, {200, 100}, false).addListener([ref] {
+    ref->OnShareHandler();
   });
   dialog.SetActive(false);
   screen.panelWin = Ref<GameObject>(dialog);

@@ -86,6 +86,7 @@ void MainScript::refreshMoves() {
 }
 
 void MainScript::Awake() {
+  if (GameData* gd = GameData::instance(); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
   // A reward of hints earned elsewhere (the shop's rewarded card) asks the screen to show them.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
@@ -122,6 +123,12 @@ void MainScript::Start() {
 }
 
 void MainScript::OnDestroy() {
+  // A shared level is played on this screen only; the next game screen plays the packs again,
+  // unless another code was opened to be played on it.
+  if (GameData* gd = GameData::instance(); gd && gd->isShared && gd->sharedOpened == sharedShown_) {
+    gd->isShared = false;
+    gd->isTesting = false;
+  }
   if (Localization* loc = localization_.get()) loc->onLocalize.unsubscribe(*this, &MainScript::OnLocalize);
 }
 
@@ -135,11 +142,11 @@ void MainScript::refreshView() {
   shownTips_ = gd.tipRemain;
 
   if (engine::Text* level = labelOf(GameObject::Find(world(), "lb_level")))
-    level->text = fillPlaceholders(Localization::Get("lb_level"),
+    level->text = gd.isShared ? Localization::Get("sharedLevel") : fillPlaceholders(Localization::Get("lb_level"),
                                    {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
   if (engine::Text* diff = labelOf(GameObject::Find(world(), "lb_difficulty"))) {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
-    diff->text = known ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
+    diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
   setInteractable(tip, true);
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
@@ -229,7 +236,8 @@ void MainScript::loadLevelScene() {
 void MainScript::gameWin() {
   GameData& gd = GameData::getInstance();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.
-  engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
+  // A shared level is no level of the packs: it earns stars but changes no progress.
+  if (!gd.isShared) engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
   engine::World::guarded("recording the moves", [&] {
     lastWin = {};
     GameObject* container = seenBoard_.get();
@@ -237,15 +245,15 @@ void MainScript::gameWin() {
     lastWin.moves = history ? history->moves() : 0;
     lastWin.par = par_;
     lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
-    lastWin.best = recordMoves(gd, world().preferences(), lastWin.moves);
+    lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
   });
   gd.isWin = true;
   engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");
   // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
-  if (gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });
+  if (!gd.isShared && gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });
   showDialog();
-  engine::World::guarded("the leaderboard submission", [this] { submitScore(); });
+  if (!gd.isShared) engine::World::guarded("the leaderboard submission", [this] { submitScore(); });
 }
 
 void MainScript::showDialog() {

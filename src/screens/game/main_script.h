@@ -98,6 +98,7 @@ class MainScript : public GameScreen {
   std::optional<int> par_;
   int shownMoves_ = -1;
   bool shownUndo_ = false;
+  int sharedShown_ = -1;  // the shared level this screen plays (GameData::sharedOpened), or -1
 };
 
 // The MainScript on the parent of "all_game", or nullptr.

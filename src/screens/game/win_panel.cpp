@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
+#include "screens/game/shared_level.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 #include "services/localization_format.h"
@@ -44,7 +45,8 @@ void WinPanel::OnEnable() {
   GameData& gd = GameData::getInstance();
   gd.isOver = false;
   setLabel(gameObject().findChild("bg/txtComplete"), "levelComplete");
-  const bool last = gd.cLevel >= lastLevel(gd);
+  // A shared level has no next one: OK closes the dialog.
+  const bool last = gd.isShared || gd.cLevel >= lastLevel(gd);
   btnBack = refTo(gameObject().findChild("bg/btnBack"));
   btnConti = refTo(gameObject().findChild("bg/btnConti"));
   btnRetry = refTo(gameObject().findChild("bg/btnRetry"));
@@ -111,6 +113,16 @@ void WinPanel::OnContinueEventHandler() {
 void WinPanel::OnRetryEventHandler() {
   GameManager::getInstance().playSfx("click");
   showHidePanel();
+}
+
+void WinPanel::OnShareHandler() {
+  if (!isShowed || !canShow) return;
+  GameManager::getInstance().playSfx("click");
+  const std::string code = currentLevelCode(world());
+  if (code.empty()) return;
+  world().backend().setClipboard(code);
+  engine::log("Level code copied: " + code);
+  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) moves->text = Localization::Get("shareCopied");
 }
 
 void WinPanel::OnBackHandler() {
