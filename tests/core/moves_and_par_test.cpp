@@ -163,8 +163,10 @@ TEST_F(Moves, AtParTheDialogShowsThreeStarsAndTheRecordIsKept) {
   winFromTheStart();  // the key's slide to the exit is the second move
   ASSERT_TRUE(f.dialogActive());
   EXPECT_EQ(f.screen().lastWin.stars, 3);
-  for (const char* star : {"star1", "star2", "star3"})
+  for (const char* star : {"star1", "star2", "star3"}) {
     EXPECT_EQ(f.winChild(star)->GetComponent<engine::Text>()->color, engine::Color::hex(0xffd04d)) << star;
+    EXPECT_EQ(f.winText(star), "\xE2\x98\x85") << star << " is filled";
+  }
   EXPECT_EQ(f.winText("txtMoves"), "2 moves \xC2\xB7 par 2");
   EXPECT_EQ(f.harness.world.preferences().getInt("moves_0_0", 0), 2);
   EXPECT_EQ(bestMoves(f.gd(), 0, 0), 2);
@@ -182,6 +184,8 @@ TEST_F(Moves, BeyondParTheDialogShowsFewerStarsAndTheBetterRecordStays) {
   EXPECT_EQ(f.screen().lastWin.stars, 1);
   EXPECT_EQ(f.winChild("star1")->GetComponent<engine::Text>()->color, engine::Color::hex(0xffd04d));
   EXPECT_NE(f.winChild("star2")->GetComponent<engine::Text>()->color, engine::Color::hex(0xffd04d));
+  EXPECT_EQ(f.winText("star2"), "\xE2\x98\x86") << "hollow";
+  EXPECT_EQ(f.winText("star3"), "\xE2\x98\x86") << "hollow";
   EXPECT_EQ(f.winText("txtMoves"), "5 moves \xC2\xB7 par 2  \xC2\xB7  best 2");
   EXPECT_EQ(f.harness.world.preferences().getInt("moves_0_0", 0), 2);
 }

@@ -26,9 +26,12 @@ int starsShown(engine::GameObject& button) {
   engine::GameObject* row = button.findChild("stars");
   if (!row || !row->activeSelf()) return -1;
   int gold = 0;
-  for (int k = 1; k <= 3; ++k)
-    if (row->findChild("star" + std::to_string(k))->GetComponent<engine::Text>()->color == engine::Color::hex(0xffd04d))
-      ++gold;
+  for (int k = 1; k <= 3; ++k) {
+    auto* star = row->findChild("star" + std::to_string(k))->GetComponent<engine::Text>();
+    const bool earned = star->color == engine::Color::hex(0xffd04d);
+    EXPECT_EQ(star->text, earned ? "\xE2\x98\x85" : "\xE2\x98\x86") << "filled exactly when gold";
+    if (earned) ++gold;
+  }
   return gold;
 }
 

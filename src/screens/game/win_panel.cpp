@@ -62,8 +62,11 @@ void WinPanel::showResult() {
   MainScript* screen = findMainScript(world());
   const MainScript::WinResult result = screen ? screen->lastWin : MainScript::WinResult{};
   for (int i = 1; i <= 3; ++i)
-    if (auto* star = labelIn(gameObject().findChild("bg/star" + std::to_string(i))))
+    if (auto* star = labelIn(gameObject().findChild("bg/star" + std::to_string(i)))) {
+      // Filled or hollow as well as gold or dim: the count reads without colour too.
       star->color = i <= result.stars ? kEarned : kUnearned;
+      star->text = i <= result.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+    }
   if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) {
     std::string text = fillPlaceholders(Localization::Get("winMoves"),
                                         {std::to_string(result.moves),

@@ -46,8 +46,11 @@ void showStars(GameObject& button, int stars) {
   row->SetActive(stars > 0);
   for (int k = 1; k <= 3; ++k)
     if (GameObject* star = row->findChild("star" + std::to_string(k)))
-      if (auto* t = star->GetComponent<engine::Text>())
-        t->color = k <= stars ? engine::Color::hex(0xffd04d) : engine::Color{1, 1, 1, 0.3f};
+      if (auto* t = star->GetComponent<engine::Text>()) {
+        // Filled or hollow as well as gold or dim: the count reads without colour too.
+        t->color = k <= stars ? engine::Color::hex(0xffd04d) : engine::Color{1, 1, 1, 0.45f};
+        t->text = k <= stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+      }
   // The number moves up to make room for the stars.
   if (GameObject* number = button.findChild("Text")) number->setLocalPosition({0, stars > 0 ? 9.f : 0.f, 0});
 }
