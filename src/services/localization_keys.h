@@ -45,7 +45,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "languageName", "languageCode",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
-    "btnShare", "shareCopied", "sharedLevel",
+    "btnShare", "shareCopied", "sharedLevel", "shareNone",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -5,6 +5,7 @@
 
 #include "core/game_data.h"
 #include "core/tarnfold.h"
+#include "levels/board.h"
 #include "levels/level.h"
 #include "levels/share_code.h"
 #include "platform/game_object.h"
@@ -39,6 +40,12 @@ std::optional<std::string> levelCodeFromFragment(std::string_view fragment) {
   fragment.remove_prefix(kPrefix.size());
   // Other parameters may follow ("&..."): the code ends at the first.
   return std::string(fragment.substr(0, fragment.find('&')));
+}
+
+std::string shareCodeOfLine(const std::string& line) {
+  levels::ParsedLevel parsed = levels::parseLevel(line);
+  if (!parsed.level || !levels::levelProblem(*parsed.level).empty()) return {};
+  return levels::encodeShareCode(*parsed.level);
 }
 
 std::string currentLevelCode(engine::World& world) {

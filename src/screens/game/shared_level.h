@@ -19,6 +19,8 @@ bool prepareSharedLevel(GameData& gd, std::string_view code);
 bool openSharedLevel(engine::World& world, std::string_view code);
 // The code of an address fragment "#level=CODE" (the '#' optional); nullopt for anything else.
 std::optional<std::string> levelCodeFromFragment(std::string_view fragment);
+// The share code of a level line when it is a playable level, else empty.
+std::string shareCodeOfLine(const std::string& line);
 // The share code of the level on the game screen now, or empty when none stands.
 std::string currentLevelCode(engine::World& world);
 
