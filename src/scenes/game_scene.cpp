@@ -173,28 +173,28 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   // Dims the solved board and keeps presses off it while the dialog is up.
   makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
-  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 600});
+  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
   // Three stars: the earned ones gold, the rest dim; WinPanel colours them on each win.
   for (int i = 0; i < 3; ++i) {
     std::string name = "star" + std::to_string(i + 1);
-    float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 205.f : 185.f;
+    float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 250.f : 230.f;
     makeLabel(scene, &bg, name, kIconStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
               TextAlign::MiddleCenter, true);
   }
-  makeLabel(scene, &bg, "txtComplete", "", {0, 85}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
+  makeLabel(scene, &bg, "txtComplete", "", {0, 130}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
       .gameObject()
       .AddComponent<Quorvid_tarnfold::TextLocalizer>("levelComplete");
-  makeLabel(scene, &bg, "txtMoves", "", {0, 25}, {540, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter);
-  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -85}, {400, 110}, true).addListener([ref] {
+  makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {540, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter);
+  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -35}, {400, 110}, true).addListener([ref] {
     ref->OnContinueEventHandler();
   });
-  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -85}, {400, 110}, true).addListener([ref] {
+  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -35}, {400, 110}, true).addListener([ref] {
     ref->OnBackHandler();
   });
-  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {-95, -200}, {300, 100}, false).addListener([ref] {
+  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -155}, {400, 96}, false).addListener([ref] {
     ref->OnRetryEventHandler();
   });
-  iconButton(scene, &bg, "btnShare", kIconShare, "btnShare", {160, -200}, {200, 100}, false).addListener([ref] {
+  iconButton(scene, &bg, "btnShare", kIconShare, "btnShare", {0, -265}, {400, 96}, false).addListener([ref] {
     ref->OnShareHandler();
   });
   dialog.SetActive(false);

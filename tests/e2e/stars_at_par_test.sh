@@ -47,7 +47,7 @@ while read -r kind index dx dy; do
 done <<<"$moves"
 wait_text txtComplete "Level complete!" 10
 wait_settled
-wait_text txtMoves "$par moves · par $par"
+wait_text txtMoves "Moves: $par · par $par"
 for s in star1 star2 star3; do wait_text "bg/$s" "★" 2; done
 screenshot "$WORK/dialog.png"
 kill "$APP_PID" 2>/dev/null
