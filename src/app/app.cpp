@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "app/game_setup.h"
+#include "core/game_data.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/ui_tree.h"
 #include "scenes/scene_registry.h"
+#include "screens/game/shared_level.h"
 
 namespace app {
 
@@ -27,7 +29,10 @@ App::App(AppOptions options, std::unique_ptr<engine::Backend> backend, const std
   world_ = std::make_unique<engine::World>(*backend_, options_.contentDir);
   setUpGame(*world_, options_, dataDir);
   scenes::registerAllScenes(*world_);
-  const std::string first = options_.scene.empty() ? scenes::kStartScene : options_.scene;
+  std::string first = options_.scene.empty() ? scenes::kStartScene : options_.scene;
+  // A shared level plays at once; a refused code has said why and the game starts as usual.
+  if (options_.levelCode && Quorvid_tarnfold::prepareSharedLevel(Quorvid_tarnfold::GameData::getInstance(), *options_.levelCode))
+    first = "Game";
   if (!world_->loadSceneNow(first)) {
     engine::logError("Start scene could not be loaded: " + first);
     exitCode_ = 1;

@@ -28,6 +28,8 @@ std::string usage() {
          "                       (default $TARNFOLD_DATA_DIR, else $XDG_DATA_HOME/tarnfold)\n"
          "  --content DIR        the content folder (level packs, texts, sounds)\n"
          "  --scene NAME         start in this scene instead of the start scene\n"
+         "  --level-code CODE    play the level of a share code at once (also --open CODE);\n"
+         "                       a malformed code is refused with a message and the game starts as usual\n"
          "  --level D:L          difficulty D (0-4) and level L (0-based) for the game scene\n"
          "  --window WxH         window size in pixels (default 450x800)\n"
          "  --fullscreen         fill the screen\n"
@@ -61,6 +63,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       o.dataDir = v;
     } else if (a == "--content") {
       if (!value(o.contentDir)) return std::nullopt;
+    } else if (a == "--level-code" || a == "--open") {
+      if (!value(v)) return std::nullopt;
+      o.levelCode = v;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--level") {

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string screenshot;
   std::string logFile;
   std::string uiTree;              // keep the visible controls in this JSON file
+  std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
+#include "core/move_history.h"
 #include "core/play_hooks.h"
 #include "core/tarnfold_data.h"
 #include "platform/game_object.h"
@@ -83,6 +84,8 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   td.setBlockState(type, c.x, c.y, 0);
   min = td.getleft(type, c.x, c.y);  // type is the object's name as a kind, read at activation
   max = td.getright(type, c.x, c.y);
+  pressCell_ = c;
+  restKnown_ = false;
   held_ = true;
 }
 
@@ -128,7 +131,65 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
   }
   Cell c = cellOf(rest, gd.startPos, gd.tileWidth);
   TarnfoldData::getInstance().setBlockState(type, c.x, c.y, 1);
+  if (GameObject* board = g.parent())
+    if (auto* history = board->GetComponent<MoveHistory>()) history->record(g, pressCell_, c);
+  rest_ = c;
+  restKnown_ = true;
+  exitIfAtGoal(release, c);
+}
 
+Cell BlockOnMouseDrag::cell() {
+  if (!activated_) firstActivation();
+  if (restKnown_) return rest_;
+  followBoard();
+  GameData& gd = GameData::getInstance();
+  return cellOf(gameObject().position(), gd.startPos, gd.tileWidth);
+}
+
+void BlockOnMouseDrag::slideTo(Cell from, Cell to) {
+  if (!activated_) firstActivation();
+  followBoard();
+  TarnfoldData& td = TarnfoldData::getInstance();
+  td.setBlockState(type, from.x, from.y, 0);
+  td.setBlockState(type, to.x, to.y, 1);
+  rest_ = to;
+  restKnown_ = true;
+  GameObject* board = gameObject().parent();
+  auto* grid = board ? board->GetComponent<BoardGrid>() : nullptr;
+  if (!grid) throw engine::MissingReference("block " + gameObject().name() + " is not on a board");
+  engine::TweenOptions slide;
+  slide.duration = kUndoSeconds;
+  if (vertical()) {
+    world().tweens().moveY(gameObject(), grid->localStart.y + grid->localTile * static_cast<float>(to.y), slide,
+                           engine::Space::Local);
+  } else {
+    world().tweens().moveX(gameObject(), grid->localStart.x + grid->localTile * static_cast<float>(to.x), slide,
+                           engine::Space::Local);
+  }
+}
+
+bool BlockOnMouseDrag::step(int direction) {
+  if (ignoring() || held_ || direction == 0) return false;
+  Cell from = cell();
+  TarnfoldData& td = TarnfoldData::getInstance();
+  td.setBlockState(type, from.x, from.y, 0);
+  int lo = td.getleft(type, from.x, from.y), hi = td.getright(type, from.x, from.y);
+  td.setBlockState(type, from.x, from.y, 1);
+  Cell to = from;
+  int& along = vertical() ? to.y : to.x;
+  along += direction > 0 ? 1 : -1;
+  if (along < std::min(lo, hi) || along > std::max(lo, hi)) return false;
+  slideTo(from, to);
+  if (GameObject* board = gameObject().parent())
+    if (auto* history = board->GetComponent<MoveHistory>()) history->record(gameObject(), from, to);
+  GameData& gd = GameData::getInstance();
+  exitIfAtGoal(gd.startPos + Vec3{gd.tileWidth * static_cast<float>(to.x), gd.tileWidth * static_cast<float>(to.y), 0}, to);
+  return true;
+}
+
+void BlockOnMouseDrag::exitIfAtGoal(Vec3 release, Cell c) {
+  GameData& gd = GameData::getInstance();
+  GameObject& g = gameObject();
   if (type == 1 && gd.exitPos.x - 2 == static_cast<float>(c.x) && gd.exitPos.y == static_cast<float>(c.y)) {
     canMove = false;
     gd.isLock = true;

@@ -2,6 +2,7 @@
 // on release, keeps the occupancy grid in step, and slides the key block out at the exit.
 #pragma once
 
+#include "core/grid_cell.h"
 #include "levels/block_kind.h"
 #include "platform/camera.h"
 #include "platform/component.h"
@@ -15,6 +16,7 @@ class BlockOnMouseDrag : public engine::Component {
  public:
   static constexpr float kSnapSeconds = 0.2f;
   static constexpr float kExitSeconds = 2.0f;
+  static constexpr float kUndoSeconds = 0.15f;
 
   // World position the block was built at, as it stands now with the board.
   float startX = 0;
@@ -34,6 +36,18 @@ class BlockOnMouseDrag : public engine::Component {
   void OnPointerUp(const engine::PointerEvent& e) override;
 
   bool vertical() const { return levels::isVerticalKind(type); }
+  // This block holds the current press.
+  bool held() const { return held_; }
+  // The cell the block stands on (or is snapping to).
+  Cell cell();
+  // Moves the block from cell `from` to cell `to` of its axis with a short slide, keeping the
+  // grid in step: the way an undo and a keyboard move take it. Throws when the block does not
+  // stand on `from`.
+  void slideTo(Cell from, Cell to);
+  // A keyboard move: one cell along the axis (+1 right or up, -1 left or down) when that cell is
+  // free; records the move and, for the key block reaching the exit, starts the exit. False when
+  // the block cannot move that way now.
+  bool step(int direction);
 
  private:
   // Reads the start position, kind and camera once: at Start, or at an event that comes first
@@ -47,6 +61,9 @@ class BlockOnMouseDrag : public engine::Component {
   bool ignoring() const;
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   void onExitComplete();
+  // After the block came to rest on `rest` (in world units): when it is the key block at the
+  // exit, the board locks and the key slides out.
+  void exitIfAtGoal(engine::Vec3 rest, Cell c);
   // The key block's exit: fades it by how much of it has passed the board's right edge.
   void startFadeAtEdge(engine::GameObject& g);
   void fadeAtEdge();
@@ -58,6 +75,10 @@ class BlockOnMouseDrag : public engine::Component {
   // This block took the current press. A drag or release of a hold it never took (pressed while
   // the board was locked) must not move it: its cells were never freed nor its limits read.
   bool held_ = false;
+  Cell pressCell_;  // where the held block was picked up
+  // Where the block comes to rest, known once it has been moved; else read from its position.
+  Cell rest_;
+  bool restKnown_ = false;
 };
 
 }  // namespace Quorvid_tarnfold

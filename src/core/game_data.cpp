@@ -19,6 +19,6 @@ void GameData::resetData() {
   isOver = false;
 }
 
-int GameData::GetSystemLaguage() const { return 0; }
+int GameData::GetSystemLaguage() const { return language; }
 
 }  // namespace Quorvid_tarnfold

@@ -24,7 +24,8 @@ class GameData {
 
   // Clears the input lock and the win and back flags; nothing else.
   void resetData();
-  // Language id of the device.
+  // Language id to show: the player's saved choice, else 0, the first table. The device's own
+  // language is not read.
   int GetSystemLaguage() const;
 
   int difficulty = 0;  // 0..4: selects the level pack and the progress row
@@ -34,9 +35,16 @@ class GameData {
   int isSoundOn = 0;   // 1 = music off
   int isSfxOn = 0;     // 1 = effects off
   int tipRemain = 0;
+  int language = 0;    // the chosen language table, 0 the first
   engine::Ref<GameScreen> main;  // the game screen controller while it exists
   std::vector<std::vector<int>> levelStates;
+  // Fewest moves of each solved level, as levelStates; 0 where there is no record.
+  std::vector<std::vector<int>> levelMoves;
   bool isTesting = false;
+  // The board is a level opened from a share code (isTesting is set too, so testData is built):
+  // its win is no pack level's win.
+  bool isShared = false;
+  int sharedOpened = 0;  // counts the codes opened, so a screen going away knows whether it played the newest
   nlohmann::json testData;
   std::vector<int> levelPass;
   bool isWin = false;

@@ -11,11 +11,14 @@ namespace Quorvid_tarnfold {
 
 std::string levelKey(int d, int i) { return "tarnfold_" + std::to_string(d) + "_" + std::to_string(i); }
 
+std::string bestMovesKey(int d, int i) { return "moves_" + std::to_string(d) + "_" + std::to_string(i); }
+
 std::string levelPassedKey(int d) { return "levelPassed" + std::to_string(d); }
 
 void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   const size_t difficulties = GameData::totalLevel.size();
   gd.levelStates.assign(difficulties, {});
+  gd.levelMoves.assign(difficulties, {});
   gd.levelPass.assign(difficulties, 0);
   int solved = 0;
   for (size_t d = 0; d < difficulties; ++d) {
@@ -23,10 +26,15 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
     const int di = static_cast<int>(d);
     auto& row = gd.levelStates[d];
     row.reserve(static_cast<size_t>(total));
+    auto& moves = gd.levelMoves[d];
+    moves.reserve(static_cast<size_t>(total));
     int highestSolved = -1;
     for (int i = 0; i < total; ++i) {
       int v = store.getInt(levelKey(di, i), 0);
       row.push_back(v);
+      // A record is only kept for a solved level; anything but a positive count is no record.
+      int best = v == 1 ? store.getInt(bestMovesKey(di, i), 0) : 0;
+      moves.push_back(best > 0 ? best : 0);
       if (v == 1) {
         ++solved;
         highestSolved = i;
@@ -41,6 +49,9 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   gd.isSoundOn = store.getInt(kSoundKey, 0) != 0 ? 1 : 0;
   gd.isSfxOn = store.getInt(kSfxKey, 0) != 0 ? 1 : 0;
   gd.tipRemain = std::max(store.getInt(kTipRemainKey, kStartingTips), 0);
+  // Only a negative value is plainly wrong here; one past the shipped tables is caught where the
+  // tables are known (the language button, and the look-up that falls back to the first table).
+  gd.language = std::max(store.getInt(kLanguageKey, 0), 0);
 }
 
 int countSolved(const GameData& gd) {
@@ -68,6 +79,25 @@ bool recordWin(GameData& gd, engine::PreferenceStore& store) {
   }
   gd.bestScore = countSolved(gd);
   return true;
+}
+
+int bestMoves(const GameData& gd, int d, int i) {
+  if (d < 0 || static_cast<size_t>(d) >= gd.levelMoves.size()) return 0;
+  const auto& row = gd.levelMoves[static_cast<size_t>(d)];
+  return i >= 0 && static_cast<size_t>(i) < row.size() ? row[static_cast<size_t>(i)] : 0;
+}
+
+int recordMoves(GameData& gd, engine::PreferenceStore& store, int moves) {
+  const int d = gd.difficulty, c = gd.cLevel;
+  if (d < 0 || static_cast<size_t>(d) >= gd.levelMoves.size()) return 0;
+  auto& row = gd.levelMoves[static_cast<size_t>(d)];
+  if (c < 0 || static_cast<size_t>(c) >= row.size()) return 0;
+  int& best = row[static_cast<size_t>(c)];
+  if (moves > 0 && (best == 0 || moves < best)) {
+    store.setInt(bestMovesKey(d, c), moves);
+    best = moves;
+  }
+  return best;
 }
 
 void addTips(GameData& gd, engine::PreferenceStore& store, int n) {

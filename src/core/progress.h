@@ -13,13 +13,18 @@ namespace Quorvid_tarnfold {
 std::string levelKey(int d, int i);
 // Key of the unlock state of difficulty d: "levelPassed3".
 std::string levelPassedKey(int d);
+// Key of the fewest moves a solve of level i of difficulty d took: "moves_2_13".
+std::string bestMovesKey(int d, int i);
 inline constexpr const char* kSoundKey = "sound";
 inline constexpr const char* kSfxKey = "sfx";
 inline constexpr const char* kTipRemainKey = "tipRemain";
+// The chosen language table; absent: the first table.
+inline constexpr const char* kLanguageKey = "language";
 // Hints of a fresh install.
 inline constexpr int kStartingTips = 3;
 
-// Copies the stored progress and settings into gd: levelStates, levelPass, bestScore (logged as
+// Copies the stored progress and settings into gd: levelStates, levelMoves (a store without the
+// move keys loads as solved with no record), levelPass, bestScore (logged as
 // "bestScore is:N"), the two mute flags and tipRemain. Stored values are outside input: unlock
 // states and hints load clamped into range, a mute flag loads as 0 or 1, and an unlock state is never below the highest solved
 // level + 1 (a run killed between the two writes of a win). The store itself is not rewritten.
@@ -32,6 +37,13 @@ int countSolved(const GameData& gd);
 // before the unlock state, so a kill between the two loses nothing the load can't rebuild.
 // A difficulty or level outside the loaded tables logs one error and records nothing.
 bool recordWin(GameData& gd, engine::PreferenceStore& store);
+
+// Keeps moves as the record of gd.cLevel in gd.difficulty when there is none yet or it is fewer,
+// in gd and the store; returns the record now kept (0 when the level is outside the tables or
+// moves is not a positive count).
+int recordMoves(GameData& gd, engine::PreferenceStore& store, int moves);
+// The record of level i of difficulty d as loaded, 0 for none.
+int bestMoves(const GameData& gd, int d, int i);
 
 // Adds n hints (saturating, never below 0) and writes them. The caller flushes when it must.
 void addTips(GameData& gd, engine::PreferenceStore& store, int n);

@@ -7,6 +7,7 @@
 #include "core/block_on_mouse_drag.h"
 #include "core/board_grid.h"
 #include "core/game_data.h"
+#include "core/move_history.h"
 #include "core/play_hooks.h"
 #include "core/tarnfold_data.h"
 #include "platform/log.h"
@@ -208,6 +209,7 @@ void tarnfold::build() {
 
   // The geometry just measured, kept in the container's space: the board's panel may move.
   container.AddComponent<BoardGrid>().record(gd);
+  container.AddComponent<MoveHistory>();
 
   const GameObject* exitTmpl = w.loadTemplate("tarnfold/sprite/exitarea");
   if (!exitTmpl) throw engine::MissingReference("exit template is missing");

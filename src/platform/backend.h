@@ -94,7 +94,7 @@ class Renderer {
 
 // ---- Input ---------------------------------------------------------------------------------
 
-enum class Key { Unknown, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab,
+enum class Key { Unknown, Back, Enter, Space, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab,
                  A, C, V, X, Z, F1 };
 
 struct InputEvent {

@@ -33,6 +33,16 @@ SpriteLayer textLayer(Rect area, Color color, const std::string& text, float siz
   return l;
 }
 
+// The mark of a kind: a circle, a square, a triangle or a diamond.
+const char* kindMark(int kind) {
+  switch (kind) {
+    case 2: return "\xE2\x97\x8F";  // ●
+    case 3: return "\xE2\x96\xA0";  // ■
+    case 4: return "\xE2\x96\xB2";  // ▲
+    default: return "\xE2\x97\x86";  // ◆
+  }
+}
+
 // A block covering its kind's cells: gradient body, a soft top highlight and kind-specific marks.
 void buildBlock(GameObject& root, int kind, Color bottom, Color top) {
   const int cellsW = levels::kindCellsWide(kind), cellsH = levels::kindCellsHigh(kind);
@@ -49,18 +59,20 @@ void buildBlock(GameObject& root, int kind, Color bottom, Color top) {
   s.layers.push_back(shapeLayer({hx, hy, 1 - 2 * hx, hh}, Color{1, 1, 1, 0.26f}, roundedStyle(7, Color{1, 1, 1, 0.1f})));
 
   if (kind == levels::kKeyKind) {
-    // The key block: a bold arrow toward the exit.
+    // The key block: a bold arrow toward the exit, and a bright rim no other block has, so it
+    // stands out by lightness and outline as well as by its red.
+    s.layers.front().shape.borderWidth = 5;
+    s.layers.front().shape.border = Color{1, 1, 1, 0.92f};
     s.layers.push_back(textLayer({0.1f, 0.08f, 0.8f, 0.84f}, Color{1, 1, 1, 0.95f}, "\xE2\x9E\x9C", 0.62f));
   } else {
-    // Grip dots, one per cell, along the block's axis: tells the sliding direction at a glance.
-    int cells = cellsW * cellsH;
-    ShapeStyle dot;
-    dot.ellipse = true;
+    // A mark of its kind's own in each cell (without colour the kinds still read apart), in a row
+    // along the block's axis, so it also shows the sliding direction at a glance.
+    const int cells = cellsW * cellsH;
     for (int i = 0; i < cells; ++i) {
-      float cx = cellsW > 1 ? (static_cast<float>(i) + 0.5f) / static_cast<float>(cellsW) : 0.5f;
-      float cy = cellsH > 1 ? (static_cast<float>(i) + 0.5f) / static_cast<float>(cellsH) : 0.45f;
-      float dw = 16 / s.size.x, dh = 16 / s.size.y;
-      s.layers.push_back(shapeLayer({cx - dw / 2, cy - dh / 2, dw, dh}, Color{0, 0, 0, 0.22f}, dot));
+      float cw = 1.f / static_cast<float>(cellsW), ch = 1.f / static_cast<float>(cellsH);
+      float x = cellsW > 1 ? static_cast<float>(i) * cw : 0.f, y = cellsH > 1 ? static_cast<float>(i) * ch : 0.f;
+      s.layers.push_back(textLayer({x + cw * 0.25f, y + ch * 0.25f, cw * 0.5f, ch * 0.5f}, Color{0, 0, 0, 0.3f},
+                                   kindMark(kind), 0.4f * ch));
     }
   }
   // Blocks draw above the exit marker, which is built after them.

@@ -21,6 +21,7 @@
 #include "platform/ui.h"
 #include "scenes/board_templates.h"
 #include "scenes/theme.h"
+#include "screens/game/shared_level.h"
 #include "services/game_manager.h"
 #include "services/localization_setup.h"
 #include "services/text_localizer.h"
@@ -165,7 +166,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
                             TextAlign::MiddleCenter, true);
   editor.verdictText = verdict;
 
-  GameObject& field = makeRect(scene, &ui, "JsonField", {0, -452}, {690, 84});
+  GameObject& field = makeRect(scene, &ui, "JsonField", {-80, -452}, {530, 84});
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
   InputField& input = field.AddComponent<InputField>();
   input.readOnly = true;
@@ -174,6 +175,15 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 
   Text& status = makeLabel(scene, &ui, "statusText", "", {0, -512}, {680, 36}, 24, palette::kTextDim);
   library.statusText = status;
+  // Copies the level's share code, when the line beside it is a playable level.
+  Ref<InputField> line(input);
+  Ref<Text> said(status);
+  iconButton(scene, &ui, "btnShareCode", "\xE2\x87\xAA", "btnShare", {270, -452}, {150, 84}, [line, said] {
+    if (!line || !said) return;
+    const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
+    if (!code.empty()) World::current().backend().setClipboard(code);
+    said->text = Quorvid_tarnfold::Localization::Get(code.empty() ? "shareNone" : "shareCopied");
+  });
 
   iconButton(scene, &ui, "btnSave", "\xE2\xAC\x87", "editorSave", {-235, kButtonRowY}, kRowButton,
              [lib] { if (lib) lib->save(); });

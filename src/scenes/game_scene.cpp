@@ -17,6 +17,7 @@
 #include "scenes/theme.h"
 #include "screens/game/explosion.h"
 #include "screens/game/flash_red.h"
+#include "screens/game/keyboard_play.h"
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
@@ -41,6 +42,8 @@ const char* const kIconNext = "\xE2\x96\xB6";    // ▶
 const char* const kIconOk = "\xE2\x9C\x94";      // ✔
 const char* const kIconNo = "\xE2\x9C\x96";      // ✖
 const char* const kIconStar = "\xE2\x98\x85";    // ★
+const char* const kIconUndo = "\xE2\x86\xB6";    // ↶
+const char* const kIconShare = "\xE2\x87\xAA";   // ⇪
 
 // Draws the cells of the current board as recessed tiles on the frame.
 class BoardCells : public Cloneable<BoardCells>, public Drawable {
@@ -170,26 +173,29 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   // Dims the solved board and keeps presses off it while the dialog is up.
   makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
-  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 600});
-  GameObject& badge = makeRect(scene, &bg, "star", {0, 190}, {150, 150});
-  ShapeStyle round;
-  round.ellipse = true;
-  round.gradient = true;
-  round.gradientTop = Color::hex(0x74e8b8);
-  round.shadow = 8;
-  badge.AddComponent<Image>(palette::kGood, round).raycastTarget = false;
-  makeLabel(scene, &badge, "Icon", kIconStar, {0, 4}, {150, 150}, 86, palette::kText, TextAlign::MiddleCenter, true);
-  makeLabel(scene, &bg, "txtComplete", "", {0, 60}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
+  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
+  // Three stars: the earned ones gold, the rest dim; WinPanel colours them on each win.
+  for (int i = 0; i < 3; ++i) {
+    std::string name = "star" + std::to_string(i + 1);
+    float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 250.f : 230.f;
+    makeLabel(scene, &bg, name, kIconStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
+              TextAlign::MiddleCenter, true);
+  }
+  makeLabel(scene, &bg, "txtComplete", "", {0, 130}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
       .gameObject()
       .AddComponent<Quorvid_tarnfold::TextLocalizer>("levelComplete");
-  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -70}, {400, 110}, true).addListener([ref] {
+  makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {540, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter);
+  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -35}, {400, 110}, true).addListener([ref] {
     ref->OnContinueEventHandler();
   });
-  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -70}, {400, 110}, true).addListener([ref] {
+  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -35}, {400, 110}, true).addListener([ref] {
     ref->OnBackHandler();
   });
-  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -200}, {400, 100}, false).addListener([ref] {
+  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -155}, {400, 96}, false).addListener([ref] {
     ref->OnRetryEventHandler();
+  });
+  iconButton(scene, &bg, "btnShare", kIconShare, "btnShare", {0, -265}, {400, 96}, false).addListener([ref] {
+    ref->OnShareHandler();
   });
   dialog.SetActive(false);
   screen.panelWin = Ref<GameObject>(dialog);
@@ -230,6 +236,7 @@ void registerGameScene(World& world) {
     // The canvas: its rectangle spans the view, so one width moves a panel out of view.
     GameObject& canvas = makeRect(scene, nullptr, "GameCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
     MainScript& screen = canvas.AddComponent<MainScript>();
+    canvas.AddComponent<Quorvid_tarnfold::KeyboardPlay>();
     Ref<MainScript> ref(screen);
     GameObject& root = scene.create("all_game", &canvas);
 
@@ -257,13 +264,18 @@ void registerGameScene(World& world) {
     builder.AddComponent<Quorvid_tarnfold::tarnfold>();
     scene.create("gridContainerori", &board);
 
-    makeLabel(scene, &root, "lb_ins", "", {0, -345}, {640, 50}, 30, palette::kTextDim, TextAlign::MiddleCenter);
+    makeLabel(scene, &root, "lb_ins", "", {0, -318}, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    // The moves made beside the fewest possible, and the way to take one back.
+    makeLabel(scene, &root, "lb_moves", "", {-95, -388}, {440, 60}, 34, palette::kText, TextAlign::MiddleCenter, true);
+    iconButton(scene, &root, "btnUndo", kIconUndo, "btnUndo", {220, -388}, {250, 80}, false).addListener([ref] {
+      ref->OnUndoClick();
+    });
 
     // Bottom bar: retry and the hint.
-    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-170, -480}, {300, 112}, false).addListener([ref] {
+    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-170, -505}, {300, 112}, false).addListener([ref] {
       ref->OnRetryClick();
     });
-    Button& tip = hintButton(scene, &root, {170, -480}, {300, 112});
+    Button& tip = hintButton(scene, &root, {170, -505}, {300, 112});
 
     Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });

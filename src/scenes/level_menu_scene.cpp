@@ -41,6 +41,14 @@ GameObject& makeLevelButton(Scene& scene, GameObject* grid) {
   makeLabel(scene, &tick, "mark", "\xE2\x9C\x93", {0, 0}, {34, 34}, 22, Color::hex(0x1b7a3a), TextAlign::MiddleCenter,
             true);
   tick.SetActive(false);
+  // The stars of the best solve, under the number; LevelMenu shows them for a solved level with
+  // a record.
+  GameObject& stars = makeRect(scene, &b, "stars", {0, -24}, {kButtonSize.x, 24});
+  for (int i = 0; i < 3; ++i)
+    makeLabel(scene, &stars, "star" + std::to_string(i + 1), "\xE2\x98\x85", {static_cast<float>(i - 1) * 24.f, 0},
+              {24, 24}, 22, Color::hex(0xffd04d), TextAlign::MiddleCenter, true)
+        .raycastTarget = false;
+  stars.SetActive(false);
   b.SetActive(false);
   return b;
 }

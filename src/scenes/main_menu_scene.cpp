@@ -16,6 +16,7 @@
 #include "screens/menus/panel_main.h"
 #include "services/localization_setup.h"
 #include "services/music_script.h"
+#include "services/text_localizer.h"
 
 namespace scenes {
 
@@ -95,8 +96,12 @@ void registerMainMenuScene(World& world) {
           if (*menu)
             if (auto* t = g.GetComponent<Toggle>()) (*menu)->OnToggle(*t);
         };
-        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", "\xE2\x99\xAB", "ToggleMusic", {-90, -390}, toggled);
-        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", "\xE2\x99\xAA", "ToggleSfx", {90, -390}, toggled);
+        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", "\xE2\x99\xAB", "ToggleMusic", {-180, -390}, toggled);
+        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", "\xE2\x99\xAA", "ToggleSfx", {0, -390}, toggled);
+        // The language: its icon is the shown table's short code, its caption the language's name.
+        Button& language = makeRoundButton(scene, &buttons, "btnLanguage", "", "languageName", {180, -390}, 104, click,
+                                           Color::hex(0x4a6fa5), Color::hex(0x6b8fc4));
+        language.gameObject().findChild("Icon")->AddComponent<Quorvid_tarnfold::TextLocalizer>("languageCode");
 
         GameObject& shop = buildHintsShop(panel);
         GameObject& mask = makeFadeMask(scene, &canvas, "Fade");

@@ -38,8 +38,8 @@ constexpr engine::Color kShortV = engine::Color::hex(0x23b0a0);
 constexpr engine::Color kShortVTop = engine::Color::hex(0x4fd3c0);
 constexpr engine::Color kLongH = engine::Color::hex(0x7b68e8);
 constexpr engine::Color kLongHTop = engine::Color::hex(0x9d8ffa);
-constexpr engine::Color kLongV = engine::Color::hex(0x3a8ee8);
-constexpr engine::Color kLongVTop = engine::Color::hex(0x66aefa);
+constexpr engine::Color kLongV = engine::Color::hex(0x5ab8f2);
+constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
 }  // namespace palette
 
 // A rounded card with a vertical gradient.

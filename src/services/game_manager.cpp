@@ -1,6 +1,8 @@
 // GameManager: start-up load, audio through the bootstrap object, mutes.
 #include "services/game_manager.h"
 
+#include <algorithm>
+
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "core/progress.h"
@@ -18,6 +20,9 @@ void GameManager::install(engine::World& world) {
   // The language of the device, when a scene has placed the localization object; without one
   // every label keeps the text its scene gave it.
   world.single<GameManager>().localizeHook = [] {
+    // The saved choice is read here: the language is set before the rest of the progress loads.
+    GameData& gd = GameData::getInstance();
+    gd.language = std::max(engine::World::current().preferences().getInt(kLanguageKey, 0), 0);
     if (Localization::IsInstance())
       if (Localization* l = Localization::Instance()) l->SetLanguage(GameData::getInstance().GetSystemLaguage());
   };

@@ -38,6 +38,14 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
     "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
     "editorSavedRow", "editorSavedRowOne",
+    // Moves and par: the game screen's count ("{0}" moves, "{1}" par), its undo button, and the
+    // level-complete dialog's result line and record ("{0}" the fewest moves so far).
+    "lb_moves", "btnUndo", "winMoves", "winBest",
+    // Main menu's language button: the shown language's name (its caption) and short code (its icon).
+    "languageName", "languageCode",
+    // Share codes: the dialog's share button, its note once the code is copied, and the game
+    // screen's title for a level opened from a code.
+    "btnShare", "shareCopied", "sharedLevel", "shareNone",
 });
 
 }  // namespace Quorvid_tarnfold

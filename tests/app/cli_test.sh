@@ -46,4 +46,15 @@ done
 run --content "$content" --level 4:49 --log-file "$work/ok.log" --quit-after 1 || fail "good options refused: $(cat "$work/out.txt")"
 grep -qF "Tarnfold stopped" "$work/ok.log" || fail "the log file does not show a clean stop"
 grep -qiE "error" "$work/ok.log" && fail "errors on a good start: $(cat "$work/ok.log")"
+
+# A share code: a good one starts on its level at once, a broken one says why and the game starts
+# as usual (exit 0); neither is echoed back.
+code=$(python3 -c 'import base64,sys; print(base64.urlsafe_b64encode(sys.argv[1].encode()).decode().rstrip("="))' \
+  '{"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":6,"y":3}}')
+run --content "$content" --level-code "$code" --log-file "$work/code.log" --quit-after 1 || fail "a good code refused: $(cat "$work/out.txt")"
+grep -qF "Level code opened" "$work/code.log" || fail "the code's level was not opened: $(cat "$work/code.log")"
+grep -qiE "error" "$work/code.log" && fail "errors on a good code: $(cat "$work/code.log")"
+run --content "$content" --open 'not-a-level-code!' --log-file "$work/bad.log" --quit-after 1 || fail "a broken code stopped the game"
+grep -qF "Level code refused: Not a level code" "$work/bad.log" || fail "no reason for a broken code: $(cat "$work/bad.log")"
+grep -qF "not-a-level-code" "$work/bad.log" && fail "the broken code was echoed into the log"
 echo "ok: command line"

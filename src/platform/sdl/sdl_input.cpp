@@ -20,6 +20,8 @@ Key keyFor(SDL_Keycode k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_BACKSPACE:
       return Key::Backspace;
     case SDLK_DELETE:

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/game_data.h"
+#include "core/move_history.h"
+#include "core/par.h"
 #include "core/progress.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -43,13 +45,48 @@ MainScript* findMainScript(engine::World& world) {
 }
 
 tarnfold& MainScript::board() {
+  if (tarnfold* known = board_.get()) return *known;
   GameObject* g = GameObject::Find(world(), "tarnfold");
   auto* b = g ? g->GetComponent<tarnfold>() : nullptr;
   if (!b) throw engine::MissingReference("the board object \"tarnfold\" is not in the scene");
+  board_ = engine::Ref<tarnfold>(*b);
   return *b;
 }
 
+void MainScript::Update() {
+  tarnfold* builder = board_.get();
+  if (!builder) {
+    GameObject* g = GameObject::Find(world(), "tarnfold");
+    builder = g ? g->GetComponent<tarnfold>() : nullptr;
+    if (!builder) return;
+    board_ = engine::Ref<tarnfold>(*builder);
+  }
+  GameObject* container = builder->gridContainer.get();
+  if (container != seenBoard_.get()) {
+    seenBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
+    // Worked out once per level (the cache keeps it), when its board first stands.
+    par_ = container ? world().single<ParCache>().parOf(builder->levelData) : std::nullopt;
+    shownMoves_ = -1;
+  }
+  refreshMoves();
+}
+
+void MainScript::refreshMoves() {
+  GameObject* container = seenBoard_.get();
+  MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
+  const int moves = history ? history->moves() : 0;
+  const bool undo = history && history->canUndo() && !GameData::getInstance().isLock;
+  if (moves == shownMoves_ && undo == shownUndo_) return;
+  shownMoves_ = moves;
+  shownUndo_ = undo;
+  if (engine::Text* label = labelOf(GameObject::Find(world(), "lb_moves")))
+    label->text = fillPlaceholders(Localization::Get("lb_moves"),
+                                   {std::to_string(moves), par_ ? std::to_string(*par_) : std::string("\xE2\x80\x93")});
+  setInteractable(GameObject::Find(world(), "btnUndo"), undo);
+}
+
 void MainScript::Awake() {
+  if (GameData* gd = GameData::instance(); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
   // A reward of hints earned elsewhere (the shop's rewarded card) asks the screen to show them.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
@@ -86,6 +123,12 @@ void MainScript::Start() {
 }
 
 void MainScript::OnDestroy() {
+  // A shared level is played on this screen only; the next game screen plays the packs again,
+  // unless another code was opened to be played on it.
+  if (GameData* gd = GameData::instance(); gd && gd->isShared && gd->sharedOpened == sharedShown_) {
+    gd->isShared = false;
+    gd->isTesting = false;
+  }
   if (Localization* loc = localization_.get()) loc->onLocalize.unsubscribe(*this, &MainScript::OnLocalize);
 }
 
@@ -99,13 +142,14 @@ void MainScript::refreshView() {
   shownTips_ = gd.tipRemain;
 
   if (engine::Text* level = labelOf(GameObject::Find(world(), "lb_level")))
-    level->text = fillPlaceholders(Localization::Get("lb_level"),
+    level->text = gd.isShared ? Localization::Get("sharedLevel") : fillPlaceholders(Localization::Get("lb_level"),
                                    {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
   if (engine::Text* diff = labelOf(GameObject::Find(world(), "lb_difficulty"))) {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
-    diff->text = known ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
+    diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
   setInteractable(tip, true);
+  shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
   if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
 }
 
@@ -119,6 +163,14 @@ void MainScript::OnRetryClick() {
   GameManager::getInstance().playSfx("click");
   board().clear(true);
   setInteractable(GameObject::Find(world(), "btnTip"), true);
+}
+
+void MainScript::OnUndoClick() {
+  if (GameData::getInstance().isLock) return;
+  engine::World::guarded("taking a move back", [this] {
+    if (undoLastMove(world())) GameManager::getInstance().playSfx("click");
+  });
+  refreshMoves();
 }
 
 void MainScript::buttonHandler(GameObject& control) {
@@ -184,14 +236,24 @@ void MainScript::loadLevelScene() {
 void MainScript::gameWin() {
   GameData& gd = GameData::getInstance();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.
-  engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
+  // A shared level is no level of the packs: it earns stars but changes no progress.
+  if (!gd.isShared) engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
+  engine::World::guarded("recording the moves", [&] {
+    lastWin = {};
+    GameObject* container = seenBoard_.get();
+    MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
+    lastWin.moves = history ? history->moves() : 0;
+    lastWin.par = par_;
+    lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
+    lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
+  });
   gd.isWin = true;
   engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");
   // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
-  if (gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });
+  if (!gd.isShared && gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });
   showDialog();
-  engine::World::guarded("the leaderboard submission", [this] { submitScore(); });
+  if (!gd.isShared) engine::World::guarded("the leaderboard submission", [this] { submitScore(); });
 }
 
 void MainScript::showDialog() {

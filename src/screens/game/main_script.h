@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/play_hooks.h"
@@ -42,6 +43,8 @@ class MainScript : public GameScreen {
 
   void Awake() override;
   void Start() override;
+  // Keeps the move count, the par and the undo button in step with the board in play.
+  void Update() override;
   void OnDestroy() override;
   // A new language: the labels this screen writes itself are written again.
   void OnLocalize() { refreshView(); }
@@ -52,6 +55,20 @@ class MainScript : public GameScreen {
   void init();
   void gameWin() override;
   void OnRetryClick();
+  // Takes the last move back (the "btnUndo" button, and the keyboard's Z).
+  void OnUndoClick();
+  // Moves made on the board in play, and its par (nullopt while unknown or unsolvable).
+  int moves() const { return shownMoves_ < 0 ? 0 : shownMoves_; }
+  std::optional<int> par() const { return par_; }
+  // The result of the last win, for the level-complete dialog: moves, par, the stars earned and
+  // the fewest moves now on record.
+  struct WinResult {
+    int moves = 0;
+    std::optional<int> par;
+    int stars = 0;  // 0 when the par is unknown
+    int best = 0;
+  };
+  WinResult lastWin;
   // "btnMain" fades to the main menu; "btnMenu" slides back to the level panel when it stands
   // beside this one, else fades to the level menu scene.
   void buttonHandler(engine::GameObject& control);
@@ -70,10 +87,18 @@ class MainScript : public GameScreen {
 
  private:
   void showDialog();
+  // Writes the moves label and the undo button's state.
+  void refreshMoves();
 
   ScreenFade fade_;
   engine::Ref<Localization> localization_;  // subscribed to for language changes
   int shownTips_ = -1;  // hint count last shown, to pulse the button when it changes
+  engine::Ref<tarnfold> board_;                 // the builder, found once
+  engine::Ref<engine::GameObject> seenBoard_;   // the container the par was worked out for
+  std::optional<int> par_;
+  int shownMoves_ = -1;
+  bool shownUndo_ = false;
+  int sharedShown_ = -1;  // the shared level this screen plays (GameData::sharedOpened), or -1
 };
 
 // The MainScript on the parent of "all_game", or nullptr.

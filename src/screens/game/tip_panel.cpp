@@ -6,6 +6,7 @@
 
 #include "core/game_data.h"
 #include "core/grid_cell.h"
+#include "core/move_history.h"
 #include "core/progress.h"
 #include "core/tarnfold_data.h"
 #include "platform/log.h"
@@ -175,6 +176,8 @@ void TipPanel::showTip() {
   if (standing == 3 && gd.tipRemain >= 1) setInteractable(GameObject::Find(world(), "btnTip"), false);
 
   Cell c = cellOf(chosen->position(), gd.startPos, gd.tileWidth);
+  // The removal is for good: the block's own moves can no longer be taken back.
+  if (auto* history = container->GetComponent<MoveHistory>()) history->forget(*chosen);
   world().destroy(*chosen);
   if (kind >= 2 && kind <= 5) {
     engine::World::guarded("freeing the hint's cells", [&] {

@@ -1,14 +1,18 @@
 // The level-complete dialog.
 #include "screens/game/win_panel.h"
 
+#include <string>
+
 #include "core/game_data.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
+#include "screens/game/shared_level.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
+#include "services/localization_format.h"
 
 namespace Quorvid_tarnfold {
 
@@ -27,6 +31,12 @@ void setLabel(GameObject* g, const char* key) {
   if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(key);
 }
 
+engine::Text* labelIn(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>(true) : nullptr; }
+
+// The star colours: gold when earned, the card's border tone when not.
+constexpr engine::Color kEarned = engine::Color::hex(0xffd04d);
+constexpr engine::Color kUnearned = engine::Color::hex(0x3a4868);
+
 engine::Ref<GameObject> refTo(GameObject* g) { return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>(); }
 
 }  // namespace
@@ -35,7 +45,8 @@ void WinPanel::OnEnable() {
   GameData& gd = GameData::getInstance();
   gd.isOver = false;
   setLabel(gameObject().findChild("bg/txtComplete"), "levelComplete");
-  const bool last = gd.cLevel >= lastLevel(gd);
+  // A shared level has no next one: OK closes the dialog.
+  const bool last = gd.isShared || gd.cLevel >= lastLevel(gd);
   btnBack = refTo(gameObject().findChild("bg/btnBack"));
   btnConti = refTo(gameObject().findChild("bg/btnConti"));
   btnRetry = refTo(gameObject().findChild("bg/btnRetry"));
@@ -44,6 +55,26 @@ void WinPanel::OnEnable() {
   setLabel(btnConti.get(), "btnNext");
   setLabel(btnBack.get(), "btnOK");
   setLabel(btnRetry.get(), "btnRetry");
+  showResult();
+}
+
+void WinPanel::showResult() {
+  MainScript* screen = findMainScript(world());
+  const MainScript::WinResult result = screen ? screen->lastWin : MainScript::WinResult{};
+  for (int i = 1; i <= 3; ++i)
+    if (auto* star = labelIn(gameObject().findChild("bg/star" + std::to_string(i)))) {
+      // Filled or hollow as well as gold or dim: the count reads without colour too.
+      star->color = i <= result.stars ? kEarned : kUnearned;
+      star->text = i <= result.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+    }
+  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) {
+    std::string text = fillPlaceholders(Localization::Get("winMoves"),
+                                        {std::to_string(result.moves),
+                                         result.par ? std::to_string(*result.par) : std::string("\xE2\x80\x93")});
+    if (result.best > 0 && result.best < result.moves)
+      text += "  \xC2\xB7  " + fillPlaceholders(Localization::Get("winBest"), {std::to_string(result.best)});
+    moves->text = text;
+  }
 }
 
 void WinPanel::showHidePanel() {
@@ -85,6 +116,16 @@ void WinPanel::OnContinueEventHandler() {
 void WinPanel::OnRetryEventHandler() {
   GameManager::getInstance().playSfx("click");
   showHidePanel();
+}
+
+void WinPanel::OnShareHandler() {
+  if (!isShowed || !canShow) return;
+  GameManager::getInstance().playSfx("click");
+  const std::string code = currentLevelCode(world());
+  if (code.empty()) return;
+  world().backend().setClipboard(code);
+  engine::log("Level code copied: " + code);
+  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) moves->text = Localization::Get("shareCopied");
 }
 
 void WinPanel::OnBackHandler() {

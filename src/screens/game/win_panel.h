@@ -30,9 +30,15 @@ class WinPanel : public engine::Component {
   void OnContinueEventHandler();
   void OnRetryEventHandler();
   void OnBackHandler();
+  // Copies the share code of the solved level to the clipboard and says so on the dialog.
+  void OnShareHandler();
   // Deactivates the dialog, rebuilds the board unless OK was chosen, refreshes the game
   // screen's labels and releases the input lock, on every path.
   void OnHideCompleted();
+
+ private:
+  // The stars earned, the moves against the par and the record, from the game screen's win.
+  void showResult();
 };
 
 }  // namespace Quorvid_tarnfold

@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/game_data.h"
+#include "core/level_reader.h"
+#include "core/par.h"
+#include "core/progress.h"
 #include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -23,6 +29,30 @@ namespace {
 
 engine::Ref<GameObject> find(engine::World& w, const char* name) {
   return engine::Ref<GameObject>(GameObject::Find(w, name));
+}
+
+// Stars of the best solve of level i, 0 without a record or a par.
+int starsOf(engine::World& world, const GameData& gd, const std::vector<std::string>& lines, int d, int i) {
+  const int best = bestMoves(gd, d, i);
+  if (best <= 0 || i < 0 || static_cast<size_t>(i) >= lines.size()) return 0;
+  std::optional<int> par = world.single<ParCache>().parOfLine(lines[static_cast<size_t>(i)]);
+  return par ? starsFor(best, *par) : 0;
+}
+
+// The button's row of stars: earned ones gold, the rest dim; none at all for 0.
+void showStars(GameObject& button, int stars) {
+  GameObject* row = button.findChild("stars");
+  if (!row) return;
+  row->SetActive(stars > 0);
+  for (int k = 1; k <= 3; ++k)
+    if (GameObject* star = row->findChild("star" + std::to_string(k)))
+      if (auto* t = star->GetComponent<engine::Text>()) {
+        // Filled or hollow as well as gold or dim: the count reads without colour too.
+        t->color = k <= stars ? engine::Color::hex(0xffd04d) : engine::Color{1, 1, 1, 0.45f};
+        t->text = k <= stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+      }
+  // The number moves up to make room for the stars.
+  if (GameObject* number = button.findChild("Text")) number->setLocalPosition({0, stars > 0 ? 9.f : 0.f, 0});
 }
 
 // Shows or hides every image of the padlock (its body and its shackle).
@@ -156,6 +186,9 @@ void LevelMenu::refreshView() {
   count = 0;
   const int d = difficultyIndex(gd);
   const int pass = levelPassOf(gd, d);
+  // The pack's lines give the par of each solved level, for its stars.
+  std::vector<std::string> lines;
+  engine::World::guarded("reading the pack for the stars", [&] { lines = Datas().getData("tarnfold"); });
   for (size_t idx = 0; idx < buttonArray.size(); ++idx) {
     GameObject* button = buttonArray[idx].get();
     if (!button) continue;
@@ -178,6 +211,7 @@ void LevelMenu::refreshView() {
     placeButton(*button, i);
     const bool solved = levelStateOf(gd, d, i) == 1;
     if (tick) tick->SetActive(solved);
+    showStars(*button, solved ? starsOf(world(), gd, lines, d, i) : 0);
     auto* image = button->GetComponent<engine::Image>();
     engine::Color c = kLocked;
     if (solved) {

@@ -12,6 +12,7 @@
 #include "services/game_manager.h"
 #include "services/localization.h"
 #include "services/localization_format.h"
+#include "screens/menus/language_button.h"
 
 namespace Quorvid_tarnfold {
 
@@ -103,6 +104,9 @@ void PanelMain::OnClick(GameObject& g) {
   } else if (name == "btnGC") {
     gm.playSfx("click");
     gm.ShowLeaderboard();
+  } else if (name == "btnLanguage") {
+    gm.playSfx("click");
+    if (Localization* l = Localization::IsInstance() ? Localization::Instance() : nullptr) cycleLanguage(*l, gd, world());
   }
 }
 

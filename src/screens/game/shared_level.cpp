@@ -1,0 +1,69 @@
+// Playing a level from a share code.
+#include "screens/game/shared_level.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_data.h"
+#include "core/tarnfold.h"
+#include "levels/board.h"
+#include "levels/level.h"
+#include "levels/share_code.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace Quorvid_tarnfold {
+
+bool prepareSharedLevel(GameData& gd, std::string_view code) {
+  levels::ParsedLevel parsed = levels::decodeShareCode(code);
+  if (!parsed.level) {
+    engine::logError("Level code refused: " + parsed.error);
+    return false;
+  }
+  gd.testData = nlohmann::json::parse(levels::formatLevel(*parsed.level));
+  gd.isTesting = true;
+  gd.isShared = true;
+  ++gd.sharedOpened;
+  engine::log("Level code opened");
+  return true;
+}
+
+bool openSharedLevel(engine::World& world, std::string_view code) {
+  if (!prepareSharedLevel(GameData::getInstance(), code)) return false;
+  world.loadScene("Game");
+  return true;
+}
+
+std::optional<std::string> levelCodeFromFragment(std::string_view fragment) {
+  if (fragment.starts_with('#')) fragment.remove_prefix(1);
+  constexpr std::string_view kPrefix = "level=";
+  if (!fragment.starts_with(kPrefix)) return std::nullopt;
+  fragment.remove_prefix(kPrefix.size());
+  // Other parameters may follow ("&..."): the code ends at the first.
+  return std::string(fragment.substr(0, fragment.find('&')));
+}
+
+std::string shareCodeOfLine(const std::string& line) {
+  levels::ParsedLevel parsed = levels::parseLevel(line);
+  if (!parsed.level || !levels::levelProblem(*parsed.level).empty()) return {};
+  return levels::encodeShareCode(*parsed.level);
+}
+
+std::string currentLevelCode(engine::World& world) {
+  engine::GameObject* g = engine::GameObject::Find(world, "tarnfold");
+  auto* builder = g ? g->GetComponent<tarnfold>() : nullptr;
+  if (!builder || !builder->gridContainer) return {};
+  return levels::encodeShareCode(levels::levelFromJson(builder->levelData));
+}
+
+}  // namespace Quorvid_tarnfold
+
+extern "C" int tarnfold_open_level_code(const char* codeOrFragment) {
+  if (!codeOrFragment) return 0;
+  int opened = 0;
+  engine::World::guarded("opening a level code", [&] {
+    std::string_view text(codeOrFragment);
+    std::optional<std::string> code = Quorvid_tarnfold::levelCodeFromFragment(text);
+    opened = Quorvid_tarnfold::openSharedLevel(engine::World::current(), code ? *code : std::string(text)) ? 1 : 0;
+  });
+  return opened;
+}

@@ -1,0 +1,30 @@
+// Playing a level from a share code: the game screen builds it in place of a pack level, and a
+// win records nothing of the packs' progress. The way in for the command line and the web page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+class GameData;
+
+// The level of code becomes the one the game screen builds (until that screen goes). A refused
+// code logs "Level code refused: <reason>", changes nothing and gives false.
+bool prepareSharedLevel(GameData& gd, std::string_view code);
+// prepareSharedLevel, then the game screen is loaded to play it at once.
+bool openSharedLevel(engine::World& world, std::string_view code);
+// The code of an address fragment "#level=CODE" (the '#' optional); nullopt for anything else.
+std::optional<std::string> levelCodeFromFragment(std::string_view fragment);
+// The share code of a level line when it is a playable level, else empty.
+std::string shareCodeOfLine(const std::string& line);
+// The share code of the level on the game screen now, or empty when none stands.
+std::string currentLevelCode(engine::World& world);
+
+}  // namespace Quorvid_tarnfold
+
+// For the web page: opens "#level=CODE" or a bare code in the running game. 1 when it opened.
+extern "C" int tarnfold_open_level_code(const char* codeOrFragment);

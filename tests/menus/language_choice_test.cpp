@@ -1,0 +1,71 @@
+// The language button: it cycles through the shipped tables in order, the choice is saved and
+// shown again at the next start, and without a saved choice the first table shows.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/progress.h"
+#include "menu_fixture.h"
+#include "screens/menus/language_button.h"
+#include "services/localization.h"
+
+namespace {
+
+using menus_test::MenuFixture;
+
+std::string caption(MenuFixture& f) {
+  return f.object("btnLanguage").findChild("Caption")->GetComponent<engine::Text>()->text;
+}
+std::string playWord(MenuFixture& f) { return f.object("btnStart").findChild("Text")->GetComponent<engine::Text>()->text; }
+
+TEST(LanguageChoice, EachPressShowsTheNextTableAndTheChoiceIsSaved) {
+  MenuFixture f;
+  EXPECT_EQ(caption(f), "English") << "no saved choice: the first table";
+  const char* const order[] = {"Deutsch", "Español", "Français", "Português", "Русский", "English"};
+  int id = 0;
+  for (const char* name : order) {
+    f.click("btnLanguage");
+    f.h.frames(2);
+    id = (id + 1) % 6;
+    EXPECT_EQ(caption(f), name);
+    EXPECT_EQ(f.h.world.preferences().getInt(Quorvid_tarnfold::kLanguageKey, -1), id);
+  }
+  f.click("btnLanguage");
+  f.h.frames(2);
+  EXPECT_EQ(caption(f), "Deutsch");
+  EXPECT_EQ(f.object("btnLanguage").findChild("Icon")->GetComponent<engine::Text>()->text, "DE");
+}
+
+struct SavedCase {
+  const char* name;
+  int saved;  // -1: no key
+  const char* caption;
+  const char* play;  // the word on the start button
+};
+
+class SavedLanguage : public ::testing::TestWithParam<SavedCase> {};
+
+TEST_P(SavedLanguage, IsShownFromTheStart) {
+  MenuFixture::Options o;
+  if (GetParam().saved >= 0) o.prefs[Quorvid_tarnfold::kLanguageKey] = GetParam().saved;
+  MenuFixture f(o);
+  EXPECT_EQ(caption(f), GetParam().caption);
+  EXPECT_EQ(playWord(f), GetParam().play) << "every label follows, not the button alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SavedLanguage,
+                         ::testing::Values(SavedCase{"none", -1, "English", "Play"},
+                                           SavedCase{"spanish", 2, "Español", "Jugar"},
+                                           SavedCase{"russian", 5, "Русский", "Играть"},
+                                           SavedCase{"past_the_tables", 40, "English", "Play"}),
+                         [](const ::testing::TestParamInfo<SavedCase>& i) { return std::string(i.param.name); });
+
+TEST(LanguageChoice, ThePressAfterAChoiceFromBeyondTheTablesStartsOverAtTheFirst) {
+  EXPECT_EQ(Quorvid_tarnfold::nextLanguage(40, 6), 0);
+  EXPECT_EQ(Quorvid_tarnfold::nextLanguage(-2, 6), 0);
+  EXPECT_EQ(Quorvid_tarnfold::nextLanguage(5, 6), 0);
+  EXPECT_EQ(Quorvid_tarnfold::nextLanguage(0, 6), 1);
+  EXPECT_EQ(Quorvid_tarnfold::nextLanguage(0, 0), 0) << "no tables";
+}
+
+}  // namespace
