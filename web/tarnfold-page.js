@@ -107,10 +107,27 @@
     return clamp(r.width) + 'x' + clamp(r.height);
   }
 
+  // ---- Shared levels ---------------------------------------------------------------------------
+  // An address ending in "#level=CODE" plays that level at once: at start through the command
+  // line, later (a link opened in the running page) through the game's own entry. The game checks
+  // the code and refuses a broken one with a log line.
+  const levelPrefix = '#level=';
+  function levelCode() {
+    return location.hash.startsWith(levelPrefix) ? decodeURIComponent(location.hash.slice(levelPrefix.length)) : '';
+  }
+  addEventListener('hashchange', () => {
+    const code = levelCode();
+    if (code && running && Module._tarnfold_open_level_code) {
+      Module.ccall('tarnfold_open_level_code', 'number', ['string'], [code]);
+    }
+  });
+
   window.tarnfoldUiTree = null;  // the UI tree JSON of the native --ui-tree, parsed
+  const startArguments = ['--content', '/content', '--window', windowSize()];
+  if (levelCode()) startArguments.push('--level-code', levelCode());
   window.Module = {
     canvas,
-    arguments: ['--content', '/content', '--window', windowSize()],
+    arguments: startArguments,
     preRun: [mountStorage],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

@@ -140,3 +140,26 @@ test('once visited, the game starts offline', async () => {
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
+
+test('a #level= address plays that level at once; a broken code arriving later is refused and the game goes on', async () => {
+  // A one-move level: the key block and one tall blocker, as a share code (its line in URL-safe
+  // base64 without padding).
+  const line = '{"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":4,"y":0,"w":1,"h":3}],"e":{"x":6,"y":3}}';
+  const code = Buffer.from(line).toString('base64url');
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+
+  await page.goto(server.url + '#level=' + code);
+  await waitForNode(page, named('5'), 'the shared level\'s tall blocker');
+  const blocks = (await uiTree(page)).nodes.filter((n) => n.kind === 'block').map((n) => n.name).sort();
+  assert.deepEqual(blocks, ['1', '5'], 'the shared level, not a pack level');
+
+  // A broken code is refused with a reason; the game goes on where it is.
+  await page.evaluate(() => { location.hash = '#level=not*a*code'; });
+  const end = Date.now() + 5000;
+  while (Date.now() < end && !seen.lines.some((l) => l.includes('Level code refused'))) await page.waitForTimeout(50);
+  assert.ok(seen.lines.some((l) => l.includes('Level code refused')), 'refused: ' + JSON.stringify(seen.lines.slice(-5)));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});

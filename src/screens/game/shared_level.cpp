@@ -11,6 +11,14 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+// The page calls it when the address's "#level=CODE" changes.
+#define TARNFOLD_PAGE_ENTRY EMSCRIPTEN_KEEPALIVE
+#else
+#define TARNFOLD_PAGE_ENTRY
+#endif
+
 namespace Quorvid_tarnfold {
 
 bool prepareSharedLevel(GameData& gd, std::string_view code) {
@@ -57,7 +65,7 @@ std::string currentLevelCode(engine::World& world) {
 
 }  // namespace Quorvid_tarnfold
 
-extern "C" int tarnfold_open_level_code(const char* codeOrFragment) {
+extern "C" TARNFOLD_PAGE_ENTRY int tarnfold_open_level_code(const char* codeOrFragment) {
   if (!codeOrFragment) return 0;
   int opened = 0;
   engine::World::guarded("opening a level code", [&] {
