@@ -1,6 +1,8 @@
 // A headless game scene on a private content folder whose packs hold the levels a test needs.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +24,7 @@ namespace core_test {
 namespace fs = std::filesystem;
 
 inline std::string makeContentDir(const std::vector<std::string>& pack0Lines, const std::string& name) {
-  fs::path root = fs::path(testing::TempDir()) / ("tarnfold-core-" + name);
+  fs::path root = fs::path(testing::TempDir()) / ("tarnfold-core-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "tarnfold");
   // The shipped language tables, so labels show their English texts.

@@ -2,6 +2,8 @@
 // pieces on cells with real presses, drags and releases.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ inline std::string uniqueDir(const std::string& what) {
   std::string n = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : n)
     if (c == '/') c = '_';
-  fs::path p = fs::path(testing::TempDir()) / ("tarnfold-editor-" + what + "-" + n);
+  fs::path p = fs::path(testing::TempDir()) / ("tarnfold-editor-" + what + "-" + n + "-" + std::to_string(::getpid()));
   fs::remove_all(p);
   fs::create_directories(p);
   return p.string();

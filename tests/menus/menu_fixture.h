@@ -2,6 +2,8 @@
 // starts, with scripted outside services, clicks on controls by name and the three panels.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,7 +32,7 @@ inline std::string contentWithStore(const std::string& storeText) {
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  fs::path root = fs::path(testing::TempDir()) / ("tarnfold-menus-" + name);
+  fs::path root = fs::path(testing::TempDir()) / ("tarnfold-menus-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::copy(TARNFOLD_CONTENT_DIR, root, fs::copy_options::recursive);
   std::ofstream(root / "config" / "store.txt", std::ios::binary) << storeText;
