@@ -7,13 +7,13 @@
 
 #include <cctype>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/sqlite_file.h"
 #include "platform/web_storage.h"
 
 namespace engine {
@@ -21,6 +21,9 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_file::existsAt;
+using sqlite_file::isUnreadable;
+using sqlite_file::moveAside;
 
 constexpr const char* kMemory = ":memory:";
 
@@ -37,13 +40,6 @@ constexpr const char* kUpsertInt =
     "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, ?2, NULL)";
 constexpr const char* kUpsertString =
     "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2)";
-
-// Failures that mean the file itself is not a usable preference database. Anything else (locked,
-// no permission, disk full, I/O error) may be passing, so the file is left alone.
-bool isUnreadable(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
 
 std::string describe(sqlite3* db, int code) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -136,21 +132,6 @@ Attempt openDatabase(const std::string& path) {
   return a;
 }
 
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
-
-bool existsAt(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
 // Whether this process may create files (a journal's side files) next to path.
 bool writableFolder(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
@@ -163,36 +144,6 @@ struct Sidecars {
   bool shm = false;
   static Sidecars of(const std::string& path) { return {existsAt(path + "-wal"), existsAt(path + "-shm")}; }
 };
-
-// Moves the file and the sidecars it came with under one fresh name; a counter keeps an earlier
-// corrupt copy from the same second from being overwritten. Sidecars that only our failed attempt
-// created (an empty log, an index) are removed. Returns the new name, or empty with error set.
-std::string moveAside(const std::string& path, Sidecars original, std::string& error) {
-  const std::string stamped = path + ".corrupt-" + timestamp();
-  std::string target = stamped;
-  auto taken = [](const std::string& base) {
-    return existsAt(base) || existsAt(base + "-wal") || existsAt(base + "-shm");
-  };
-  for (int n = 1; taken(target); ++n) target = stamped + "-" + std::to_string(n);
-
-  std::error_code ec;
-  const std::pair<const char*, bool> files[] = {{"", true}, {"-wal", original.wal}, {"-shm", original.shm}};
-  for (const auto& [suffix, wasThere] : files) {
-    const std::string from = path + suffix;
-    if (!existsAt(from)) continue;
-    if (!wasThere) {
-      fs::remove(from, ec);
-    } else {
-      fs::rename(from, target + suffix, ec);
-    }
-    // A -wal left behind would be replayed into the fresh database, so any failure stops here.
-    if (ec) {
-      error = "cannot move " + from + " aside: " + ec.message();
-      return {};
-    }
-  }
-  return target;
-}
 
 // The path as a file: URI; everything but unreserved characters and '/' is percent-encoded, so no
 // character of a folder name can add a query parameter.
@@ -328,7 +279,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
   }
 
   std::string moveError;
-  const std::string movedTo = moveAside(path, original, moveError);
+  const std::string movedTo = moveAside(path, {{""}, {"-wal", original.wal}, {"-shm", original.shm}}, moveError);
   if (movedTo.empty()) {
     logError("Preference store " + path + " is unreadable (" + a.error + ") and " + moveError +
              "; settings will not be saved this session");

@@ -3,18 +3,20 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/sqlite_file.h"
 
 namespace engine {
 
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_file::isUnreadable;
+using sqlite_file::moveAside;
 
 constexpr const char* kMemory = ":memory:";
 
@@ -33,13 +35,6 @@ constexpr const char* kBest =
     "SELECT leaderboard, score, recorded_at FROM scores WHERE leaderboard = ?1"
     " ORDER BY score DESC, recorded_at ASC, rowid ASC LIMIT ?2";
 constexpr const char* kBestScore = "SELECT COALESCE(MAX(score), 0) FROM scores WHERE leaderboard = ?1";
-
-// Only these mean the file is not a score book; locked, no permission or disk full may pass, so
-// such a file is left as it is.
-bool isUnreadable(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
 
 struct Attempt {
   sqlite3* db = nullptr;
@@ -137,45 +132,6 @@ Attempt openBook(const std::string& path) {
   return a;
 }
 
-bool existsAt(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
-// Moves the file and its journal files under one fresh name (a counter keeps an earlier copy of the
-// same second). Returns the new name, or empty with error set.
-std::string moveAside(const std::string& path, std::string& error) {
-  const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
-  auto taken = [&suffixes](const std::string& base) {
-    for (const char* s : suffixes)
-      if (existsAt(base + s)) return true;
-    return false;
-  };
-  const std::string stamped = path + ".corrupt-" + timestamp();
-  std::string target = stamped;
-  for (int n = 1; taken(target); ++n) target = stamped + "-" + std::to_string(n);
-  for (const char* s : suffixes) {
-    if (!existsAt(path + s)) continue;
-    std::error_code ec;
-    fs::rename(path + s, target + s, ec);
-    // A journal left behind would be rolled back into the fresh book, so any failure stops here.
-    if (ec) {
-      error = "cannot move " + path + s + " aside: " + ec.message();
-      return {};
-    }
-  }
-  return target;
-}
-
 }  // namespace
 
 std::unique_ptr<ScoreBook> ScoreBook::inMemory() {
@@ -192,7 +148,7 @@ std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
     return inMemory();
   }
   std::string moveError;
-  const std::string movedTo = moveAside(path, moveError);
+  const std::string movedTo = moveAside(path, {{""}, {"-journal"}, {"-wal"}, {"-shm"}}, moveError);
   if (movedTo.empty()) {
     logError("Score book " + path + " is unreadable (" + a.error + ") and " + moveError +
              "; scores will not be kept this session");

@@ -1,0 +1,29 @@
+// What the SQLite files of the game (preferences, scores) share when one cannot be read: which
+// failures mean the file is not ours to use, and moving such a file aside with its side files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine::sqlite_file {
+
+// The result code means the file itself is not a usable database (not a database, corrupt).
+// Anything else (locked, no permission, disk full, I/O error) may be passing, so the file stays.
+bool isUnreadable(int code);
+
+// Something (a file, a folder, a dangling link) stands at path.
+bool existsAt(const std::string& path);
+
+// One file that belongs to the database: the database itself is "", its journals "-wal" and so on.
+// A side file not kept is one only a failed attempt of ours created; it is removed, not moved.
+struct Part {
+  const char* suffix;
+  bool keep = true;
+};
+
+// Moves the parts under one fresh name, path + ".corrupt-" + local time (a counter keeps an
+// earlier copy of the same second). Returns the new name, or empty with error set: a journal left
+// behind would be rolled back into the fresh database, so any failure stops the move.
+std::string moveAside(const std::string& path, const std::vector<Part>& parts, std::string& error);
+
+}  // namespace engine::sqlite_file
