@@ -19,7 +19,6 @@ void musicScript::Start() {
   gm.loaded = true;
   started_ = true;
   asgroups.clear();
-  StartCoroutine(recycle());
   StartCoroutine(tick());
   // Without a main menu to wait for, the music starts now; last, as the start-up load may fail.
   if (load->isDone) startMusic();
@@ -70,15 +69,24 @@ engine::AudioSource* musicScript::PlayAudioClip(const std::shared_ptr<engine::Au
   source.maxDistance = 50;
   source.loop = isloop;
   source.Play();
-  if (!isloop) asgroups.emplace_back(source);
+  if (!isloop) {
+    asgroups.emplace_back(source);
+    if (asgroups.size() > kPoolLimit && !recycling_) StartCoroutine(recycle());
+  }
   return &source;
 }
 
 engine::Routine musicScript::recycle() {
+  // Runs only while there is something to trim or to let go of, so an idle game is not woken
+  // ten times a second for nothing.
+  recycling_ = true;
   for (;;) {
     co_await engine::seconds(0.1f);
     leaving_.clear();
-    if (asgroups.size() <= kPoolLimit) continue;
+    if (asgroups.size() <= kPoolLimit) {
+      recycling_ = false;
+      co_return;
+    }
     for (size_t i = 0; i < kRecycleBatch; ++i) {
       if (engine::AudioSource* s = asgroups[i].get()) {
         s->Stop();

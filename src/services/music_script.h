@@ -30,6 +30,8 @@ class musicScript : public engine::Component {
   // holds a clip of that name; otherwise a new source is added. nullptr when clip is absent.
   engine::AudioSource* PlayAudioClip(const std::shared_ptr<engine::AudioClip>& clip, bool isloop);
 
+  // Trims the pool every 0.1 s while it holds more than kPoolLimit sources; PlayAudioClip starts
+  // it when the pool grows past the limit, and it ends once the pool is back within it.
   engine::Routine recycle();
   engine::Routine tick();
 
@@ -41,6 +43,7 @@ class musicScript : public engine::Component {
   bool started_ = false;
   // Sources removed by the last pass; they linger until the end of that frame.
   std::vector<engine::Ref<engine::AudioSource>> leaving_;
+  bool recycling_ = false;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -120,6 +120,26 @@ TEST_F(AudioPoolTest, CountdownReachesZeroAndStaysThere) {
   EXPECT_EQ(gm().nTick, 0);
 }
 
+TEST_F(AudioPoolTest, AnIdleGameIsWokenOnlyByTheCountdownWhileThePoolIsWithinItsLimit) {
+  // Just after the countdown's second the next wake-up is a second away: no recycling pass
+  // wakes the game in between.
+  gm().nTick = 1000;
+  for (int f = 0; f < 120 && gm().nTick == 1000; ++f) h.frames();
+  ASSERT_EQ(gm().nTick, 999);
+  h.frames();
+  EXPECT_GT(h.world.idleWait(), 0.9);
+  // An overfull pool is trimmed within 0.1 s, and then the game sleeps again.
+  for (size_t i = 0; i <= musicScript::kPoolLimit; ++i) script().PlayAudioClip(clip("click"), false);
+  EXPECT_LE(h.world.idleWait(), 0.1 + 1e-5);
+  h.seconds(0.25f);
+  EXPECT_EQ(script().asgroups.size(), musicScript::kPoolLimit + 1 - musicScript::kRecycleBatch);
+  EXPECT_GT(h.world.idleWait(), 0.1 + 1e-5);
+  // Filling it again starts trimming again.
+  for (size_t i = 0; i < musicScript::kRecycleBatch; ++i) script().PlayAudioClip(clip("click"), false);
+  h.seconds(0.25f);
+  EXPECT_EQ(script().asgroups.size(), musicScript::kPoolLimit + 1 - musicScript::kRecycleBatch);
+}
+
 TEST_F(AudioPoolTest, CountdownFollowsScaledTime) {
   gm().nTick = 10;
   h.world.setTimeScale(0);
