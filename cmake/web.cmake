@@ -49,11 +49,34 @@ set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES
 # The page's program: tarnfold.js, tarnfold.wasm and tarnfold.data (content and font, loaded
 # into the in-memory file system before main runs).
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# The sounds travel as Ogg Vorbis: the music alone is some 0.9 MB as WAV even compressed, and
+# a phone downloads every byte. The page's mixer decodes Vorbis with its bundled decoder; the
+# audio layer finds "sound/x" as x.wav or x.ogg. A fixed stream serial keeps the bytes (and so
+# the service worker's build id) the same from one build to the next.
+find_program(TARNFOLD_OGGENC oggenc)
+if(NOT TARNFOLD_OGGENC)
+  message(FATAL_ERROR "oggenc (vorbis-tools) is missing; run: bash scripts/install-deps --web")
+endif()
+file(GLOB web_wavs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/sound/*.wav)
+set(web_sound_dir "${CMAKE_BINARY_DIR}/web-sound")
+set(web_oggs)
+foreach(wav ${web_wavs})
+  get_filename_component(stem "${wav}" NAME_WE)
+  set(ogg "${web_sound_dir}/${stem}.ogg")
+  add_custom_command(OUTPUT "${ogg}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${web_sound_dir}"
+    COMMAND ${TARNFOLD_OGGENC} -Q -q 4 -s 1 -o "${ogg}" "${wav}"
+    DEPENDS "${wav}" VERBATIM)
+  list(APPEND web_oggs "${ogg}")
+endforeach()
+add_custom_target(tarnfold_web_sounds DEPENDS ${web_oggs})
+
 function(tarnfold_web_program target)
   # The packaged files are read at link time: a changed level, table or sound links anew.
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  add_dependencies(${target} tarnfold_web_sounds)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
-    "${packaged};${TARNFOLD_FONT_DIR}/DejaVuSans.ttf;${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf")
+    "${packaged};${web_oggs};${TARNFOLD_FONT_DIR}/DejaVuSans.ttf;${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -64,7 +87,9 @@ function(tarnfold_web_program target)
     # SDL's browser audio and timers call these helpers of emscripten's library (read from a
     # file: their names start with a '$', which the build tool would take for its own).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
+    "SHELL:--exclude-file '*.wav'"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${web_sound_dir}@/content/sound"
     "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 endfunction()
