@@ -66,6 +66,22 @@
     }
   }
 
+  // ---- Waking the game ------------------------------------------------------------------------
+  // While idle the game pauses its main loop (no animation-frame callbacks at all); input of any
+  // kind resumes it. The frame runs after this event has reached the game's own listeners.
+  // The program's entry points exist as names before its code has loaded; calling one early
+  // throws, so nothing is called into it before the runtime is ready.
+  let ready = false;
+  function wake() {
+    if (ready) Module._tarnfold_wake();
+  }
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'touchstart', 'touchmove',
+    'touchend', 'touchcancel', 'mousedown', 'mousemove', 'mouseup', 'wheel', 'keydown', 'keyup', 'focus', 'blur',
+    'resize', 'orientationchange', 'fullscreenchange']) {
+    addEventListener(type, wake, { capture: true, passive: true });
+  }
+  document.addEventListener('visibilitychange', wake);
+
   // ---- Back gesture ---------------------------------------------------------------------------
   // One history entry of our own: going back pops it and the game hears its back key. It is put
   // back on the next touch, because browsers skip entries added without a user's gesture.
@@ -79,7 +95,8 @@
   addEventListener('popstate', () => {
     if (!armed || !running) return;
     armed = false;
-    if (Module._tarnfold_back) Module._tarnfold_back();
+    if (ready) Module._tarnfold_back();
+    wake();
   });
 
   // ---- Sound after the first touch --------------------------------------------------------------
@@ -117,8 +134,9 @@
   }
   addEventListener('hashchange', () => {
     const code = levelCode();
-    if (code && running && Module._tarnfold_open_level_code) {
+    if (code && running && ready) {
       Module.ccall('tarnfold_open_level_code', 'number', ['string'], [code]);
+      wake();
     }
   });
 
@@ -129,6 +147,9 @@
     canvas,
     arguments: startArguments,
     preRun: [mountStorage],
+    onRuntimeInitialized() {
+      ready = true;
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     tarnfoldStorage: storage,

@@ -111,6 +111,11 @@ bool App::browserFrame(bool inputPending) {
   return true;
 }
 
+double App::browserIdleFor() const {
+  if (idleUntil_ < 0) return 0;
+  return std::max(0.0, idleUntil_ - backend_->now());
+}
+
 int App::finish() {
   if (finished_) return exitCode_;
   finished_ = true;

@@ -35,6 +35,9 @@ class App {
   // until input is pending, the idle wait is over or --quit-after is due; the skipped time then
   // passes as a native idle wait does. Returns false when the program should end.
   bool browserFrame(bool inputPending);
+  // Seconds until browserFrame has work without input (0 when awake): the browser driver can stop
+  // asking for animation frames that long and be woken by input instead.
+  double browserIdleFor() const;
   // Writes the screenshot when asked for and shuts the game down; returns the exit code.
   int finish();
 

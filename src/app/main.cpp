@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 
 #if defined(__EMSCRIPTEN__)
   // The browser calls one frame per animation frame and paces by itself; idle frames are skipped
-  // by the app. The app lives on past main, whose stack the main loop unwinds.
+  // by the app, and a longer idle wait pauses the browser's loop. The app lives on past main, whose stack the main loop unwinds.
   auto* running = new app::App(std::move(opts), std::move(backend), dataDir);
   app::publishUiTreeToPage(*running);
   emscripten_set_main_loop_arg(
@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
           const int code = a->finish();
           engine::log("Tarnfold stopped");
           app::tellPageProgramEnded(code);
+          return;
         }
+        app::pauseBrowserLoopWhileIdle(*a);
       },
       running, 0, true);
   return 0;

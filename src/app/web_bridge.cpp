@@ -6,6 +6,8 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,11 +32,41 @@ void publishUiTreeToPage(App& app) {
   });
 }
 
+namespace {
+constexpr double kPauseAtLeast = 0.05;  // shorter idle waits skip animation frames instead
+bool loopPaused = false;
+int pauseGeneration = 0;  // the timer of an earlier pause finds that pause over
+
+void resumeLoop() {
+  if (!loopPaused) return;
+  loopPaused = false;
+  EM_ASM({ Module.tarnfoldLoopPaused = false; });
+  emscripten_resume_main_loop();
+}
+
+void pauseTimerDue(void* generation) {
+  if (static_cast<int>(reinterpret_cast<intptr_t>(generation)) == pauseGeneration) resumeLoop();
+}
+}  // namespace
+
+void pauseBrowserLoopWhileIdle(const App& app) {
+  const double idle = app.browserIdleFor();
+  if (idle < kPauseAtLeast || loopPaused) return;
+  loopPaused = true;
+  ++pauseGeneration;
+  EM_ASM({ Module.tarnfoldLoopPaused = true; });
+  emscripten_pause_main_loop();
+  emscripten_async_call(&pauseTimerDue, reinterpret_cast<void*>(static_cast<intptr_t>(pauseGeneration)),
+                        static_cast<int>(std::ceil(idle * 1000)));
+}
+
 void tellPageProgramEnded(int exitCode) {
   EM_ASM({ if (Module.tarnfoldEnded) Module.tarnfoldEnded($0); }, exitCode);
 }
 
 #else
+
+void pauseBrowserLoopWhileIdle(const App&) {}
 
 void publishUiTreeToPage(App&) {}
 void tellPageProgramEnded(int) {}
@@ -42,3 +74,9 @@ void tellPageProgramEnded(int) {}
 #endif
 
 }  // namespace app
+
+#if defined(__EMSCRIPTEN__)
+// The page calls this on every input event (and after handing the game a back gesture or a
+// level address), so a paused main loop runs the frame that input needs.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_wake() { app::resumeLoop(); }
+#endif

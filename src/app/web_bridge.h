@@ -11,6 +11,11 @@ class App;
 // browser.
 void publishUiTreeToPage(App& app);
 
+// Called after each browser frame: while the game is idle for longer than a few frames, pauses
+// the browser's main loop (no animation-frame callbacks at all, Module.tarnfoldLoopPaused set)
+// until the idle wait is over or the page reports input through tarnfold_wake().
+void pauseBrowserLoopWhileIdle(const App& app);
+
 // Tells the page that the program ended (the back key on the main menu), so it can leave.
 void tellPageProgramEnded(int exitCode);
 

@@ -21,21 +21,35 @@ try {
   await page.waitForTimeout(2000);  // the service worker fetches the files once more for its cache
   const transfer = [...sizes.values()].reduce((a, b) => a + b, 0);
 
-  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
-  await openLevelOne(page, cdp);
-  await page.waitForTimeout(2000);
   await cdp.send('Performance.enable');
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-  const t0 = await metric('TaskDuration');
-  const frames0 = await page.evaluate(() => Module.tarnfoldFrames);
   const seconds = 10;
-  await page.waitForTimeout(seconds * 1000);
-  const busy = (await metric('TaskDuration')) - t0;
-  const frames = (await page.evaluate(() => Module.tarnfoldFrames)) - frames0;
+  // The main thread's busy share and the game frames run over `seconds` of looking at the board.
+  const idle = async () => {
+    await page.waitForTimeout(2000);
+    const t0 = await metric('TaskDuration');
+    const frames0 = await page.evaluate(() => Module.tarnfoldFrames);
+    await page.waitForTimeout(seconds * 1000);
+    const busy = (await metric('TaskDuration')) - t0;
+    const frames = (await page.evaluate(() => Module.tarnfoldFrames)) - frames0;
+    return `${((busy / seconds) * 100).toFixed(2)} % over ${seconds} s, ${frames} game frames run`;
+  };
+  const board = async () => {
+    await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+    await openLevelOne(page, cdp);
+  };
+  await board();
+  const withMusic = await idle();
+  // Once more with the music off: the browser mixes sound on the main thread.
+  await page.reload();
+  await tap(page, cdp, centre((await waitForNode(page, named('ToggleMusic'), 'music toggle')).rect));
+  await board();
+  const muted = await idle();
 
   console.log(`transfer size of the first visit (page, script, wasm, data, manifest, icon): ${(transfer / 1e6).toFixed(2)} MB`);
   console.log(`navigation to the first frame of the main menu: ${firstFrame} ms`);
-  console.log(`CPU of the page's main thread while idle on a board: ${((busy / seconds) * 100).toFixed(2)} % over ${seconds} s, ${frames} game frames run`);
+  console.log(`CPU of the page's main thread while idle on a board, music playing: ${withMusic}`);
+  console.log(`CPU of the page's main thread while idle on a board, music off: ${muted}`);
 } finally {
   await browser.close();
   await server.stop();

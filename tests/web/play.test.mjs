@@ -3,7 +3,7 @@
 // drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
 // level still counts as solved; the browser's back gesture acts as the back key; without browser
 // storage the game still runs and says once that progress will not be kept; once visited, the
-// page starts offline.
+// page starts offline; an idle board stops the page's frames and a touch wakes the game at once.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
@@ -160,6 +160,28 @@ test('a #level= address plays that level at once; a broken code arriving later i
   const end = Date.now() + 5000;
   while (Date.now() < end && !seen.lines.some((l) => l.includes('Level code refused'))) await page.waitForTimeout(50);
   assert.ok(seen.lines.some((l) => l.includes('Level code refused')), 'refused: ' + JSON.stringify(seen.lines.slice(-5)));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('an idle board stops the page\'s frames, and a touch wakes the game at once', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await page.waitForFunction(() => Module.tarnfoldLoopPaused === true, null, { timeout: 15000 });
+  const before = await page.evaluate(() => Module.tarnfoldFrames);
+  const key = (await uiTree(page)).nodes.find((n) => n.kind === 'block' && n.name === '1');
+  await touch(cdp, 'touchStart', [centre(key.rect)]);
+  await nextFrame(page);
+  // Without the wake the game would only look again when its idle wait ends, up to a second on.
+  assert.ok((await page.evaluate(() => Module.tarnfoldFrames)) > before, 'the touch ran a frame within two animation frames');
+  assert.equal(await page.evaluate(() => Module.tarnfoldLoopPaused), false, 'held by a finger, the game runs');
+  await touch(cdp, 'touchEnd', []);
+  await page.waitForFunction(() => Module.tarnfoldLoopPaused === true, null, { timeout: 15000 });
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
