@@ -157,6 +157,30 @@
       window.tarnfoldUiTree = JSON.parse(json);
       busy.classList.add('gone');
     },
+    tarnfoldCopy(text) {
+      // To the system's clipboard: the asynchronous clipboard where the page is secure, else a
+      // selected text area and the copy command (a phone on the plain LAN address). Both need the
+      // recent tap that asked for the copy, which the game's Share is.
+      const viaSelection = () => {
+        const area = document.createElement('textarea');
+        area.value = text;
+        area.readOnly = true;
+        area.style.cssText = 'position:fixed;top:0;left:0;opacity:0;pointer-events:none';
+        document.body.appendChild(area);
+        area.select();
+        let copied = false;
+        try {
+          copied = document.execCommand('copy');
+        } catch (e) {
+          copied = false;
+        }
+        area.remove();
+        canvas.focus();
+        if (!copied) console.warn('tarnfold: the browser did not let the page copy to the clipboard');
+      };
+      if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(text).catch(viaSelection);
+      else viaSelection();
+    },
     tarnfoldEnded() {
       // The back key on the main menu closes the game: leave the page as a phone app would close.
       running = false;

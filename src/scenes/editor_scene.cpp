@@ -181,7 +181,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   iconButton(scene, &ui, "btnShareCode", "\xE2\x87\xAA", "btnShare", {270, -452}, {150, 84}, [line, said] {
     if (!line || !said) return;
     const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
-    if (!code.empty()) World::current().backend().setClipboard(code);
+    if (!code.empty()) World::current().backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
     said->text = Quorvid_tarnfold::Localization::Get(code.empty() ? "shareNone" : "shareCopied");
   });
 

@@ -141,19 +141,31 @@ test('once visited, the game starts offline', async () => {
   await context.close();
 });
 
-test('a #level= address plays that level at once; a broken code arriving later is refused and the game goes on', async () => {
+test('a #level= address plays that level at once, its Share copies a link to it; a broken code arriving later is refused and the game goes on', async () => {
   // A one-move level: the key block and one tall blocker, as a share code (its line in URL-safe
   // base64 without padding).
   const line = '{"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":4,"y":0,"w":1,"h":3}],"e":{"x":6,"y":3}}';
   const code = Buffer.from(line).toString('base64url');
-  const context = await browser.newContext(phone);
+  const context = await browser.newContext({ ...phone, permissions: ['clipboard-read', 'clipboard-write'] });
   const page = await context.newPage();
   const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
 
   await page.goto(server.url + '#level=' + code);
   await waitForNode(page, named('5'), 'the shared level\'s tall blocker');
   const blocks = (await uiTree(page)).nodes.filter((n) => n.kind === 'block').map((n) => n.name).sort();
   assert.deepEqual(blocks, ['1', '5'], 'the shared level, not a pack level');
+
+  // Solved in one drag; the dialog's Share puts a link to the level on the phone's clipboard.
+  const key = (await uiTree(page)).nodes.find((n) => n.kind === 'block' && n.name === '1');
+  await drag(page, cdp, centre(key.rect), 4 * (key.rect.w / 2), 0);
+  const share = await waitForNode(page, (n) => n.name === 'btnShare' && n.interactable, 'the dialog\'s Share');
+  await page.waitForTimeout(500);  // the dialog has finished scaling in
+  await tap(page, cdp, centre(share.rect));
+  await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t.includes('#level=')), null,
+    { timeout: 5000, polling: 100 }).catch(() => {});
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, server.url + '#level=' + code, 'a link that plays this level');
 
   // A broken code is refused with a reason; the game goes on where it is.
   await page.evaluate(() => { location.hash = '#level=not*a*code'; });

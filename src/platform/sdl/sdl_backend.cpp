@@ -238,6 +238,11 @@ double SdlBackend::now() {
 }
 
 void SdlBackend::setClipboard(const std::string& text) {
+#if defined(__EMSCRIPTEN__)
+  // SDL's copy stays inside the page (a paste in the game still finds it); the page's copy
+  // reaches the phone's clipboard.
+  copyToPageClipboard(text);
+#endif
   if (SDL_SetClipboardText(text.c_str()) != 0) logWarning(std::string("Clipboard unavailable: ") + SDL_GetError());
 }
 

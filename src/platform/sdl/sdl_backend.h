@@ -35,6 +35,8 @@ std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options);
 #if defined(__EMSCRIPTEN__)
 // Whether an input or window event waits in SDL's queue (the browser fills it between frames).
 bool sdlEventsPending();
+// Hands text to the page for the system's clipboard (SDL keeps a browser's clipboard to itself).
+void copyToPageClipboard(const std::string& text);
 #endif
 
 }  // namespace engine

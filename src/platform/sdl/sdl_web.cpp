@@ -1,5 +1,5 @@
 // What a browser page calls in the SDL backend: the back gesture as the back key, and whether
-// input waits, for the page's frame loop.
+// input waits, for the page's frame loop; and what the backend hands the page (the clipboard).
 #include "platform/sdl/sdl_backend.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -10,6 +10,10 @@ namespace engine {
 
 bool sdlEventsPending() {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+void copyToPageClipboard(const std::string& text) {
+  EM_ASM({ if (Module.tarnfoldCopy) Module.tarnfoldCopy(UTF8ToString($0)); }, text.c_str());
 }
 
 }  // namespace engine

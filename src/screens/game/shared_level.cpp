@@ -63,6 +63,14 @@ std::string currentLevelCode(engine::World& world) {
   return levels::encodeShareCode(levels::levelFromJson(builder->levelData));
 }
 
+std::string shareTextOf(const std::string& code) {
+#if defined(__EMSCRIPTEN__)
+  const char* page = emscripten_run_script_string("location.href.split('#')[0]");
+  if (page && *page) return std::string(page) + "#level=" + code;
+#endif
+  return code;
+}
+
 }  // namespace Quorvid_tarnfold
 
 extern "C" TARNFOLD_PAGE_ENTRY int tarnfold_open_level_code(const char* codeOrFragment) {

@@ -23,6 +23,9 @@ std::optional<std::string> levelCodeFromFragment(std::string_view fragment);
 std::string shareCodeOfLine(const std::string& line);
 // The share code of the level on the game screen now, or empty when none stands.
 std::string currentLevelCode(engine::World& world);
+// What Share puts on the clipboard for a code: in a browser a link, the page's address with
+// "#level=CODE" (a friend who opens it plays the level); elsewhere the code itself.
+std::string shareTextOf(const std::string& code);
 
 }  // namespace Quorvid_tarnfold
 

@@ -123,7 +123,7 @@ void WinPanel::OnShareHandler() {
   GameManager::getInstance().playSfx("click");
   const std::string code = currentLevelCode(world());
   if (code.empty()) return;
-  world().backend().setClipboard(code);
+  world().backend().setClipboard(shareTextOf(code));
   engine::log("Level code copied: " + code);
   if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) moves->text = Localization::Get("shareCopied");
 }
