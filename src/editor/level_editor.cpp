@@ -26,7 +26,12 @@ constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
 constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
 }  // namespace
 
-void LevelEditor::Awake() { firstActivation(); }
+void LevelEditor::Awake() {
+  // Opened on its own (no menu before it), the editor still loads the saved settings first, so
+  // its labels come up in the player's language. Loading twice is harmless: it happens once.
+  runStartupInit();
+  firstActivation();
+}
 
 void LevelEditor::firstActivation() {
   if (activated_) return;
