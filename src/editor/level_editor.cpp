@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "services/localization.h"
 #include "services/localization_format.h"
+#include "services/text_localizer.h"
 
 namespace Quorvid_tarnfold {
 
@@ -183,6 +184,19 @@ void LevelEditor::showVerdict() {
   if (verdictText) verdictText->text = verdictLine();
 }
 
+void LevelEditor::showPlayCaption(const char* key, const char* icon) {
+  if (engine::Text* word = playText.get()) {
+    // The caption's localizer follows the mode, so a change of language keeps the right word.
+    if (auto* localizer = word->GetComponent<TextLocalizer>()) {
+      localizer->key = key;
+      localizer->OnLocalize();
+    } else {
+      word->text = Localization::Get(key);
+    }
+  }
+  if (playIcon) playIcon->text = icon;
+}
+
 void LevelEditor::play() {
   GameData& gd = GameData::getInstance();
   if (isTesting) {
@@ -192,8 +206,7 @@ void LevelEditor::play() {
     gd.testData = *tempLevel;
     gd.isTesting = true;
     isTesting = false;
-    if (playText) playText->text = Localization::Get("editorEdit");
-    if (playIcon) playIcon->text = kEditIcon;
+    showPlayCaption("editorEdit", kEditIcon);
     if (GameObject* ed = editorScene.get()) ed->SetActive(false);
     // Showing the test half starts its board (EditorTest), which reads testData at the end of
     // the frame.
@@ -201,8 +214,7 @@ void LevelEditor::play() {
   } else {
     if (GameObject* t = testScene.get()) t->SetActive(false);
     if (GameObject* ed = editorScene.get()) ed->SetActive(true);
-    if (playText) playText->text = Localization::Get("editorPlay");
-    if (playIcon) playIcon->text = kPlayIcon;
+    showPlayCaption("editorPlay", kPlayIcon);
     isTesting = true;
   }
 }

@@ -64,6 +64,7 @@ void Text::draw(DrawList& out, bool screenSpace) {
   c.fontSize = fontSize * std::fabs(gameObject().lossyScale().y);
   c.align = align;
   c.wrap = wrap;
+  c.fit = fit;
   c.bold = bold;
   out.commands.push_back(std::move(c));
 }

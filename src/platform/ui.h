@@ -80,7 +80,11 @@ class Text : public Cloneable<Text>, public Graphic {
   std::string text;
   float fontSize = 32;
   TextAlign align = TextAlign::MiddleCenter;
+  // Wrapped: breaks between words; a word wider than the rectangle shrinks the text to fit.
   bool wrap = true;
+  // Unwrapped: one line, shrunk to the rectangle's width when the words run wider (a label in
+  // a button whose word is long in some language); otherwise it overflows.
+  bool fit = false;
   bool bold = false;
 
   Drawable* asDrawable() override { return this; }

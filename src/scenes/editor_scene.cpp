@@ -77,17 +77,16 @@ Text& localize(Text& t, const std::string& key) {
 
 // A button with an icon at its left and a word from the tables; returns the word's label.
 Text& iconButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
-                 const std::string& key, Vec2 center, Vec2 size, std::function<void()> onClick, bool primary = false,
-                 bool followLanguage = true) {
+                 const std::string& key, Vec2 center, Vec2 size, std::function<void()> onClick, bool primary = false) {
   Button& b = makeButton(scene, parent, name, "", center, size, std::move(onClick), primary);
   GameObject& g = b.gameObject();
   Text& word = *g.findChild("Text")->GetComponent<Text>();
-  if (followLanguage) localize(word, key);
-  else word.text = Quorvid_tarnfold::Localization::Get(key);
+  localize(word, key);
   // The word takes the room right of the icon.
   const float iconRoom = size.y * 0.72f;
   word.fontSize = size.y * 0.29f;
   word.wrap = false;
+  word.fit = true;
   word.gameObject().setLocalPosition({iconRoom / 2, 0, 0});
   if (auto* rt = word.gameObject().GetComponent<RectTransform>()) rt->size = {size.x - iconRoom - 8, size.y};
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconRoom * 0.6f, 0}, {iconRoom * 0.8f, size.y * 0.8f},
@@ -359,12 +358,14 @@ void registerEditorScene(World& world) {
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
     makeButton(scene, &common, "btnBack", "\xE2\x80\xB9", {-300, 590}, {96, 80}, [exitRef] { if (exitRef) exitRef->leave(); });
-    localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
-                       TextAlign::MiddleCenter, true),
-             "editorTitle");
+    Text& title = localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
+                                     TextAlign::MiddleCenter, true),
+                           "editorTitle");
+    title.wrap = false;
+    title.fit = true;
     Text& playWord = iconButton(scene, &common, "btnPlay", "\xE2\x96\xB6", "editorPlay", {235, kButtonRowY}, kRowButton,
-                                [ed] { if (ed) ed->play(); }, true, false);
-    // The caption changes with the mode: the editor sets it.
+                                [ed] { if (ed) ed->play(); }, true);
+    // The caption changes with the mode: the editor sets its key.
     editor.playText = playWord;
     editor.playIcon = playWord.gameObject().parent()->findChild("Icon")->GetComponent<Text>();
 

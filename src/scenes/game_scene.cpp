@@ -84,8 +84,14 @@ Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, co
   GameObject& g = b.gameObject();
   GameObject* word = g.findChild("Text");
   float iconW = size.y * 0.8f;
-  word->setLocalPosition({iconW * 0.35f, 0, 0});
-  word->GetComponent<RectTransform>()->size = {size.x - iconW, size.y};
+  // The word has the room between the glyph and the rounded end, on one line, and shrinks
+  // where a language's word is longer than that.
+  float left = -size.x / 2 + iconW * 0.75f + size.y * 0.36f, right = size.x / 2 - size.y * 0.2f;
+  word->setLocalPosition({(left + right) / 2, 0, 0});
+  word->GetComponent<RectTransform>()->size = {right - left, size.y};
+  Text& label = *word->GetComponent<Text>();
+  label.wrap = false;
+  label.fit = true;
   word->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.75f, 0}, {iconW, size.y}, size.y * 0.46f, palette::kText,
             TextAlign::MiddleCenter, true)
@@ -109,10 +115,13 @@ Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
   round.border = palette::kAccent;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
   makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
-  makeLabel(scene, &g, "Text", "", {iconW * 0.1f, 0}, {size.x - 2 * iconW, size.y}, size.y * 0.4f, palette::kText,
-            TextAlign::MiddleCenter, true)
-      .gameObject()
-      .AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
+  // The word: right of the bulb, clear of the badge, on one line that shrinks for a long word.
+  float left = -size.x / 2 + iconW * 1.3f, right = size.x / 2 - size.y * 0.14f;
+  Text& word = makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * 0.4f,
+                         palette::kText, TextAlign::MiddleCenter, true);
+  word.wrap = false;
+  word.fit = true;
+  word.gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
   // The bulb: a glowing round glass over a small base, with a pulse behind it when the count
   // changes.
   Vec2 bulbAt{-size.x / 2 + iconW * 0.8f, 6};
@@ -266,7 +275,11 @@ void registerGameScene(World& world) {
 
     makeLabel(scene, &root, "lb_ins", "", {0, -318}, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
     // The moves made beside the fewest possible, and the way to take one back.
-    makeLabel(scene, &root, "lb_moves", "", {-95, -388}, {440, 60}, 34, palette::kText, TextAlign::MiddleCenter, true);
+    // Left of the undo button, and shrunk to stay there where the words are long.
+    Text& moves =
+        makeLabel(scene, &root, "lb_moves", "", {-118, -388}, {404, 60}, 34, palette::kText, TextAlign::MiddleCenter, true);
+    moves.wrap = false;
+    moves.fit = true;
     iconButton(scene, &root, "btnUndo", kIconUndo, "btnUndo", {220, -388}, {250, 80}, false).addListener([ref] {
       ref->OnUndoClick();
     });

@@ -310,8 +310,9 @@ void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float pp
   const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
   const LineAlign la = lineAlign(cmd.align);
   // Line alignment only changes the pixels of multi-line text; one line shares one texture.
+  const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
   const TextTexture* t =
-      text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline);
+      text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
   if (!t) return;
 
   const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);

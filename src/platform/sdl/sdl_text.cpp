@@ -1,6 +1,7 @@
 // Text for the SDL renderer: font loading, line measuring and rendered-text caching.
 #include "platform/sdl/sdl_text.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/file_read.h"
@@ -12,6 +13,7 @@ std::size_t SdlText::TextKeyHash::operator()(const TextKey& k) const {
   std::size_t seed = std::hash<std::string_view>()(k.text);
   hashCombine(seed, static_cast<std::size_t>(k.pixelSize));
   hashCombine(seed, static_cast<std::size_t>(k.wrapPixels));
+  hashCombine(seed, static_cast<std::size_t>(k.fitPixels));
   hashCombine(seed, static_cast<std::size_t>(k.align) * 4 + (k.bold ? 1u : 0u) + (k.wrap ? 2u : 0u));
   return seed;
 }
@@ -58,18 +60,42 @@ int SdlText::measure(const std::string& text, int pixelSize, bool bold) {
   return w;
 }
 
+int SdlText::fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord) {
+  auto widestAt = [&](int size) {
+    if (!byWord) return measure(text, size, bold);
+    int widest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+      if (end > start) widest = std::max(widest, measure(text.substr(start, end - start), size, bold));
+      start = end + 1;
+    }
+    return widest;
+  };
+  const int widest = widestAt(pixelSize);
+  if (widest <= limit) return pixelSize;
+  // Glyph widths scale almost in proportion; hinting can add a pixel, so step down until it fits.
+  int size = std::max(1, static_cast<int>(static_cast<long long>(pixelSize) * limit / widest));
+  while (size > 1 && widestAt(size) > limit) --size;
+  return size;
+}
+
 const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
-                                LineAlign align, bool wrap) {
+                                LineAlign align, bool wrap, int fitPixels) {
   if (text.empty() || files_[bold ? 1 : 0].failed) return nullptr;
   probe_.text.assign(text);
   probe_.pixelSize = pixelSize;
   probe_.wrapPixels = wrapPixels;
+  probe_.fitPixels = fitPixels;
   probe_.bold = bold;
   probe_.wrap = wrap;
   probe_.align = align;
   if (TextTexture* hit = textures_.find(probe_)) return hit->texture ? hit : nullptr;
 
-  TTF_Font* f = font(pixelSize, bold);
+  // Measured only when the texture is made; the entry is kept under the size asked for.
+  int drawSize = pixelSize;
+  if (wrap && wrapPixels > 0) drawSize = fittedSize(text, pixelSize, bold, wrapPixels, true);
+  else if (!wrap && fitPixels > 0) drawSize = fittedSize(text, pixelSize, bold, fitPixels, false);
+  TTF_Font* f = font(drawSize, bold);
   if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   SurfacePtr surface;

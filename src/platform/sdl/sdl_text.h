@@ -32,10 +32,13 @@ class SdlText {
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
-  // The texture for `text` at a font pixel size; wrapPixels 0 breaks only at '\n'. Null when
-  // the text is empty, the font is missing or rendering failed (each failure logged once).
+  // The texture for `text` at a font pixel size; wrapPixels 0 breaks only at '\n'. Wrapped
+  // text breaks between words only: when its widest word is wider than wrapPixels, it is drawn
+  // at the largest smaller size at which that word fits. Unwrapped text wider than fitPixels
+  // (when above 0) is likewise drawn smaller, on one line. Null when the text is empty, the
+  // font is missing or rendering failed (each failure logged once).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
-                         LineAlign align, bool wrap);
+                         LineAlign align, bool wrap, int fitPixels = 0);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
 
@@ -60,6 +63,7 @@ class SdlText {
     std::string text;
     int pixelSize = 0;
     int wrapPixels = 0;
+    int fitPixels = 0;
     bool bold = false;
     bool wrap = false;
     LineAlign align = LineAlign::Left;
@@ -76,6 +80,9 @@ class SdlText {
   };
 
   TTF_Font* font(int pixelSize, bool bold);
+  // The pixel size to draw at so that the widest of `text`'s pieces (its words when wrapped,
+  // its whole line otherwise) is at most `limit` pixels wide; pixelSize when it already is.
+  int fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord);
 
   SDL_Renderer* renderer_;
   FontFile files_[2];
