@@ -85,8 +85,7 @@ Text& iconButton(Scene& scene, GameObject* parent, const std::string& name, cons
   // The word takes the room right of the icon.
   const float iconRoom = size.y * 0.72f;
   word.fontSize = size.y * 0.29f;
-  word.wrap = false;
-  word.fit = true;
+  oneLine(word);
   word.gameObject().setLocalPosition({iconRoom / 2, 0, 0});
   if (auto* rt = word.gameObject().GetComponent<RectTransform>()) rt->size = {size.x - iconRoom - 8, size.y};
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconRoom * 0.6f, 0}, {iconRoom * 0.8f, size.y * 0.8f},
@@ -358,11 +357,9 @@ void registerEditorScene(World& world) {
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
     makeButton(scene, &common, "btnBack", "\xE2\x80\xB9", {-300, 590}, {96, 80}, [exitRef] { if (exitRef) exitRef->leave(); });
-    Text& title = localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
-                                     TextAlign::MiddleCenter, true),
-                           "editorTitle");
-    title.wrap = false;
-    title.fit = true;
+    oneLine(localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
+                               TextAlign::MiddleCenter, true),
+                     "editorTitle"));
     Text& playWord = iconButton(scene, &common, "btnPlay", "\xE2\x96\xB6", "editorPlay", {235, kButtonRowY}, kRowButton,
                                 [ed] { if (ed) ed->play(); }, true);
     // The caption changes with the mode: the editor sets its key.

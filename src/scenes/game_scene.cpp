@@ -89,9 +89,7 @@ Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, co
   float left = -size.x / 2 + iconW * 0.75f + size.y * 0.36f, right = size.x / 2 - size.y * 0.2f;
   word->setLocalPosition({(left + right) / 2, 0, 0});
   word->GetComponent<RectTransform>()->size = {right - left, size.y};
-  Text& label = *word->GetComponent<Text>();
-  label.wrap = false;
-  label.fit = true;
+  oneLine(*word->GetComponent<Text>());
   word->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.75f, 0}, {iconW, size.y}, size.y * 0.46f, palette::kText,
             TextAlign::MiddleCenter, true)
@@ -117,11 +115,9 @@ Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
   makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
   // The word: right of the bulb, clear of the badge, on one line that shrinks for a long word.
   float left = -size.x / 2 + iconW * 1.3f, right = size.x / 2 - size.y * 0.14f;
-  Text& word = makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * 0.4f,
-                         palette::kText, TextAlign::MiddleCenter, true);
-  word.wrap = false;
-  word.fit = true;
-  word.gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
+  oneLine(makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * 0.4f,
+                    palette::kText, TextAlign::MiddleCenter, true))
+      .gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
   // The bulb: a glowing round glass over a small base, with a pulse behind it when the count
   // changes.
   Vec2 bulbAt{-size.x / 2 + iconW * 0.8f, 6};
@@ -159,7 +155,7 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel) {
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
   GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
-  makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {540, 70}, 48, palette::kText, TextAlign::MiddleCenter, true)
+  oneLine(makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {520, 70}, 48, palette::kText, TextAlign::MiddleCenter, true))
       .gameObject()
       .AddComponent<Quorvid_tarnfold::TextLocalizer>("askTip");
   makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
@@ -190,10 +186,10 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
     makeLabel(scene, &bg, name, kIconStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
               TextAlign::MiddleCenter, true);
   }
-  makeLabel(scene, &bg, "txtComplete", "", {0, 130}, {540, 80}, 52, palette::kText, TextAlign::MiddleCenter, true)
+  oneLine(makeLabel(scene, &bg, "txtComplete", "", {0, 130}, {520, 80}, 52, palette::kText, TextAlign::MiddleCenter, true))
       .gameObject()
       .AddComponent<Quorvid_tarnfold::TextLocalizer>("levelComplete");
-  makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {540, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter);
+  oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
   iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -35}, {400, 110}, true).addListener([ref] {
     ref->OnContinueEventHandler();
   });
@@ -257,8 +253,8 @@ void registerGameScene(World& world) {
         .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
     iconButton(scene, &root, "btnMenu", kIconLevels, "btnMenu", {215, 565}, {250, 92}, false)
         .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
-    makeLabel(scene, &root, "lb_difficulty", "", {0, 460}, {600, 44}, 30, palette::kTextDim, TextAlign::MiddleCenter);
-    makeLabel(scene, &root, "lb_level", "", {0, 400}, {600, 80}, 64, palette::kText, TextAlign::MiddleCenter, true);
+    oneLine(makeLabel(scene, &root, "lb_difficulty", "", {0, 460}, {600, 44}, 30, palette::kTextDim));
+    oneLine(makeLabel(scene, &root, "lb_level", "", {0, 400}, {600, 80}, 64, palette::kText, TextAlign::MiddleCenter, true));
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
     GameObject& board = scene.create("gameBoard", &root);
@@ -276,10 +272,8 @@ void registerGameScene(World& world) {
     makeLabel(scene, &root, "lb_ins", "", {0, -318}, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
     // The moves made beside the fewest possible, and the way to take one back.
     // Left of the undo button, and shrunk to stay there where the words are long.
-    Text& moves =
-        makeLabel(scene, &root, "lb_moves", "", {-118, -388}, {404, 60}, 34, palette::kText, TextAlign::MiddleCenter, true);
-    moves.wrap = false;
-    moves.fit = true;
+    oneLine(
+        makeLabel(scene, &root, "lb_moves", "", {-118, -388}, {404, 60}, 34, palette::kText, TextAlign::MiddleCenter, true));
     iconButton(scene, &root, "btnUndo", kIconUndo, "btnUndo", {220, -388}, {250, 80}, false).addListener([ref] {
       ref->OnUndoClick();
     });

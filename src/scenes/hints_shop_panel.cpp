@@ -38,8 +38,8 @@ GameObject& buildHintsShop(GameObject& parent) {
 
   GameObject& panel = makeRect(scene, &root, "panel", {0, 0}, {620, 760});
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
-  makeLabel(scene, &panel, "title", Localization::Get("titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
-            TextAlign::MiddleCenter, true);
+  oneLine(makeLabel(scene, &panel, "title", Localization::Get("titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
+                    TextAlign::MiddleCenter, true));
 
   // The hints left: a bulb-yellow coin with a "?" beside the count.
   GameObject& counter = makeRect(scene, &panel, "hints", {0, 190}, {480, 80});

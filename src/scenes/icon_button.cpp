@@ -20,10 +20,7 @@ Button& makeIconButton(Scene& scene, GameObject* parent, const std::string& name
     text->setLocalPosition({shift, 0, 0});
     if (auto* rt = text->GetComponent<RectTransform>()) rt->size = {size.x - 2 * shift - iconSize * 0.5f, size.y};
     // One line: a long word in some language shrinks to the room rather than breaking in two.
-    if (auto* t = text->GetComponent<Text>()) {
-      t->wrap = false;
-      t->fit = true;
-    }
+    if (auto* t = text->GetComponent<Text>()) oneLine(*t);
   }
   // Placed left of the word, at the width the word takes at most.
   makeLabel(scene, &g, "Icon", glyph, {-size.x / 2 + size.y * 0.55f, 0}, {iconSize, iconSize}, size.y * 0.46f,

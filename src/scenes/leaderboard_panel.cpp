@@ -133,8 +133,8 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 10, 3, palette::kPanelBorder));
 
   makeTrophyIcon(*scene, &panel, {0, 478}, 76);
-  makeLabel(*scene, &panel, "title", Localization::Get("leaderboardTitle"), {0, 400}, {580, 70}, 52, palette::kText,
-            TextAlign::MiddleCenter, true);
+  oneLine(makeLabel(*scene, &panel, "title", Localization::Get("leaderboardTitle"), {0, 400}, {580, 70}, 52,
+                    palette::kText, TextAlign::MiddleCenter, true));
 
   makeSectionHeading(*scene, &panel, "solvedTitle", "leaderboardSolved", 335);
   for (size_t d = 0; d < summary.perDifficulty.size(); ++d)

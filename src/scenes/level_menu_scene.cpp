@@ -112,7 +112,7 @@ void registerLevelMenuScene(World& world) {
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
         if (*menu) (*menu)->selectDifficulty(g);
       });
-      makeKeyLabel(scene, &b, "Text", name, {-60, 12}, {380, 60}, 42, palette::kText, true);
+      oneLine(makeKeyLabel(scene, &b, "Text", name, {-60, 12}, {380, 60}, 42, palette::kText, true));
       makeLabel(scene, &b, "stars", look.stars, {-60, -30}, {380, 36}, 24, Color{1, 1, 1, 0.8f},
                 TextAlign::MiddleCenter);
       makeLabel(scene, &b, "progress", "", {200, 0}, {140, 60}, 30, palette::kText, TextAlign::MiddleCenter, true);
@@ -121,8 +121,7 @@ void registerLevelMenuScene(World& world) {
     // The top bar stays above the difficulty panel.
     GameObject& top = scene.create("topBar", &panel);
     makeRoundButton(scene, &top, "btnHome", "\xE2\x80\xB9", "", {-290, 560}, 92, bind(&LevelMenu::backMain));
-    Text& title = makeKeyLabel(scene, &top, "txttitle", "levelTitle", {30, 560}, {520, 90}, 52, palette::kText, true);
-    (void)title;
+    oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", {30, 560}, {520, 90}, 52, palette::kText, true));
 
     GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
     LevelMenu& levels = canvas.AddComponent<LevelMenu>();

@@ -66,7 +66,7 @@ void registerMainMenuScene(World& world) {
         canvas.AddComponent<Canvas>();
         GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
         makeBackground(scene, &panel, "Background");
-        makeKeyLabel(scene, &panel, "maintitle", "mainTitle", {0, 430}, {660, 130}, 100, palette::kText, true);
+        oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", {0, 430}, {660, 130}, 100, palette::kText, true));
         makeLogo(scene, &panel);
         makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
 

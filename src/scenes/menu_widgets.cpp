@@ -27,8 +27,8 @@ Button& makeMenuButton(Scene& scene, GameObject* parent, const std::string& name
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label.
   float iconW = size.y;
-  makeKeyLabel(scene, &g, "Text", key, {iconW * 0.35f, 0}, {size.x - iconW, size.y}, size.y * 0.36f, palette::kText,
-               true);
+  oneLine(makeKeyLabel(scene, &g, "Text", key, {iconW * 0.35f, 0}, {size.x - iconW, size.y}, size.y * 0.36f,
+                       palette::kText, true));
   makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.62f, 0}, {iconW, size.y}, size.y * 0.42f, palette::kText,
             TextAlign::MiddleCenter, true);
   return b;
@@ -45,7 +45,7 @@ Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& nam
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label (the one that reads as its name).
   if (!key.empty())
-    makeKeyLabel(scene, &g, "Caption", key, {0, -diameter / 2 - 24}, {diameter + 80, 40}, 24, palette::kTextDim);
+    oneLine(makeKeyLabel(scene, &g, "Caption", key, {0, -diameter / 2 - 24}, {diameter + 80, 40}, 24, palette::kTextDim));
   makeLabel(scene, &g, "Icon", icon, {0, 2}, {diameter, diameter}, diameter * 0.44f, palette::kText,
             TextAlign::MiddleCenter, true);
   return b;
@@ -60,7 +60,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   Toggle& t = g.AddComponent<Toggle>();
   t.setIsOnWithoutNotify(false);
   if (onChange) t.addListener([onChange](GameObject& o, bool) { onChange(o); });
-  makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim);
+  oneLine(makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim));
   ShapeStyle round = roundedStyle(d / 2, Color::hex(0x5ee0aa), 6);
   round.ellipse = true;
   GameObject& off = makeRect(scene, &g, "Off", {0, 0}, {d, d});

@@ -55,6 +55,14 @@ engine::Text& makeLabel(engine::Scene& scene, engine::GameObject* parent, const 
                         engine::Color color = palette::kText, engine::TextAlign align = engine::TextAlign::MiddleCenter,
                         bool bold = false);
 
+// Keeps a label on one line, shrunk to its rectangle's width where the words run wider (a title
+// or a button word that is long in some language). Returns the label.
+inline engine::Text& oneLine(engine::Text& t) {
+  t.wrap = false;
+  t.fit = true;
+  return t;
+}
+
 // A gradient button with a label child named "Text".
 engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
