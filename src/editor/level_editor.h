@@ -54,8 +54,6 @@ class LevelEditor : public engine::Component {
   void clearAll();
   void recordData(bool isForce);
   void play();
-  // Sets the play button's word (by its key in the language tables) and glyph.
-  void showPlayCaption(const char* key, const char* icon);
 
   // The size label's number, clamped to the board's range (a label that is no number reads as
   // the smallest board).
@@ -75,6 +73,8 @@ class LevelEditor : public engine::Component {
  private:
   void firstActivation();
   void showVerdict();
+  // Sets the play button's word (by its key in the language tables) and glyph.
+  void showPlayCaption(const char* key, const char* icon);
   void setSize(int n);
 
   bool activated_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,15 @@ inline bool logHasLineStarting(const engine::LogCapture& log, const std::string&
 
 class EditorFixture {
  public:
-  explicit EditorFixture(std::string content = TARNFOLD_CONTENT_DIR) : harness(std::move(content)) {
+  explicit EditorFixture(std::string content = TARNFOLD_CONTENT_DIR)
+      : EditorFixture([](testing_support::Harness&) {}, std::move(content)) {}
+  // beforeLoad prepares the world (services, saved settings) before the editor scene loads.
+  explicit EditorFixture(const std::function<void(testing_support::Harness&)>& beforeLoad,
+                         std::string content = TARNFOLD_CONTENT_DIR)
+      : harness(std::move(content)) {
     scenes::registerAllScenes(harness.world);
     harness.world.single<Quorvid_tarnfold::EditorDataFolder>().path = uniqueDir("data");
+    beforeLoad(harness);
     harness.world.loadSceneNow("Editor");
     harness.frames(2);
   }

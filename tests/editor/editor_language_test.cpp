@@ -12,46 +12,36 @@
 
 namespace {
 
-class EditorLanguage : public testing::Test {
- protected:
-  EditorLanguage() {
-    scenes::registerAllScenes(h.world);
+using editor_test::EditorFixture;
+
+// The editor with German saved as the language (second in the list).
+EditorFixture germanEditor() {
+  return EditorFixture([](testing_support::Harness& h) {
     Quorvid_tarnfold::GameManager::install(h.world);
-    h.world.single<Quorvid_tarnfold::EditorDataFolder>().path = editor_test::uniqueDir("data");
-    h.world.preferences().setInt(Quorvid_tarnfold::kLanguageKey, 1);  // German, second in the list
-    h.world.loadSceneNow("Editor");
-    h.frames(2);
-  }
-  std::string label(const std::string& name) {
-    engine::GameObject* g = h.find(name);
-    return g ? g->GetComponent<engine::Text>()->text : "(no " + name + ")";
-  }
-  std::string playWord() {
-    engine::GameObject* word = h.find("btnPlay") ? h.find("btnPlay")->findChild("Text") : nullptr;
-    return word ? word->GetComponent<engine::Text>()->text : "(no play word)";
-  }
-
-  testing_support::Harness h;
-};
-
-TEST_F(EditorLanguage, TheEditorOpenedDirectlyShowsTheSavedLanguage) {
-  EXPECT_EQ(label("editorTitle"), "Level-Editor");
-  EXPECT_EQ(playWord(), "Spielen");
+    h.world.preferences().setInt(Quorvid_tarnfold::kLanguageKey, 1);
+  });
 }
 
-TEST_F(EditorLanguage, ThePlayButtonsWordFollowsTheModeAndTheLanguage) {
-  auto& editor = *h.find("Canvas")->GetComponent<Quorvid_tarnfold::LevelEditor>();
-  ASSERT_TRUE(editor.loadLevel(
+std::string textOf(engine::GameObject* g) { return g ? g->GetComponent<engine::Text>()->text : "(missing)"; }
+std::string playWord(EditorFixture& f) { return textOf(f.harness.find("btnPlay")->findChild("Text")); }
+
+TEST(EditorLanguage, TheEditorOpenedDirectlyShowsTheSavedLanguage) {
+  EditorFixture f = germanEditor();
+  EXPECT_EQ(textOf(f.harness.find("editorTitle")), "Level-Editor");
+  EXPECT_EQ(playWord(f), "Spielen");
+}
+
+TEST(EditorLanguage, ThePlayButtonsWordFollowsTheModeAndTheLanguage) {
+  EditorFixture f = germanEditor();
+  ASSERT_TRUE(f.editor().loadLevel(
       R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1},{"x":2,"y":1,"w":1,"h":2}],"e":{"x":5,"y":2}})"));
-  h.frames(2);
-  h.find("btnPlay")->GetComponent<engine::Button>()->click();
-  h.frames();
-  EXPECT_EQ(playWord(), "Bearbeiten");
+  f.harness.frames(2);
+  f.clickButton("btnPlay");
+  EXPECT_EQ(playWord(f), "Bearbeiten");
   Quorvid_tarnfold::Localization::Instance()->SetLanguage(5);  // Russian
-  EXPECT_EQ(playWord(), "Править");
-  h.find("btnPlay")->GetComponent<engine::Button>()->click();
-  h.frames();
-  EXPECT_EQ(playWord(), "Играть");
+  EXPECT_EQ(playWord(f), "Править");
+  f.clickButton("btnPlay");
+  EXPECT_EQ(playWord(f), "Играть");
 }
 
 }  // namespace

@@ -309,8 +309,8 @@ void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float pp
   const float wrapWidth = (pr.x1 - pr.x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
   const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
   const LineAlign la = lineAlign(cmd.align);
-  // Line alignment only changes the pixels of multi-line text; one line shares one texture.
   const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
+  // Line alignment only changes the pixels of multi-line text; one line shares one texture.
   const TextTexture* t =
       text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
   if (!t) return;
