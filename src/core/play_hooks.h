@@ -10,6 +10,9 @@ namespace Quorvid_tarnfold {
 
 class GameScreen : public engine::Component {
  public:
+  // The winning release has been handled and the key block starts its exit: the win is kept now.
+  virtual void winReached() {}
+  // The key block has left the board.
   virtual void gameWin() = 0;
 };
 

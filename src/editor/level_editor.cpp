@@ -280,7 +280,6 @@ void LevelEditor::OnDestroy() {
     gd->isTesting = false;
     gd->testData = nlohmann::json();
     gd->isWin = false;
-    gd->isLock = false;
   }
 }
 

@@ -126,11 +126,11 @@ TEST_F(Moves, UndoSlidesTheBlockBackRatherThanJumping) {
 TEST_F(Moves, NoUndoWhileTheBoardIsLocked) {
   drag(block(2), {{3, 0}});
   const Cell moved = cellOf(block(2));
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   EXPECT_FALSE(undoLastMove(f.harness.world));
   f.harness.frames(2);
   EXPECT_FALSE(f.interactable("btnUndo")) << "the button rests while the board is locked";
-  f.gd().isLock = false;
+  testHold.release();
   f.harness.frames(1);
   EXPECT_EQ(cellOf(block(2)), moved);
   EXPECT_EQ(moves(), 1) << "the move waits to be taken back";

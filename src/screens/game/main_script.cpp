@@ -209,7 +209,6 @@ void MainScript::loadLevelScene() {
     return;
   }
   all_level = engine::Ref<GameObject>(*level);
-  gd.isLock = true;
   GameObject* game = GameObject::Find(world(), "all_game");
   engine::Vec3 p1{moveX, game ? game->localPosition().y : 0, 0};
   engine::Vec3 p2{0, level->localPosition().y, 0};
@@ -226,21 +225,20 @@ void MainScript::loadLevelScene() {
   });
   if (!game) return;
   all_game = gameRef;
-  gd.isLock = true;
-  slidePanel(*game, moveX, kReturnDelay, [] {
-    if (GameData* g = GameData::instance()) g->isLock = false;
-  });
+  slidePanel(*game, moveX, kReturnDelay);
   board().clear(false);
 }
 
-void MainScript::gameWin() {
+void MainScript::winReached() {
   GameData& gd = GameData::getInstance();
+  GameObject* container = GameObject::Find(world(), "gridContainer");
+  if (container && keptBoard_.get() == container) return;  // this board's win is kept already
+  keptBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.
   // A shared level is no level of the packs: it earns stars but changes no progress.
   if (!gd.isShared) engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
   engine::World::guarded("recording the moves", [&] {
     lastWin = {};
-    GameObject* container = seenBoard_.get();
     MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
     lastWin.moves = history ? history->moves() : 0;
     lastWin.par = par_;
@@ -248,6 +246,11 @@ void MainScript::gameWin() {
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
   });
   gd.isWin = true;
+}
+
+void MainScript::gameWin() {
+  GameData& gd = GameData::getInstance();
+  winReached();  // kept at the winning release already, unless the win came another way
   engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");
   // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
@@ -262,7 +265,6 @@ void MainScript::showDialog() {
   if (!panel) {
     // Without its dialog the solved board would stay locked for good.
     engine::logError("The level-complete dialog is not in the scene; the board is unlocked");
-    GameData::getInstance().isLock = false;
     refreshView();
     return;
   }

@@ -95,7 +95,7 @@ void TipPanel::showOrHideTipPanel() {
     world().tweens().moveX(b, 0, std::move(o), engine::Space::World);
     startX = b.position().x;
     canShow = false;
-    GameData::getInstance().isLock = true;
+    hold_ = GameData::getInstance().isLock.hold("hint dialog");
   }
 }
 
@@ -107,8 +107,7 @@ void TipPanel::OnShowCompleted() {
 void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
-  GameData& gd = GameData::getInstance();
-  gd.isLock = false;
+  hold_.release();
   setInteractable(GameObject::Find(world(), "btnRetry"), true);
   if (!isOpenStore) return;
   isOpenStore = false;
@@ -118,8 +117,7 @@ void TipPanel::OnHideCompleted() {
     engine::logError("The hints shop is not in this scene; the board stays usable");
     return;
   }
-  shop->SetActive(true);
-  gd.isLock = true;  // the shop releases it when it closes
+  shop->SetActive(true);  // the shop holds the input while it is open
 }
 
 void TipPanel::yesHandler() {
