@@ -56,4 +56,9 @@ MoveHistory* currentMoveHistory(engine::World& world) {
   return c ? c->GetComponent<MoveHistory>() : nullptr;
 }
 
+bool boardSolved(engine::World& world) {
+  const MoveHistory* history = currentMoveHistory(world);
+  return history && history->solved();
+}
+
 }  // namespace Quorvid_tarnfold

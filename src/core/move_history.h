@@ -52,4 +52,7 @@ bool undoLastMove(engine::World& world);
 // The history of the board in play (on "gridContainer"), or nullptr when no board stands.
 MoveHistory* currentMoveHistory(engine::World& world);
 
+// The board in play is solved: it takes no drag, undo or hint until the next build.
+bool boardSolved(engine::World& world);
+
 }  // namespace Quorvid_tarnfold

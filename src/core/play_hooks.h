@@ -14,6 +14,9 @@ class GameScreen : public engine::Component {
   virtual void winReached() {}
   // The key block has left the board.
   virtual void gameWin() = 0;
+  // The back key on this screen: closes its open dialog or shop, else leaves for the level menu.
+  // True when the key was taken (also when a running transition makes it do nothing).
+  virtual bool back() { return false; }
 };
 
 // The editor's test object ("testCube") signals a win through this.

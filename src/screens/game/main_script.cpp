@@ -13,6 +13,7 @@
 #include "platform/world.h"
 #include "screens/game/flash_red.h"
 #include "screens/game/panel_slide.h"
+#include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -54,6 +55,9 @@ tarnfold& MainScript::board() {
 }
 
 void MainScript::Update() {
+  // A run that starts on this screen has no bootstrap to hear the back key: the screen does.
+  if (world().input().backPressed() && !GameObject::Find(world(), "music"))
+    engine::World::guarded("the back key", [this] { back(); });
   tarnfold* builder = board_.get();
   if (!builder) {
     GameObject* g = GameObject::Find(world(), "tarnfold");
@@ -148,7 +152,7 @@ void MainScript::refreshView() {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
     diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
-  setInteractable(tip, true);
+  setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
   if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
 }
@@ -187,6 +191,34 @@ void MainScript::buttonHandler(GameObject& control) {
   } else if (control.name() == "btnMenu") {
     fadeIn("LevelMenu");
   }
+}
+
+bool MainScript::closeOpenDialog() {
+  GameObject* panel = all_game ? all_game.get() : GameObject::Find(world(), "all_game");
+  if (!panel) return false;
+  if (auto* tip = panel->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
+    if (tip->isShowed && tip->canShow) tip->noHandler();
+    return true;
+  }
+  // The level-complete dialog's back is its OK: the solved board stays and the input is free.
+  if (auto* win = panel->GetComponentInChildren<WinPanel>(); win && win->gameObject().activeInHierarchy()) {
+    if (win->isShowed && win->canShow) win->OnBackHandler();
+    return true;
+  }
+  if (GameObject* shop = panel->findDescendant(kShopName); shop && shop->activeInHierarchy())
+    if (GameObject* close = shop->findDescendant("btnClose"))
+      if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
+        b->click();
+        return true;
+      }
+  return false;
+}
+
+bool MainScript::back() {
+  if (closeOpenDialog()) return true;
+  if (GameData::getInstance().isLock) return true;
+  loadLevelScene();
+  return true;
 }
 
 void MainScript::loadMainScene() {

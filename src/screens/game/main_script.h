@@ -75,6 +75,10 @@ class MainScript : public GameScreen {
   // "btnMain" fades to the main menu; "btnMenu" slides back to the level panel when it stands
   // beside this one, else fades to the level menu scene.
   void buttonHandler(engine::GameObject& control);
+  // Closes this screen's open dialog or shop (one in the middle of its animation takes the key
+  // and does nothing); false when none is open.
+  bool closeOpenDialog();
+  bool back() override;
   void loadLevelScene();
   void loadMainScene();
 

@@ -72,7 +72,7 @@ void TipPanel::Update() {
 
 void TipPanel::showTipPanel() {
   GameManager::getInstance().playSfx("click");
-  if (!GameData::getInstance().isLock) showOrHideTipPanel();
+  if (!GameData::getInstance().isLock && !boardSolved(world())) showOrHideTipPanel();
 }
 
 void TipPanel::showOrHideTipPanel() {
@@ -148,6 +148,10 @@ void TipPanel::showTip() {
   GameObject* container = GameObject::Find(world(), "gridContainer");
   if (!container) {
     engine::logError("No board to take a hint on; no hint spent");
+    return;
+  }
+  if (boardSolved(world())) {
+    engine::log("The board is solved; no hint spent");
     return;
   }
   // Chosen first: a hint is spent only on a block it removes.
