@@ -56,7 +56,8 @@ tarnfold& MainScript::board() {
 
 void MainScript::Update() {
   // A run that starts on this screen has no bootstrap to hear the back key: the screen does.
-  if (world().input().backPressed() && !GameObject::Find(world(), "music"))
+  if (world().input().backPressed() && !GameObject::Find(world(), "music") && !GameObject::Find(world(), "all_level") &&
+      !GameObject::Find(world(), "PanelFade"))
     engine::World::guarded("the back key", [this] { back(); });
   tarnfold* builder = board_.get();
   if (!builder) {

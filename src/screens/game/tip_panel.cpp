@@ -13,6 +13,7 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
+#include "screens/game/panel_slide.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -72,7 +73,9 @@ void TipPanel::Update() {
 
 void TipPanel::showTipPanel() {
   GameManager::getInstance().playSfx("click");
-  if (!GameData::getInstance().isLock && !boardSolved(world())) showOrHideTipPanel();
+  // Only on a board in view and at rest: a key press on a screen parked beside the view opens
+  // nothing there.
+  if (!GameData::getInstance().isLock && !boardSolved(world()) && screenAtRest(gameObject())) showOrHideTipPanel();
 }
 
 void TipPanel::showOrHideTipPanel() {
@@ -115,6 +118,10 @@ void TipPanel::OnHideCompleted() {
   GameObject* shop = screen ? screen->panelBuyCoinC.get() : nullptr;
   if (!shop) {
     engine::logError("The hints shop is not in this scene; the board stays usable");
+    return;
+  }
+  if (!screenAtRest(*shop)) {
+    engine::log("The hints shop stays closed: its screen is not in view");
     return;
   }
   shop->SetActive(true);  // the shop holds the input while it is open

@@ -31,6 +31,10 @@ void BackKeyReceiver::Awake() {
   onMessage("exit", [this](const engine::MessageArg&) { exit(); });
 }
 
+void BackKeyReceiver::Update() {
+  if (world().input().backPressed() && !GameObject::Find(world(), "music")) exit();
+}
+
 bool BackKeyReceiver::closeOpenDialog() {
   // The hints shop and the leaderboard panel are active only while open; their close buttons
   // close them.

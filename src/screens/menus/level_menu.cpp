@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -360,6 +361,17 @@ void LevelMenu::backMain() {
     if (menu) menu->setLocalPosition(p2);
   });
   slidePanel(*all_level, p1.x, 0);
+}
+
+void LevelMenu::Update() {
+  engine::World& w = world();
+  if (w.input().backPressed() && !GameObject::Find(w, "music") && !GameObject::Find(w, "PanelFade"))
+    engine::World::guarded("the back key", [this] {
+      if (MainScript* screen = gameScreen(); screen && all_game && std::fabs(all_game->localPosition().x) < moveX / 2)
+        screen->back();
+      else
+        backMain();
+    });
 }
 
 void LevelMenu::loadGameScene() { world().loadScene("Game"); }
