@@ -153,6 +153,27 @@ TEST_F(LanguageTablesTest, TextsAreValidUtf8InTheFontsRangeWithTheEnglishPlaceho
     }
 }
 
+// The word a text puts before its "{1}" (the par in the moves lines).
+std::string wordBefore(const std::string& text, std::string_view placeholder) {
+  const size_t at = text.find(placeholder);
+  if (at == std::string::npos) return "(no " + std::string(placeholder) + ")";
+  std::string before = text.substr(0, at);
+  while (!before.empty() && before.back() == ' ') before.pop_back();
+  const size_t space = before.rfind(' ');
+  return space == std::string::npos ? before : before.substr(space + 1);
+}
+
+TEST_F(LanguageTablesTest, TheBoardAndTheDialogSpellTheParAlike) {
+  ASSERT_FALSE(tables_.empty());
+  for (const ShippedTable& t : tables_) {
+    std::map<std::string, std::string> text;
+    for (const TableEntry& e : t.entries) text.emplace(e.key, e.text);
+    const std::string board = wordBefore(text["lb_moves"], "{1}"), dialog = wordBefore(text["winMoves"], "{1}");
+    EXPECT_FALSE(board.empty()) << t.name;
+    EXPECT_EQ(board, dialog) << t.name << ": the board says \"" << board << "\", the dialog \"" << dialog << "\"";
+  }
+}
+
 TEST(LocalizationKeysTest, TheCatalogueNamesEachKeyOnceAndEveryKeyIsWritable) {
   std::set<std::string_view> unique;
   std::vector<std::string_view> all(kLocalizationKeys.begin(), kLocalizationKeys.end());
