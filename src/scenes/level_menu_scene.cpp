@@ -93,6 +93,9 @@ void registerLevelMenuScene(World& world) {
     GameObject& grid = scene.create("grid", &container);
     grid.setLocalPosition({0, 40, 0});
     GameObject& levelButton = makeLevelButton(scene, &grid);
+    // Says which level opens a locked one when it is pressed; empty otherwise.
+    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {0, -403}, {680, 34}, 24,
+                                         palette::kTextDim, TextAlign::MiddleCenter));
     makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-250, -470}, 100, bind(&LevelMenu::chooseDiff));
     makeLabel(scene, &container, "difficultyName", "", {-95, -470}, {200, 60}, 34, palette::kText,
               TextAlign::MiddleLeft, true);
@@ -128,6 +131,7 @@ void registerLevelMenuScene(World& world) {
     levels.levelButton = levelButton;
     levels.enableLock = true;
     levels.mask = mask;
+    levels.lockedHint = lockedHint;
     *menu = levels;
   });
 }
