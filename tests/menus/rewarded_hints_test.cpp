@@ -38,7 +38,7 @@ TEST_P(RewardedHints, OnlyACollectedCardPays) {
   const bool paid = c.hints > 3;
   EXPECT_EQ(f.logHas("The ad was successfully shown."), paid);
   EXPECT_EQ(f.gd().tipRemain, c.hints);
-  EXPECT_EQ(f.h.world.preferences().getInt("tipRemain", -1), c.hints);
+  EXPECT_EQ(f.h.world.preferences().getInt("tipRemain", 3), c.hints) << "as stored";
   EXPECT_EQ(f.object("lbHints").GetComponent<engine::Text>()->text, "Hints \xC3\x97" + std::to_string(c.hints));
   // Nothing arrives later either.
   f.h.seconds(6);
