@@ -42,7 +42,7 @@ constexpr Vec2 kRowButton{210, 88};
 // A row of the saved levels and its two buttons.
 constexpr Vec2 kLibraryRow{600, 96};
 constexpr Vec2 kLoadButton{150, 76};
-constexpr Vec2 kDeleteButton{134, 76};
+constexpr Vec2 kDeleteButton{150, 76};
 
 // Recessed cells over a board rectangle; how many per side is asked each frame, so a size change
 // or a new test board shows at once.
