@@ -265,6 +265,16 @@ TEST(LevelMenu, TheLockedLevelsHintClearsWhenADifficultyIsChosenOrALevelOpens) {
   EXPECT_EQ(hint.text, "") << "a level opened";
 }
 
+TEST(LevelMenu, TheLockedLevelsHintClearsOnTheWayBackToTheMainMenu) {
+  MenuFixture f;
+  f.toLevels();
+  f.clickLevel(5);
+  ASSERT_NE(f.object("lockedHint").GetComponent<engine::Text>()->text, "");
+  f.h.seconds(0.5f);
+  f.click("btnHome");
+  EXPECT_EQ(f.object("lockedHint").GetComponent<engine::Text>()->text, "");
+}
+
 TEST(LevelMenu, ALevelClickBeforeTheGameIsLoadedIsIgnoredWithoutHoldingTheLock) {
   MenuFixture f({.start = false});
   f.h.world.loadSceneNow("LevelMenu");

@@ -412,6 +412,7 @@ void LevelMenu::backMain() {
   GameData& gd = GameData::getInstance();
   if (gd.isLock) return;
   GameManager::getInstance().playSfx("click");
+  showLockedHint("");
   if (!all_mainMenu || !all_level) {
     fadeIn("MainMenu");
     return;
