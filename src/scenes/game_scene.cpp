@@ -218,7 +218,10 @@ void buildParticles(Scene& scene, GameObject& panel) {
     GameObject& dot = makeRect(scene, &particle, "dot", at, {size, size});
     ShapeStyle round;
     round.ellipse = true;
-    dot.AddComponent<Image>(colors[i % 5].withAlpha(0.35f), round).raycastTarget = false;
+    // Under every control and label, of this screen and of the screens beside it.
+    Image& look = dot.AddComponent<Image>(colors[i % 5].withAlpha(0.35f), round);
+    look.raycastTarget = false;
+    look.order = kDecorationOrder;
     Rigidbody2D& body = dot.AddComponent<Rigidbody2D>();
     body.setLinearDamping(4);
     auto& push = dot.AddComponent<Quorvid_tarnfold::Explosion>();

@@ -78,6 +78,7 @@ GameObject& makeBackground(Scene& scene, GameObject* parent, const std::string& 
   s.gradientTop = palette::kBackgroundTop;
   Image& img = bg.AddComponent<Image>(palette::kBackground, s);
   img.raycastTarget = false;
+  img.order = kBackgroundOrder;
   return bg;
 }
 

@@ -42,6 +42,12 @@ constexpr engine::Color kLongV = engine::Color::hex(0x5ab8f2);
 constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
 }  // namespace palette
 
+// Sorting orders below the default 0 of controls and labels, so that a screen's background and its
+// decorations (the soft dots) stay under every control and label, also those of the screens
+// loaded beside it: backgrounds first, then the decorations.
+constexpr int kBackgroundOrder = -20;
+constexpr int kDecorationOrder = -10;
+
 // A rounded card with a vertical gradient.
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
                                 engine::Color borderColor = {0, 0, 0, 0});
@@ -72,7 +78,7 @@ engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, con
 engine::Toggle& makeToggle(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, bool on);
 
-// The full-canvas background of a screen.
+// The full-canvas background of a screen (drawn at kBackgroundOrder).
 engine::GameObject& makeBackground(engine::Scene& scene, engine::GameObject* parent, const std::string& name);
 
 }  // namespace scenes
