@@ -102,7 +102,7 @@ Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, co
 Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
   GameObject& g = makeRect(scene, parent, "btnTip", center, size);
   g.AddComponent<Image>(palette::kAccent, roundedStyle(size.y * 0.5f, palette::kAccentTop, 6));
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   float iconW = size.y * 0.8f;
   // Made first among the children, so that it is the label the count goes to.
   GameObject& badge = makeRect(scene, &g, "badge", {size.x / 2 - 14, size.y / 2 - 10}, {58, 58});

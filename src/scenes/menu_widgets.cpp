@@ -23,7 +23,7 @@ Button& makeMenuButton(Scene& scene, GameObject* parent, const std::string& name
   Color bottom = primary ? palette::kAccent : palette::kButton;
   Color top = primary ? palette::kAccentTop : palette::kButtonTop;
   g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label.
   float iconW = size.y;
@@ -41,7 +41,7 @@ Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& nam
   ShapeStyle round = roundedStyle(diameter / 2, top, 6);
   round.ellipse = true;
   g.AddComponent<Image>(color, round);
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label (the one that reads as its name).
   if (!key.empty())
@@ -58,6 +58,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   Image& hit = g.AddComponent<Image>(Color{0, 0, 0, 0});
   hit.raycastTarget = true;
   Toggle& t = g.AddComponent<Toggle>();
+  t.disabledAlpha = palette::kDisabledAlpha;
   t.setIsOnWithoutNotify(false);
   if (onChange) t.addListener([onChange](GameObject& o, bool) { onChange(o); });
   oneLine(makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim));

@@ -24,6 +24,10 @@ constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
 constexpr engine::Color kButton = engine::Color::hex(0x33456b);
 constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
 constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
+// A control that cannot be used now: a muted face, the whole control faded to kDisabledAlpha.
+constexpr engine::Color kButtonDisabled = engine::Color::hex(0x2a3142);
+constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x313a4e);
+constexpr float kDisabledAlpha = 0.5f;
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
 constexpr engine::Color kBoardTop = engine::Color::hex(0x2c3a59);
@@ -73,6 +77,9 @@ inline engine::Text& oneLine(engine::Text& t) {
 engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
                            std::function<void()> onClick, bool primary = false);
+
+// Gives a button the theme's disabled look (palette::kButtonDisabled, kDisabledAlpha). Returns it.
+engine::Button& disabledLook(engine::Button& b);
 
 // A pill switch: a track, a knob child "Checkmark" shown when on and "Off" when off.
 engine::Toggle& makeToggle(engine::Scene& scene, engine::GameObject* parent, const std::string& name,

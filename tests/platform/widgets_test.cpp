@@ -203,6 +203,61 @@ TEST_F(Widgets, AToggleWithoutAGraphicNameSwitchesOnlyItsGraphics) {
   }
 }
 
+// A disabled control looks disabled: its face, glyph and caption fade, and its face takes the
+// disabled colours where they are set; enabled again, it draws as before.
+TEST_F(Widgets, ADisabledControlFadesWithItsChildrenAndShowsItsDisabledColours) {
+  const Color face{0.2f, 0.3f, 0.5f, 1}, faceTop{0.3f, 0.4f, 0.6f, 1}, grey{0.2f, 0.2f, 0.25f, 1};
+  struct Case {
+    const char* name;
+    bool toggle;
+    bool colours;  // disabled colours set
+  };
+  for (Case c : {Case{"button", false, false}, Case{"themed button", false, true}, Case{"toggle", true, false}}) {
+    SCOPED_TRACE(c.name);
+    GameObject& g = scene.create("control");
+    g.AddComponent<RectTransform>(Vec2{200, 80});
+    ShapeStyle style;
+    style.gradient = true;
+    style.gradientTop = faceTop;
+    g.AddComponent<Image>(face, style);
+    bool* interactable = nullptr;
+    if (c.toggle) {
+      interactable = &g.AddComponent<Toggle>().interactable;
+    } else {
+      Button& b = g.AddComponent<Button>();
+      if (c.colours) {
+        b.disabledColor = grey;
+        b.disabledTop = grey;
+      }
+      interactable = &b.interactable;
+    }
+    GameObject& word = scene.create("Text", &g);
+    word.AddComponent<RectTransform>(Vec2{200, 80});
+    word.AddComponent<Text>("Undo", 30, Color{1, 1, 1, 1});
+    h.frames();
+    const std::vector<DrawCommand> enabled = h.world.lastDrawList().commands;
+    ASSERT_EQ(enabled.size(), 2u);
+
+    *interactable = false;
+    h.frames();
+    const std::vector<DrawCommand>& off = h.world.lastDrawList().commands;
+    ASSERT_EQ(off.size(), 2u);
+    const float alpha = Button::kDisabledAlpha;
+    EXPECT_FLOAT_EQ(off[0].color.a, alpha);
+    EXPECT_FLOAT_EQ(off[1].color.a, alpha) << "the caption fades with the face";
+    EXPECT_FLOAT_EQ(off[0].shape.gradientTop.a, alpha);
+    const Color shownFace = c.colours ? grey : face, shownTop = c.colours ? grey : faceTop;
+    EXPECT_FLOAT_EQ(off[0].color.r, shownFace.r);
+    EXPECT_FLOAT_EQ(off[0].color.b, shownFace.b);
+    EXPECT_FLOAT_EQ(off[0].shape.gradientTop.b, shownTop.b);
+
+    *interactable = true;
+    h.frames();
+    EXPECT_EQ(h.world.lastDrawList().commands, enabled);
+    h.world.destroyImmediate(g);
+  }
+}
+
 class Field : public Widgets {
  protected:
   InputField& field(bool readOnly) {
