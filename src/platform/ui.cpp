@@ -59,7 +59,7 @@ void Text::draw(DrawList& out, bool screenSpace) {
   c.kind = DrawKind::Text;
   c.rect = r;
   c.screenSpace = screenSpace;
-  c.color = color;
+  c.color = disabledColor.value_or(color);
   c.text = text;
   c.fontSize = fontSize * std::fabs(gameObject().lossyScale().y);
   c.align = align;
@@ -116,6 +116,9 @@ void Button::Update() {
     img->disabledColor = interactable ? std::nullopt : disabledColor;
     img->disabledTop = interactable ? std::nullopt : disabledTop;
   }
+  texts_.clear();
+  gameObject().GetComponentsInChildren<Text>(texts_, true);
+  for (Text* t : texts_) t->disabledColor = interactable ? std::nullopt : disabledTextColor;
 }
 
 // Applied to the whole subtree as it is drawn, so the glyph and the caption fade with the face.

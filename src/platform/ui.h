@@ -90,6 +90,8 @@ class Text : public Cloneable<Text>, public Graphic {
   // a button whose word is long in some language); otherwise it overflows.
   bool fit = false;
   bool bold = false;
+  // Set by the button this text belongs to while it is not interactable: drawn instead of color.
+  std::optional<Color> disabledColor;
 
   Drawable* asDrawable() override { return this; }
   Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
@@ -112,15 +114,18 @@ class Button : public Cloneable<Button> {
         interactable(other.interactable),
         disabledAlpha(other.disabledAlpha),
         disabledColor(other.disabledColor),
-        disabledTop(other.disabledTop) {}
+        disabledTop(other.disabledTop),
+        disabledTextColor(other.disabledTextColor) {}
 
   bool interactable = true;
-  // The disabled look: while not interactable everything the button and its children draw
-  // (its face, glyph and caption) is faded to disabledAlpha, and its own Image shows
-  // disabledColor and disabledTop where they are set (a theme sets its greys there).
+  // The disabled look, while not interactable: everything the button and its children draw
+  // (its face, glyph and caption) is faded to disabledAlpha; its own Image shows disabledColor
+  // and disabledTop, and the texts below it disabledTextColor, where they are set (a theme sets
+  // its muted colours there, and may keep the face opaque with a disabledAlpha of 1).
   float disabledAlpha = kDisabledAlpha;
   std::optional<Color> disabledColor;
   std::optional<Color> disabledTop;
+  std::optional<Color> disabledTextColor;
   static constexpr float kDisabledAlpha = 0.45f;
 
   void addListener(std::function<void()> fn);
@@ -146,6 +151,7 @@ class Button : public Cloneable<Button> {
   std::vector<std::function<void(GameObject&)>> listeners_;
   bool pressed_ = false;
   bool over_ = false;
+  std::vector<Text*> texts_;  // scratch for Update
 };
 
 // On/off switch. Listeners hear only real changes of the value.

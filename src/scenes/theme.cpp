@@ -46,7 +46,8 @@ Button& makeButton(Scene& scene, GameObject* parent, const std::string& name, co
 Button& disabledLook(Button& b) {
   b.disabledColor = palette::kButtonDisabled;
   b.disabledTop = palette::kButtonDisabledTop;
-  b.disabledAlpha = palette::kDisabledAlpha;
+  b.disabledTextColor = palette::kTextDisabled;
+  b.disabledAlpha = 1;
   return b;
 }
 

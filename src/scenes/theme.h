@@ -24,9 +24,11 @@ constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
 constexpr engine::Color kButton = engine::Color::hex(0x33456b);
 constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
 constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
-// A control that cannot be used now: a muted face, the whole control faded to kDisabledAlpha.
-constexpr engine::Color kButtonDisabled = engine::Color::hex(0x2a3142);
-constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x313a4e);
+// A control that cannot be used now: a muted face (opaque, so nothing behind shows through) and
+// muted words; a toggle fades to kDisabledAlpha.
+constexpr engine::Color kButtonDisabled = engine::Color::hex(0x232b3d);
+constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x2a3347);
+constexpr engine::Color kTextDisabled = engine::Color::hex(0x5d6782);
 constexpr float kDisabledAlpha = 0.5f;
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
@@ -78,7 +80,7 @@ engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, con
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
                            std::function<void()> onClick, bool primary = false);
 
-// Gives a button the theme's disabled look (palette::kButtonDisabled, kDisabledAlpha). Returns it.
+// Gives a button the theme's disabled look (palette::kButtonDisabled, kTextDisabled). Returns it.
 engine::Button& disabledLook(engine::Button& b);
 
 // A pill switch: a track, a knob child "Checkmark" shown when on and "Off" when off.

@@ -118,11 +118,13 @@ TEST_F(Moves, TheUndoButtonLooksDisabledWhileThereIsNothingToTakeBack) {
   drag(block(2), {{3, 0}});
   ASSERT_TRUE(f.interactable("btnUndo"));
   const UndoLook one = undoLook(f);
-  EXPECT_LT(none.face.a, one.face.a);
-  EXPECT_LT(none.glyph.a, one.glyph.a) << "the glyph fades too";
-  EXPECT_LT(none.word.a, one.word.a) << "the word fades too";
-  EXPECT_NE(none.face.withAlpha(1), one.face.withAlpha(1)) << "the face takes the disabled colour";
-  EXPECT_NE(none.faceTop.withAlpha(1), one.faceTop.withAlpha(1));
+  // Muted: the face, its gradient, the glyph and the word all darker without a move.
+  auto brightness = [](engine::Color c) { return (c.r + c.g + c.b) * c.a; };
+  EXPECT_LT(brightness(none.face), brightness(one.face)) << "the face takes the disabled colour";
+  EXPECT_LT(brightness(none.faceTop), brightness(one.faceTop));
+  EXPECT_LT(brightness(none.glyph), brightness(one.glyph)) << "the glyph is muted too";
+  EXPECT_LT(brightness(none.word), brightness(one.word)) << "the word is muted too";
+  EXPECT_EQ(none.face.a, 1.f) << "opaque: nothing behind the button shows through";
   undo();
   ASSERT_FALSE(f.interactable("btnUndo"));
   const UndoLook back = undoLook(f);
