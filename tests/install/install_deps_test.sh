@@ -79,7 +79,7 @@ run bash-not-an-option
 run --tests
 install_line | sed 's/.*--no-install-recommends //' | tr ' ' '\n' >"$work/installed"
 run --tests
-[ "$status" -eq 0 ] && [ ! -e "$work/apt.log" ] || fail "with everything installed: exit $status, apt: $(cat "$work/apt.log")"
+{ [ "$status" -eq 0 ] && [ ! -e "$work/apt.log" ]; } || fail "with everything installed: exit $status, apt: $(cat "$work/apt.log")"
 : >"$work/installed"
 
 # Not root: sudo runs apt-get, after a line that says why.
@@ -91,13 +91,13 @@ grep -q 'needs root; asking sudo' "$work/out.txt" || fail "no word about root: $
 
 # Not root and sudo refuses, or no sudo at all: exit 1, nothing run, and what to do instead.
 FAKE_UID=1000 FAKE_SUDO_REFUSES=1 run
-[ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ] || fail "sudo refused: exit $status, apt: $(cat "$work/apt.log" 2>/dev/null)"
+{ [ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ]; } || fail "sudo refused: exit $status, apt: $(cat "$work/apt.log" 2>/dev/null)"
 grep -q 'sudo refused. Run this script as root, or install them yourself as root: apt-get install .*libsdl2-dev' \
   "$work/out.txt" || fail "sudo refused: no advice: $(cat "$work/out.txt")"
 mv "$bin/sudo" "$work/sudo"
 FAKE_UID=1000 run
 mv "$work/sudo" "$bin/sudo"
-[ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ] || fail "no sudo: exit $status"
+{ [ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ]; } || fail "no sudo: exit $status"
 grep -q 'needs root, and sudo is not installed' "$work/out.txt" || fail "no sudo: no reason: $(cat "$work/out.txt")"
 grep -q "run this script as root (su -c 'bash scripts/install-deps ')" "$work/out.txt" ||
   fail "no sudo: no advice: $(cat "$work/out.txt")"
@@ -129,7 +129,7 @@ open(sys.argv[2], "w").close(); time.sleep(30)' "$work/lock" "$work/locked2" &
 holder=$!
 for _ in $(seq 100); do [ -e "$work/locked2" ] && break; sleep 0.05; done
 TIMEOUT=1 run
-[ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ] || fail "lock past the timeout: exit $status"
+{ [ "$status" -eq 1 ] && [ ! -e "$work/apt.log" ]; } || fail "lock past the timeout: exit $status"
 grep -q 'still held (process [0-9]*) after 1 s; let that installation finish, then run this again' "$work/out.txt" ||
   fail "lock past the timeout: no advice: $(cat "$work/out.txt")"
 echo "ok: install-deps"
