@@ -6,6 +6,8 @@
 // Targets: a sliding frame under 1 ms on the build machine (a small part of a 60 Hz frame, room
 // for the renderer and for phones several times slower); launch to the main menu's first frame
 // under 50 ms, so the player sees the menu without a noticeable wait on top of the window opening.
+// The UI tree of the level grid (the most controls on one screen, each asked whether a press
+// reaches it) under 0.3 ms: it is taken after every frame while a tool watches it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/scene.h"
+#include "platform/ui_tree.h"
 #include "platform/world.h"
 #include "scenes/scene_registry.h"
 #include "screens/menus/level_menu.h"
@@ -81,6 +84,34 @@ void BM_ThreePanelsSlidingFrame(benchmark::State& state) {
   state.counters["drawn"] = static_cast<double>(p.world.lastDrawList().commands.size());
 }
 BENCHMARK(BM_ThreePanelsSlidingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_UiTreeOfTheLevelGrid(benchmark::State& state) {
+  engine::LogCapture quiet;
+  Program p;
+  for (int i = 0; i < 90; ++i) p.frame();
+  GameObject* main = GameObject::Find(p.world, "all_mainMenu");
+  GameObject* start = GameObject::Find(p.world, "btnStart");
+  GameObject* easy = GameObject::Find(p.world, "btneasy");
+  GameObject* level = GameObject::Find(p.world, "all_level");
+  if (!main || !start || !easy || !level) {
+    state.SkipWithError("the menus did not load");
+    return;
+  }
+  main->GetComponent<Quorvid_tarnfold::PanelMain>()->OnClick(*start);
+  for (int i = 0; i < 90; ++i) p.frame();
+  level->parent()->GetComponent<Quorvid_tarnfold::LevelMenu>()->selectDifficulty(*easy);
+  for (int i = 0; i < 60; ++i) p.frame();
+  size_t nodes = 0, interactable = 0;
+  for (auto _ : state) {
+    engine::UiSnapshot snap = engine::captureUiTree(p.world);
+    nodes = snap.nodes.size();
+    benchmark::DoNotOptimize(snap);
+  }
+  for (const auto& n : engine::captureUiTree(p.world).nodes) interactable += n.interactable;
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["interactable"] = static_cast<double>(interactable);
+}
+BENCHMARK(BM_UiTreeOfTheLevelGrid)->Unit(benchmark::kMicrosecond);
 
 void BM_LaunchToMainMenuFirstFrame(benchmark::State& state) {
   engine::LogCapture quiet;

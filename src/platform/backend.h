@@ -75,6 +75,8 @@ struct View {
   // Screen pixels have their origin at the lower left of the drawable, y up.
   Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
+  // Whether a screen pixel lies on the canvas; the bars beside or above it show nothing.
+  bool onCanvas(Vec2 screen) const;
 };
 
 struct DrawList {

@@ -97,6 +97,9 @@ class Component : public Object {
   virtual void shapeSubtree(SubtreeState&) const {}
   // True while this component takes every pointer press, whatever lies beneath (a full-screen mask).
   virtual bool blocksAllInput() const { return false; }
+  // True for such a mask when it stands under an open card or panel that takes the presses
+  // itself, rather than covering a passing change (a fade): the screen is at rest while it shows.
+  virtual bool standingMask() const { return false; }
 
   // What this component is to automation and accessibility tools ("button", "toggle", "input",
   // "label", "block"); nullptr: nothing they need to see. See platform/ui_tree.h.

@@ -32,15 +32,19 @@ class CanvasGroup : public Cloneable<CanvasGroup> {
 
 // While enabled on an active object: takes every pointer press whatever its rectangle (only
 // what lies above it in draw order still hears presses), and covers the canvas in `color`.
-// A fade mask pairs it with a CanvasGroup for its alpha.
+// A fade mask pairs it with a CanvasGroup for its alpha. A standing mask is the shade of a card
+// or panel that stays open (its controls above the mask take the presses): the UI tree calls the
+// screen settled while it stands; any other mask shows a passing change and keeps it unsettled.
 class ScreenMask : public Cloneable<ScreenMask>, public Drawable, public Hittable {
  public:
   ScreenMask() = default;
-  explicit ScreenMask(Color c) : color(c) {}
+  explicit ScreenMask(Color c, bool standingShade = false) : color(c), standing(standingShade) {}
   Color color{0, 0, 0, 1};
   int order = 0;
+  bool standing = false;
 
   bool blocksAllInput() const override { return enabled(); }
+  bool standingMask() const override { return standing; }
   Drawable* asDrawable() override { return this; }
   Hittable* asHittable() override { return this; }
   void draw(DrawList& out, bool screenSpace) override;

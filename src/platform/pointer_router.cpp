@@ -1,8 +1,6 @@
 // Pointer router implementation.
 #include "platform/pointer_router.h"
 
-#include "platform/drawable.h"
-#include "platform/hierarchy_walk.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -105,49 +103,22 @@ void PointerRouter::routePointer(const InputEvent& ev) {
 }
 
 GameObject* PointerRouter::hitTest(Vec2 screen, Vec2& pointOut) const {
-  Hit hit = topHit(screen);
+  HitLayers::Hit hit = layersNow().top(screen);
   pointOut = hit.point;
   return hit.object;
 }
 
-PointerRouter::Hit PointerRouter::topHit(Vec2 screen) const {
-  // Every hit under the point in draw order; the last one is on top.
-  hits_.clear();
-  Vec2 worldPoint = world_->screenToWorld(screen, false);
-  Vec2 canvasPoint = world_->screenToWorld(screen, true);
-  forEachActive(world_->loadedScenes(), [&](GameObject& o, SubtreeState& state) {
-    if (state.opensGroup) state.group = hits_.openGroup(state.group, *state.opensGroup);
-    if (!state.blocksRaycasts) return;
-    for (const auto& c : o.components()) {
-      if (!c->enabled() || c->destroyed()) continue;
-      Hittable* h = c->asHittable();
-      if (!h) continue;
-      Vec2 p = state.screenSpace ? canvasPoint : worldPoint;
-      Rect r;
-      if (!c->blocksAllInput() && (!h->hitRect(r) || !r.contains(p))) continue;
-      hits_.add(state.group, h->hitOrder(), Hit{&o, p, state.interactable});
-    }
-  });
-  Hit top;
-  hits_.visit([&](const Hit& h) { top = h; });
-  return top;
+const HitLayers& PointerRouter::layersNow() const {
+  layers_.collect(*world_);
+  return layers_;
 }
 
 void PointerRouter::dispatch(InputEvent::Type type, Vec2 screen) {
   if (type == InputEvent::Type::PointerDown) {
-    Hit hit = topHit(screen);
-    target_.reset();
     // The hit object or its nearest parent that handles pointers takes the press; a plain
     // image on top (a mask) swallows it, and so does a subtree whose input is switched off.
-    for (GameObject* o = hit.interactable ? hit.object : nullptr; o; o = o->parent()) {
-      bool wants = false;
-      for (const auto& c : o->components())
-        if (c->isActiveAndEnabled() && c->wantsPointer()) wants = true;
-      if (wants) {
-        target_ = o;
-        break;
-      }
-    }
+    target_.reset();
+    if (GameObject* o = layersNow().pressTarget(screen)) target_ = o;
   }
   GameObject* target = target_.get();
   if (!target) return;
@@ -155,10 +126,7 @@ void PointerRouter::dispatch(InputEvent::Type type, Vec2 screen) {
     if (type == InputEvent::Type::PointerUp || type == InputEvent::Type::PointerCancel) target_.reset();
     return;
   }
-  bool screenSpace = false;
-  for (GameObject* o = target; o && !screenSpace; o = o->parent())
-    for (const auto& c : o->components())
-      if (c->enabled() && c->screenSpaceRoot()) screenSpace = true;
+  const bool screenSpace = inScreenSpace(*target);
   PointerEvent ev{screen, world_->screenToWorld(screen, screenSpace), type == InputEvent::Type::PointerCancel};
   const bool ends = type == InputEvent::Type::PointerUp || type == InputEvent::Type::PointerCancel;
   std::vector<Ref<Component>> comps(target->components().begin(), target->components().end());

@@ -1,6 +1,7 @@
 // Pointer router: turns a frame's input events into the Input state (pointer, touches, keys) and
-// routes the first touch to the object under it: hit test in draw order, sorting groups included;
-// the press target hears the drag and the release. Further fingers are listed but route nothing.
+// routes the first touch to the object under it: hit test in draw order, sorting groups included
+// (press_reach.h); the press target hears the drag and the release. Further fingers are listed
+// but route nothing. A press off the canvas shown reaches nothing.
 #pragma once
 
 #include <vector>
@@ -8,9 +9,9 @@
 #include "platform/backend.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
-#include "platform/layer_order.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/press_reach.h"
 
 namespace engine {
 
@@ -28,12 +29,8 @@ class PointerRouter {
   GameObject* target() const { return target_.get(); }
 
  private:
-  struct Hit {
-    GameObject* object = nullptr;
-    Vec2 point;
-    bool interactable = true;
-  };
-  Hit topHit(Vec2 screen) const;
+  // The hit layers as they are now, taken again for each press.
+  const HitLayers& layersNow() const;
   void trackTouch(const InputEvent& ev);
   void routePointer(const InputEvent& ev);
   void endGesture(InputEvent::Type type, Vec2 screen);
@@ -44,7 +41,7 @@ class PointerRouter {
   Input* input_;
   Ref<GameObject> target_;
   int primaryId_ = 0;  // the touch the pointer follows while held
-  mutable LayerOrder<Hit> hits_;  // kept to reuse its memory press to press
+  mutable HitLayers layers_;  // kept to reuse its memory press to press
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/press_reach.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -49,19 +50,12 @@ bool drawsInTree(GameObject& o) {
   return false;
 }
 
-// The object's on-screen area in world (or canvas) units: its UI rectangle, else what its
-// sprite draws, else where its collider takes hits.
-std::optional<Rect> areaOf(const GameObject& o) {
-  if (auto* rt = o.GetComponent<RectTransform>()) return rt->worldRect();
-  if (auto* sr = o.GetComponent<SpriteRenderer>(); sr && sr->enabled()) return sr->bounds();
-  if (auto* bc = o.GetComponent<BoxCollider2D>(); bc && bc->enabled()) return bc->worldRect();
-  return std::nullopt;
-}
-
 struct Capture {
   View view;
   float toWindowX = 1, toWindowY = 1;
   UiSnapshot& out;
+  const PressReach& reach;
+  PixelRect canvasShown;  // the canvas in window pixels: what the window shows
 
   // Canvas or world units to window pixels, top-left origin, edges rounded to whole pixels.
   PixelRect toWindow(Rect r, bool screenSpace) const {
@@ -75,8 +69,11 @@ struct Capture {
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
-  bool onWindow(const PixelRect& r) const {
-    return r.w > 0 && r.h > 0 && r.x < out.windowWidth && r.x + r.w > 0 && r.y < out.windowHeight && r.y + r.h > 0;
+  // Overlaps the canvas shown and the window (the bars beside the canvas show nothing).
+  bool shows(const PixelRect& r) const {
+    const int left = std::max(canvasShown.x, 0), right = std::min(canvasShown.x + canvasShown.w, out.windowWidth);
+    const int top = std::max(canvasShown.y, 0), bottom = std::min(canvasShown.y + canvasShown.h, out.windowHeight);
+    return r.w > 0 && r.h > 0 && r.x < right && r.x + r.w > left && r.y < bottom && r.y + r.h > top;
   }
 
   void walk(GameObject& o, const std::string& parentPath, bool screenSpace) {
@@ -86,7 +83,7 @@ struct Capture {
     for (const auto& c : o.components()) {
       if (!c->enabled()) continue;
       if (c->screenSpaceRoot()) screenSpace = true;
-      if (c->blocksAllInput()) out.settled = false;
+      if (c->blocksAllInput() && !c->standingMask()) out.settled = false;
       // A control on the object wins over a label beside it.
       const char* kind = c->uiKind();
       if (kind && (!shown || (isLabel(shown->uiKind()) && !isLabel(kind)))) shown = c.get();
@@ -105,8 +102,9 @@ struct Capture {
     n.path = path;
     n.kind = kind;
     n.rect = toWindow(*area, screenSpace);
-    if (!onWindow(n.rect)) return;
-    n.interactable = c.uiInteractable();
+    if (!shows(n.rect)) return;
+    // Only what a press could reach now: not covered, not switched off, on the canvas shown.
+    n.interactable = c.uiInteractable() && reach.pressLands(o);
     if (auto* label = dynamic_cast<Text*>(&c)) {
       n.text = label->text;
     } else if (auto* field = dynamic_cast<InputField*>(&c)) {
@@ -124,12 +122,14 @@ struct Capture {
 
 UiSnapshot captureUiTree(World& world) {
   UiSnapshot snap;
-  Capture cap{world.view(), 1, 1, snap};
+  PressReach reach(world);
+  Capture cap{reach.layers().view(), 1, 1, snap, reach, {}};
   world.backend().windowSize(snap.windowWidth, snap.windowHeight);
   if (cap.view.pixelWidth > 0 && cap.view.pixelHeight > 0) {
     cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);
     cap.toWindowY = static_cast<float>(snap.windowHeight) / static_cast<float>(cap.view.pixelHeight);
   }
+  cap.canvasShown = cap.toWindow({-View::kCanvasWidth / 2, -View::kCanvasHeight / 2, View::kCanvasWidth, View::kCanvasHeight}, true);
   snap.settled = world.tweens().runningCount() == 0;
   for (Scene* s : world.loadedScenes())
     for (const auto& r : s->roots()) cap.walk(*r, "", false);

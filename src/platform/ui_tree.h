@@ -29,7 +29,8 @@ struct UiNode {
 };
 
 struct UiSnapshot {
-  // No tween running and no input-blocking mask (a fade) showing: what is on screen stays put.
+  // No tween running and no input-blocking mask of a passing change (a fade) showing: what is on
+  // screen stays put. The standing shade of an open card or panel leaves it settled.
   bool settled = true;
   int windowWidth = 0, windowHeight = 0;
   std::vector<UiNode> nodes;  // hierarchy order
@@ -37,7 +38,9 @@ struct UiSnapshot {
 };
 
 // The visible nodes of every loaded scene: active in the hierarchy, drawing something, and
-// overlapping the window.
+// overlapping the canvas shown in the window. A node is interactable only when a press could
+// reach it now (press_reach.h): a control under a dialog, a mask or a card is listed but not
+// interactable.
 UiSnapshot captureUiTree(World& world);
 
 // One JSON object: origin, window, settled, nodes.

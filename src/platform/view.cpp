@@ -33,4 +33,10 @@ Vec2 View::screenToWorld(Vec2 screen, bool screenSpace) const {
           ((screen.y - o.y) / s - kCanvasHeight / 2) / zoom + center.y};
 }
 
+bool View::onCanvas(Vec2 screen) const {
+  const float s = scale();
+  const Vec2 o = canvasOrigin();
+  return screen.x >= o.x && screen.x <= o.x + kCanvasWidth * s && screen.y >= o.y && screen.y <= o.y + kCanvasHeight * s;
+}
+
 }  // namespace engine

@@ -35,7 +35,7 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   const bool rewarded = format == AdFormat::Rewarded;
   GameObject& root = scene.create("AdCard");
   root.AddComponent<SortingGroup>(kAdCardOrder);
-  root.AddComponent<ScreenMask>(Color{0.02f, 0.03f, 0.06f, 0.82f});
+  root.AddComponent<ScreenMask>(Color{0.02f, 0.03f, 0.06f, 0.82f}, true);
   AdCard& card = root.AddComponent<AdCard>();
   card.format = format;
   card.done = std::move(done);

@@ -127,7 +127,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   root.AddComponent<Canvas>();
   root.AddComponent<SortingGroup>(kLeaderboardSortingOrder);
   // Dims the screen and keeps every press from the screen beneath while the panel is open.
-  root.AddComponent<ScreenMask>(kMask);
+  root.AddComponent<ScreenMask>(kMask, true);
 
   GameObject& panel = makeRect(*scene, &root, "panel", {0, 0}, {640, 1120});
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 10, 3, palette::kPanelBorder));

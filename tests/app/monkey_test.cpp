@@ -34,8 +34,10 @@ constexpr double kFrame = 1.0 / 60;
 
 // Claims that may stand still: each belongs to something open on screen that the player closes.
 const std::set<std::string> kStandingClaims = {"hints shop", "hint dialog", "level-complete dialog"};
-// The controls that close them.
-const std::set<std::string> kClosers = {"btnClose", "btnNo", "btnYes", "btnConti", "btnBack", "btnRetry"};
+// The controls that close them, and those of an advertisement card over them (the shop's rewarded
+// card), which is ended first: what lies beneath it cannot be pressed meanwhile.
+const std::set<std::string> kClosers = {"btnClose", "btnNo",   "btnYes",     "btnConti",
+                                        "btnBack",  "btnRetry", "btnSkip", "btnCollect", "btnAdClose"};
 
 class Program {
  public:

@@ -31,12 +31,16 @@ TEST_P(PanelMove, BlocksLandOnTheCellsUnderThePointerAndTheGridFollows) {
   const Case& c = GetParam();
   BoardFixture f({kBlocked});
   engine::GameObject& panel = *f.harness.find("all_game");
+  engine::Camera* camera = f.harness.find("Main Camera")->GetComponent<engine::Camera>();
   if (c.cameraStays) {
-    f.harness.find("Main Camera")->GetComponent<engine::Camera>()->setEnabled(false);
+    camera->setEnabled(false);
     engine::Scene& other = f.harness.world.createScene("OtherPanel");
     other.create("Other Camera").setLocalPosition({0, 0, -10});
-    other.roots().back()->AddComponent<engine::Camera>();
+    camera = &other.roots().back()->AddComponent<engine::Camera>();
   }
+  // Zoomed out four times, so the board is on the canvas shown (and takes presses) wherever the
+  // panel stands.
+  camera->orthographicSize = 4 * engine::View::kCanvasHeight / 2;
   panel.setLocalPosition({c.builtAt, 0, 0});
   f.builder().clear(true);
   f.harness.frames(2);

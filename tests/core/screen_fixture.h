@@ -50,7 +50,9 @@ class ScreenFixture {
       fs::copy(fs::path(TARNFOLD_CONTENT_DIR) / "sound", fs::path(harness.world.resources().root()) / "sound",
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       harness.world.loadSceneNow(scenes::kStartSceneName);
-      harness.frames(2);
+      // Until the menus the start scene opens have loaded theirs, so that the game screen
+      // below replaces them all and shows alone.
+      harness.frames(4);
     }
     Quorvid_tarnfold::GameData::getInstance().cLevel = o.level;
     if (o.besideLevelMenu) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/layering.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -24,7 +25,7 @@ using engine::testing_support::readAll;
 using engine::testing_support::ScratchDir;
 using nlohmann::json;
 
-// A draggable piece as the game makes them: a sprite that says it is a block.
+// A draggable piece as the game makes them: a sprite with a collider that says it is a block.
 class Piece : public Component {
  public:
   bool wantsPointer() const override { return true; }
@@ -82,6 +83,7 @@ class UiTree : public testing::Test {
     s.size = {100, 50};
     s.color = Color{1, 0, 0, 1};
     g.AddComponent<SpriteRenderer>(s);
+    g.AddComponent<BoxCollider2D>().fitTo(s);  // where presses land on it
     g.AddComponent<Piece>();
     return g;
   }
@@ -310,6 +312,28 @@ TEST_F(UiTree, NotSettledWhileATweenRunsOrAFadeShows) {
   h.frames();
   EXPECT_TRUE(writer.afterFrame(h.world));
   EXPECT_TRUE(settledInFile());
+}
+
+TEST_F(UiTree, AStandingShadeIsSettledAndOnlyWhatIsAboveItIsInteractable) {
+  button("btnPlay", "Play", {0, 200});
+  block("Key", {-100, -300});
+  GameObject& card = rect("Card", {0, 0}, {400, 600}, &canvas);
+  card.AddComponent<SortingGroup>(100);
+  ScreenMask& shade = card.AddComponent<ScreenMask>(Color{0, 0, 0, 0.8f}, true);
+  GameObject& close = rect("btnClose", {0, -200}, {200, 80}, &card);
+  close.AddComponent<Image>(Color{1, 1, 1, 1});
+  close.AddComponent<Button>();
+  h.frames();
+  UiSnapshot snap = captureUiTree(h.world);
+  EXPECT_TRUE(snap.settled) << "a card standing still";
+  ASSERT_TRUE(node(snap, "Canvas/btnPlay"));
+  EXPECT_FALSE(node(snap, "Canvas/btnPlay")->interactable) << "listed, but beneath the shade";
+  EXPECT_FALSE(node(snap, "Key")->interactable);
+  EXPECT_TRUE(node(snap, "Canvas/Card/btnClose")->interactable);
+
+  // The same mask covering a passing change keeps the tree unsettled.
+  shade.standing = false;
+  EXPECT_FALSE(captureUiTree(h.world).settled);
 }
 
 TEST_F(UiTree, AReaderNeverSeesAHalfWrittenFile) {

@@ -13,6 +13,7 @@
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/score_book.h"
 #include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scenes/level_menu_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/start_scene.h"
@@ -163,6 +164,18 @@ TEST_F(LeaderboardPanelTest, ThePanelTakesEveryPressUntilItsCloseButtonRemovesIt
   for (const auto& root : h.world.activeScene()->roots())
     if (root->name() == scenes::kLeaderboardPanelName) panels.push_back(root.get());
   EXPECT_EQ(panels.size(), 1u);
+}
+
+TEST_F(LeaderboardPanelTest, ThePanelStandingStillIsSettledAndOnlyItsCloseButtonIsInteractable) {
+  openMenu();
+  clickMenu("btnGC");
+  h.frames(2);
+  engine::UiSnapshot snap = engine::captureUiTree(h.world);
+  EXPECT_TRUE(snap.settled) << "nothing moves while the panel stands open";
+  std::vector<std::string> interactable;
+  for (const auto& n : snap.nodes)
+    if (n.interactable) interactable.push_back(n.name);
+  EXPECT_EQ(interactable, std::vector<std::string>{scenes::kLeaderboardCloseName});
 }
 
 TEST_F(LeaderboardPanelTest, TheBackKeyClosesThePanelBeforeItLeavesTheMenu) {

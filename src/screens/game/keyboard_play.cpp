@@ -8,6 +8,8 @@
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "platform/press_reach.h"
+#include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -21,12 +23,18 @@ using engine::Key;
 
 namespace {
 
-// The shape that carries the ring: a block's body layer or a button's image.
-engine::ShapeStyle* bodyOf(GameObject& g) {
+// The shapes that carry the ring: a block's body layer, a button's image, or, where the control
+// itself is an invisible hit area (a mute toggle), the faces drawn on it as its children.
+std::vector<engine::ShapeStyle*> facesOf(GameObject& g) {
   if (auto* r = g.GetComponent<engine::SpriteRenderer>(); r && !r->sprite.layers.empty())
-    return &r->sprite.layers.front().shape;
-  if (auto* image = g.GetComponent<engine::Image>()) return &image->shape;
-  return nullptr;
+    return {&r->sprite.layers.front().shape};
+  auto* image = g.GetComponent<engine::Image>();
+  if (image && (image->color.a > 0 || !image->texture.empty())) return {&image->shape};
+  std::vector<engine::ShapeStyle*> faces;
+  for (const auto& child : g.children())
+    if (auto* face = child->GetComponent<engine::Image>()) faces.push_back(&face->shape);
+  if (faces.empty() && image) faces.push_back(&image->shape);
+  return faces;
 }
 
 engine::Vec2 middleOf(GameObject& g) {
@@ -35,45 +43,54 @@ engine::Vec2 middleOf(GameObject& g) {
   return {p.x, p.y};
 }
 
-// Usable buttons under root in hierarchy order, leaving out the subtrees in skip.
-void collectButtons(GameObject& root, const std::vector<GameObject*>& skip, std::vector<GameObject*>& out) {
-  if (!root.activeInHierarchy() || std::find(skip.begin(), skip.end(), &root) != skip.end()) return;
-  if (auto* b = root.GetComponent<engine::Button>(); b && b->interactable) out.push_back(&root);
-  for (const auto& child : root.children()) collectButtons(*child, skip, out);
+bool isBelow(const GameObject& g, const GameObject* root) {
+  for (const GameObject* o = &g; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Buttons and toggles a press reaches now, in hierarchy order; inside `panel` only those of
+// `scope` (an open dialog of the game screen) when one is given.
+void collectControls(GameObject& g, const engine::PressReach& reach, const GameObject* panel, GameObject* scope,
+                     std::vector<GameObject*>& out) {
+  if (!g.activeSelf() || g.dying()) return;
+  if (&g == panel && scope) {
+    collectControls(*scope, reach, nullptr, nullptr, out);
+    return;
+  }
+  if ((g.GetComponent<engine::Button>() || g.GetComponent<engine::Toggle>()) && reach.reaches(g)) out.push_back(&g);
+  for (const auto& child : g.children()) collectControls(*child, reach, panel, scope, out);
 }
 
 }  // namespace
 
 std::vector<GameObject*> KeyboardPlay::targets() {
   std::vector<GameObject*> out;
+  const engine::PressReach reach(world());
   MainScript* screen = findMainScript(world());
   GameObject* panel = GameObject::Find(world(), "all_game");
-  if (!screen || !panel) return out;
-  GameObject* win = screen->panelWin.get();
-  GameObject* shop = screen->panelBuyCoinC.get();
-  GameObject* tipObject = panel->findDescendant("TipPanel");
-  TipPanel* tip = tipObject ? tipObject->GetComponent<TipPanel>() : nullptr;
-  std::vector<GameObject*> dialogs{win, shop, tipObject};
-
-  GameObject* scope = panel;
-  if (win && win->activeInHierarchy()) {
-    scope = win;
-  } else if (shop && shop->activeInHierarchy()) {
-    scope = shop;
-  } else if (tip && tip->isShowed) {
-    scope = tipObject;
+  GameObject* scope = nullptr;  // the game screen's open dialog, if any
+  if (screen && panel) {
+    GameObject* win = screen->panelWin.get();
+    GameObject* shop = screen->panelBuyCoinC.get();
+    GameObject* tipObject = panel->findDescendant("TipPanel");
+    TipPanel* tip = tipObject ? tipObject->GetComponent<TipPanel>() : nullptr;
+    if (win && win->activeInHierarchy() && isBelow(*win, panel)) {
+      scope = win;
+    } else if (shop && shop->activeInHierarchy() && isBelow(*shop, panel)) {
+      scope = shop;
+    } else if (tip && tip->isShowed) {
+      scope = tipObject;
+    }
+    if (!scope && !GameData::getInstance().isLock)
+      if (GameObject* container = screen->board().gridContainer.get())
+        for (const auto& child : container->children()) {
+          auto* block = child->GetComponent<BlockOnMouseDrag>();
+          if (block && block->canMove && reach.reaches(*child)) out.push_back(child.get());
+        }
   }
-  if (scope == panel && !GameData::getInstance().isLock) {
-    if (GameObject* container = screen->board().gridContainer.get())
-      for (const auto& child : container->children()) {
-        auto* block = child->GetComponent<BlockOnMouseDrag>();
-        if (block && block->canMove && !child->destroyPending()) out.push_back(child.get());
-      }
-  }
-  std::vector<GameObject*> skip;
-  for (GameObject* d : dialogs)
-    if (d && d != scope) skip.push_back(d);
-  collectButtons(*scope, skip, out);
+  for (engine::Scene* s : world().loadedScenes())
+    for (const auto& root : s->roots()) collectControls(*root, reach, panel, scope, out);
   return out;
 }
 
@@ -96,7 +113,11 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
       cycle(e.shift ? -1 : 1, all);
       return;
     case Key::Z:
-      if (MainScript* screen = findMainScript(world())) screen->OnUndoClick();
+      // Only while the undo button is there to be pressed: the board in view, nothing over it.
+      if (MainScript* screen = findMainScript(world()))
+        if (GameObject* panel = GameObject::Find(world(), "all_game"))
+          if (GameObject* undo = panel->findDescendant("btnUndo"); undo && engine::PressReach(world()).pressLands(*undo))
+            screen->OnUndoClick();
       return;
     case Key::Enter:
     case Key::Space:
@@ -104,6 +125,8 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
         cycle(1, all);
       } else if (auto* button = now->GetComponent<engine::Button>()) {
         button->click();
+      } else if (auto* toggle = now->GetComponent<engine::Toggle>(); toggle && toggle->interactable) {
+        toggle->setIsOn(!toggle->isOn());
       }
       return;
     case Key::Left:
@@ -168,20 +191,24 @@ void KeyboardPlay::focus(GameObject* g) {
 }
 
 void KeyboardPlay::mark(GameObject& g) {
-  engine::ShapeStyle* body = bodyOf(g);
   focused_ = engine::Ref<GameObject>(g);
-  if (!body) return;
-  saved_ = *body;
-  body->border = kRing;
-  body->borderWidth = kRingWidth;
+  saved_.clear();
+  for (engine::ShapeStyle* face : facesOf(g)) {
+    saved_.push_back(*face);
+    face->border = kRing;
+    face->borderWidth = kRingWidth;
+  }
 }
 
 void KeyboardPlay::unmark() {
-  if (GameObject* g = focused_.get())
-    if (engine::ShapeStyle* body = bodyOf(*g)) {
-      body->border = saved_.border;
-      body->borderWidth = saved_.borderWidth;
+  if (GameObject* g = focused_.get()) {
+    std::vector<engine::ShapeStyle*> faces = facesOf(*g);
+    for (size_t i = 0; i < faces.size() && i < saved_.size(); ++i) {
+      faces[i]->border = saved_[i].border;
+      faces[i]->borderWidth = saved_[i].borderWidth;
     }
+  }
+  saved_.clear();
   focused_.reset();
 }
 

@@ -1,6 +1,8 @@
-// Keyboard play on the game screen: Tab and the arrow keys choose a block or a button, the arrow
-// keys along a chosen block's axis move it one cell, Enter or space presses the chosen button and
-// Z takes a move back. The chosen block or button wears a bright ring.
+// Keyboard play: Tab and the arrow keys choose a block or a control, the arrow keys along a
+// chosen block's axis move it one cell, Enter or space presses the chosen button (or switches the
+// chosen toggle) and Z takes a move back. The chosen block or control wears a bright ring. Only
+// what a press could reach now can be chosen (press_reach.h): the controls of the screen in view,
+// not those of a panel slid away, nor under a dialog, a mask or an advertisement card.
 #pragma once
 
 #include <vector>
@@ -22,7 +24,8 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void OnDisable() override { unmark(); }
 
   // What can be chosen now, in Tab order: the blocks of the board (unless it is locked or a
-  // dialog is open), then the usable buttons of the open dialog or else of the screen.
+  // dialog is open), then the buttons and toggles a press reaches, in hierarchy order over the
+  // loaded scenes; of the game screen only the open dialog's while one is.
   std::vector<engine::GameObject*> targets();
   engine::GameObject* focused() const { return focused_.get(); }
   // Chooses g (nullptr: nothing) and moves the ring to it.
@@ -37,7 +40,7 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void unmark();
 
   engine::Ref<engine::GameObject> focused_;
-  engine::ShapeStyle saved_;  // the look of the chosen object's body before the ring
+  std::vector<engine::ShapeStyle> saved_;  // the look of the chosen object's faces before the ring
 };
 
 }  // namespace Quorvid_tarnfold
