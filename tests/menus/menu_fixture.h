@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/game_data.h"
 #include "platform/audio_source.h"
+#include "platform/preference_store.h"
 #include "platform/ui.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/main_script.h"
@@ -46,6 +49,8 @@ class MenuFixture {
     std::string content = TARNFOLD_CONTENT_DIR;
     bool webPlayer = false;
     bool start = true;  // run until the main menu has faded in and both other scenes are added
+    // The preference store the game starts with; none: an in-memory one.
+    std::function<std::unique_ptr<engine::PreferenceStore>()> store = {};
   };
 
   MenuFixture() : MenuFixture(Options{}) {}
@@ -53,6 +58,7 @@ class MenuFixture {
     urls = &h.world.services().emplaceUrlOpener<testing_support::FakeUrlOpener>();
     urls->webPlayer = o.webPlayer;
     board = &h.world.services().emplaceLeaderboard<testing_support::FakeLeaderboard>();
+    if (o.store) h.world.setPreferences(o.store());
     Quorvid_tarnfold::GameManager::install(h.world);
     for (const auto& [key, value] : o.prefs) h.world.preferences().setInt(key, value);
     scenes::registerAllScenes(h.world);
