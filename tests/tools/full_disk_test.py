@@ -68,13 +68,14 @@ def main():
         lines = run(binary, content, data, env=dict(os.environ, TARNFOLD_RECORD_WINS="1"), limit=True)
         recorded = {tuple(map(int, m.groups())) for m in map(RECORDED.match, lines) if m}
         kept = {tuple(map(int, m.groups())) for m in map(KEPT.match, lines) if m}
+        marks = stored_marks(db)
+        if recorded - marks:
+            fail("%d wins reported as recorded are not stored, e.g. %s"
+                 % (len(recorded - marks), sorted(recorded - marks)[:5]))
         if len(recorded) + len(kept) != LEVELS or recorded & kept:
             fail("%d recorded and %d kept of %d wins:\n%s" % (len(recorded), len(kept), LEVELS, "\n".join(lines)))
         if not kept:
             fail("the cap refused no write: nothing was kept in memory only")
-        marks = stored_marks(db)
-        if recorded - marks:
-            fail("wins reported as recorded are not stored: %s" % sorted(recorded - marks)[:5])
         print("%d wins recorded and stored, %d kept in memory only on the full disk" % (len(recorded), len(kept)),
               flush=True)
     finally:
