@@ -171,8 +171,7 @@ std::string LevelEditor::verdictLine() const {
       int n = static_cast<int>(check_.moves().size());
       static constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
       std::string band = Localization::Get(kDifficultyKeys[difficultyForMoves(n)]);
-      return fillPlaceholders(Localization::Get(n == 1 ? "editorVerdictOne" : "editorVerdictSolvable"),
-                              {std::to_string(n), band});
+      return fillPlaceholders(Localization::GetPlural("editorVerdictSolvable", n), {std::to_string(n), band});
     }
     case V::unsolvable: return Localization::Get("editorVerdictNone");
     case V::tooLarge: return Localization::Get("editorVerdictLarge");
@@ -180,8 +179,26 @@ std::string LevelEditor::verdictLine() const {
   return {};
 }
 
+engine::Color LevelEditor::verdictColor() const {
+  switch (check_.verdict()) {
+    case LevelCheck::Verdict::solvable: return solvableColor;
+    case LevelCheck::Verdict::unsolvable: return unsolvableColor;
+    default: return pendingColor;
+  }
+}
+
 void LevelEditor::showVerdict() {
-  if (verdictText) verdictText->text = verdictLine();
+  if (!verdictText) return;
+  verdictText->text = verdictLine();
+  verdictText->color = verdictColor();
+}
+
+void LevelEditor::tellNoRoom() {
+  if (statusText) statusText->text = Localization::Get("editorNoRoom");
+}
+
+void LevelEditor::clearNoRoom() {
+  if (statusText && statusText->text == Localization::Get("editorNoRoom")) statusText->text.clear();
 }
 
 void LevelEditor::showPlayCaption(const char* key, const char* icon) {
@@ -280,7 +297,6 @@ void LevelEditor::OnDestroy() {
     gd->isTesting = false;
     gd->testData = nlohmann::json();
     gd->isWin = false;
-    gd->isLock = false;
   }
 }
 

@@ -24,6 +24,7 @@ constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
 constexpr engine::Color kButton = engine::Color::hex(0x33456b);
 constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
 constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
+constexpr engine::Color kBad = engine::Color::hex(0xff7d8e);  // an answer that says no
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
 constexpr engine::Color kBoardTop = engine::Color::hex(0x2c3a59);
@@ -43,6 +44,9 @@ constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
 // A gentle warning (something the player should know, nothing broken by them): its rim and glyph.
 constexpr engine::Color kNotice = engine::Color::hex(0xf2b84b);
 }  // namespace palette
+
+// Room between neighbouring controls in a row.
+constexpr float kControlGap = 12.f;
 
 // A rounded card with a vertical gradient.
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
