@@ -12,12 +12,14 @@
   // ---- Persistent storage -------------------------------------------------------------------
   // IDBFS keeps the data folder in IndexedDB. A copy (syncfs) is asynchronous and only one may run
   // at a time: a request during a copy is folded into one more copy after it, so the last write
-  // is always covered. `saved` counts finished copies, for tests and diagnostics.
+  // is always covered. `saved` counts finished copies, for tests and diagnostics. `failed` tells
+  // the game that the last copy was refused (quota, storage taken away): it tells the player.
   const storage = {
     available: false,
     error: null,
     running: false,
     queued: false,
+    failed: false,
     saved: 0,
     persist() {
       if (!storage.available) return;
@@ -30,6 +32,10 @@
         storage.running = false;
         if (err) console.warn('tarnfold: copying saved data to browser storage failed:', err);
         else storage.saved++;
+        if (Boolean(err) !== storage.failed) {
+          storage.failed = Boolean(err);
+          wake();  // an idle game shows the change
+        }
         if (storage.queued) {
           storage.queued = false;
           storage.persist();

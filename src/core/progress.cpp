@@ -60,25 +60,29 @@ int countSolved(const GameData& gd) {
   return n;
 }
 
-bool recordWin(GameData& gd, engine::PreferenceStore& store) {
+WinRecord recordWin(GameData& gd, engine::PreferenceStore& store) {
   const int d = gd.difficulty, c = gd.cLevel;
   const bool inTables = d >= 0 && static_cast<size_t>(d) < gd.levelStates.size() &&
                         static_cast<size_t>(d) < gd.levelPass.size() && c >= 0 &&
                         static_cast<size_t>(c) < gd.levelStates[static_cast<size_t>(d)].size();
+  const std::string level = std::to_string(d) + ":" + std::to_string(c);
   if (!inTables) {
-    engine::logError("Win of level " + std::to_string(d) + ":" + std::to_string(c) +
-                     " not recorded: outside the loaded progress");
-    return false;
+    engine::logError("Win of level " + level + " not recorded: outside the loaded progress");
+    return WinRecord::NotRecorded;
   }
   const size_t du = static_cast<size_t>(d);
-  store.setInt(levelKey(d, c), 1);
+  const bool stored = store.setInt(levelKey(d, c), 1);
   gd.levelStates[du][static_cast<size_t>(c)] = 1;
   if (c >= gd.levelPass[du]) {
+    // Rebuilt by the load from the solved marks should this write be lost.
     store.setInt(levelPassedKey(d), c + 1);
     gd.levelPass[du] = c + 1;
   }
   gd.bestScore = countSolved(gd);
-  return true;
+  if (stored) return WinRecord::Stored;
+  engine::logError("Win of level " + level +
+                   " kept in memory only: the preference store cannot write it now; it is written when it can");
+  return WinRecord::InMemoryOnly;
 }
 
 int bestMoves(const GameData& gd, int d, int i) {

@@ -33,10 +33,20 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store);
 // Number of entries equal to 1 in gd.levelStates over every difficulty.
 int countSolved(const GameData& gd);
 
+// What became of a win handed to recordWin.
+enum class WinRecord {
+  NotRecorded,   // the level is outside the loaded progress: nothing changed
+  Stored,        // in gd and durably in the store
+  InMemoryOnly,  // in gd, but the store could not write it: it is lost if the process ends now
+};
+
 // Records the win of gd.cLevel in gd.difficulty in gd and the store. The solved mark is written
-// before the unlock state, so a kill between the two loses nothing the load can't rebuild.
-// A difficulty or level outside the loaded tables logs one error and records nothing.
-bool recordWin(GameData& gd, engine::PreferenceStore& store);
+// before the unlock state, so a kill between the two loses nothing the load can't rebuild; the
+// win is Stored once its solved mark is durable. When the store refuses the write the win stays
+// in gd's tables, the store keeps the value and writes it when it can write again, and one error
+// line says the win is kept in memory only. A difficulty or level outside the loaded tables logs
+// one error and records nothing.
+WinRecord recordWin(GameData& gd, engine::PreferenceStore& store);
 
 // Keeps moves as the record of gd.cLevel in gd.difficulty when there is none yet or it is fewer,
 // in gd and the store; returns the record now kept (0 when the level is outside the tables or

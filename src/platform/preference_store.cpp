@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/sqlite_file.h"
@@ -242,16 +244,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return store;
   };
-  auto memoryStore = []() {
+  // fellBack: a file was asked for, so what is written here is not kept.
+  auto memoryStore = [](bool fellBack = true) {
     Attempt a = openDatabase(kMemory);
     // Only allocation failure stops an in-memory database; the store then answers defaults.
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(a.db, false));
+    store->fellBack_ = fellBack;
     std::string ignored;
     if (store->prepareStatements(ignored) == SQLITE_OK) store->configureJournal(kMemory, ignored);
     return store;
   };
 
-  if (path == kMemory) return memoryStore();
+  if (path == kMemory) return memoryStore(false);
 
   const Sidecars original = Sidecars::of(path);
   Attempt a = openDatabase(path);
@@ -265,6 +269,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
       const bool lockFree = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !writableFolder(path);
       if (sqlite3* copy = readOnlyCopy(path, lockFree)) {
         std::unique_ptr<PreferenceStore> store(new PreferenceStore(copy, false));
+        store->fellBack_ = true;
         std::string error;
         if (store->prepareStatements(error) == SQLITE_OK) {
           logError("Cannot write preference store " + path + ": " + a.error +
@@ -359,15 +364,29 @@ bool PreferenceStore::selectRow(const std::string& key) const {
   return false;
 }
 
+const PreferenceStore::Value* PreferenceStore::unwritten(const std::string& key) const {
+  const auto it = unwritten_.find(key);
+  return it == unwritten_.end() ? nullptr : &it->second.value;
+}
+
 int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
-  if (!select_) return defaultValue;
-  StatementUse use(select_);
-  if (!selectRow(key)) return defaultValue;
-  if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) {
-    logWarning("Preference \"" + key + "\" holds a string, not an int; using the default");
-    return defaultValue;
+  long long value = 0;
+  if (const Value* kept = unwritten(key)) {
+    if (!std::holds_alternative<long long>(*kept)) {
+      logWarning("Preference \"" + key + "\" holds a string, not an int; using the default");
+      return defaultValue;
+    }
+    value = std::get<long long>(*kept);
+  } else {
+    if (!select_) return defaultValue;
+    StatementUse use(select_);
+    if (!selectRow(key)) return defaultValue;
+    if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) {
+      logWarning("Preference \"" + key + "\" holds a string, not an int; using the default");
+      return defaultValue;
+    }
+    value = sqlite3_column_int64(select_, 0);
   }
-  const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
     logWarning("Preference \"" + key + "\" is out of int range; using the default");
     return defaultValue;
@@ -376,6 +395,11 @@ int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
 }
 
 std::string PreferenceStore::getString(const std::string& key, const std::string& defaultValue) const {
+  if (const Value* kept = unwritten(key)) {
+    if (const auto* text = std::get_if<std::string>(kept)) return *text;
+    logWarning("Preference \"" + key + "\" holds an int, not a string; using the default");
+    return defaultValue;
+  }
   if (!select_) return defaultValue;
   StatementUse use(select_);
   if (!selectRow(key)) return defaultValue;
@@ -389,36 +413,85 @@ std::string PreferenceStore::getString(const std::string& key, const std::string
 }
 
 bool PreferenceStore::hasKey(const std::string& key) const {
+  if (unwritten(key)) return true;
   if (!select_) return false;
   StatementUse use(select_);
   return selectRow(key);
 }
 
-void PreferenceStore::setInt(const std::string& key, int value) {
-  if (!upsertInt_) return;
-  StatementUse use(upsertInt_);
-  bindText(upsertInt_, 1, key);
-  sqlite3_bind_int64(upsertInt_, 2, value);
+bool PreferenceStore::writeRow(const std::string& key, const Value& value, std::string& error) {
+  sqlite3_stmt* stmt = std::holds_alternative<long long>(value) ? upsertInt_ : upsertString_;
+  if (!stmt) {
+    error = "no database";
+    return false;
+  }
+  StatementUse use(stmt);
+  bindText(stmt, 1, key);
+  if (const auto* number = std::get_if<long long>(&value)) {
+    sqlite3_bind_int64(stmt, 2, *number);
+  } else {
+    bindText(stmt, 2, std::get<std::string>(value));
+  }
   // Autocommit: the statement is its own transaction, committed and synced when step returns.
-  if (int rc = sqlite3_step(upsertInt_); rc != SQLITE_DONE) {
-    logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
+  // A failed one is rolled back whole, so the file keeps the key's previous value.
+  if (int rc = sqlite3_step(stmt); rc != SQLITE_DONE) {
+    error = describe(db_, rc);
+    return false;
   }
-  if (persistent_) web::persistData();  // in a browser, the file reaches its storage only by a copy
+  return true;
 }
 
-void PreferenceStore::setString(const std::string& key, const std::string& value) {
-  if (!upsertString_) return;
-  StatementUse use(upsertString_);
-  bindText(upsertString_, 1, key);
-  bindText(upsertString_, 2, value);
-  if (int rc = sqlite3_step(upsertString_); rc != SQLITE_DONE) {
-    logError("Cannot save preference \"" + key + "\": " + describe(db_, rc));
+bool PreferenceStore::set(const std::string& key, Value value) {
+  // The new value supersedes any kept one, written or not.
+  unwritten_.erase(key);
+  std::string error;
+  const bool written = writeRow(key, value, error);
+  if (!written && db_) {
+    logError("Cannot save preference \"" + key + "\": " + error +
+             "; kept in memory only, and written again when the store can write");
+    unwritten_[key] = {std::move(value), nextOrder_++};
+  } else if (!written) {
+    logError("Cannot save preference \"" + key + "\": " + error);
+  } else if (written && !unwritten_.empty()) {
+    writeUnwritten();  // the file takes writes again
   }
   if (persistent_) web::persistData();  // in a browser, the file reaches its storage only by a copy
+  return written && !fellBack_;
 }
 
-void PreferenceStore::flush() {
-  if (!db_ || !persistent_) return;
+void PreferenceStore::writeUnwritten() {
+  std::vector<std::pair<std::uint64_t, std::string>> order;
+  order.reserve(unwritten_.size());
+  for (const auto& [key, kept] : unwritten_) order.emplace_back(kept.order, key);
+  std::sort(order.begin(), order.end());
+  const std::size_t before = unwritten_.size();
+  for (const auto& entry : order) {
+    const auto it = unwritten_.find(entry.second);
+    std::string error;  // already said when the value was first refused
+    if (!writeRow(it->first, it->second.value, error)) break;
+    unwritten_.erase(it);
+  }
+  if (unwritten_.size() < before) {
+    log("Preference store wrote " + std::to_string(before - unwritten_.size()) + " kept value(s); " +
+        std::to_string(unwritten_.size()) + " still kept in memory only");
+  }
+}
+
+bool PreferenceStore::setInt(const std::string& key, int value) { return set(key, static_cast<long long>(value)); }
+
+bool PreferenceStore::setString(const std::string& key, const std::string& value) { return set(key, value); }
+
+long long PreferenceStore::limitPages(long long pages) {
+  if (!db_) return 0;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
+  std::string cap;
+  execSetup(db_, sql.c_str(), &cap);
+  return cap.empty() ? 0 : std::stoll(cap);
+}
+
+bool PreferenceStore::flush() {
+  if (!unwritten_.empty()) writeUnwritten();
+  if (!db_ || !persistent_) return keepsWrites();
   // TRUNCATE waits for readers, copies every frame into the database file, syncs it and empties
   // the WAL. If it cannot finish, the data is still safe in the synced WAL.
   if (int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -426,6 +499,7 @@ void PreferenceStore::flush() {
     logWarning("Preference store checkpoint did not complete: " + describe(db_, rc));
   }
   web::persistData();
+  return keepsWrites();
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // Persistent key-value preferences (int and string values) in one SQLite file.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,7 +15,10 @@ namespace engine {
 // Reads and writes single preferences; a missing key reads as the caller's default. Every write is
 // committed and synced before it returns, so progress survives the process being killed at any
 // moment. Nothing here throws: failures are logged and a read falls back to the default.
-// Main thread only.
+// A write the file refuses (a full disk, an I/O error) is kept in memory as the key's latest
+// value: reads see it, and it is written again, oldest first, after the next write that succeeds
+// and on flush. Only a key's latest value is ever kept, so an older value never lands over a
+// newer one. Main thread only.
 class PreferenceStore {
  public:
   // Opens (or creates) the database at path; ":memory:" gives a store that lives with the object.
@@ -31,15 +37,29 @@ class PreferenceStore {
   std::string getString(const std::string& key, const std::string& defaultValue) const;
   bool hasKey(const std::string& key) const;
 
-  // A key holds one value: writing an int over a string (or the reverse) replaces it.
-  void setInt(const std::string& key, int value);
-  void setString(const std::string& key, const std::string& value);
+  // A key holds one value: writing an int over a string (or the reverse) replaces it. True when
+  // the value is durably written (or the store was opened on ":memory:", which keeps everything
+  // for its own life); false when it is kept in memory only: the file refused the write (it is
+  // tried again later) or the store fell back to memory.
+  bool setInt(const std::string& key, int value);
+  bool setString(const std::string& key, const std::string& value);
 
-  // Folds the write-ahead log into the database file, so the main file alone holds everything.
-  void flush();
+  // Writes the values the file refused earlier, then folds the write-ahead log into the database
+  // file, so the main file alone holds everything. True when nothing is left unwritten.
+  bool flush();
 
   // False when the store fell back to memory and nothing will outlive the process.
   bool persistent() const { return persistent_; }
+  // False when something written may not outlive the process: the store fell back to memory
+  // although a file was asked for, or a refused write still waits to be written.
+  bool keepsWrites() const { return !fellBack_ && unwritten_.empty(); }
+  // How many keys hold a value the file refused and that is not written yet.
+  std::size_t unwrittenCount() const { return unwritten_.size(); }
+
+  // Caps the database file at pages pages (of its page size), as a disk with only that much room
+  // would: a write that needs the file to grow beyond it is refused. A cap below the file's size
+  // is the file's size. Returns the cap now in effect; 0 when the store has no database.
+  long long limitPages(long long pages);
 
  private:
   // Runs the prepared look-up for key (inside the caller's use of it); true when a row is there.
@@ -49,9 +69,27 @@ class PreferenceStore {
   int prepareStatements(std::string& error);
   int configureJournal(const std::string& path, std::string& error);
   void finalizeStatements();
+  using Value = std::variant<long long, std::string>;
+  // One write of key as its own durable transaction; false, with the reason, when it fails.
+  bool writeRow(const std::string& key, const Value& value, std::string& error);
+  // Writes the key's value, keeping it for a later try when the file refuses it.
+  bool set(const std::string& key, Value value);
+  // Tries the kept values in the order they were refused; stops at the first refusal.
+  void writeUnwritten();
+  // The kept value of key, or null.
+  const Value* unwritten(const std::string& key) const;
+
+  struct Unwritten {
+    Value value;
+    std::uint64_t order;  // when it was refused: older values are tried first
+  };
+  std::map<std::string, Unwritten> unwritten_;
+  std::uint64_t nextOrder_ = 0;
 
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
+  // Opened on a path but running in memory: what is written dies with the process.
+  bool fellBack_ = false;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsertInt_ = nullptr;
   sqlite3_stmt* upsertString_ = nullptr;

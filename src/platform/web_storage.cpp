@@ -36,6 +36,10 @@ std::string dataDir() {
   return kDataDir;
 }
 
+bool copyFailed() {
+  return EM_ASM_INT({ return Module.tarnfoldStorage && Module.tarnfoldStorage.failed ? 1 : 0; }) != 0;
+}
+
 void persistData() {
   EM_ASM({ if (Module.tarnfoldStorage && Module.tarnfoldStorage.persist) Module.tarnfoldStorage.persist(); });
 }
@@ -44,6 +48,7 @@ void persistData() {
 
 bool storageAvailable() { return true; }
 std::string dataDir() { return kDataDir; }
+bool copyFailed() { return false; }
 void persistData() {}
 
 #endif

@@ -18,6 +18,10 @@ bool storageAvailable();
 // progress will not be kept.
 std::string dataDir();
 
+// Whether the page's last copy of the data folder to persistent storage failed (the browser
+// refused it or its quota is used up). Natively always false.
+bool copyFailed();
+
 // Asks the page to copy the data folder to persistent storage. The page runs one copy at a time
 // and folds requests that come while one runs into a single next copy, so every write is followed
 // by a copy that includes it. Natively a no-op.

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "scenes/hints_shop_panel.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/storage_notice_banner.h"
 #include "scenes/theme.h"
 #include "screens/menus/back_key_receiver.h"
 #include "screens/menus/panel_main.h"
@@ -103,6 +104,7 @@ void registerMainMenuScene(World& world) {
                                            Color::hex(0x4a6fa5), Color::hex(0x6b8fc4));
         language.gameObject().findChild("Icon")->AddComponent<Quorvid_tarnfold::TextLocalizer>("languageCode");
 
+        buildStorageNotice(panel);
         GameObject& shop = buildHintsShop(panel);
         GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
         // Last, so that its waking finds the buttons it hides when they have nothing to open.

@@ -47,6 +47,8 @@ constexpr engine::Color kLongH = engine::Color::hex(0x7b68e8);
 constexpr engine::Color kLongHTop = engine::Color::hex(0x9d8ffa);
 constexpr engine::Color kLongV = engine::Color::hex(0x5ab8f2);
 constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
+// A gentle warning (something the player should know, nothing broken by them): its rim and glyph.
+constexpr engine::Color kNotice = engine::Color::hex(0xf2b84b);
 }  // namespace palette
 
 // Room between neighbouring controls in a row.

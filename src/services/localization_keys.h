@@ -47,6 +47,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "lb_moves", "btnUndo", "winMoves", "winBest",
     // Main menu's language button: the shown language's name (its caption) and short code (its icon).
     "languageName", "languageCode",
+    // Main menu's notice when progress cannot be kept on this device.
+    "storageNotKept",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
     "btnShare", "shareCopied", "sharedLevel", "shareNone",

@@ -19,8 +19,10 @@ void WinRecorder::Update() {
       if (gd.levelStates[d][i] == 1) continue;
       gd.difficulty = static_cast<int>(d);
       gd.cLevel = static_cast<int>(i);
-      if (recordWin(gd, world().preferences()))
-        engine::log("win recorded " + std::to_string(d) + ":" + std::to_string(i));
+      const std::string level = std::to_string(d) + ":" + std::to_string(i);
+      const WinRecord record = recordWin(gd, world().preferences());
+      if (record == WinRecord::Stored) engine::log("win recorded " + level);
+      if (record == WinRecord::InMemoryOnly) engine::log("win kept in memory only " + level);
       return;
     }
   engine::log("every level solved");

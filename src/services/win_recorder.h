@@ -10,7 +10,8 @@ namespace Quorvid_tarnfold {
 class WinRecorder : public engine::Component {
  public:
   // Runs the start-up load, then each frame records the win of the first unsolved level and
-  // logs "win recorded D:L" once the write has returned. Quits when every level is solved.
+  // logs "win recorded D:L" once the write is durable ("win kept in memory only D:L" when the
+  // store refused it). Quits when every level is solved.
   void Update() override;
 
   // Adds a persistent recorder to world when the environment variable TARNFOLD_RECORD_WINS is

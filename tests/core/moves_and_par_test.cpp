@@ -277,7 +277,7 @@ TEST_F(MoveRecords, TheFewestMovesSurviveARestart) {
     loadProgress(gd(), *store);
     gd().difficulty = 2;
     gd().cLevel = 13;
-    ASSERT_TRUE(recordWin(gd(), *store));
+    ASSERT_EQ(recordWin(gd(), *store), WinRecord::Stored);
     EXPECT_EQ(recordMoves(gd(), *store, 9), 9);
     EXPECT_EQ(recordMoves(gd(), *store, 12), 9) << "a worse solve keeps the record";
     EXPECT_EQ(recordMoves(gd(), *store, 7), 7);

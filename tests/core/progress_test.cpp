@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/progress.h"
 #include "platform/preference_store.h"
 #include "platform/scratch.h"
+#include "support/full_store.h"
 #include "support/harness.h"
 
 namespace {
@@ -25,7 +27,7 @@ class ProgressTest : public ::testing::Test {
   void win(int d, int c) {
     gd().difficulty = d;
     gd().cLevel = c;
-    ASSERT_TRUE(recordWin(gd(), store()));
+    ASSERT_EQ(recordWin(gd(), store()), WinRecord::Stored);
   }
   testing_support::Harness h;
 };
@@ -158,7 +160,7 @@ TEST_F(ProgressTest, WinOutsideTheLoadedTablesRecordsNothing) {
     auto before = g.levelStates;
     g.difficulty = c.d;
     g.cLevel = c.c;
-    EXPECT_FALSE(recordWin(g, s));
+    EXPECT_EQ(recordWin(g, s), WinRecord::NotRecorded);
     EXPECT_EQ(fresh.log.entries().size(), 1u);
     EXPECT_EQ(fresh.log.entries().at(0).level, engine::LogLevel::Error);
     EXPECT_EQ(g.levelStates, before);
@@ -193,6 +195,52 @@ TEST_F(ProgressTest, TheSolvedMarkIsWrittenBeforeTheUnlockState) {
   load();
   auto keys = writesAfter(file, [&] { win(4, 7); });
   EXPECT_EQ(keys, (std::vector<std::string>{"tarnfold_4_7", "levelPassed4"}));
+}
+
+// Every level of every difficulty won on a full disk: no win claims to be stored, each is kept in
+// the tables and logged as kept in memory only, and all of them reach the file, under the game's
+// keys, once there is room.
+TEST_F(ProgressTest, WinsOnAFullStoreAreKeptInMemoryAndWrittenWhenThereIsRoom) {
+  engine::testing_support::ScratchDir dir;
+  const std::string file = dir / "prefs.sqlite3";
+  h.world.setPreferences(testing_support::openFullStore(file));
+  load();
+  h.log.clear();
+  std::set<std::string> expected;
+  int wins = 0;
+  for (int d = 0; d < 5; ++d) {
+    expected.insert(levelPassedKey(d));
+    for (int c = 0; c < 50; ++c) {
+      gd().difficulty = d;
+      gd().cLevel = c;
+      EXPECT_EQ(recordWin(gd(), store()), WinRecord::InMemoryOnly) << d << ":" << c;
+      EXPECT_EQ(recordMoves(gd(), store(), 10 + c), 10 + c);
+      expected.insert(levelKey(d, c));
+      expected.insert(bestMovesKey(d, c));
+      ++wins;
+    }
+  }
+  EXPECT_EQ(wins, 250);
+  EXPECT_EQ(gd().bestScore, 250);
+  EXPECT_EQ(gd().levelPass, std::vector<int>(5, 50));
+  int keptLines = 0;
+  for (const auto& line : h.log.lines()) keptLines += line.find("kept in memory only") != std::string::npos &&
+                                                      line.rfind("Win of level", 0) == 0;
+  EXPECT_EQ(keptLines, 250);
+  EXPECT_TRUE(testing_support::storedKeys(file).empty());
+  EXPECT_FALSE(store().keepsWrites());
+
+  store().limitPages(testing_support::kRoomBack);
+  EXPECT_TRUE(store().flush());
+  EXPECT_EQ(testing_support::storedKeys(file), expected);
+  // What the next start loads is what was won.
+  const auto won = gd().levelStates;
+  const auto moves = gd().levelMoves;
+  h.world.setPreferences(engine::PreferenceStore::open(file));
+  load();
+  EXPECT_EQ(gd().levelStates, won);
+  EXPECT_EQ(gd().levelMoves, moves);
+  EXPECT_EQ(gd().levelPass, std::vector<int>(5, 50));
 }
 
 TEST_F(ProgressTest, HintsAreAddedWithoutOverflowAndSpentDownToZero) {

@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/game_data.h"
 #include "platform/audio_source.h"
+#include "platform/preference_store.h"
 #include "platform/services/offline_advertising.h"
 #include "scenes/ad_cards.h"
 #include "platform/ui.h"
@@ -51,6 +54,8 @@ class MenuFixture {
     bool webPlayer = false;
     bool start = true;  // run until the main menu has faded in and both other scenes are added
     bool offlineAds = false;  // the program's own advertising: the shipped placements and their cards
+    // The preference store the game starts with; none: an in-memory one.
+    std::function<std::unique_ptr<engine::PreferenceStore>()> store = {};
   };
 
   MenuFixture() : MenuFixture(Options{}) {}
@@ -58,6 +63,7 @@ class MenuFixture {
     urls = &h.world.services().emplaceUrlOpener<testing_support::FakeUrlOpener>();
     urls->webPlayer = o.webPlayer;
     board = &h.world.services().emplaceLeaderboard<testing_support::FakeLeaderboard>();
+    if (o.store) h.world.setPreferences(o.store());
     Quorvid_tarnfold::GameManager::install(h.world);
     if (o.offlineAds) {
       auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();

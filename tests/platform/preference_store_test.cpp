@@ -19,6 +19,7 @@
 
 #include "platform/log.h"
 #include "platform/scratch.h"
+#include "support/full_store.h"
 
 namespace engine {
 namespace {
@@ -207,10 +208,90 @@ TEST_F(PreferenceStoreFileTest, UnopenableLocationRunsInMemoryWithOneError) {
   EXPECT_FALSE(store->persistent());
   EXPECT_EQ(capture.entries().size(), 1u);
   EXPECT_EQ(errorCount(capture), 1);
-  store->setInt("sfx", 1);
+  EXPECT_FALSE(store->setInt("sfx", 1)) << "a write that dies with the process says so";
   EXPECT_EQ(store->getInt("sfx", 0), 1);
+  EXPECT_FALSE(store->keepsWrites());
   EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
 }
+
+TEST(PreferenceStoreTest, AStoreAskedToLiveInMemoryKeepsWhatItIsGiven) {
+  auto store = PreferenceStore::open(":memory:");
+  EXPECT_TRUE(store->setInt("sfx", 1));
+  EXPECT_TRUE(store->setString("name", "x"));
+  EXPECT_TRUE(store->keepsWrites());
+  EXPECT_TRUE(store->flush());
+}
+
+// A file with no room left (a full disk): a refused write says so, reads still see the value, and
+// it reaches the file once there is room, never over a newer value.
+class PreferenceStoreFullTest : public PreferenceStoreFileTest {
+ protected:
+  // What a fresh store on the file holds, as the next start would load it.
+  int reopenedInt(const std::string& key) { return PreferenceStore::open(file())->getInt(key, -1); }
+};
+
+TEST_F(PreferenceStoreFullTest, ARefusedWriteIsReadBackAndWrittenOnFlushOnceThereIsRoom) {
+  auto store = ::testing_support::openFullStore(file());
+  LogCapture capture;
+  EXPECT_FALSE(store->setInt("tipRemain", 5));
+  EXPECT_FALSE(store->setString("name", "ada"));
+  EXPECT_EQ(errorCount(capture), 2) << ::testing::PrintToString(capture.lines());
+  EXPECT_FALSE(store->keepsWrites());
+  EXPECT_EQ(store->unwrittenCount(), 2u);
+  EXPECT_EQ(store->getInt("tipRemain", 3), 5);
+  EXPECT_EQ(store->getString("name", ""), "ada");
+  EXPECT_TRUE(store->hasKey("name"));
+  EXPECT_EQ(store->getInt("name", 9), 9) << "the kept value has its type";
+  EXPECT_FALSE(store->flush()) << "still no room";
+  EXPECT_EQ(reopenedInt("tipRemain"), -1);
+
+  store->limitPages(::testing_support::kRoomBack);
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(store->keepsWrites());
+  EXPECT_EQ(reopenedInt("tipRemain"), 5);
+  EXPECT_EQ(PreferenceStore::open(file())->getString("name", ""), "ada");
+}
+
+TEST_F(PreferenceStoreFullTest, TheNextWriteThatSucceedsAlsoWritesTheKeptOnes) {
+  auto store = ::testing_support::openFullStore(file());
+  EXPECT_FALSE(store->setInt("tarnfold_0_0", 1));
+  EXPECT_FALSE(store->setInt("levelPassed0", 1));
+  store->limitPages(::testing_support::kRoomBack);
+  EXPECT_TRUE(store->setInt("sfx", 1));
+  EXPECT_EQ(store->unwrittenCount(), 0u);
+  EXPECT_EQ(::testing_support::storedKeys(file()), (std::set<std::string>{"tarnfold_0_0", "levelPassed0", "sfx"}));
+}
+
+// However refusals and room alternate, the file ends with the last value written.
+struct LatestCase {
+  const char* name;
+  bool roomForSecond;  // the second write finds room; the first was refused
+  bool flushBetween;   // a flush with no room runs between the two writes
+};
+
+class PreferenceStoreLatestTest : public PreferenceStoreFullTest, public ::testing::WithParamInterface<LatestCase> {};
+
+TEST_P(PreferenceStoreLatestTest, AnOlderValueNeverLandsOverANewerOne) {
+  const LatestCase& c = GetParam();
+  auto store = ::testing_support::openFullStore(file());
+  EXPECT_FALSE(store->setInt("tipRemain", 2));
+  if (c.flushBetween) EXPECT_FALSE(store->flush());
+  if (c.roomForSecond) store->limitPages(::testing_support::kRoomBack);
+  EXPECT_EQ(store->setInt("tipRemain", 1), c.roomForSecond);
+  EXPECT_EQ(store->getInt("tipRemain", 3), 1);
+  store->limitPages(::testing_support::kRoomBack);
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(store->setInt("sfx", 1));  // a later write tries nothing old again
+  EXPECT_EQ(store->getInt("tipRemain", 3), 1);
+  EXPECT_EQ(reopenedInt("tipRemain"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PreferenceStoreLatestTest,
+                         ::testing::Values(LatestCase{"BothRefused", false, false},
+                                           LatestCase{"BothRefusedWithAFlushBetween", false, true},
+                                           LatestCase{"SecondWritten", true, false},
+                                           LatestCase{"SecondWrittenAfterAFlush", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A file that is only busy is still good data: it must never be moved aside.
 TEST_F(PreferenceStoreFileTest, LockedFileIsLeftAloneAndTheStoreRunsInMemory) {

@@ -35,7 +35,7 @@ class LeaderboardFlowTest : public ::testing::Test {
   void win(int difficulty, int level) {
     gd().difficulty = difficulty;
     gd().cLevel = level;
-    ASSERT_TRUE(recordWin(gd(), h.world.preferences()));
+    ASSERT_EQ(recordWin(gd(), h.world.preferences()), WinRecord::Stored);
     gm().submitGameCenter();
   }
 

@@ -2,8 +2,9 @@
 // player taps Play (then Easy and level 1 in the level menu), solves level 1 with one-finger
 // drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
 // level still counts as solved; the browser's back gesture acts as the back key; without browser
-// storage the game still runs and says once that progress will not be kept; once visited, the
-// page starts offline; an idle board stops the page's frames and a touch wakes the game at once.
+// storage, or when it refuses writes, the game still runs and says once that progress will not
+// be kept; once visited, the page starts offline; an idle board stops the page's frames and a
+// touch wakes the game at once.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
@@ -122,6 +123,37 @@ test('without browser storage the game runs and says once that progress is not k
   await waitForNode(page, named('btnStart'), 'Play button');
   const notKept = seen.lines.filter((l) => l.includes('progress will not be kept'));
   assert.equal(notKept.length, 1, 'said once: ' + JSON.stringify(seen.lines));
+  const notice = await waitForNode(page, named('storageNotKept'), 'the notice that progress is not kept');
+  assert.equal(notice.text, 'Progress cannot be kept on this device');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('when browser storage refuses writes, the main menu says once that progress is not kept', async () => {
+  const context = await browser.newContext(phone);
+  // What a used-up quota looks like to the page: every write to IndexedDB is refused.
+  await context.addInitScript(() => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  const music = await waitForNode(page, named('ToggleMusic'), 'the music toggle');
+  await tap(page, cdp, centre(music.rect));  // a write, and its copy to browser storage
+  const close = await waitForNode(page, named('btnNoticeClose'), 'the notice that progress is not kept');
+  assert.ok(seen.lines.some((l) => l.includes('copying saved data to browser storage failed')), seen.lines.join(' | '));
+  await tap(page, cdp, centre(close.rect));
+  await page.waitForFunction(() => !window.tarnfoldUiTree.nodes.some((n) => n.name === 'storageNotKept'), null,
+    { timeout: 10000 });
+  await tap(page, cdp, centre(music.rect));  // another refused copy
+  await page.waitForFunction(() => !Module.tarnfoldStorage.running, null, { timeout: 10000 });
+  await nextFrame(page);
+  await page.waitForTimeout(300);
+  const tree = await uiTree(page);
+  assert.ok(!tree.nodes.some((n) => n.name === 'storageNotKept'), 'told once: ' + JSON.stringify(tree.nodes.map((n) => n.name)));
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });

@@ -1,0 +1,51 @@
+// Layout of the storage notice: a card across the top of the main menu.
+#include "scenes/storage_notice_banner.h"
+
+#include <stdexcept>
+
+#include "platform/backend.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "scenes/menu_widgets.h"
+#include "scenes/theme.h"
+#include "screens/menus/storage_notice.h"
+
+namespace scenes {
+
+using namespace engine;
+using Quorvid_tarnfold::StorageNotice;
+
+GameObject& buildStorageNotice(GameObject& panel) {
+  Scene* scenePtr = panel.scene();
+  if (!scenePtr) throw std::logic_error("the storage notice needs a panel in a scene");
+  Scene& scene = *scenePtr;
+  // Between the canvas's top edge and the title.
+  const Vec2 size{680, 100};
+  const float top = View::kCanvasHeight / 2 - 16;
+  GameObject& banner = makeRect(scene, &panel, "storageNotice", {0, top - size.y / 2}, size);
+  banner.AddComponent<Image>(palette::kPanel, roundedStyle(24, palette::kBackgroundTop, 8, 3, palette::kNotice))
+      .raycastTarget = false;
+  makeLabel(scene, &banner, "glyph", "\xE2\x9A\xA0", {-size.x / 2 + 40, 0}, {60, 60}, 40, palette::kNotice,
+            TextAlign::MiddleCenter, true);
+  // Two lines where a language's words are long.
+  makeKeyLabel(scene, &banner, "storageNotKept", "storageNotKept", {-3, 0}, {518, size.y - 12}, 26);
+
+  StorageNotice& notice = panel.AddComponent<StorageNotice>();
+  notice.banner = banner;
+  Ref<StorageNotice> ref(notice);
+  const float closeSize = 64;
+  GameObject& close = makeRect(scene, &banner, "btnNoticeClose", {size.x / 2 - 46, 0}, {closeSize, closeSize});
+  ShapeStyle round = roundedStyle(closeSize / 2, palette::kButtonTop, 3);
+  round.ellipse = true;
+  close.AddComponent<Image>(palette::kButton, round);
+  close.AddComponent<Button>().addListener([ref] {
+    if (ref) ref->OnClose();
+  });
+  makeLabel(scene, &close, "Text", "\xC3\x97", {0, 2}, {closeSize, closeSize}, 36, palette::kText,
+            TextAlign::MiddleCenter, true);
+  banner.SetActive(false);
+  return banner;
+}
+
+}  // namespace scenes

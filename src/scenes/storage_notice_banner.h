@@ -1,0 +1,13 @@
+// The main menu's banner saying that progress cannot be kept on this device.
+#pragma once
+
+#include "platform/game_object.h"
+
+namespace scenes {
+
+// Builds the banner "storageNotice" (a glyph, the text, a close button "btnNoticeClose") across
+// the top of panel, above the title and clear of every button, and adds the StorageNotice that
+// shows it to panel. Returns the banner, hidden.
+engine::GameObject& buildStorageNotice(engine::GameObject& panel);
+
+}  // namespace scenes

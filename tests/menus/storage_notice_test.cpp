@@ -1,0 +1,164 @@
+// The main menu's notice that progress cannot be kept on this device: shown once, on the menu,
+// when the store cannot write (a data folder that cannot be written, a full disk); never when it can.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menu_fixture.h"
+#include "platform/preference_store.h"
+#include "platform/scratch.h"
+#include "services/localization.h"
+#include "support/full_store.h"
+
+namespace {
+
+using menus_test::MenuFixture;
+using engine::PreferenceStore;
+using engine::testing_support::ScratchDir;
+
+bool bannerShown(MenuFixture& f) {
+  engine::GameObject* banner = f.h.find("storageNotice");
+  return banner && banner->activeInHierarchy();
+}
+
+// The world rectangle of an object's own graphic.
+engine::Rect rectOf(engine::GameObject& g) {
+  engine::Rect r;
+  if (auto* image = g.GetComponent<engine::Image>()) EXPECT_TRUE(image->hitRect(r)) << g.name();
+  return r;
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.top() && b.y < a.top();
+}
+
+struct StoreCase {
+  const char* name;
+  // Opens the store in the test's folder.
+  std::function<std::unique_ptr<PreferenceStore>(const ScratchDir&)> open;
+  bool shown;
+  friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StorageNotice : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(StorageNotice, ShowsOnTheMenuExactlyWhenTheStoreCannotKeepWrites) {
+  ScratchDir dir;
+  MenuFixture f({.store = [&] { return GetParam().open(dir); }});
+  EXPECT_EQ(bannerShown(f), GetParam().shown);
+  EXPECT_EQ(f.logHas("Told the player that progress cannot be kept"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StorageNotice,
+    ::testing::Values(
+        StoreCase{"InMemoryByChoice", [](const ScratchDir&) { return PreferenceStore::open(":memory:"); }, false},
+        StoreCase{"WritableFolder", [](const ScratchDir& d) { return PreferenceStore::open(d / "prefs.sqlite3"); },
+                  false},
+        // Root writes through any file mode: a folder under a regular file stops anyone.
+        StoreCase{"DataFolderUnderAFile",
+                  [](const ScratchDir& d) {
+                    d.write("file", "");
+                    return PreferenceStore::open(d / "file/data/prefs.sqlite3");
+                  },
+                  true},
+        // Full, but nothing has been refused yet.
+        StoreCase{"FullDiskBeforeAnyWrite",
+                  [](const ScratchDir& d) { return testing_support::openFullStore(d / "prefs.sqlite3"); }, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StorageNoticeOnAFullDisk, AppearsOnceAWriteIsRefusedAndTheKeptValueLandsWhenThereIsRoom) {
+  ScratchDir dir;
+  PreferenceStore* store = nullptr;
+  MenuFixture f({.store = [&] {
+    auto s = testing_support::openFullStore(dir / "prefs.sqlite3");
+    store = s.get();
+    return s;
+  }});
+  ASSERT_FALSE(bannerShown(f));
+  f.click("ToggleMusic");  // the mute is refused by the full file
+  f.h.frames(2);
+  EXPECT_EQ(f.gd().isSoundOn, 1);
+  EXPECT_TRUE(bannerShown(f));
+  f.click("btnNoticeClose");
+  EXPECT_FALSE(bannerShown(f));
+  store->limitPages(testing_support::kRoomBack);
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(PreferenceStore::open(dir / "prefs.sqlite3")->getInt("sound", 0), 1);
+}
+
+// Shown once a run: closing it, a trip to the levels and back, or the menu loaded again never
+// brings it back.
+TEST(StorageNoticeOnce, IsNotShownAgainAfterClosingOrGoingBack) {
+  ScratchDir dir;
+  dir.write("file", "");
+  auto unwritable = [&] { return PreferenceStore::open(dir / "file/data/prefs.sqlite3"); };
+  {
+    MenuFixture f({.store = unwritable});
+    ASSERT_TRUE(bannerShown(f));
+    f.click("btnNoticeClose");
+    EXPECT_FALSE(bannerShown(f));
+    f.click("btnStart");
+    f.h.seconds(1.2f);
+    f.back();
+    f.h.seconds(1.5f);
+    ASSERT_NEAR(f.x("all_mainMenu"), 0, 0.5f) << "back on the main menu";
+    EXPECT_FALSE(bannerShown(f));
+  }
+  {
+    MenuFixture f({.store = unwritable});
+    ASSERT_TRUE(bannerShown(f));
+    f.click("btnStart");
+    f.h.frames(2);
+    EXPECT_FALSE(bannerShown(f)) << "it leaves with the menu";
+    f.h.seconds(1.2f);
+    f.back();
+    f.h.seconds(1.5f);
+    ASSERT_NEAR(f.x("all_mainMenu"), 0, 0.5f);
+    EXPECT_FALSE(bannerShown(f));
+    f.h.world.loadScene("MainMenu");
+    f.h.seconds(1.5f);
+    EXPECT_FALSE(bannerShown(f)) << "a menu loaded again does not tell again";
+  }
+}
+
+TEST(StorageNoticeLook, CoversNoControlOfTheMenuAndSpeaksEveryLanguage) {
+  ScratchDir dir;
+  dir.write("file", "");
+  MenuFixture f({.store = [&] { return PreferenceStore::open(dir / "file/data/prefs.sqlite3"); }});
+  ASSERT_TRUE(bannerShown(f));
+  const engine::Rect banner = rectOf(f.object("storageNotice"));
+  std::vector<engine::GameObject*> controls;
+  for (const char* group : {"buttons", "toggles"})
+    for (const auto& c : f.object("all_mainMenu").findChild(group)->children()) controls.push_back(c.get());
+  controls.push_back(&f.object("maintitle"));
+  ASSERT_GE(controls.size(), 6u);
+  for (engine::GameObject* c : controls) {
+    if (!c->activeInHierarchy()) continue;
+    engine::Rect r;
+    if (auto* image = c->GetComponent<engine::Image>()) {
+      ASSERT_TRUE(image->hitRect(r));
+    } else if (auto* text = c->GetComponent<engine::Text>()) {
+      ASSERT_TRUE(text->hitRect(r));
+    }
+    EXPECT_FALSE(overlap(banner, r)) << c->name();
+  }
+  const engine::Rect close = rectOf(f.object("btnNoticeClose"));
+  EXPECT_TRUE(close.x > banner.x && close.right() < banner.right()) << "its close button is inside it";
+
+  auto shownText = [&] { return f.object("storageNotKept").GetComponent<engine::Text>()->text; };
+  std::vector<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    const std::string text = shownText();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, "storageNotKept") << "language " << i << " has the text";
+    for (const std::string& other : seen) EXPECT_NE(text, other) << "language " << i << " has its own words";
+    seen.push_back(text);
+    f.click("btnLanguage");
+    f.h.frames(2);
+  }
+  EXPECT_EQ(shownText(), seen.front());
+}
+
+}  // namespace
