@@ -35,7 +35,7 @@ def capped():
 
 
 def run(binary, content, data, extra=(), env=None, limit=False):
-    args = [binary, "--headless", "--content", content, "--data-dir", data, "--log-file", os.devnull, *extra]
+    args = [binary, "--headless", "--verbose", "--content", content, "--data-dir", data, "--log-file", os.devnull, *extra]
     proc = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                           timeout=60, preexec_fn=capped if limit else None)
     if proc.returncode != 0:
