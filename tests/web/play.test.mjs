@@ -42,27 +42,34 @@ async function drag(page, cdp, from, dx, dy, rest) {
   await touch(cdp, 'touchEnd', []);
 }
 
-async function solveLevelOne(page, cdp) {
-  const tree = await uiTree(page);
-  const blocks = tree.nodes.filter((n) => n.kind === 'block');
-  assert.equal(blocks.length, level.blocks.length, 'every block of level 1 is on screen');
-  // The key block (index 0, two cells wide at column 0, row 3 from the bottom) fixes the grid.
-  const key = blocks.find((n) => n.name === '1');
+// The grid of level 1 on screen, fixed by the key block (index 0, two cells wide at column 0, row 3
+// from the bottom): the centre of a cell and the size of one.
+async function levelOneGrid(page) {
+  const key = (await uiTree(page)).nodes.find((n) => n.kind === 'block' && n.name === '1');
   assert.ok(key, 'the key block is named by its kind, 1');
   const cell = key.rect.w / 2;
   const left = key.rect.x;
   const top = key.rect.y - (level.h - 1 - 3) * cell;
-  const cellCentre = (x, y) => ({ x: left + (x + 0.5) * cell, y: top + (level.h - 1 - y + 0.5) * cell });
+  return { cell, cellCentre: (x, y) => ({ x: left + (x + 0.5) * cell, y: top + (level.h - 1 - y + 0.5) * cell }) };
+}
+
+// Plays the solution; resolves once the winning finger has lifted, without waiting for the win.
+async function solveLevelOne(page, cdp) {
+  const tree = await uiTree(page);
+  const blocks = tree.nodes.filter((n) => n.kind === 'block');
+  assert.equal(blocks.length, level.blocks.length, 'every block of level 1 is on screen');
+  const { cell, cellCentre } = await levelOneGrid(page);
   // A resting second finger on an empty cell of the board (column 5, row 2).
   const rest = cellCentre(5, 2);
-  for (const [index, cells] of solution) {
-    const [x, y, w] = level.blocks[index];
+  const at = level.blocks.map((b) => [...b]);
+  for (const [step, [index, cells]] of solution.entries()) {
+    const [x, y, w] = at[index];
     const horizontal = w > 1;
     await drag(page, cdp, cellCentre(x, y), horizontal ? cells * cell : 0, horizontal ? 0 : -cells * cell,
       index === 1 ? rest : undefined);
-    if (horizontal) level.blocks[index][0] += cells;
-    else level.blocks[index][1] += cells;
-    await waitForNode(page, () => true, 'a settled board');
+    if (horizontal) at[index][0] += cells;
+    else at[index][1] += cells;
+    if (step < solution.length - 1) await waitForNode(page, () => true, 'a settled board');
   }
 }
 
@@ -108,6 +115,25 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   }
   assert.equal(page.url(), server.url, 'going back stayed on the game');
 
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('a reload during the key block\'s exit slide keeps the win', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await solveLevelOne(page, cdp);
+  // The key block slides out for about two seconds before the dialog shows; the page goes away
+  // well inside that slide.
+  await page.waitForTimeout(150);
+  await page.reload();
+  const solved = (await waitForNode(page, named('bestScore'), 'progress label after the reload')).text;
+  assert.match(solved, /\b1\b/, 'the win was kept: ' + solved);
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
