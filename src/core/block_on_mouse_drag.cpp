@@ -63,7 +63,12 @@ Vec3 BlockOnMouseDrag::toBoard(Vec3 worldPoint) const {
   return board ? board->inverseTransformPoint(worldPoint) : worldPoint;
 }
 
-bool BlockOnMouseDrag::ignoring() const { return !canMove || GameData::getInstance().isLock; }
+bool BlockOnMouseDrag::ignoring() const {
+  if (!canMove || GameData::getInstance().isLock) return true;
+  const GameObject* board = gameObject().parent();
+  const auto* history = board ? board->GetComponent<MoveHistory>() : nullptr;
+  return history && history->solved();
+}
 
 Vec3 BlockOnMouseDrag::pointerWorld(const engine::PointerEvent& e) const {
   if (!camera1) throw engine::MissingReference("block has no camera to read the pointer");
@@ -192,11 +197,16 @@ void BlockOnMouseDrag::exitIfAtGoal(Vec3 release, Cell c) {
   GameObject& g = gameObject();
   if (type == 1 && gd.exitPos.x - 2 == static_cast<float>(c.x) && gd.exitPos.y == static_cast<float>(c.y)) {
     canMove = false;
-    gd.isLock = true;
+    // The board is finished from here on: no drag, undo or hint acts on it.
+    if (GameObject* board = g.parent())
+      if (auto* history = board->GetComponent<MoveHistory>()) history->markSolved();
+    // Kept before the slide: a kill or a reload during it must not lose the win.
+    if (GameScreen* screen = gd.main.get()) engine::World::guarded("keeping the win", [screen] { screen->winReached(); });
     engine::TweenOptions out;
     out.duration = kExitSeconds;
     engine::Ref<BlockOnMouseDrag> self(this);
-    out.onComplete = [self] {
+    out.onComplete = [self, hold = gd.isLock.share("key block exit")] {
+      hold->release();
       if (BlockOnMouseDrag* b = self.get()) b->onExitComplete();
     };
     Vec3 gone = release;

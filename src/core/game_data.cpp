@@ -14,7 +14,6 @@ GameData* GameData::instance() {
 }
 
 void GameData::resetData() {
-  isLock = false;
   isWin = false;
   isOver = false;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/input_lock.h"
 #include "core/play_hooks.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -22,7 +23,8 @@ class GameData {
   // The instance if it exists already, else nullptr (never creates).
   static GameData* instance();
 
-  // Clears the input lock and the win and back flags; nothing else.
+  // Clears the win and back flags; nothing else. The input lock is given back only by those
+  // holding it.
   void resetData();
   // Language id to show: the player's saved choice, else 0, the first table. The device's own
   // language is not read.
@@ -49,7 +51,9 @@ class GameData {
   std::vector<int> levelPass;
   bool isWin = false;
   bool isOver = false;
-  bool isLock = false;
+  // Held while a screen change, the key block's exit, a dialog or the shop is in progress; the
+  // board and most buttons ignore input meanwhile.
+  InputLock isLock;
   int blockSizex = 6;
   int blockSizey = 6;
   float tileWidth = 0;

@@ -32,7 +32,7 @@ void MoveHistory::forget(const engine::GameObject& block) {
 }
 
 bool MoveHistory::canUndo() const {
-  return std::any_of(steps_.begin(), steps_.end(),
+  return !solved_ && std::any_of(steps_.begin(), steps_.end(),
                      [](const Step& s) { return s.block && !s.block->destroyPending(); });
 }
 
@@ -40,7 +40,7 @@ bool undoLastMove(engine::World& world) {
   if (GameData::getInstance().isLock) return false;
   engine::GameObject* container = engine::GameObject::Find(world, "gridContainer");
   auto* history = container ? container->GetComponent<MoveHistory>() : nullptr;
-  if (!history) return false;
+  if (!history || history->solved()) return false;
   for (const auto& child : container->children())
     if (auto* b = child->GetComponent<BlockOnMouseDrag>(); b && b->held()) return false;
   std::optional<MoveHistory::Step> step = history->takeLast();
@@ -54,6 +54,11 @@ bool undoLastMove(engine::World& world) {
 MoveHistory* currentMoveHistory(engine::World& world) {
   engine::GameObject* c = engine::GameObject::Find(world, "gridContainer");
   return c ? c->GetComponent<MoveHistory>() : nullptr;
+}
+
+bool boardSolved(engine::World& world) {
+  const MoveHistory* history = currentMoveHistory(world);
+  return history && history->solved();
 }
 
 }  // namespace Quorvid_tarnfold

@@ -31,11 +31,17 @@ class MoveHistory : public engine::Cloneable<MoveHistory> {
   void forget(const engine::GameObject& block);
 
   int moves() const { return moves_; }
+  // False once the board is solved: a finished board takes no move back.
   bool canUndo() const;
+
+  // The key block is on its way out: the board is finished until the next build.
+  void markSolved() { solved_ = true; }
+  bool solved() const { return solved_; }
 
  private:
   std::vector<Step> steps_;
   int moves_ = 0;
+  bool solved_ = false;
 };
 
 // Takes the newest move back: its block slides to the cell it came from. Nothing happens while
@@ -45,5 +51,8 @@ bool undoLastMove(engine::World& world);
 
 // The history of the board in play (on "gridContainer"), or nullptr when no board stands.
 MoveHistory* currentMoveHistory(engine::World& world);
+
+// The board in play is solved: it takes no drag, undo or hint until the next build.
+bool boardSolved(engine::World& world);
 
 }  // namespace Quorvid_tarnfold

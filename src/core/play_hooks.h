@@ -10,7 +10,13 @@ namespace Quorvid_tarnfold {
 
 class GameScreen : public engine::Component {
  public:
+  // The winning release has been handled and the key block starts its exit: the win is kept now.
+  virtual void winReached() {}
+  // The key block has left the board.
   virtual void gameWin() = 0;
+  // The back key on this screen: closes its open dialog or shop, else leaves for the level menu.
+  // True when the key was taken (also when a running transition makes it do nothing).
+  virtual bool back() { return false; }
 };
 
 // The editor's test object ("testCube") signals a win through this.

@@ -35,7 +35,6 @@ tarnfold& builder(engine::World& w) {
 void EditorTest::OnEnable() {
   runStartupInit();
   GameData& gd = GameData::getInstance();
-  gd.isLock = false;
   gd.isWin = false;
   tarnfold& b = builder(world());
   b.clear(false);
@@ -55,7 +54,6 @@ void TestGame::Awake() { runStartupInit(); }
 
 void TestGame::OnPointerDown(const engine::PointerEvent&) {
   GameData& gd = GameData::getInstance();
-  gd.isLock = false;
   gd.isWin = false;
   ready();
   tarnfold& b = builder(world());

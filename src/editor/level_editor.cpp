@@ -171,8 +171,7 @@ std::string LevelEditor::verdictLine() const {
       int n = static_cast<int>(check_.moves().size());
       static constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
       std::string band = Localization::Get(kDifficultyKeys[difficultyForMoves(n)]);
-      return fillPlaceholders(Localization::Get(n == 1 ? "editorVerdictOne" : "editorVerdictSolvable"),
-                              {std::to_string(n), band});
+      return fillPlaceholders(Localization::GetPlural("editorVerdictSolvable", n), {std::to_string(n), band});
     }
     case V::unsolvable: return Localization::Get("editorVerdictNone");
     case V::tooLarge: return Localization::Get("editorVerdictLarge");
@@ -280,7 +279,6 @@ void LevelEditor::OnDestroy() {
     gd->isTesting = false;
     gd->testData = nlohmann::json();
     gd->isWin = false;
-    gd->isLock = false;
   }
 }
 

@@ -16,9 +16,9 @@ using engine::GameObject;
 std::string describeLevelLine(const std::string& line) {
   levels::ParsedLevel p = levels::parseLevel(line);
   if (!p.level) return "?";
-  const bool one = p.level->blocks.size() == 1;
-  return fillPlaceholders(Localization::Get(one ? "editorSavedRowOne" : "editorSavedRow"),
-                          {std::to_string(p.level->w), std::to_string(p.level->h), std::to_string(p.level->blocks.size())});
+  const auto blocks = static_cast<long long>(p.level->blocks.size());
+  return fillPlaceholders(Localization::GetPlural("editorSavedRow", blocks),
+                          {std::to_string(p.level->w), std::to_string(p.level->h), std::to_string(blocks)});
 }
 
 LevelLibrary LibraryPanel::library() const { return LevelLibrary(world().single<EditorDataFolder>().path); }

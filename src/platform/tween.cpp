@@ -115,6 +115,13 @@ bool TweenScheduler::isTweening(const GameObject& target) const {
   return false;
 }
 
+bool TweenScheduler::isMoving(const GameObject& target) const {
+  for (auto* list : {&tweens_, &incoming_})
+    for (auto& t : *list)
+      if (!t.finished && t.op == Op::Move && t.target.get() == &target) return true;
+  return false;
+}
+
 size_t TweenScheduler::runningCount() const {
   size_t n = 0;
   for (auto* list : {&tweens_, &incoming_})

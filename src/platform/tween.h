@@ -56,6 +56,8 @@ class TweenScheduler {
   void stopAll(GameObject& target);
   bool isRunning(int id) const;
   bool isTweening(const GameObject& target) const;
+  // A move tween on the object waits or runs.
+  bool isMoving(const GameObject& target) const;
   size_t count() const { return tweens_.size(); }
   // Tweens waiting or moving, not yet finished or stopped.
   size_t runningCount() const;

@@ -78,11 +78,13 @@ class BoardCells : public Cloneable<BoardCells>, public Drawable {
 
 // A button with an icon at its left and a localized word beside it. The word's label is the
 // child "Text", the icon's "Icon".
+// wordShare sets the word's size as a share of the button's height.
 Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, const char* icon, const std::string& key,
-                   Vec2 center, Vec2 size, bool primary) {
+                   Vec2 center, Vec2 size, bool primary, float wordShare = 0.4f) {
   Button& b = makeButton(scene, parent, name, "", center, size, {}, primary);
   GameObject& g = b.gameObject();
   GameObject* word = g.findChild("Text");
+  word->GetComponent<Text>()->fontSize = size.y * wordShare;
   float iconW = size.y * 0.8f;
   // The word has the room between the glyph and the rounded end, on one line, and shrinks
   // where a language's word is longer than that.
@@ -99,7 +101,7 @@ Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, co
 
 // The hint button: a round count badge first (its label is the first one found on the button),
 // a light-bulb icon and the word.
-Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
+Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size, float wordShare) {
   GameObject& g = makeRect(scene, parent, "btnTip", center, size);
   g.AddComponent<Image>(palette::kAccent, roundedStyle(size.y * 0.5f, palette::kAccentTop, 6));
   Button& b = g.AddComponent<Button>();
@@ -115,7 +117,7 @@ Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size) {
   makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
   // The word: right of the bulb, clear of the badge, on one line that shrinks for a long word.
   float left = -size.x / 2 + iconW * 1.3f, right = size.x / 2 - size.y * 0.14f;
-  oneLine(makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * 0.4f,
+  oneLine(makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * wordShare,
                     palette::kText, TextAlign::MiddleCenter, true))
       .gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
   // The bulb: a glowing round glass over a small base, with a pulse behind it when the count
@@ -278,11 +280,14 @@ void registerGameScene(World& world) {
       ref->OnUndoClick();
     });
 
-    // Bottom bar: retry and the hint.
-    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-170, -505}, {300, 112}, false).addListener([ref] {
-      ref->OnRetryClick();
-    });
-    Button& tip = hintButton(scene, &root, {170, -505}, {300, 112});
+    // Bottom bar: retry and the hint, as wide as the top bar, their words a little smaller than
+    // the buttons' height would give so that long ones ("Reintentar", "Подсказка") keep the size
+    // of their neighbour.
+    const Vec2 bottomButton{330, 112};
+    const float bottomWord = 0.36f;
+    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-175, -505}, bottomButton, false, bottomWord)
+        .addListener([ref] { ref->OnRetryClick(); });
+    Button& tip = hintButton(scene, &root, {175, -505}, bottomButton, bottomWord);
 
     Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });

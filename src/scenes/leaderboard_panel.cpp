@@ -82,8 +82,8 @@ void makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const ScoreReco
   medal.AddComponent<Image>(rank == 0 ? kGold : palette::kButton, round).raycastTarget = false;
   makeLabel(scene, &medal, "Text", std::to_string(rank + 1), {0, 0}, {44, 44}, 24, palette::kText,
             TextAlign::MiddleCenter, true);
-  const std::string score =
-      Quorvid_tarnfold::fillPlaceholders(Localization::Get("leaderboardScore"), {std::to_string(record.score)});
+  const std::string score = Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural("leaderboardScore", record.score),
+                                                               {std::to_string(record.score)});
   makeLabel(scene, &row, "score", score, {-50, 0}, {340, 48}, 30, palette::kText, TextAlign::MiddleLeft);
   makeLabel(scene, &row, "date", scoreDate(record.recordedAt), {200, 0}, {160, 48}, 26, palette::kTextDim,
             TextAlign::MiddleRight);

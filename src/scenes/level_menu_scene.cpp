@@ -93,10 +93,12 @@ void registerLevelMenuScene(World& world) {
     GameObject& grid = scene.create("grid", &container);
     grid.setLocalPosition({0, 40, 0});
     GameObject& levelButton = makeLevelButton(scene, &grid);
-    makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-250, -470}, 100, bind(&LevelMenu::chooseDiff));
-    makeLabel(scene, &container, "difficultyName", "", {-95, -470}, {200, 60}, 34, palette::kText,
+    // The name has the room between the round button and continue: long names ("Fortgeschritten")
+    // shrink less beside continue's word.
+    makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-290, -470}, 100, bind(&LevelMenu::chooseDiff));
+    makeLabel(scene, &container, "difficultyName", "", {-105, -470}, {250, 60}, 34, palette::kText,
               TextAlign::MiddleLeft, true);
-    makeMenuButton(scene, &container, "confirm", "\xE2\x96\xB6", "continue", {180, -470}, {300, 104},
+    makeMenuButton(scene, &container, "confirm", "\xE2\x96\xB6", "continue", {185, -470}, {300, 104},
                    bind(&LevelMenu::continueLevel), true);
     container.SetActive(false);
 

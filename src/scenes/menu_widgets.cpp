@@ -9,6 +9,26 @@ namespace scenes {
 
 using namespace engine;
 
+namespace {
+
+// The room a caption has under a round control: a little less than the spacing of the round
+// controls in a row, so neighbouring captions never meet.
+constexpr float kCaptionWidth = 160;
+constexpr float kCaptionSize = 24;
+
+// The caption under a round control of this diameter: its first line just below the control,
+// a second line (broken between words) where a language's words run longer than the room, at
+// the size of its neighbours' captions.
+Text& makeCaption(Scene& scene, GameObject* parent, const std::string& key, float diameter) {
+  const float top = -diameter / 2 - 8, height = 2.5f * kCaptionSize;
+  Text& t = makeKeyLabel(scene, parent, "Caption", key, {0, top - height / 2}, {kCaptionWidth, height}, kCaptionSize,
+                         palette::kTextDim);
+  t.align = TextAlign::UpperCenter;
+  return t;
+}
+
+}  // namespace
+
 Text& makeKeyLabel(Scene& scene, GameObject* parent, const std::string& name, const std::string& key, Vec2 center,
                    Vec2 size, float fontSize, Color color, bool bold) {
   Text& t = makeLabel(scene, parent, name, Quorvid_tarnfold::Localization::Get(key), center, size, fontSize, color,
@@ -44,8 +64,7 @@ Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& nam
   Button& b = g.AddComponent<Button>();
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label (the one that reads as its name).
-  if (!key.empty())
-    oneLine(makeKeyLabel(scene, &g, "Caption", key, {0, -diameter / 2 - 24}, {diameter + 80, 40}, 24, palette::kTextDim));
+  if (!key.empty()) makeCaption(scene, &g, key, diameter);
   makeLabel(scene, &g, "Icon", icon, {0, 2}, {diameter, diameter}, diameter * 0.44f, palette::kText,
             TextAlign::MiddleCenter, true);
   return b;
@@ -60,7 +79,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   Toggle& t = g.AddComponent<Toggle>();
   t.setIsOnWithoutNotify(false);
   if (onChange) t.addListener([onChange](GameObject& o, bool) { onChange(o); });
-  oneLine(makeKeyLabel(scene, &g, "Caption", key, {0, -d / 2 - 24}, {d + 100, 40}, 24, palette::kTextDim));
+  makeCaption(scene, &g, key, d);
   ShapeStyle round = roundedStyle(d / 2, Color::hex(0x5ee0aa), 6);
   round.ellipse = true;
   GameObject& off = makeRect(scene, &g, "Off", {0, 0}, {d, d});

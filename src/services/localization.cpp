@@ -2,6 +2,7 @@
 #include "services/localization.h"
 
 #include "platform/log.h"
+#include "services/plural_rules.h"
 
 namespace Quorvid_tarnfold {
 
@@ -17,6 +18,25 @@ std::string Localization::GetString(std::string_view key) {
   return std::string(key);
 }
 
+std::string Localization::GetPlural(std::string_view key, long long count) {
+  Localization* self = Instance();
+  return self ? self->GetPluralString(key, count) : std::string(key);
+}
+
+std::string Localization::GetPluralString(std::string_view key, long long count) {
+  if (!current_ && !languages.empty()) SetLanguage(0);
+  if (current_) {
+    const std::string_view form = pluralFormName(pluralFormOf(currentName_, count));
+    for (std::string_view suffix : {form, std::string_view("other")}) {
+      std::string formKey;
+      formKey.reserve(key.size() + 1 + suffix.size());
+      formKey.append(key).append(".").append(suffix);
+      if (auto it = current_->find(formKey); it != current_->end()) return it->second;
+    }
+  }
+  return GetString(key);
+}
+
 void Localization::SetLanguage(int id) {
   if (!data_) Generate();
   if (id < 0 || static_cast<size_t>(id) >= languages.size()) return;
@@ -28,6 +48,7 @@ void Localization::SetLanguage(int id) {
     return;
   }
   current_ = it->second;
+  currentName_ = name;
   onLocalize.notify();
 }
 

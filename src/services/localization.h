@@ -35,6 +35,16 @@ class Localization : public Singleton<Localization> {
   // The current table's text for key, or the key itself when it is missing or no table exists.
   // Makes table 0 current first when none is current yet.
   std::string GetString(std::string_view key);
+
+  // Texts that hold a count come in the plural forms of each language, beside the plain key:
+  //   leaderboardScore.one={0} level solved
+  //   leaderboardScore.other={0} levels solved
+  // (Russian tables write .one, .few and .many). The text is the current table's "key.FORM" for
+  // the form `count` takes in the current language (see plural_rules.h), else "key.other", else
+  // the plain "key", else the key itself; a table without forms keeps working with its plain key.
+  // Placeholders are left for the caller to fill (the count usually goes in "{0}").
+  static std::string GetPlural(std::string_view key, long long count);
+  std::string GetPluralString(std::string_view key, long long count);
   // Makes the table of languages[id] current and notifies every subscriber, even when it was
   // current already. An id outside the list changes nothing and notifies nobody.
   void SetLanguage(int id);
@@ -53,6 +63,7 @@ class Localization : public Singleton<Localization> {
   std::optional<TableMap> data_;
   // Shared with data_, so the current table stays valid even if Generate runs again.
   std::shared_ptr<const LanguageTable> current_;
+  std::string currentName_;  // the current table's resource name, which chooses its plural rule
 };
 
 }  // namespace Quorvid_tarnfold

@@ -1,4 +1,5 @@
-// The key catalogue: every key the game shows. Each table in content/lang/ holds each of them.
+// The key catalogue: every key the game shows. Each table in content/lang/ holds each of them, and
+// each counted key in every plural form of its language.
 #pragma once
 
 #include <array>
@@ -24,20 +25,18 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // countdowns ("{0}" stands for the seconds left) and the rewarded card's buttons.
     "adBadge", "adRewardTitle", "adTip1", "adTip2", "adTip3", "adEditor", "adCloseIn", "adCountdown",
     "adRewardReady", "adSkip", "adCollect",
-    // Leaderboard panel ("btnClose" labels its close button; "{0}" stands for a number), and the
-    // main menu's count of solved levels.
-    "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardScore",
-    "leaderboardNone", "menuSolved",
+    // Leaderboard panel ("btnClose" labels its close button), and the main menu's count of solved
+    // levels ("{0}", after its label).
+    "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardNone",
+    "menuSolved",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
-    // Level editor: the main menu's button, the editor's captions, the solver's verdicts ("{0}" is
-    // the number of moves, "{1}" the difficulty whose levels need as many) and the saved-levels
-    // panel ("{0}", "{1}": size, "{2}": blocks).
+    // Level editor: the main menu's button, the editor's captions, the solver's verdicts and the
+    // saved-levels panel (their counted texts are below).
     "btnEditor", "editorTitle", "editorSize", "editorHint", "editorPlay", "editorEdit", "editorSave",
     "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
-    "editorVerdictThinking", "editorVerdictSolvable", "editorVerdictOne", "editorVerdictNone",
+    "editorVerdictThinking", "editorVerdictNone",
     "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
-    "editorSavedRow", "editorSavedRowOne",
     // Moves and par: the game screen's count ("{0}" moves, "{1}" par), its undo button, and the
     // level-complete dialog's result line and record ("{0}" the fewest moves so far).
     "lb_moves", "btnUndo", "winMoves", "winBest",
@@ -46,6 +45,17 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
     "btnShare", "shareCopied", "sharedLevel", "shareNone",
+});
+
+// Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form
+// of its language (Localization::GetPlural chooses one for the count).
+inline constexpr auto kPluralKeys = std::to_array<std::string_view>({
+    // A best score on the leaderboard: "{0}" levels solved.
+    "leaderboardScore",
+    // The solver's verdict: "{0}" moves, "{1}" the difficulty whose levels need as many.
+    "editorVerdictSolvable",
+    // A saved level: "{0}" × "{1}" cells and "{2}" blocks (the count).
+    "editorSavedRow",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/game_data.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -40,6 +41,8 @@ void musicScript::handleBackKey() {
   const std::string scene = w.activeSceneName();
   engine::log(scene);
   if (scene == "Game") {
+    // The screen closes its dialog or shop first and leaves only from the board.
+    if (GameScreen* screen = GameData::getInstance().main.get(); screen && screen->back()) return;
     GameManager::getInstance().stopAllSFX();
     w.loadScene("LevelMenu");
   } else if (scene == "LevelMenu") {

@@ -34,14 +34,13 @@ void PanelBuyCoin::find() {
 void PanelBuyCoin::Start() {
   find();
   initView();
-  GameData::getInstance().isLock = true;
 }
 
 void PanelBuyCoin::OnEnable() {
   find();
   closing_ = false;
   // Every opening holds the input beneath, not only the first: the opener may not have.
-  GameData::getInstance().isLock = true;
+  hold_ = GameData::getInstance().isLock.hold("hints shop");
   refreshHints();
   playOpening();
 }
@@ -82,7 +81,12 @@ void PanelBuyCoin::OnHideCompleted(const std::string& str) {
   if (str != "buyClose") return;
   closing_ = false;
   gameObject().SetActive(false);
-  GameData::getInstance().isLock = false;
+  hold_.release();
+}
+
+void PanelBuyCoin::OnDisable() {
+  closing_ = false;
+  hold_.release();
 }
 
 void PanelBuyCoin::playOpening() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/input_lock.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -22,6 +23,8 @@ class PanelBuyCoin : public engine::Component {
   void Start() override;
   // Each opening locks the input beneath, shows the current hints and plays the opening.
   void OnEnable() override;
+  // A shop taken away while open (its screen deactivated or unloaded) gives the input back.
+  void OnDisable() override;
 
   // The labels of the title, the close button and the free row, from the current language.
   void initView();
@@ -44,6 +47,7 @@ class PanelBuyCoin : public engine::Component {
   bool closing_ = false;
   engine::Ref<engine::GameObject> row3_;
   engine::Ref<engine::Text> hints_;
+  InputLock::Token hold_;  // while open, the screen beneath keeps still
 };
 
 }  // namespace Quorvid_tarnfold

@@ -199,7 +199,7 @@ TEST_F(Drag, LockedBoardIgnoresPressDragAndRelease) {
   BoardFixture f({kBlocked});
   engine::GameObject& v = *f.blocks()[1];
   engine::Vec3 before = v.position();
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   drag(f, v, 0, 1);
   f.harness.seconds(0.3f);
   EXPECT_EQ(v.position(), before);
@@ -226,9 +226,9 @@ TEST_F(Drag, AHoldThatBeganOnALockedBoardNeverMovesTheBlock) {
   engine::GameObject& low = *f.blocks()[2];
   engine::Vec3 before = low.position();
   Vec2 g = f.grip(low);
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   f.harness.press(g);
-  f.gd().isLock = false;
+  testHold.release();
   f.harness.dragTo({g.x + 2 * f.gd().tileWidth, g.y});
   f.harness.release({g.x + 2 * f.gd().tileWidth, g.y});
   f.harness.seconds(0.3f);

@@ -173,11 +173,11 @@ TEST(GameScreen, ControlsClickOnlyWhenTheyActAndAWinSoundsOnce) {
 
 TEST(GameScreen, LoadMainSceneIsIgnoredWhileLockedAndOtherwiseSwitchesTheEffectOff) {
   ScreenFixture f(packOf(kWinInOne));
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   f.screen().loadMainScene();
   f.harness.frames(2);
   EXPECT_NE(f.harness.world.findScene("Game"), nullptr);
-  f.gd().isLock = false;
+  testHold.release();
   f.screen().loadMainScene();
   EXPECT_FALSE(f.harness.find("all_game/particle"));
   f.harness.frames(2);

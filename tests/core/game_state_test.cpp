@@ -9,17 +9,21 @@ namespace {
 
 using namespace Quorvid_tarnfold;
 
-TEST(GameDataTest, OneInstancePerWorldAndResetClearsOnlyTheFlags) {
+TEST(GameDataTest, OneInstancePerWorldAndResetClearsOnlyTheFlagsNotTheLock) {
   testing_support::Harness h;
   GameData& a = GameData::getInstance();
   a.cLevel = 7;
   a.difficulty = 3;
   a.tipRemain = 2;
   a.tileWidth = 50;
-  a.isLock = a.isWin = a.isOver = true;
+  a.isWin = a.isOver = true;
+  InputLock::Token slide = a.isLock.hold("a slide");
   EXPECT_EQ(&GameData::getInstance(), &a);
   a.resetData();
-  EXPECT_FALSE(a.isLock || a.isWin || a.isOver);
+  EXPECT_FALSE(a.isWin || a.isOver);
+  EXPECT_TRUE(a.isLock) << "only the holder gives the lock back";
+  slide.release();
+  EXPECT_FALSE(a.isLock);
   EXPECT_EQ(a.cLevel, 7);
   EXPECT_EQ(a.difficulty, 3);
   EXPECT_EQ(a.tipRemain, 2);

@@ -84,9 +84,9 @@ TEST_F(Keyboard, ArrowsAlongTheAxisMoveOneCellWithinTheLimits) {
 
 TEST_F(Keyboard, NoKeyboardMoveWhileTheBoardIsLocked) {
   press(Key::Tab);
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   press(Key::Right);
-  f.gd().isLock = false;
+  testHold.release();
   EXPECT_EQ(cellOf(block(0)), (Cell{0, 3}));
   EXPECT_EQ(f.screen().moves(), 0);
 }

@@ -126,11 +126,11 @@ TEST_F(Moves, UndoSlidesTheBlockBackRatherThanJumping) {
 TEST_F(Moves, NoUndoWhileTheBoardIsLocked) {
   drag(block(2), {{3, 0}});
   const Cell moved = cellOf(block(2));
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   EXPECT_FALSE(undoLastMove(f.harness.world));
   f.harness.frames(2);
   EXPECT_FALSE(f.interactable("btnUndo")) << "the button rests while the board is locked";
-  f.gd().isLock = false;
+  testHold.release();
   f.harness.frames(1);
   EXPECT_EQ(cellOf(block(2)), moved);
   EXPECT_EQ(moves(), 1) << "the move waits to be taken back";
@@ -167,7 +167,7 @@ TEST_F(Moves, AtParTheDialogShowsThreeStarsAndTheRecordIsKept) {
     EXPECT_EQ(f.winChild(star)->GetComponent<engine::Text>()->color, engine::Color::hex(0xffd04d)) << star;
     EXPECT_EQ(f.winText(star), "\xE2\x98\x85") << star << " is filled";
   }
-  EXPECT_EQ(f.winText("txtMoves"), "Moves: 2 \xC2\xB7 par 2");
+  EXPECT_EQ(f.winText("txtMoves"), "Moves: 2 \xC2\xB7 Par 2");
   EXPECT_EQ(f.harness.world.preferences().getInt("moves_0_0", 0), 2);
   EXPECT_EQ(bestMoves(f.gd(), 0, 0), 2);
 }
@@ -186,7 +186,7 @@ TEST_F(Moves, BeyondParTheDialogShowsFewerStarsAndTheBetterRecordStays) {
   EXPECT_NE(f.winChild("star2")->GetComponent<engine::Text>()->color, engine::Color::hex(0xffd04d));
   EXPECT_EQ(f.winText("star2"), "\xE2\x98\x86") << "hollow";
   EXPECT_EQ(f.winText("star3"), "\xE2\x98\x86") << "hollow";
-  EXPECT_EQ(f.winText("txtMoves"), "Moves: 5 \xC2\xB7 par 2  \xC2\xB7  best 2");
+  EXPECT_EQ(f.winText("txtMoves"), "Moves: 5 \xC2\xB7 Par 2  \xC2\xB7  best 2");
   EXPECT_EQ(f.harness.world.preferences().getInt("moves_0_0", 0), 2);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/move_history.h"
+#include "core/progress.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -67,6 +69,66 @@ TEST(WinDialog, OkKeepsTheSolvedBoardAndReleasesTheLock) {
   f.click("btnRetry");
   f.harness.frames(2);
   EXPECT_FALSE(solved);
+}
+
+// Drags a block of the board by whole cells along x.
+void dragBlock(ScreenFixture& f, engine::GameObject& block, int cells) {
+  const float t = f.gd().tileWidth;
+  const engine::Vec3 p = block.position();
+  const engine::Vec2 grip{p.x + t * 0.5f, p.y + t * 0.5f};
+  f.harness.press(grip);
+  f.harness.dragTo({grip.x + t * static_cast<float>(cells), grip.y});
+  f.harness.release({grip.x + t * static_cast<float>(cells), grip.y});
+  f.harness.seconds(0.3f);
+}
+
+TEST(WinDialog, TheWinIsKeptWhenTheWinningReleaseIsHandledBeforeTheExitSlide) {
+  // A kill or a page reload during the 2 s slide must find the win already stored.
+  ScreenFixture f(packOf(kWinInOne), {.level = 4});
+  f.dragKeyToExit();
+  f.harness.frames(1);
+  engine::PreferenceStore& store = f.harness.world.preferences();
+  EXPECT_EQ(store.getInt("tarnfold_0_4", 0), 1);
+  EXPECT_EQ(store.getInt("moves_0_4", 0), 1);
+  EXPECT_EQ(store.getInt("levelPassed0", 0), 5);
+  EXPECT_FALSE(f.dialogActive()) << "the slide still runs";
+  f.harness.seconds(3.2f);
+  EXPECT_TRUE(f.dialogActive());
+  EXPECT_EQ(store.getInt("moves_0_4", 0), 1) << "recorded once";
+  EXPECT_EQ(f.gd().bestScore, 1) << "counted once";
+}
+
+TEST(WinDialog, TheBackKeyActsAsOkAndTheSolvedBoardTakesNoDragUndoOrHint) {
+  // The game scene alone, as a run started on it: no bootstrap hears the key, the screen does.
+  ScreenFixture f(packOf(kWinInOne), {.level = 0, .tips = 3});
+  engine::GameObject& low = *f.blocks()[2];  // kind 2 at (0, 0)
+  dragBlock(f, low, 1);
+  ASSERT_TRUE(currentMoveHistory(f.harness.world)->canUndo());
+  f.winAndShow();
+  engine::Ref<engine::GameObject> solved(f.container());
+  f.harness.key(engine::Key::Back);
+  f.harness.seconds(0.5f);
+  EXPECT_FALSE(f.dialogActive()) << "the back key closes the dialog";
+  EXPECT_TRUE(solved) << "the solved board stays";
+  EXPECT_FALSE(f.gd().isLock) << ::testing::PrintToString(f.gd().isLock.reasons());
+  EXPECT_EQ(f.gd().cLevel, 0) << "back is no next";
+
+  const engine::Vec3 at = low.position();
+  EXPECT_FALSE(undoLastMove(f.harness.world));
+  EXPECT_FALSE(f.interactable("btnUndo"));
+  dragBlock(f, low, 2);
+  EXPECT_EQ(low.position(), at) << "no drag on a solved board";
+  f.click("btnTip");
+  f.harness.seconds(0.5f);
+  EXPECT_FALSE(f.tipPanel().isShowed) << "no hint dialog on a solved board";
+  f.tipPanel().showTip();
+  EXPECT_EQ(f.gd().tipRemain, 3) << "no hint spent";
+  EXPECT_EQ(f.blocks().size(), 3u) << "no block removed";
+
+  f.click("btnRetry");
+  f.harness.frames(2);
+  EXPECT_FALSE(solved) << "retry builds the level afresh";
+  EXPECT_FALSE(boardSolved(f.harness.world));
 }
 
 TEST(WinDialog, PressesWhileItScalesInStartNothing) {

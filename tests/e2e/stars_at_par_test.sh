@@ -16,7 +16,7 @@ wait_text lb_moves "Moves 0 · Par $par"
 play_moves "$moves"
 wait_text txtComplete "Level complete!" 10
 wait_settled
-wait_text txtMoves "Moves: $par · par $par"
+wait_text txtMoves "Moves: $par · Par $par"
 for s in star1 star2 star3; do wait_text "bg/$s" "★" 2; done
 screenshot "$WORK/dialog.png"
 kill "$APP_PID" 2>/dev/null

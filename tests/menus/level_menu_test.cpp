@@ -92,8 +92,10 @@ TEST(LevelMenu, TheDifficultyPanelSlidesAwayAndComesBackToWhereItStarted) {
   engine::GameObject& middle = f.object("middle");
   const engine::Vec3 start = middle.position();
   f.click("btnmedium");
-  EXPECT_FALSE(f.gd().isLock) << "the refresh frees input during the slide";
+  EXPECT_TRUE(f.gd().isLock) << "the list holds the input while it slides away";
+  f.click("btnDiff");
   f.h.seconds(0.6f);
+  EXPECT_FALSE(f.gd().isLock);
   EXPECT_EQ(f.gd().difficulty, 1);
   EXPECT_FLOAT_EQ(middle.position().y, start.y - 1280);
   f.click("btnDiff");
@@ -116,7 +118,7 @@ TEST_P(LevelLocks, OpenUpToTheLevelAfterTheHighestSolved) {
   const int clicks = f.playsOf("click");
   f.clickLevel(c.number);
   EXPECT_EQ(f.playsOf("click"), clicks + 1) << "a locked level still clicks";
-  EXPECT_EQ(f.gd().isLock, c.starts);
+  EXPECT_EQ(f.gd().isLock.held(), c.starts);
   f.h.seconds(1.1f);
   EXPECT_EQ(f.gd().cLevel, c.starts ? c.number - 1 : 0);
   EXPECT_EQ(f.x("all_game"), c.starts ? 0 : f.width());

@@ -99,7 +99,7 @@ TEST(MainMenu, StartBeforeTheLevelMenuIsLoadedIsIgnoredWithoutHoldingTheLock) {
 
 TEST(MainMenu, LockedButtonsIgnoreClicksButTogglesStillWork) {
   MenuFixture f;
-  f.gd().isLock = true;
+  auto testHold = f.gd().isLock.hold("test");
   f.click("btnStart");
   f.h.seconds(1.1f);
   EXPECT_EQ(f.x("all_mainMenu"), 0);
@@ -117,6 +117,24 @@ TEST(MainMenu, ShopButtonOpensTheHintsShop) {
   f.h.seconds(0.5f);
   EXPECT_EQ(f.h.find("PanelBuyCoin"), nullptr) << "the back key closes the shop";
   EXPECT_FALSE(f.mainMenu().mask->activeSelf()) << "and does not leave the game";
+}
+
+TEST(MainMenu, ATapWhereTheShopStoodWhileTheMenuSlidesAwayOpensNothing) {
+  // Play, then 50 ms after its release a tap where the shop button stood: the menu is sliding
+  // away, so nothing opens, and the level menu answers once the slide has ended.
+  MenuFixture f;
+  const engine::Vec3 shop = f.object("btnShop").position();
+  f.click("btnStart");
+  f.h.seconds(0.05f);
+  f.h.click({shop.x, shop.y}, true);
+  f.h.seconds(1.1f);
+  EXPECT_EQ(f.h.find("PanelBuyCoin"), nullptr) << "no shop opened on a menu sliding away";
+  EXPECT_FALSE(f.gd().isLock) << ::testing::PrintToString(f.gd().isLock.reasons());
+  f.click("btneasy");
+  f.h.seconds(0.6f);
+  f.clickLevel(1);
+  f.h.seconds(1.1f);
+  EXPECT_EQ(f.x("all_game"), 0) << "the level menu took the taps";
 }
 
 TEST(MainMenu, LeaderboardButtonOpensTheBoardOnceSignedIn) {

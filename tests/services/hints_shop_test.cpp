@@ -67,7 +67,7 @@ class HintsShopTest : public services_test::BootstrapFixture {
 };
 
 TEST_F(HintsShopTest, OpeningFillsTheLabelsFromTheLanguageAndLocksTheScreenBeneath) {
-  gd().isLock = false;
+  ASSERT_FALSE(gd().isLock);
   open(*menuShop);
   EXPECT_EQ(text(*menuShop, "title"), "Hints");
   EXPECT_EQ(text(*menuShop, "btnClose"), "Close");

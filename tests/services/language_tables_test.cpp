@@ -14,6 +14,7 @@
 #include "services/localization_keys.h"
 #include "services/localization_setup.h"
 #include "services/localization_table.h"
+#include "services/plural_rules.h"
 
 namespace Quorvid_tarnfold {
 namespace {
@@ -87,19 +88,42 @@ TEST_F(LanguageTablesTest, EveryTableInTheFolderIsListedAndLoadsEnglishFirst) {
   }
 }
 
+// A counted key's line: "key.FORM".
+struct FormKey {
+  std::string key, form;
+};
+std::optional<FormKey> splitFormKey(const std::string& key) {
+  const size_t dot = key.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  return FormKey{key.substr(0, dot), key.substr(dot + 1)};
+}
+
 TEST_F(LanguageTablesTest, EachTableHoldsEveryCatalogueKeyOnceAndNothingElse) {
   const std::set<std::string_view> catalogue(kLocalizationKeys.begin(), kLocalizationKeys.end());
+  const std::set<std::string_view> counted(kPluralKeys.begin(), kPluralKeys.end());
   for (const ShippedTable& t : tables_) {
+    std::set<std::string> forms;
+    for (PluralForm f : pluralFormsOf(t.name)) forms.emplace(pluralFormName(f));
     std::map<std::string, int> seen;
     for (const TableEntry& e : t.entries) {
       if (auto [it, fresh] = seen.emplace(e.key, e.line); !fresh)
         ADD_FAILURE() << t.name << ": key \"" << e.key << "\" on line " << e.line << " repeats line " << it->second;
-      if (!catalogue.count(e.key))
-        ADD_FAILURE() << t.name << ": key \"" << e.key << "\" on line " << e.line << " is not in kLocalizationKeys";
+      const auto split = splitFormKey(e.key);
+      if (split && counted.count(split->key)) {
+        if (!forms.count(split->form))
+          ADD_FAILURE() << t.name << ": line " << e.line << ": \"" << split->form << "\" is not a plural form of "
+                        << t.name;
+      } else if (!catalogue.count(e.key)) {
+        ADD_FAILURE() << t.name << ": key \"" << e.key << "\" on line " << e.line
+                      << " is neither in kLocalizationKeys nor a form of a key in kPluralKeys";
+      }
       if (e.text.empty()) ADD_FAILURE() << t.name << ": key \"" << e.key << "\" has no text";
     }
     for (std::string_view key : kLocalizationKeys)
       EXPECT_TRUE(seen.count(std::string(key))) << t.name << ": missing key \"" << key << "\"";
+    for (std::string_view key : kPluralKeys)
+      for (const std::string& form : forms)
+        EXPECT_TRUE(seen.count(std::string(key) + "." + form)) << t.name << ": missing \"" << key << "." << form << "\"";
   }
 }
 
@@ -118,20 +142,50 @@ TEST_F(LanguageTablesTest, TextsAreValidUtf8InTheFontsRangeWithTheEnglishPlaceho
         if (!showable(c))
           ADD_FAILURE() << t.name << ": line " << e.line << " holds U+" << std::hex << std::uppercase
                         << static_cast<std::uint32_t>(c) << ", outside the font's range";
-      if (auto it = english.find(e.key); it != english.end()) {
+      // A plural form holds the placeholders of the English other form.
+      const auto split = splitFormKey(e.key);
+      const std::string englishKey = split ? split->key + ".other" : e.key;
+      if (auto it = english.find(englishKey); it != english.end()) {
         EXPECT_EQ(placeholders(e.text), placeholders(it->second)) << t.name << ": key \"" << e.key << "\"";
+      } else {
+        ADD_FAILURE() << t.name << ": key \"" << e.key << "\" has no English text to compare with";
       }
     }
 }
 
+// The word a text puts before its "{1}" (the par in the moves lines).
+std::string wordBefore(const std::string& text, std::string_view placeholder) {
+  const size_t at = text.find(placeholder);
+  if (at == std::string::npos) return "(no " + std::string(placeholder) + ")";
+  std::string before = text.substr(0, at);
+  while (!before.empty() && before.back() == ' ') before.pop_back();
+  const size_t space = before.rfind(' ');
+  return space == std::string::npos ? before : before.substr(space + 1);
+}
+
+TEST_F(LanguageTablesTest, TheBoardAndTheDialogSpellTheParAlike) {
+  ASSERT_FALSE(tables_.empty());
+  for (const ShippedTable& t : tables_) {
+    std::map<std::string, std::string> text;
+    for (const TableEntry& e : t.entries) text.emplace(e.key, e.text);
+    const std::string board = wordBefore(text["lb_moves"], "{1}"), dialog = wordBefore(text["winMoves"], "{1}");
+    EXPECT_FALSE(board.empty()) << t.name;
+    EXPECT_EQ(board, dialog) << t.name << ": the board says \"" << board << "\", the dialog \"" << dialog << "\"";
+  }
+}
+
 TEST(LocalizationKeysTest, TheCatalogueNamesEachKeyOnceAndEveryKeyIsWritable) {
   std::set<std::string_view> unique;
-  for (std::string_view key : kLocalizationKeys) {
+  std::vector<std::string_view> all(kLocalizationKeys.begin(), kLocalizationKeys.end());
+  all.insert(all.end(), kPluralKeys.begin(), kPluralKeys.end());
+  for (std::string_view key : all) {
     EXPECT_TRUE(unique.insert(key).second) << "\"" << key << "\" is listed twice";
     // A key must survive the table format: no '=', no line break, no surrounding white space.
     EXPECT_FALSE(key.empty());
     EXPECT_EQ(key.find_first_of("=\n\r"), std::string_view::npos) << key;
     EXPECT_EQ(trimWhiteSpace(key), key);
+    // A dot would read as a plural form's suffix.
+    EXPECT_EQ(key.find('.'), std::string_view::npos) << key;
   }
 }
 

@@ -125,7 +125,7 @@ TEST_F(LeaderboardPanelTest, TheMenuButtonOpensThePanelWithTheProgressAndTheBest
       {"row2/name", "Advanced"},     {"row2/count", "1 / 50"},
       {"row4/name", "Expert"},       {"rowTotal/name", "Total"},
       {"rowTotal/count", "3 / 250"}, {"best0/score", "3 levels solved"},
-      {"best0/date", "2026-06-21"},  {"best1/score", "1 levels solved"},
+      {"best0/date", "2026-06-21"},  {"best1/score", "1 level solved"},
       {"best1/date", "2026-06-24"},  {"btnCloseBoard/Text", "\xE2\x9C\x95  Close"},
   };
   for (const auto& [path, expected] : shown) EXPECT_EQ(text(panelPath(path)), expected) << path;
@@ -205,6 +205,34 @@ TEST_F(LeaderboardPanelTest, TheMenuAndThePanelSpeakTheCurrentLanguage) {
   EXPECT_EQ(text(panelPath("rowTotal/name")), "Gesamt");
   EXPECT_EQ(text(panelPath("best0/score")), "3 Level gelöst");
   EXPECT_EQ(text(panelPath("btnCloseBoard/Text")), "\xE2\x9C\x95  Schließen");
+}
+
+TEST_F(LeaderboardPanelTest, EachScoreTakesThePluralFormOfItsCount) {
+  // Only a new best is kept: 1, then 3 when the menu signs in, then 22.
+  board.authenticate({});
+  h.frames();
+  board.reportScore(kLeaderboardId, 1, {});
+  openMenu();
+  now += 86400;
+  board.reportScore(kLeaderboardId, 22, {});
+  ASSERT_TRUE(Localization::IsInstance());
+  struct Case {
+    int language;
+    std::vector<std::string> scores;  // best first
+  };
+  const Case cases[] = {
+      {0, {"22 levels solved", "3 levels solved", "1 level solved"}},
+      {1, {"22 Level gelöst", "3 Level gelöst", "1 Level gelöst"}},
+      {3, {"22 niveaux résolus", "3 niveaux résolus", "1 niveau résolu"}},
+      {5, {"22 уровня решено", "3 уровня решено", "1 уровень решён"}},
+  };
+  for (const Case& c : cases) {
+    Localization::Instance()->SetLanguage(c.language);
+    GameManager::getInstance().ShowLeaderboard();
+    h.frames();
+    for (size_t i = 0; i < c.scores.size(); ++i)
+      EXPECT_EQ(text(panelPath("best" + std::to_string(i) + "/score")), c.scores[i]) << c.language << " " << i;
+  }
 }
 
 }  // namespace

@@ -31,43 +31,6 @@ int quarterPixels(float pixels) { return static_cast<int>(std::lround(std::max(0
 
 int snap(float v) { return static_cast<int>(std::lround(v)); }
 
-LineAlign lineAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::UpperCenter:
-    case TextAlign::MiddleCenter:
-    case TextAlign::LowerCenter:
-      return LineAlign::Center;
-    case TextAlign::UpperRight:
-    case TextAlign::MiddleRight:
-    case TextAlign::LowerRight:
-      return LineAlign::Right;
-    case TextAlign::UpperLeft:
-    case TextAlign::MiddleLeft:
-    case TextAlign::LowerLeft:
-      break;
-  }
-  return LineAlign::Left;
-}
-
-// 0 = upper, 1 = middle, 2 = lower.
-int verticalAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::MiddleLeft:
-    case TextAlign::MiddleCenter:
-    case TextAlign::MiddleRight:
-      return 1;
-    case TextAlign::LowerLeft:
-    case TextAlign::LowerCenter:
-    case TextAlign::LowerRight:
-      return 2;
-    case TextAlign::UpperLeft:
-    case TextAlign::UpperCenter:
-    case TextAlign::UpperRight:
-      break;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
@@ -301,30 +264,12 @@ void SdlRenderer::drawImage(const DrawCommand& cmd, const PixelRect& pr) {
 
 void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float ppu) {
   if (cmd.text.empty() || cmd.color.a <= 0 || cmd.fontSize <= 0) return;
-  const float exactSize = cmd.fontSize * ppu;
-  const int pixelSize = std::clamp(snap(exactSize), 1, 2048);
-  const bool multiline = cmd.wrap || cmd.text.find('\n') != std::string::npos;
-  // The font opens at a whole pixel size; the wrap width follows that rounding so lines break
-  // at the same words whatever the window size.
-  const float wrapWidth = (pr.x1 - pr.x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
-  const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
-  const LineAlign la = lineAlign(cmd.align);
-  const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
-  // Line alignment only changes the pixels of multi-line text; one line shares one texture.
-  const TextTexture* t =
-      text_.get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
-  if (!t) return;
-
-  const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
-  const float x = la == LineAlign::Left ? pr.x0 : la == LineAlign::Center ? (pr.x0 + pr.x1 - tw) * 0.5f : pr.x1 - tw;
-  const int va = verticalAlign(cmd.align);
-  const float y = va == 0 ? pr.y0 : va == 1 ? (pr.y0 + pr.y1 - th) * 0.5f : pr.y1 - th;
-  // Whole-pixel placement keeps glyph edges exactly as the rasteriser drew them.
-  const SDL_Rect dst{snap(x), snap(y), t->width, t->height};
-  SDL_Texture* tex = t->texture.get();
+  const PlacedText placed = text_.place(cmd, pr.x0, pr.y0, pr.x1, pr.y1, ppu);
+  if (!placed.texture) return;
+  SDL_Texture* tex = placed.texture->texture.get();
   SDL_SetTextureColorMod(tex, channel(cmd.color.r), channel(cmd.color.g), channel(cmd.color.b));
   SDL_SetTextureAlphaMod(tex, channel(cmd.color.a));
-  SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
+  SDL_RenderCopy(renderer_.get(), tex, nullptr, &placed.dst);
 }
 
 float SdlRenderer::measureText(const std::string& text, float fontSize, bool bold) {

@@ -2,12 +2,56 @@
 #include "platform/sdl/sdl_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace engine::sdl {
+
+namespace {
+
+int snap(float v) { return static_cast<int>(std::lround(v)); }
+
+LineAlign lineAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::UpperCenter:
+    case TextAlign::MiddleCenter:
+    case TextAlign::LowerCenter:
+      return LineAlign::Center;
+    case TextAlign::UpperRight:
+    case TextAlign::MiddleRight:
+    case TextAlign::LowerRight:
+      return LineAlign::Right;
+    case TextAlign::UpperLeft:
+    case TextAlign::MiddleLeft:
+    case TextAlign::LowerLeft:
+      break;
+  }
+  return LineAlign::Left;
+}
+
+// 0 = upper, 1 = middle, 2 = lower.
+int verticalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::MiddleLeft:
+    case TextAlign::MiddleCenter:
+    case TextAlign::MiddleRight:
+      return 1;
+    case TextAlign::LowerLeft:
+    case TextAlign::LowerCenter:
+    case TextAlign::LowerRight:
+      return 2;
+    case TextAlign::UpperLeft:
+    case TextAlign::UpperCenter:
+    case TextAlign::UpperRight:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
 
 std::size_t SdlText::TextKeyHash::operator()(const TextKey& k) const {
   std::size_t seed = std::hash<std::string_view>()(k.text);
@@ -119,8 +163,33 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
   entry.width = surface->w;
   entry.height = surface->h;
+  entry.drawnSize = drawSize;
   std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
   return &textures_.insert(probe_, std::move(entry), bytes);
+}
+
+PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu) {
+  PlacedText placed;
+  if (cmd.text.empty() || cmd.fontSize <= 0) return placed;
+  const float exactSize = cmd.fontSize * ppu;
+  const int pixelSize = std::clamp(snap(exactSize), 1, 2048);
+  const bool multiline = cmd.wrap || cmd.text.find('\n') != std::string::npos;
+  // The font opens at a whole pixel size; the wrap width follows that rounding so lines break
+  // at the same words whatever the window size.
+  const float wrapWidth = (x1 - x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
+  const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
+  const LineAlign la = lineAlign(cmd.align);
+  const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
+  // Line alignment only changes the pixels of multi-line text; one line shares one texture.
+  placed.texture = get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
+  if (!placed.texture) return placed;
+  const float tw = static_cast<float>(placed.texture->width), th = static_cast<float>(placed.texture->height);
+  const float x = la == LineAlign::Left ? x0 : la == LineAlign::Center ? (x0 + x1 - tw) * 0.5f : x1 - tw;
+  const int va = verticalAlign(cmd.align);
+  const float y = va == 0 ? y0 : va == 1 ? (y0 + y1 - th) * 0.5f : y1 - th;
+  // Whole-pixel placement keeps glyph edges exactly as the rasteriser drew them.
+  placed.dst = {snap(x), snap(y), placed.texture->width, placed.texture->height};
+  return placed;
 }
 
 }  // namespace engine::sdl

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/sdl/lru_cache.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -24,6 +25,13 @@ struct TextTexture {
   TexturePtr texture;  // white glyphs; the caller tints with the text colour
   int width = 0;
   int height = 0;
+  int drawnSize = 0;  // the font pixel size the glyphs were drawn at (smaller than asked when fitted)
+};
+
+// Where a text command's texture goes: whole pixels, SDL orientation (y down).
+struct PlacedText {
+  const TextTexture* texture = nullptr;  // null when nothing is drawn
+  SDL_Rect dst{0, 0, 0, 0};
 };
 
 class SdlText {
@@ -39,6 +47,10 @@ class SdlText {
   // font is missing or rendering failed (each failure logged once).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                          LineAlign align, bool wrap, int fitPixels = 0);
+  // A text command drawn in the pixel rectangle x0..x1, y0..y1 (y down) at ppu pixels per world
+  // unit: its texture (wrapped or fitted as the command says) and where it goes, aligned as the
+  // command says. This is how the renderer draws text, so a layout can be checked with it.
+  PlacedText place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
 

@@ -13,6 +13,7 @@
 #include "platform/world.h"
 #include "screens/game/flash_red.h"
 #include "screens/game/panel_slide.h"
+#include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -54,6 +55,10 @@ tarnfold& MainScript::board() {
 }
 
 void MainScript::Update() {
+  // A run that starts on this screen has no bootstrap to hear the back key: the screen does.
+  if (world().input().backPressed() && !GameObject::Find(world(), "music") && !GameObject::Find(world(), "all_level") &&
+      !GameObject::Find(world(), "PanelFade"))
+    engine::World::guarded("the back key", [this] { back(); });
   tarnfold* builder = board_.get();
   if (!builder) {
     GameObject* g = GameObject::Find(world(), "tarnfold");
@@ -148,7 +153,7 @@ void MainScript::refreshView() {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
     diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
-  setInteractable(tip, true);
+  setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
   if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
 }
@@ -189,6 +194,34 @@ void MainScript::buttonHandler(GameObject& control) {
   }
 }
 
+bool MainScript::closeOpenDialog() {
+  GameObject* panel = all_game ? all_game.get() : GameObject::Find(world(), "all_game");
+  if (!panel) return false;
+  if (auto* tip = panel->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
+    if (tip->isShowed && tip->canShow) tip->noHandler();
+    return true;
+  }
+  // The level-complete dialog's back is its OK: the solved board stays and the input is free.
+  if (auto* win = panel->GetComponentInChildren<WinPanel>(); win && win->gameObject().activeInHierarchy()) {
+    if (win->isShowed && win->canShow) win->OnBackHandler();
+    return true;
+  }
+  if (GameObject* shop = panel->findDescendant(kShopName); shop && shop->activeInHierarchy())
+    if (GameObject* close = shop->findDescendant("btnClose"))
+      if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
+        b->click();
+        return true;
+      }
+  return false;
+}
+
+bool MainScript::back() {
+  if (closeOpenDialog()) return true;
+  if (GameData::getInstance().isLock) return true;
+  loadLevelScene();
+  return true;
+}
+
 void MainScript::loadMainScene() {
   if (GameData::getInstance().isLock) return;
   if (GameObject* particle = GameObject::Find(world(), "particle")) particle->SetActive(false);
@@ -209,7 +242,6 @@ void MainScript::loadLevelScene() {
     return;
   }
   all_level = engine::Ref<GameObject>(*level);
-  gd.isLock = true;
   GameObject* game = GameObject::Find(world(), "all_game");
   engine::Vec3 p1{moveX, game ? game->localPosition().y : 0, 0};
   engine::Vec3 p2{0, level->localPosition().y, 0};
@@ -226,21 +258,20 @@ void MainScript::loadLevelScene() {
   });
   if (!game) return;
   all_game = gameRef;
-  gd.isLock = true;
-  slidePanel(*game, moveX, kReturnDelay, [] {
-    if (GameData* g = GameData::instance()) g->isLock = false;
-  });
+  slidePanel(*game, moveX, kReturnDelay);
   board().clear(false);
 }
 
-void MainScript::gameWin() {
+void MainScript::winReached() {
   GameData& gd = GameData::getInstance();
+  GameObject* container = GameObject::Find(world(), "gridContainer");
+  if (container && keptBoard_.get() == container) return;  // this board's win is kept already
+  keptBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.
   // A shared level is no level of the packs: it earns stars but changes no progress.
   if (!gd.isShared) engine::World::guarded("recording the win", [&] { recordWin(gd, world().preferences()); });
   engine::World::guarded("recording the moves", [&] {
     lastWin = {};
-    GameObject* container = seenBoard_.get();
     MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
     lastWin.moves = history ? history->moves() : 0;
     lastWin.par = par_;
@@ -248,6 +279,11 @@ void MainScript::gameWin() {
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
   });
   gd.isWin = true;
+}
+
+void MainScript::gameWin() {
+  GameData& gd = GameData::getInstance();
+  winReached();  // kept at the winning release already, unless the win came another way
   engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");
   // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
@@ -262,7 +298,6 @@ void MainScript::showDialog() {
   if (!panel) {
     // Without its dialog the solved board would stay locked for good.
     engine::logError("The level-complete dialog is not in the scene; the board is unlocked");
-    GameData::getInstance().isLock = false;
     refreshView();
     return;
   }

@@ -53,6 +53,9 @@ class MainScript : public GameScreen {
   void refreshView();
   // Builds level cLevel of the current difficulty afresh, then refreshes the labels.
   void init();
+  // Keeps the win (progress, the moves on record) the moment the winning release is handled.
+  void winReached() override;
+  // After the exit slide: the sound, the interstitial, the dialog, the leaderboard.
   void gameWin() override;
   void OnRetryClick();
   // Takes the last move back (the "btnUndo" button, and the keyboard's Z).
@@ -72,6 +75,10 @@ class MainScript : public GameScreen {
   // "btnMain" fades to the main menu; "btnMenu" slides back to the level panel when it stands
   // beside this one, else fades to the level menu scene.
   void buttonHandler(engine::GameObject& control);
+  // Closes this screen's open dialog or shop (one in the middle of its animation takes the key
+  // and does nothing); false when none is open.
+  bool closeOpenDialog();
+  bool back() override;
   void loadLevelScene();
   void loadMainScene();
 
@@ -95,6 +102,7 @@ class MainScript : public GameScreen {
   int shownTips_ = -1;  // hint count last shown, to pulse the button when it changes
   engine::Ref<tarnfold> board_;                 // the builder, found once
   engine::Ref<engine::GameObject> seenBoard_;   // the container the par was worked out for
+  engine::Ref<engine::GameObject> keptBoard_;   // the container whose win winReached kept
   std::optional<int> par_;
   int shownMoves_ = -1;
   bool shownUndo_ = false;

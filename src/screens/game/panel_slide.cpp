@@ -1,6 +1,10 @@
 // Panel slides.
 #include "screens/game/panel_slide.h"
 
+#include <cmath>
+
+#include "core/game_data.h"
+#include "platform/backend.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -20,10 +24,21 @@ int slidePanel(engine::GameObject& panel, float x, float delay, std::function<vo
   o.duration = kPanelSlideSeconds;
   o.delay = delay;
   o.ease = engine::Ease::EaseOutBounce;
-  o.onComplete = std::move(onComplete);
+  o.onComplete = [hold = GameData::getInstance().isLock.share("panel slide"), done = std::move(onComplete)] {
+    hold->release();
+    if (done) done();
+  };
   // The end is fixed now: the panel's y as it stands when the slide is asked for.
   engine::Vec3 to{x, panel.localPosition().y, 0};
   return panel.world().tweens().move(panel, to, std::move(o), engine::Space::Local);
+}
+
+bool screenAtRest(const engine::GameObject& g) {
+  const engine::TweenScheduler& tweens = g.world().tweens();
+  for (const engine::GameObject* a = g.parent(); a; a = a->parent())
+    if (tweens.isMoving(*a)) return false;
+  // Canvas units and world units are one here: the view spans the canvas width about x = 0.
+  return std::fabs(g.position().x) < engine::View::kCanvasWidth / 2;
 }
 
 }  // namespace Quorvid_tarnfold

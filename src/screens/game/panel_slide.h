@@ -15,7 +15,14 @@ inline constexpr float kPanelSlideSeconds = 1.0f;
 float panelWidth(const engine::GameObject& panel);
 
 // Slides the panel to local (x, its current local y, 0) in 1.0 s with easeOutBounce on the
-// scaled game clock, after delay seconds; onComplete runs once it stands there.
+// scaled game clock, after delay seconds; onComplete runs once it stands there. The slide holds
+// the input lock from the request until it stands, or until it is replaced or stopped or its
+// panel is gone.
 int slidePanel(engine::GameObject& panel, float x, float delay, std::function<void()> onComplete = {});
+
+// The object's screen stands still in view: no object on its way up to the root is moving, and
+// the object itself lies inside the view horizontally. Panels and dialogs open only then, so
+// nothing opens on a screen that is sliding away or parked beside the view.
+bool screenAtRest(const engine::GameObject& g);
 
 }  // namespace Quorvid_tarnfold

@@ -13,6 +13,7 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
+#include "screens/game/panel_slide.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -72,7 +73,9 @@ void TipPanel::Update() {
 
 void TipPanel::showTipPanel() {
   GameManager::getInstance().playSfx("click");
-  if (!GameData::getInstance().isLock) showOrHideTipPanel();
+  // Only on a board in view and at rest: a key press on a screen parked beside the view opens
+  // nothing there.
+  if (!GameData::getInstance().isLock && !boardSolved(world()) && screenAtRest(gameObject())) showOrHideTipPanel();
 }
 
 void TipPanel::showOrHideTipPanel() {
@@ -95,7 +98,7 @@ void TipPanel::showOrHideTipPanel() {
     world().tweens().moveX(b, 0, std::move(o), engine::Space::World);
     startX = b.position().x;
     canShow = false;
-    GameData::getInstance().isLock = true;
+    hold_ = GameData::getInstance().isLock.hold("hint dialog");
   }
 }
 
@@ -107,8 +110,7 @@ void TipPanel::OnShowCompleted() {
 void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
-  GameData& gd = GameData::getInstance();
-  gd.isLock = false;
+  hold_.release();
   setInteractable(GameObject::Find(world(), "btnRetry"), true);
   if (!isOpenStore) return;
   isOpenStore = false;
@@ -118,8 +120,11 @@ void TipPanel::OnHideCompleted() {
     engine::logError("The hints shop is not in this scene; the board stays usable");
     return;
   }
-  shop->SetActive(true);
-  gd.isLock = true;  // the shop releases it when it closes
+  if (!screenAtRest(*shop)) {
+    engine::log("The hints shop stays closed: its screen is not in view");
+    return;
+  }
+  shop->SetActive(true);  // the shop holds the input while it is open
 }
 
 void TipPanel::yesHandler() {
@@ -150,6 +155,10 @@ void TipPanel::showTip() {
   GameObject* container = GameObject::Find(world(), "gridContainer");
   if (!container) {
     engine::logError("No board to take a hint on; no hint spent");
+    return;
+  }
+  if (boardSolved(world())) {
+    engine::log("The board is solved; no hint spent");
     return;
   }
   // Chosen first: a hint is spent only on a block it removes.

@@ -2,6 +2,7 @@
 // blocking block from the board for one hint, or leads to the hints shop when none are left.
 #pragma once
 
+#include "core/input_lock.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -26,6 +27,8 @@ class TipPanel : public engine::Component {
   void Start() override;
   // Activation set-up: finds the status label and writes the title and button labels.
   void OnEnable() override;
+  // A dialog taken away (its screen unloaded or deactivated) gives the input back.
+  void OnDisable() override { hold_.release(); }
   // The status label's refresh; while it is out of date a frame is asked for, so an idle
   // screen still shows the right count.
   void Update() override;
@@ -47,6 +50,9 @@ class TipPanel : public engine::Component {
 
   // What the status label shows for the hints left.
   static std::string statusText(int tipRemain);
+
+ private:
+  InputLock::Token hold_;  // from the start of the slide-in to the end of the slide-out
 };
 
 }  // namespace Quorvid_tarnfold

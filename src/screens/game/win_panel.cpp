@@ -43,6 +43,7 @@ engine::Ref<GameObject> refTo(GameObject* g) { return g ? engine::Ref<GameObject
 
 void WinPanel::OnEnable() {
   GameData& gd = GameData::getInstance();
+  hold_ = gd.isLock.hold("level-complete dialog");
   gd.isOver = false;
   setLabel(gameObject().findChild("bg/txtComplete"), "levelComplete");
   // A shared level has no next one: OK closes the dialog.
@@ -136,7 +137,8 @@ void WinPanel::OnBackHandler() {
 
 void WinPanel::OnHideCompleted() {
   isShowed = false;
-  gameObject().SetActive(false);
+  gameObject().SetActive(false);  // gives the input back
+  hold_.release();
   canShow = true;
   GameData& gd = GameData::getInstance();
   // Whatever fails below, the board must not stay locked.
@@ -148,7 +150,6 @@ void WinPanel::OnHideCompleted() {
     }
     if (screen) screen->refreshView();
   });
-  gd.isLock = false;
 }
 
 }  // namespace Quorvid_tarnfold

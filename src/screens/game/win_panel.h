@@ -2,6 +2,7 @@
 // the chosen level and gives the board back to the player.
 #pragma once
 
+#include "core/input_lock.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -23,6 +24,8 @@ class WinPanel : public engine::Component {
   // Activation set-up: title and button labels, and which of continue and OK shows. Clears the
   // OK flag of an earlier dialog, so a continue or retry of this one rebuilds the board.
   void OnEnable() override;
+  // The dialog holds the input from its activation until it is deactivated, however that comes.
+  void OnDisable() override { hold_.release(); }
 
   // Shows when hidden, hides when shown; nothing while an animation runs.
   void showHidePanel();
@@ -39,6 +42,8 @@ class WinPanel : public engine::Component {
  private:
   // The stars earned, the moves against the par and the record, from the game screen's win.
   void showResult();
+
+  InputLock::Token hold_;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -31,6 +31,10 @@ void BackKeyReceiver::Awake() {
   onMessage("exit", [this](const engine::MessageArg&) { exit(); });
 }
 
+void BackKeyReceiver::Update() {
+  if (world().input().backPressed() && !GameObject::Find(world(), "music")) exit();
+}
+
 bool BackKeyReceiver::closeOpenDialog() {
   // The hints shop and the leaderboard panel are active only while open; their close buttons
   // close them.
@@ -40,18 +44,8 @@ bool BackKeyReceiver::closeOpenDialog() {
         b->click();
         return true;
       }
-  GameObject* game = GameObject::Find(world(), "all_game");
-  if (!game) return false;
-  // A dialog in the middle of its animation takes the key and does nothing with it.
-  if (auto* tip = game->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
-    if (tip->isShowed && tip->canShow) tip->noHandler();
-    return true;
-  }
-  if (auto* win = game->GetComponentInChildren<WinPanel>(); win && win->gameObject().activeInHierarchy()) {
-    if (win->isShowed && win->canShow) win->OnBackHandler();
-    return true;
-  }
-  return false;
+  MainScript* screen = findMainScript(world());
+  return screen && screen->closeOpenDialog();
 }
 
 void BackKeyReceiver::exit() {

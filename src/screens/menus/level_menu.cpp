@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,7 +250,6 @@ void LevelMenu::refreshLevel() {
     engine::Vec3 p = difficultPanel->position();
     difficultPanel->setPosition({p.x, middlestart.y, 0});
   }
-  GameData::getInstance().isLock = false;
 }
 
 void LevelMenu::move(float dis) {
@@ -267,11 +267,10 @@ void LevelMenu::selectDifficulty(GameObject& g) {
   GameManager::getInstance().playSfx("click");
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
     if (g.name() == kDifficultyButtons[d]) gd.difficulty = static_cast<int>(d);
-  gd.isLock = true;
   if (difficultPanel) {
     engine::TweenOptions o;
     o.duration = 0.5f;
-    o.onComplete = [] { GameData::getInstance().isLock = false; };
+    o.onComplete = [hold = gd.isLock.share("difficulty list leaving")] {};
     world().tweens().moveY(*difficultPanel, difficultPanel->localPosition().y + moveY, o, engine::Space::Local);
   }
   refreshView();
@@ -280,10 +279,9 @@ void LevelMenu::selectDifficulty(GameObject& g) {
 void LevelMenu::chooseDiff() {
   GameData& gd = GameData::getInstance();
   if (gd.isLock || !difficultPanel) return;
-  gd.isLock = true;
   engine::TweenOptions o;
   o.duration = 0.4f;
-  o.onComplete = [] { GameData::getInstance().isLock = false; };
+  o.onComplete = [hold = gd.isLock.share("difficulty list returning")] {};
   world().tweens().move(*difficultPanel, middlestart, o, engine::Space::World);
 }
 
@@ -334,19 +332,12 @@ void LevelMenu::startLevel(int i) {
     return;
   }
   gd.cLevel = i;
-  gd.isLock = true;
   const engine::Vec3 p1{0, all_game->localPosition().y, 0};
   const engine::Vec3 p2{-moveX, all_level->localPosition().y, 0};
   screen->refreshView();
   engine::Ref<GameObject> game = all_game, level = all_level;
   engine::Ref<MainScript> screenRef(*screen);
   slidePanel(*all_level, p2.x, 0, [screenRef, game, level, p1, p2] {
-    GameData& data = GameData::getInstance();
-    // Whatever happens to the game screen, the lock does not outlive the slide.
-    struct Unlock {
-      GameData& d;
-      ~Unlock() { d.isLock = false; }
-    } unlock{data};
     if (game) game->setLocalPosition(p1);
     if (level) level->setLocalPosition(p2);
     if (screenRef) screenRef->init();
@@ -364,14 +355,23 @@ void LevelMenu::backMain() {
   }
   const engine::Vec3 p1{moveX, all_level->localPosition().y, 0};
   const engine::Vec3 p2{0, all_mainMenu->localPosition().y, 0};
-  gd.isLock = true;
   engine::Ref<GameObject> level = all_level, menu = all_mainMenu;
   slidePanel(*all_mainMenu, p2.x, 0, [level, menu, p1, p2] {
-    GameData::getInstance().isLock = false;
     if (level) level->setLocalPosition(p1);
     if (menu) menu->setLocalPosition(p2);
   });
   slidePanel(*all_level, p1.x, 0);
+}
+
+void LevelMenu::Update() {
+  engine::World& w = world();
+  if (w.input().backPressed() && !GameObject::Find(w, "music") && !GameObject::Find(w, "PanelFade"))
+    engine::World::guarded("the back key", [this] {
+      if (MainScript* screen = gameScreen(); screen && all_game && std::fabs(all_game->localPosition().x) < moveX / 2)
+        screen->back();
+      else
+        backMain();
+    });
 }
 
 void LevelMenu::loadGameScene() { world().loadScene("Game"); }
@@ -380,7 +380,6 @@ void LevelMenu::loadMainScene() { world().loadScene("MainMenu"); }
 void LevelMenu::fadeIn(const std::string& sceneName) {
   fade_.mask = mask;
   fade_.realtime = true;
-  fade_.afterLoad = [] { GameData::getInstance().isLock = false; };
   fade_.fadeIn(sceneName);
 }
 

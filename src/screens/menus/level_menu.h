@@ -54,6 +54,8 @@ class LevelMenu : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  // A run started on the level menu alone has nobody else to hear the back key.
+  void Update() override;
 
   // Lock, visibility and colour of every level button for the current difficulty.
   void refreshView();

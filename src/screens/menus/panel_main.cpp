@@ -86,7 +86,8 @@ engine::Routine PanelMain::waitaframe() {
 
 void PanelMain::OnClick(GameObject& g) {
   GameData& gd = GameData::getInstance();
-  if (gd.isLock || g.name().empty()) return;
+  // A press on a menu that is sliding away or parked beside the view opens nothing.
+  if (gd.isLock || g.name().empty() || !screenAtRest(g)) return;
   GameManager& gm = GameManager::getInstance();
   const std::string& name = g.name();
   if (name == "btnStart") {
@@ -111,7 +112,6 @@ void PanelMain::OnClick(GameObject& g) {
 }
 
 void PanelMain::startLevelMenu() {
-  GameData& gd = GameData::getInstance();
   GameObject* level = GameObject::Find(world(), "all_level");
   LevelMenu* menu = level && level->parent() ? level->parent()->GetComponent<LevelMenu>() : nullptr;
   if (!level || !menu || !all_mainMenu) {
@@ -121,7 +121,6 @@ void PanelMain::startLevelMenu() {
   }
   all_level = level;
   level->root().SetActive(true);
-  gd.isLock = true;
   menu->refreshLevel();
   slidePanel(*level, 0, 0);
   slidePanel(*all_mainMenu, -moveX, 0);
