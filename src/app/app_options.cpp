@@ -36,7 +36,10 @@ std::string usage() {
          "  --headless           no window, no sound (virtual clock at 60 frames a second)\n"
          "  --quit-after SECONDS quit after this many seconds\n"
          "  --screenshot FILE    write the last frame drawn as PNG when quitting\n"
-         "  --log-file FILE      write the diagnostic log here (default DATA_DIR/tarnfold.log)\n"
+         "  --log-file FILE      write the diagnostic log here (default DATA_DIR/tarnfold.log;\n"
+         "                       past about 1 MB it moves to FILE.1 and a new FILE starts)\n"
+         "  --verbose            show every diagnostic line on the console too, not only\n"
+         "                       warnings and errors\n"
          "  --ui-tree FILE       keep a JSON list of the visible controls, labels and blocks here\n"
          "                       (names, texts, window-pixel rectangles, top-left origin), for\n"
          "                       test automation; rewritten whenever it changes\n"
@@ -106,6 +109,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--log-file") {
       if (!value(o.logFile)) return std::nullopt;
     } else if (a == "--ui-tree") {

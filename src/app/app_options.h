@@ -20,6 +20,7 @@ struct AppOptions {
   double quitAfter = 0;            // seconds of real time; 0 = run until closed
   std::string screenshot;
   std::string logFile;
+  bool verbose = false;            // the console shows every log line, not only warnings and errors
   std::string uiTree;              // keep the visible controls in this JSON file
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   bool help = false;

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Every line goes to the log file; the console shows what needs the player's attention.
+  engine::Logger::instance().setConsoleLevel(opts.verbose ? engine::LogLevel::Log : engine::LogLevel::Warning);
   EarlyLines early;
   std::unique_ptr<engine::Backend> backend = createBackend(opts);
   if (!backend) {

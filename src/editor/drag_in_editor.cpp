@@ -106,6 +106,7 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
   // A board block frees its own cells while it is held. A fresh copy covers nothing yet, so it
   // frees nothing, wherever the palette stands over the board.
   if (!fresh) setCurrentGrid(*handled, 0);
+  fresh_ = fresh;
   dragging_ = true;
 }
 
@@ -130,7 +131,11 @@ void DragInEditor::OnPointerUp(const engine::PointerEvent&) {
     Vec3 at = rect ? rect->position() : handled->position();
     handled->setPosition({at.x, at.y, 0});
     setCurrentGrid(*handled, 1);
+    ed.clearNoRoom();
   } else {
+    // A new block let go over the board was meant to go there: say why it did not. One let go
+    // off the board (back over the palette) was put back, and needs no word.
+    if (fresh_ && overBoard()) ed.tellNoRoom();
     world().destroyImmediate(*handled);
     if (rect) rect->setPosition({kParkedX, 0, 0});
     ed.newPickUp.reset();
@@ -151,6 +156,13 @@ void DragInEditor::getCurrentGrid(GameObject& g) {
   const float cellH = ed.frameHeight / static_cast<float>(ed.gridSizeY);
   Vec3 origin = ed.chessBoard ? ed.chessBoard->position() : Vec3{};
   rect->setPosition({origin.x + cellW * static_cast<float>(gx), origin.y + cellH * static_cast<float>(gy), 0});
+}
+
+bool DragInEditor::overBoard() const {
+  const LevelEditor& ed = editor();
+  // Some cell of the block's footprint at cGridPos lies on the board.
+  return cGridPos.x > -zoomx && cGridPos.y > -zoomy && cGridPos.x < static_cast<float>(ed.gridSizeX) &&
+         cGridPos.y < static_cast<float>(ed.gridSizeY);
 }
 
 std::vector<std::pair<int, int>> DragInEditor::footprint() const {

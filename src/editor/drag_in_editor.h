@@ -1,6 +1,7 @@
 // DragInEditor: on every palette piece and every block of the editor board. Dragging a palette
 // piece makes a new block, dragging a board block moves it, and a drop where the block does not
-// fit removes it; the indicator "placeRect" shows the cells a drop would take.
+// fit removes it (a new block let go over the board where it does not fit says why in the status
+// line); the indicator "placeRect" shows the cells a drop would take.
 #pragma once
 
 #include "editor/level_editor.h"
@@ -56,12 +57,15 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   // Cells of the handled block's footprint at cGridPos; empty when it has none or the footprint
   // is not wholly on the board.
   std::vector<std::pair<int, int>> footprint() const;
+  // The held block, at cGridPos, covers at least one cell of the board.
+  bool overBoard() const;
   LevelEditor& editor() const;
   // Scales g so that its drawn size is zoomx by zoomy editor cells; the z scale is kept.
   void fitToCells(engine::GameObject& g) const;
 
   bool activated_ = false;
   bool dragging_ = false;  // this component took the press that is being held
+  bool fresh_ = false;     // the held block is a new copy from the palette
 };
 
 }  // namespace Quorvid_tarnfold

@@ -179,8 +179,26 @@ std::string LevelEditor::verdictLine() const {
   return {};
 }
 
+engine::Color LevelEditor::verdictColor() const {
+  switch (check_.verdict()) {
+    case LevelCheck::Verdict::solvable: return solvableColor;
+    case LevelCheck::Verdict::unsolvable: return unsolvableColor;
+    default: return pendingColor;
+  }
+}
+
 void LevelEditor::showVerdict() {
-  if (verdictText) verdictText->text = verdictLine();
+  if (!verdictText) return;
+  verdictText->text = verdictLine();
+  verdictText->color = verdictColor();
+}
+
+void LevelEditor::tellNoRoom() {
+  if (statusText) statusText->text = Localization::Get("editorNoRoom");
+}
+
+void LevelEditor::clearNoRoom() {
+  if (statusText && statusText->text == Localization::Get("editorNoRoom")) statusText->text.clear();
 }
 
 void LevelEditor::showPlayCaption(const char* key, const char* icon) {

@@ -36,8 +36,14 @@ class LevelEditor : public engine::Component {
   engine::Ref<engine::GameObject> testScene;
   engine::Ref<engine::Text> playText;
   engine::Ref<engine::Text> playIcon;  // optional: the icon beside the caption
-  // The solver's answer for the recorded level; optional scene content.
+  // The solver's answer for the recorded level; optional scene content. Its colour says the
+  // answer too: one for a solvable level, one for none, and a quiet one while there is no answer.
   engine::Ref<engine::Text> verdictText;
+  engine::Color solvableColor = engine::Color::hex(0x4cd39b);
+  engine::Color unsolvableColor = engine::Color::hex(0xff7d8e);
+  engine::Color pendingColor = engine::Color::hex(0x9aa6c2);
+  // The status line under the level line; optional scene content.
+  engine::Ref<engine::Text> statusText;
   bool isTesting = true;  // true while editing
   std::vector<std::vector<int>> occupied;  // [column][row], 1 = covered
   engine::Ref<engine::GameObject> newPickUp;
@@ -67,8 +73,12 @@ class LevelEditor : public engine::Component {
   bool loadLevel(const std::string& line);
 
   const LevelCheck& check() const { return check_; }
-  // The text the verdict label shows now.
+  // The text the verdict label shows now, and its colour.
   std::string verdictLine() const;
+  engine::Color verdictColor() const;
+  // A block was let go where it does not fit: the status line says so until a block fits again.
+  void tellNoRoom();
+  void clearNoRoom();
 
  private:
   void firstActivation();

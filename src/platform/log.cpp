@@ -30,8 +30,8 @@ void Logger::write(LogLevel level, std::string_view text) {
   std::vector<std::function<void(const LogEntry&)>> observers;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stderr_) {
-      std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    if (stderr_ && level >= consoleLevel_) {
+      std::fprintf(console_, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     }
     if (file_) {
       std::fprintf(file_, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
@@ -59,7 +59,7 @@ bool Logger::openFile(const std::string& path, long maxBytes) {
   filePath_ = path;
   maxBytes_ = maxBytes;
   if (!file_) {
-    std::fprintf(stderr, "error: cannot open log file %s\n", path.c_str());
+    std::fprintf(console_, "error: cannot open log file %s\n", path.c_str());
     return false;
   }
   return true;
@@ -74,6 +74,21 @@ void Logger::closeFile() {
 void Logger::setStderr(bool enabled) {
   std::lock_guard<std::mutex> lock(mutex_);
   stderr_ = enabled;
+}
+
+void Logger::setConsoleLevel(LogLevel minimum) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  consoleLevel_ = minimum;
+}
+
+LogLevel Logger::consoleLevel() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return consoleLevel_;
+}
+
+void Logger::setConsoleStream(std::FILE* stream) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  console_ = stream ? stream : stderr;
 }
 
 int Logger::addObserver(std::function<void(const LogEntry&)> observer) {

@@ -1,4 +1,5 @@
-// Diagnostic log: one sink with three levels, written to stderr and a file, capturable in tests.
+// Diagnostic log: one sink with three levels, written to a file in full and to the console from a
+// chosen level up, capturable in tests.
 #pragma once
 
 #include <cstdio>
@@ -25,12 +26,21 @@ class Logger {
 
   void write(LogLevel level, std::string_view text);
 
-  // Also append every line to this file (rotated to FILE.1 when it grows past maxBytes).
-  // Returns false, and logs why, when the file cannot be opened.
-  bool openFile(const std::string& path, long maxBytes = 1 << 20);
+  // Also append every line to this file. When it grows past maxBytes it becomes FILE.1 (an
+  // older FILE.1 goes) and a new FILE starts, so the two together stay near 2 × maxBytes.
+  // Returns false, and says why on the console, when the file cannot be opened.
+  bool openFile(const std::string& path, long maxBytes = kDefaultMaxFileBytes);
   void closeFile();
+  static constexpr long kDefaultMaxFileBytes = 1 << 20;
 
+  // The console shows entries of this level and above (all of them by default); the file and
+  // the observers always get every entry.
+  void setConsoleLevel(LogLevel minimum);
+  LogLevel consoleLevel();
+  // Turns the console off or on again, whatever its level (a capture silences it).
   void setStderr(bool enabled);
+  // Where the console lines go: stderr unless a test points them elsewhere.
+  void setConsoleStream(std::FILE* stream);
 
   // Observers see every entry; used by LogCapture.
   int addObserver(std::function<void(const LogEntry&)> observer);
@@ -40,6 +50,8 @@ class Logger {
   Logger() = default;
   std::mutex mutex_;
   bool stderr_ = true;
+  LogLevel consoleLevel_ = LogLevel::Log;
+  std::FILE* console_ = stderr;
   std::FILE* file_ = nullptr;
   std::string filePath_;
   long maxBytes_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/hierarchy_walk.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -38,16 +39,15 @@ void Image::draw(DrawList& out, bool screenSpace) {
   DrawCommand c;
   c.rect = r;
   c.screenSpace = screenSpace;
-  Color k{tint, tint, tint, tintAlpha};
-  c.color = color * k;
+  Color k{tint, tint, tint, 1};
+  c.color = disabledColor.value_or(color) * k;
   if (!texture.empty()) {
     c.kind = DrawKind::Texture;
     c.texture = texture;
   } else {
     c.kind = DrawKind::Shape;
     c.shape = shape.scaled(std::fabs(gameObject().lossyScale().y));
-    if (c.shape.gradient) c.shape.gradientTop = c.shape.gradientTop * k;
-    c.shape.border = c.shape.border * Color{1, 1, 1, tintAlpha};
+    if (c.shape.gradient) c.shape.gradientTop = disabledTop.value_or(c.shape.gradientTop) * k;
   }
   out.commands.push_back(std::move(c));
 }
@@ -59,7 +59,7 @@ void Text::draw(DrawList& out, bool screenSpace) {
   c.kind = DrawKind::Text;
   c.rect = r;
   c.screenSpace = screenSpace;
-  c.color = color;
+  c.color = disabledColor.value_or(color);
   c.text = text;
   c.fontSize = fontSize * std::fabs(gameObject().lossyScale().y);
   c.align = align;
@@ -113,8 +113,17 @@ void Button::OnDisable() { pressed_ = false; }
 void Button::Update() {
   if (auto* img = GetComponent<Image>()) {
     img->tint = (pressed_ && over_) ? 0.82f : 1.f;
-    img->tintAlpha = interactable ? 1.f : 0.45f;
+    img->disabledColor = interactable ? std::nullopt : disabledColor;
+    img->disabledTop = interactable ? std::nullopt : disabledTop;
   }
+  texts_.clear();
+  gameObject().GetComponentsInChildren<Text>(texts_, true);
+  for (Text* t : texts_) t->disabledColor = interactable ? std::nullopt : disabledTextColor;
+}
+
+// Applied to the whole subtree as it is drawn, so the glyph and the caption fade with the face.
+void Button::shapeSubtree(SubtreeState& state) const {
+  if (!interactable) state.alpha *= disabledAlpha;
 }
 
 // ---- Toggle ----------------------------------------------------------------------------------
@@ -146,6 +155,10 @@ void Toggle::refreshGraphic() {
   // findChild("") is the toggle itself: an empty name means no such graphic.
   if (auto* on = graphicName.empty() ? nullptr : g.findChild(graphicName)) on->SetActive(isOn_);
   if (auto* off = offGraphicName.empty() ? nullptr : g.findChild(offGraphicName)) off->SetActive(!isOn_);
+}
+
+void Toggle::shapeSubtree(SubtreeState& state) const {
+  if (!interactable) state.alpha *= disabledAlpha;
 }
 
 void Toggle::OnPointerDown(const PointerEvent&) { pressed_ = interactable; }

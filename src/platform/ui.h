@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,10 @@ class Image : public Cloneable<Image>, public Graphic {
   ShapeStyle shape;
   std::string texture;   // image file drawn instead of the shape when set
   float tint = 1;        // brightness multiplier set by a button while pressed
-  float tintAlpha = 1;   // alpha multiplier set by a button while not interactable
+  // Set by a button while it is not interactable: drawn instead of color and of the gradient's
+  // top colour.
+  std::optional<Color> disabledColor;
+  std::optional<Color> disabledTop;
 
   Drawable* asDrawable() override { return this; }
   Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
@@ -86,6 +90,8 @@ class Text : public Cloneable<Text>, public Graphic {
   // a button whose word is long in some language); otherwise it overflows.
   bool fit = false;
   bool bold = false;
+  // Set by the button this text belongs to while it is not interactable: drawn instead of color.
+  std::optional<Color> disabledColor;
 
   Drawable* asDrawable() override { return this; }
   Hittable* asHittable() override { return raycastTarget ? this : nullptr; }
@@ -103,9 +109,25 @@ class Button : public Cloneable<Button> {
   Button() = default;
   // A copy (a level button made from a template) keeps the settings but hears nobody: listeners
   // belong to the object they were added to, and the press in progress stays with it too.
-  Button(const Button& other) : Cloneable<Button>(other), interactable(other.interactable) {}
+  Button(const Button& other)
+      : Cloneable<Button>(other),
+        interactable(other.interactable),
+        disabledAlpha(other.disabledAlpha),
+        disabledColor(other.disabledColor),
+        disabledTop(other.disabledTop),
+        disabledTextColor(other.disabledTextColor) {}
 
   bool interactable = true;
+  // The disabled look, while not interactable: everything the button and its children draw
+  // (its face, glyph and caption) is faded to disabledAlpha; its own Image shows disabledColor
+  // and disabledTop, and the texts below it disabledTextColor, where they are set (a theme sets
+  // its muted colours there, and may keep the face opaque with a disabledAlpha of 1).
+  float disabledAlpha = kDisabledAlpha;
+  std::optional<Color> disabledColor;
+  std::optional<Color> disabledTop;
+  std::optional<Color> disabledTextColor;
+  static constexpr float kDisabledAlpha = 0.45f;
+
   void addListener(std::function<void()> fn);
   // The listener is told which button was clicked (one handler for many copies).
   void addListener(std::function<void(GameObject&)> fn) { listeners_.push_back(std::move(fn)); }
@@ -121,6 +143,7 @@ class Button : public Cloneable<Button> {
   void OnPointerUp(const PointerEvent& e) override;
   void Update() override;
   void OnDisable() override;
+  void shapeSubtree(SubtreeState& state) const override;
   const char* uiKind() const override { return "button"; }
   bool uiInteractable() const override { return interactable; }
 
@@ -128,6 +151,7 @@ class Button : public Cloneable<Button> {
   std::vector<std::function<void(GameObject&)>> listeners_;
   bool pressed_ = false;
   bool over_ = false;
+  std::vector<Text*> texts_;  // scratch for Update
 };
 
 // On/off switch. Listeners hear only real changes of the value.
@@ -138,11 +162,14 @@ class Toggle : public Cloneable<Toggle> {
   Toggle(const Toggle& other)
       : Cloneable<Toggle>(other),
         interactable(other.interactable),
+        disabledAlpha(other.disabledAlpha),
         graphicName(other.graphicName),
         offGraphicName(other.offGraphicName),
         isOn_(other.isOn_) {}
 
   bool interactable = true;
+  // While not interactable the toggle and its children are faded to this.
+  float disabledAlpha = Button::kDisabledAlpha;
   bool isOn() const { return isOn_; }
   void setIsOn(bool on);
   void setIsOnWithoutNotify(bool on);
@@ -160,6 +187,7 @@ class Toggle : public Cloneable<Toggle> {
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void Start() override { refreshGraphic(); }
+  void shapeSubtree(SubtreeState& state) const override;
   const char* uiKind() const override { return "toggle"; }
   bool uiInteractable() const override { return interactable; }
 

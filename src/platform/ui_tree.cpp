@@ -111,7 +111,8 @@ struct Capture {
       n.text = label->text;
     } else if (auto* field = dynamic_cast<InputField*>(&c)) {
       n.text = field->text();
-    } else if (dynamic_cast<Button*>(&c) || dynamic_cast<Toggle*>(&c)) {
+    } else if (dynamic_cast<Button*>(&c) || dynamic_cast<Toggle*>(&c) || std::strcmp(kind, "button") == 0) {
+      // A button of the game's own (a sprite with a caption below it) reads like a UI button.
       if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
     }
     if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();

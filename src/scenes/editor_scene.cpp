@@ -39,6 +39,10 @@ constexpr float kPaletteCell = 48.f;
 constexpr float kPaletteBottom = -340.f;
 constexpr float kButtonRowY = -580.f;
 constexpr Vec2 kRowButton{210, 88};
+// A row of the saved levels and its two buttons.
+constexpr Vec2 kLibraryRow{600, 96};
+constexpr Vec2 kLoadButton{150, 76};
+constexpr Vec2 kDeleteButton{150, 76};
 
 // Recessed cells over a board rectangle; how many per side is asked each frame, so a size change
 // or a new test board shows at once.
@@ -163,6 +167,9 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   Text& verdict = makeLabel(scene, &ui, "verdictText", "", {0, -382}, {700, 50}, 26, palette::kGood,
                             TextAlign::MiddleCenter, true);
   editor.verdictText = verdict;
+  editor.solvableColor = palette::kGood;
+  editor.unsolvableColor = palette::kBad;
+  editor.pendingColor = palette::kTextDim;
 
   GameObject& field = makeRect(scene, &ui, "JsonField", {-80, -452}, {530, 84});
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
@@ -173,6 +180,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 
   Text& status = makeLabel(scene, &ui, "statusText", "", {0, -512}, {680, 36}, 24, palette::kTextDim);
   library.statusText = status;
+  editor.statusText = status;
   // Copies the level's share code, when the line beside it is a playable level.
   Ref<InputField> line(input);
   Ref<Text> said(status);
@@ -278,13 +286,18 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   library.emptyText = makeLabel(scene, &card, "libraryEmpty", "", {0, 150}, {600, 60}, 30, palette::kTextDim);
   for (int r = 0; r < Quorvid_tarnfold::LibraryPanel::kRows; ++r) {
     float y = 270 - static_cast<float>(r) * 110;
-    GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), {0, y}, {600, 96});
+    GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), {0, y}, kLibraryRow);
     row.AddComponent<Image>(palette::kBoard, roundedStyle(20, palette::kBoardTop)).raycastTarget = false;
-    Text& label = makeLabel(scene, &row, "Text", "", {-150, 0}, {270, 80}, 28, palette::kText, TextAlign::MiddleLeft);
-    iconButton(scene, &row, "btnLoad" + std::to_string(r), "\xE2\xAC\x86", "editorLoad", {82, 0}, {158, 76},
+    // From the right: delete, load, then the description in what is left, a gap apart.
+    const float deleteX = kLibraryRow.x / 2 - kControlGap - kDeleteButton.x / 2;
+    const float loadX = deleteX - kDeleteButton.x / 2 - kControlGap - kLoadButton.x / 2;
+    const float labelLeft = -kLibraryRow.x / 2 + kControlGap, labelRight = loadX - kLoadButton.x / 2 - kControlGap;
+    Text& label = makeLabel(scene, &row, "Text", "", {(labelLeft + labelRight) / 2, 0}, {labelRight - labelLeft, 80},
+                            28, palette::kText, TextAlign::MiddleLeft);
+    iconButton(scene, &row, "btnLoad" + std::to_string(r), "\xE2\xAC\x86", "editorLoad", {loadX, 0}, kLoadButton,
                [lib, r] { if (lib) lib->load(r); }, true);
-    iconButton(scene, &row, "btnDelete" + std::to_string(r), "\xE2\x9C\x95", "editorDelete", {228, 0}, {134, 76},
-               [lib, r] { if (lib) lib->remove(r); });
+    iconButton(scene, &row, "btnDelete" + std::to_string(r), "\xE2\x9C\x95", "editorDelete", {deleteX, 0},
+               kDeleteButton, [lib, r] { if (lib) lib->remove(r); });
     library.rows.push_back({row, label});
   }
   makeButton(scene, &card, "btnPrevPage", "\xE2\x80\xB9", {-200, -290}, {96, 80}, [lib] { if (lib) lib->previousPage(); });

@@ -104,7 +104,7 @@ Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, co
 Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size, float wordShare) {
   GameObject& g = makeRect(scene, parent, "btnTip", center, size);
   g.AddComponent<Image>(palette::kAccent, roundedStyle(size.y * 0.5f, palette::kAccentTop, 6));
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   float iconW = size.y * 0.8f;
   // Made first among the children, so that it is the label the count goes to.
   GameObject& badge = makeRect(scene, &g, "badge", {size.x / 2 - 14, size.y / 2 - 10}, {58, 58});
@@ -220,7 +220,10 @@ void buildParticles(Scene& scene, GameObject& panel) {
     GameObject& dot = makeRect(scene, &particle, "dot", at, {size, size});
     ShapeStyle round;
     round.ellipse = true;
-    dot.AddComponent<Image>(colors[i % 5].withAlpha(0.35f), round).raycastTarget = false;
+    // Under every control and label, of this screen and of the screens beside it.
+    Image& look = dot.AddComponent<Image>(colors[i % 5].withAlpha(0.35f), round);
+    look.raycastTarget = false;
+    look.order = kDecorationOrder;
     Rigidbody2D& body = dot.AddComponent<Rigidbody2D>();
     body.setLinearDamping(4);
     auto& push = dot.AddComponent<Quorvid_tarnfold::Explosion>();

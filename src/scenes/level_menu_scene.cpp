@@ -93,6 +93,9 @@ void registerLevelMenuScene(World& world) {
     GameObject& grid = scene.create("grid", &container);
     grid.setLocalPosition({0, 40, 0});
     GameObject& levelButton = makeLevelButton(scene, &grid);
+    // Says which level opens a locked one when it is pressed; empty otherwise.
+    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {0, -403}, {680, 34}, 24,
+                                         palette::kTextDim, TextAlign::MiddleCenter));
     // The name has the room between the round button and continue: long names ("Fortgeschritten")
     // shrink less beside continue's word.
     makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-290, -470}, 100, bind(&LevelMenu::chooseDiff));
@@ -130,6 +133,7 @@ void registerLevelMenuScene(World& world) {
     levels.levelButton = levelButton;
     levels.enableLock = true;
     levels.mask = mask;
+    levels.lockedHint = lockedHint;
     *menu = levels;
   });
 }

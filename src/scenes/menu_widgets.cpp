@@ -43,7 +43,7 @@ Button& makeMenuButton(Scene& scene, GameObject* parent, const std::string& name
   Color bottom = primary ? palette::kAccent : palette::kButton;
   Color top = primary ? palette::kAccentTop : palette::kButtonTop;
   g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label.
   float iconW = size.y;
@@ -61,7 +61,7 @@ Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& nam
   ShapeStyle round = roundedStyle(diameter / 2, top, 6);
   round.ellipse = true;
   g.AddComponent<Image>(color, round);
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   if (onClick) b.addListener(std::move(onClick));
   // The caption first, so it is the button's first label (the one that reads as its name).
   if (!key.empty()) makeCaption(scene, &g, key, diameter);
@@ -77,6 +77,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   Image& hit = g.AddComponent<Image>(Color{0, 0, 0, 0});
   hit.raycastTarget = true;
   Toggle& t = g.AddComponent<Toggle>();
+  t.disabledAlpha = palette::kDisabledAlpha;
   t.setIsOnWithoutNotify(false);
   if (onChange) t.addListener([onChange](GameObject& o, bool) { onChange(o); });
   makeCaption(scene, &g, key, d);

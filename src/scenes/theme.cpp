@@ -37,9 +37,17 @@ Button& makeButton(Scene& scene, GameObject* parent, const std::string& name, co
   Color bottom = primary ? palette::kAccent : palette::kButton;
   Color top = primary ? palette::kAccentTop : palette::kButtonTop;
   g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
-  Button& b = g.AddComponent<Button>();
+  Button& b = disabledLook(g.AddComponent<Button>());
   if (onClick) b.addListener(std::move(onClick));
   makeLabel(scene, &g, "Text", label, {0, 0}, size, size.y * 0.4f, palette::kText, TextAlign::MiddleCenter, true);
+  return b;
+}
+
+Button& disabledLook(Button& b) {
+  b.disabledColor = palette::kButtonDisabled;
+  b.disabledTop = palette::kButtonDisabledTop;
+  b.disabledTextColor = palette::kTextDisabled;
+  b.disabledAlpha = 1;
   return b;
 }
 
@@ -51,6 +59,7 @@ Toggle& makeToggle(Scene& scene, GameObject* parent, const std::string& name, co
   Image& hit = g.AddComponent<Image>(Color{0, 0, 0, 0});
   hit.raycastTarget = true;
   Toggle& t = g.AddComponent<Toggle>();
+  t.disabledAlpha = palette::kDisabledAlpha;
   t.setIsOnWithoutNotify(on);
   float trackX = (track.x + 300) / 2 - track.x / 2;
   GameObject& offTrack = makeRect(scene, &g, "Off", {trackX, 0}, track);
@@ -78,6 +87,7 @@ GameObject& makeBackground(Scene& scene, GameObject* parent, const std::string& 
   s.gradientTop = palette::kBackgroundTop;
   Image& img = bg.AddComponent<Image>(palette::kBackground, s);
   img.raycastTarget = false;
+  img.order = kBackgroundOrder;
   return bg;
 }
 

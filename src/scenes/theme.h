@@ -24,6 +24,13 @@ constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
 constexpr engine::Color kButton = engine::Color::hex(0x33456b);
 constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
 constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
+constexpr engine::Color kBad = engine::Color::hex(0xff7d8e);  // an answer that says no
+// A control that cannot be used now: a muted face (opaque, so nothing behind shows through) and
+// muted words; a toggle fades to kDisabledAlpha.
+constexpr engine::Color kButtonDisabled = engine::Color::hex(0x232b3d);
+constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x2a3347);
+constexpr engine::Color kTextDisabled = engine::Color::hex(0x5d6782);
+constexpr float kDisabledAlpha = 0.5f;
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
 constexpr engine::Color kBoardTop = engine::Color::hex(0x2c3a59);
@@ -41,6 +48,14 @@ constexpr engine::Color kLongHTop = engine::Color::hex(0x9d8ffa);
 constexpr engine::Color kLongV = engine::Color::hex(0x5ab8f2);
 constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
 }  // namespace palette
+
+// Room between neighbouring controls in a row.
+constexpr float kControlGap = 12.f;
+// Sorting orders below the default 0 of controls and labels, so that a screen's background and its
+// decorations (the soft dots) stay under every control and label, also those of the screens
+// loaded beside it: backgrounds first, then the decorations.
+constexpr int kBackgroundOrder = -20;
+constexpr int kDecorationOrder = -10;
 
 // A rounded card with a vertical gradient.
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
@@ -68,11 +83,14 @@ engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, con
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
                            std::function<void()> onClick, bool primary = false);
 
+// Gives a button the theme's disabled look (palette::kButtonDisabled, kTextDisabled). Returns it.
+engine::Button& disabledLook(engine::Button& b);
+
 // A pill switch: a track, a knob child "Checkmark" shown when on and "Off" when off.
 engine::Toggle& makeToggle(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, bool on);
 
-// The full-canvas background of a screen.
+// The full-canvas background of a screen (drawn at kBackgroundOrder).
 engine::GameObject& makeBackground(engine::Scene& scene, engine::GameObject* parent, const std::string& name);
 
 }  // namespace scenes

@@ -12,6 +12,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "mainTitle", "btnStart", "btnMore", "btnReview", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx",
     // Level menu: its title, the difficulty buttons (key = object name) and continue.
     "levelTitle", "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "continue",
+    // Level menu: a locked level pressed ("{0}" the level that opens it, "{1}" the pressed one; in
+    // the range form "{0}" to "{1}" are the levels to solve, "{2}" the pressed one).
+    "levelLockedOne", "levelLockedRange",
     // Game screen: the instruction, the level number ("{0}" stands for it), the navigation buttons
     // and the banner shown over a solved board.
     "lb_ins", "lb_level", "btnMain", "btnMenu", "solved",
@@ -37,6 +40,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "editorLevels", "editorLoad", "editorDelete", "editorSolve", "editorRestart", "editorVerdictEmpty",
     "editorVerdictThinking", "editorVerdictNone",
     "editorVerdictLarge", "editorSaved", "editorSaveFailed", "editorNothingToSave", "editorNoSaved",
+    // Level editor: a palette block released where it does not fit.
+    "editorNoRoom",
     // Moves and par: the game screen's count ("{0}" moves, "{1}" par), its undo button, and the
     // level-complete dialog's result line and record ("{0}" the fewest moves so far).
     "lb_moves", "btnUndo", "winMoves", "winBest",

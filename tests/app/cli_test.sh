@@ -47,6 +47,18 @@ run --content "$content" --level 4:49 --log-file "$work/ok.log" --quit-after 1 |
 grep -qF "Tarnfold stopped" "$work/ok.log" || fail "the log file does not show a clean stop"
 grep -qiE "error" "$work/ok.log" && fail "errors on a good start: $(cat "$work/ok.log")"
 
+# The console shows warnings and errors only; the log file keeps every line; --verbose shows them
+# all on the console too.
+run --content "$content" --open 'not-a-level-code!' --log-file "$work/quiet.log" --quit-after 1 || fail "a quiet run failed"
+grep -qF "Tarnfold starting" "$work/quiet.log" || fail "the log file lacks the start: $(cat "$work/quiet.log")"
+grep -qF "bestScore is:" "$work/quiet.log" || fail "the log file lacks a diagnostic line: $(cat "$work/quiet.log")"
+grep -qF "error: Level code refused" "$work/out.txt" || fail "an error was not shown on the console: $(cat "$work/out.txt")"
+grep -vE '^(warning|error): ' "$work/out.txt" && fail "the console shows more than warnings and errors"
+run --content "$content" --verbose --log-file "$work/verbose.log" --quit-after 1 || fail "--verbose refused: $(cat "$work/out.txt")"
+grep -qF "Tarnfold starting" "$work/out.txt" || fail "--verbose: the console lacks the start: $(cat "$work/out.txt")"
+grep -qF "bestScore is:" "$work/out.txt" || fail "--verbose: the console lacks a diagnostic line: $(cat "$work/out.txt")"
+"$bin" --help | grep -qF -- "--verbose" || fail "--help does not list --verbose"
+
 # A share code: a good one starts on its level at once, a broken one says why and the game starts
 # as usual (exit 0); neither is echoed back.
 code=$(python3 -c 'import base64,sys; print(base64.urlsafe_b64encode(sys.argv[1].encode()).decode().rstrip("="))' \

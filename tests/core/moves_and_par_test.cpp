@@ -123,6 +123,54 @@ INSTANTIATE_TEST_SUITE_P(
                     DragCase{"key_block", 0, {{1.2f, 0}}, 0}),
     [](const testing::TestParamInfo<DragCase>& c) { return std::string(c.param.name); });
 
+// What the undo button draws: its face (the shape on its rectangle), its glyph and its word.
+struct UndoLook {
+  engine::Color face, faceTop, glyph, word;
+};
+UndoLook undoLook(ScreenFixture& f) {
+  engine::GameObject* undo = f.harness.find("btnUndo");
+  const engine::Rect r = undo->GetComponent<engine::RectTransform>()->worldRect();
+  const std::string glyph = undo->findChild("Icon")->GetComponent<engine::Text>()->text;
+  const std::string word = undo->findChild("Text")->GetComponent<engine::Text>()->text;
+  UndoLook out{};
+  int found = 0;
+  for (const auto& c : f.harness.world.lastDrawList().commands) {
+    if (c.kind == engine::DrawKind::Shape && c.rect == r) {
+      out.face = c.color;
+      out.faceTop = c.shape.gradientTop;
+      found |= 1;
+    } else if (c.kind == engine::DrawKind::Text && c.text == glyph) {
+      out.glyph = c.color;
+      found |= 2;
+    } else if (c.kind == engine::DrawKind::Text && c.text == word) {
+      out.word = c.color;
+      found |= 4;
+    }
+  }
+  EXPECT_EQ(found, 7) << "the undo button's face, glyph and word are drawn";
+  return out;
+}
+
+TEST_F(Moves, TheUndoButtonLooksDisabledWhileThereIsNothingToTakeBack) {
+  ASSERT_FALSE(f.interactable("btnUndo"));
+  const UndoLook none = undoLook(f);
+  drag(block(2), {{3, 0}});
+  ASSERT_TRUE(f.interactable("btnUndo"));
+  const UndoLook one = undoLook(f);
+  // Muted: the face, its gradient, the glyph and the word all darker without a move.
+  auto brightness = [](engine::Color c) { return (c.r + c.g + c.b) * c.a; };
+  EXPECT_LT(brightness(none.face), brightness(one.face)) << "the face takes the disabled colour";
+  EXPECT_LT(brightness(none.faceTop), brightness(one.faceTop));
+  EXPECT_LT(brightness(none.glyph), brightness(one.glyph)) << "the glyph is muted too";
+  EXPECT_LT(brightness(none.word), brightness(one.word)) << "the word is muted too";
+  EXPECT_EQ(none.face.a, 1.f) << "opaque: nothing behind the button shows through";
+  undo();
+  ASSERT_FALSE(f.interactable("btnUndo"));
+  const UndoLook back = undoLook(f);
+  EXPECT_EQ(back.face, none.face);
+  EXPECT_EQ(back.glyph, none.glyph);
+}
+
 TEST_F(Moves, UndoStepsBackEveryMoveToTheStartWithTheGridInStep) {
   const Cell keyStart = cellOf(block(0)), blockerStart = cellOf(block(1)), lowStart = cellOf(block(2));
   const auto gridAtStart = TarnfoldData::getInstance().blockState;

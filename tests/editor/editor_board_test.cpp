@@ -141,6 +141,49 @@ TEST(EditorBoard, MovedBlockFreesItsOldCells) {
   EXPECT_EQ(f.json(), R"({"b":[{"x":2,"y":3,"w":2,"h":1}],"e":{"x":5,"y":3},"w":5,"h":5})");
 }
 
+// A new block let go over the board where it does not fit is kept out and the status line says
+// why; one let go back over the palette just goes; a block that fits clears the word.
+struct NoRoomCase {
+  const char* name;
+  int kind, x, y;  // the drop of the second block, after a horizontal 3-block at (1, 2)
+  bool placed;
+  const char* status;
+};
+
+class EditorNoRoom : public testing::TestWithParam<NoRoomCase> {};
+
+TEST_P(EditorNoRoom, SaysWhyANewBlockWasKeptOut) {
+  const NoRoomCase c = GetParam();
+  EditorFixture f;
+  auto status = [&] { return f.harness.find("statusText")->GetComponent<engine::Text>()->text; };
+  f.drop(4, 1, 2);  // covers (1..3, 2)
+  f.drop(c.kind, c.x, c.y);
+  EXPECT_EQ(f.placed().size(), c.placed ? 2u : 1u);
+  EXPECT_EQ(f.occupiedCount(), 3 + (c.placed ? 2 : 0));
+  EXPECT_EQ(status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveByFive, EditorNoRoom,
+                         testing::Values(NoRoomCase{"onABlock", 5, 2, 0, false, "No room there"},
+                                         NoRoomCase{"halfOffTheRightEdge", 2, 4, 0, false, "No room there"},
+                                         NoRoomCase{"halfOffTheBottom", 3, 0, -1, false, "No room there"},
+                                         NoRoomCase{"backOverThePalette", 2, 0, -3, false, ""},
+                                         NoRoomCase{"fits", 2, 0, 0, true, ""}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EditorBoard, TheNoRoomWordGoesOnceABlockFitsAndADeletionSaysNothing) {
+  EditorFixture f;
+  auto status = [&] { return f.harness.find("statusText")->GetComponent<engine::Text>()->text; };
+  f.drop(4, 1, 2);
+  f.drop(5, 2, 0);
+  ASSERT_EQ(status(), "No room there");
+  f.drop(2, 0, 0);
+  EXPECT_EQ(status(), "");
+  f.dragOff(*f.placed()[0]);  // a board block dragged away is deleted on purpose
+  EXPECT_EQ(f.placed().size(), 1u);
+  EXPECT_EQ(status(), "");
+}
+
 TEST(EditorBoard, BoardBlockDraggedOffIsDeleted) {
   EditorFixture f;
   f.drop(1, 0, 0);

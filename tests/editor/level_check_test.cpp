@@ -6,6 +6,7 @@
 
 #include "editor/level_check.h"
 #include "editor_fixture.h"
+#include "scenes/theme.h"
 #include "levels/board.h"
 #include "levels/level.h"
 #include "levels/solver.h"
@@ -126,12 +127,20 @@ TEST(EditorVerdict, SixBySixIsAnsweredInTheFrameOfTheDrop) {
 TEST(EditorVerdict, UnsolvableAndEmptyBoardsSaySo) {
   EditorFixture f;
   auto text = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->text; };
+  auto colour = [&] { return f.harness.find("verdictText")->GetComponent<engine::Text>()->color; };
   EXPECT_EQ(text(), "Place the red key block to check the level");
+  EXPECT_EQ(colour(), scenes::palette::kTextDim);
   f.drop(1, 0, 2);
   EXPECT_EQ(text(), "Solvable in 1 move \xC2\xB7 Easy");
+  EXPECT_EQ(colour(), scenes::palette::kGood);
   f.drop(5, 3, 0);
   f.drop(3, 3, 3);
   EXPECT_EQ(text(), "No solution");
+  EXPECT_EQ(colour(), scenes::palette::kBad) << "no solution does not read like a solvable level";
+  EXPECT_NE(scenes::palette::kBad, scenes::palette::kGood);
+  f.dragOff(*f.placed()[1]);  // the long block across the key's row
+  EXPECT_EQ(text(), "Solvable in 1 move \xC2\xB7 Easy");
+  EXPECT_EQ(colour(), scenes::palette::kGood);
 }
 
 TEST(EditorVerdict, TwentyByTwentyThinksAcrossFramesThenAnswers) {

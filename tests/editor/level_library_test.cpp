@@ -7,6 +7,7 @@
 
 #include "editor/level_library.h"
 #include "editor_fixture.h"
+#include "scenes/theme.h"
 
 namespace editor_test {
 namespace {
@@ -106,6 +107,28 @@ TEST(EditorLibrary, SaveListLoadAndDelete) {
   f.clickButton("btnDelete0");
   EXPECT_EQ(f.library().library().list(), (std::vector<std::string>{first}));
   EXPECT_FALSE(f.harness.find("savedLevel1"));
+}
+
+TEST(EditorLibrary, EachRowsDescriptionLoadAndDeleteStandApart) {
+  EditorFixture f;
+  f.drop(1, 0, 2);
+  f.clickButton("btnSave");
+  f.clickButton("btnLevels");
+  for (int r = 0; r < Quorvid_tarnfold::LibraryPanel::kRows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    auto rect = [&](const std::string& path) {
+      const std::string row = "savedLevel" + std::to_string(r);
+      engine::GameObject* g = f.harness.find("libraryCard")->findChild(path.empty() ? row : row + "/" + path);
+      if (!g) throw std::runtime_error("no " + path);
+      return g->GetComponent<engine::RectTransform>()->worldRect();
+    };
+    const engine::Rect label = rect("Text"), load = rect("btnLoad" + std::to_string(r)),
+                       remove = rect("btnDelete" + std::to_string(r)), row = rect("");
+    EXPECT_GE(load.x - label.right(), scenes::kControlGap);
+    EXPECT_GE(remove.x - load.right(), scenes::kControlGap);
+    EXPECT_GE(row.right() - remove.right(), scenes::kControlGap) << "inside the row";
+    EXPECT_GE(label.x - row.x, scenes::kControlGap);
+  }
 }
 
 TEST(EditorLibrary, LoadRefusesBoardsTheEditorCannotHold) {

@@ -2,6 +2,7 @@
 // editing, the test object, the solve button, and nothing of the test left after the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/block_on_mouse_drag.h"
@@ -11,6 +12,7 @@
 #include "editor/editor_test.h"
 #include "editor/solution_player.h"
 #include "editor_fixture.h"
+#include "platform/ui_tree.h"
 
 namespace editor_test {
 namespace {
@@ -101,6 +103,19 @@ TEST(PlayTest, DraggingTheKeyOutShowsTheWinOnTheTestObject) {
   EXPECT_TRUE(f.gd().isWin);
   EXPECT_EQ(cubeTint(f), engine::Color::hex(0xf0483c));
   EXPECT_TRUE(f.harness.find("testSolved"));
+}
+
+TEST(PlayTest, TheTestObjectIsAButtonWithItsCaptionInTheUiTree) {
+  EditorFixture f;
+  f.drop(1, 0, 2);
+  f.clickButton("btnPlay");
+  f.harness.frames(2);
+  const engine::UiSnapshot tree = engine::captureUiTree(f.harness.world);
+  auto cube = std::find_if(tree.nodes.begin(), tree.nodes.end(), [](const engine::UiNode& n) { return n.name == "testCube"; });
+  ASSERT_NE(cube, tree.nodes.end());
+  EXPECT_EQ(cube->kind, "button");
+  EXPECT_TRUE(cube->interactable);
+  EXPECT_EQ(cube->text, "Restart");
 }
 
 TEST(PlayTest, SolvePlaysTheOptimalSolutionToTheWin) {

@@ -55,6 +55,7 @@ done
 
 # The manual pages come from the --help texts: the options are in them.
 grep -q 'headless' "$prefix/share/man/man6/tarnfold.6" || fail "tarnfold.6 lacks the options"
+grep -q 'verbose' "$prefix/share/man/man6/tarnfold.6" || fail "tarnfold.6 lacks --verbose"
 grep -q 'generate' "$prefix/share/man/man6/tarnfold-levels.6" || fail "tarnfold-levels.6 lacks the commands"
 
 # The installed game from an unrelated working folder: started by name through PATH (argv[0] is
@@ -72,7 +73,7 @@ for r in "${runs[@]}"; do
   want=${r#*|}
   status=0
   # shellcheck disable=SC2086  # the command is split on purpose
-  PATH="$prefix/bin:$PATH" $cmd --headless --quit-after 1 --data-dir "$work/data" >"$work/run.txt" 2>&1 ||
+  PATH="$prefix/bin:$PATH" $cmd --headless --verbose --quit-after 1 --data-dir "$work/data" >"$work/run.txt" 2>&1 ||
     status=$?
   [ "$status" -eq 0 ] || fail "$cmd: exit $status: $(cat "$work/run.txt")"
   grep -qF "content $want," "$work/run.txt" || fail "$cmd: did not run on $want: $(cat "$work/run.txt")"

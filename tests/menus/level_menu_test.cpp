@@ -1,5 +1,7 @@
 // The level pages: colours, locks and ticks for the saved progress, the difficulty choice, and the
 // level clicks and continue that start a level, or are refused.
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -115,9 +117,10 @@ TEST_P(LevelLocks, OpenUpToTheLevelAfterTheHighestSolved) {
   const LockCase c = GetParam();
   MenuFixture f({.prefs = {{"levelPassed0", 3}}});
   f.toLevels();
-  const int clicks = f.playsOf("click");
+  const int clicks = f.playsOf("click"), knocks = f.playsOf("locked");
   f.clickLevel(c.number);
-  EXPECT_EQ(f.playsOf("click"), clicks + 1) << "a locked level still clicks";
+  EXPECT_EQ(f.playsOf("click"), clicks + (c.starts ? 1 : 0));
+  EXPECT_EQ(f.playsOf("locked"), knocks + (c.starts ? 0 : 1)) << "a locked level answers with its own sound";
   EXPECT_EQ(f.gd().isLock.held(), c.starts);
   f.h.seconds(1.1f);
   EXPECT_EQ(f.gd().cLevel, c.starts ? c.number - 1 : 0);
@@ -182,6 +185,97 @@ INSTANTIATE_TEST_SUITE_P(Labels, RefusedLevel,
                                            RefusedLabel{"3a", "shows no level number"},
                                            RefusedLabel{"51", "No level 51 in difficulty 0"},
                                            RefusedLabel{"0", "No level 0 in difficulty 0"}));
+
+// A press on a locked level: its button shakes and comes back exactly, a short sound plays unless
+// effects are muted, and the label under the grid names the level that opens it.
+struct LockedPressCase {
+  const char* name;
+  int levelPass;  // levels 1 .. levelPass + 1 are open
+  int number;     // the level pressed
+  int language;   // index in the language list
+  bool sfxMuted;
+  const char* hint;
+};
+
+class LockedPress : public ::testing::TestWithParam<LockedPressCase> {};
+
+TEST_P(LockedPress, ShakesSoundsAndSaysWhichLevelOpensIt) {
+  const LockedPressCase c = GetParam();
+  MenuFixture f({.prefs = {{"levelPassed0", c.levelPass}, {"language", c.language}, {"sfx", c.sfxMuted ? 1 : 0}}});
+  f.toLevels();
+  engine::GameObject& button = f.object("level" + std::to_string(c.number));
+  const engine::Vec3 home = button.localPosition();
+  const int knocks = f.playsOf("locked");
+  f.clickLevel(c.number);
+  EXPECT_EQ(f.playsOf("locked"), knocks + (c.sfxMuted ? 0 : 1));
+  EXPECT_EQ(f.object("lockedHint").GetComponent<engine::Text>()->text, c.hint);
+  float widest = 0;
+  for (int i = 0; i < 10; ++i) {
+    f.h.frames();
+    widest = std::max(widest, std::fabs(button.localPosition().x - home.x));
+    EXPECT_EQ(button.localPosition().y, home.y);
+  }
+  EXPECT_GT(widest, 3.f) << "the button moved sideways";
+  // Pressed again in the middle of its shake, it still comes back to where it stood.
+  f.clickLevel(c.number);
+  f.h.seconds(0.6f);
+  EXPECT_EQ(button.localPosition(), home);
+  EXPECT_FALSE(f.gd().isLock);
+  EXPECT_EQ(f.x("all_level"), 0) << "no level started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Easy, LockedPress,
+    ::testing::Values(LockedPressCase{"next", 4, 6, 0, false, "Solve level 5 to open level 6"},
+                      LockedPressCase{"far", 3, 10, 0, false, "Solve levels 4 to 9 to open level 10"},
+                      LockedPressCase{"muted", 0, 2, 0, true, "Solve level 1 to open level 2"},
+                      LockedPressCase{"german", 4, 6, 1, false, "Löse Level 5, um Level 6 zu öffnen"},
+                      LockedPressCase{"russian", 0, 50, 5, false,
+                                      "Пройдите уровни с 1 по 49, чтобы открыть уровень 50"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LevelMenu, AnOpenLevelPressedNeitherShakesNorSaysAnything) {
+  MenuFixture f({.prefs = {{"levelPassed0", 3}}});
+  f.toLevels();
+  engine::GameObject& button = f.object("level2");
+  const engine::Vec3 home = button.localPosition();
+  f.clickLevel(2);
+  for (int i = 0; i < 10; ++i) {
+    f.h.frames();
+    EXPECT_EQ(button.localPosition(), home);
+  }
+  EXPECT_EQ(f.playsOf("locked"), 0);
+  EXPECT_EQ(f.object("lockedHint").GetComponent<engine::Text>()->text, "");
+}
+
+TEST(LevelMenu, TheLockedLevelsHintClearsWhenADifficultyIsChosenOrALevelOpens) {
+  MenuFixture f({.prefs = {{"levelPassed0", 3}}});
+  f.toLevels();
+  engine::Text& hint = *f.object("lockedHint").GetComponent<engine::Text>();
+  f.clickLevel(9);
+  EXPECT_NE(hint.text, "");
+  f.h.seconds(0.5f);
+  f.click("btnDiff");
+  f.h.seconds(0.5f);
+  f.click("btnmedium");
+  EXPECT_EQ(hint.text, "") << "another difficulty";
+  f.h.seconds(0.6f);
+  f.clickLevel(9);
+  EXPECT_NE(hint.text, "");
+  f.h.seconds(0.5f);
+  f.clickLevel(1);
+  EXPECT_EQ(hint.text, "") << "a level opened";
+}
+
+TEST(LevelMenu, TheLockedLevelsHintClearsOnTheWayBackToTheMainMenu) {
+  MenuFixture f;
+  f.toLevels();
+  f.clickLevel(5);
+  ASSERT_NE(f.object("lockedHint").GetComponent<engine::Text>()->text, "");
+  f.h.seconds(0.5f);
+  f.click("btnHome");
+  EXPECT_EQ(f.object("lockedHint").GetComponent<engine::Text>()->text, "");
+}
 
 TEST(LevelMenu, ALevelClickBeforeTheGameIsLoadedIsIgnoredWithoutHoldingTheLock) {
   MenuFixture f({.start = false});

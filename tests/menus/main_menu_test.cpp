@@ -145,9 +145,9 @@ TEST(MainMenu, LeaderboardButtonOpensTheBoardOnceSignedIn) {
 }
 
 const char* const kStore =
-    "more_games_url=http://store.example.com/search?term={term}\n"
+    "more_games_url=https://store.example.com/search?term={term}\n"
     "search_term=Quorvid Games\n"
-    "review_url=itms-apps://store.example.com/review?id={appid}\n"
+    "review_url=https://store.example.com/review?id={appid}\n"
     "app_id=123456\n";
 
 TEST(MainMenu, StoreButtonsOpenTheHttpsAddresses) {

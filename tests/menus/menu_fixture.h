@@ -13,11 +13,15 @@
 
 #include "core/game_data.h"
 #include "platform/audio_source.h"
+#include "platform/services/offline_advertising.h"
+#include "scenes/ad_cards.h"
 #include "platform/ui.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/main_script.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
+#include "services/advertising_setup.h"
+#include "services/ads_config.h"
 #include "services/game_manager.h"
 #include "support/fake_services.h"
 #include "support/harness.h"
@@ -46,6 +50,7 @@ class MenuFixture {
     std::string content = TARNFOLD_CONTENT_DIR;
     bool webPlayer = false;
     bool start = true;  // run until the main menu has faded in and both other scenes are added
+    bool offlineAds = false;  // the program's own advertising: the shipped placements and their cards
   };
 
   MenuFixture() : MenuFixture(Options{}) {}
@@ -54,6 +59,13 @@ class MenuFixture {
     urls->webPlayer = o.webPlayer;
     board = &h.world.services().emplaceLeaderboard<testing_support::FakeLeaderboard>();
     Quorvid_tarnfold::GameManager::install(h.world);
+    if (o.offlineAds) {
+      auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();
+      const Quorvid_tarnfold::AdsConfig config = Quorvid_tarnfold::loadAdsConfig(h.world.resources());
+      Quorvid_tarnfold::configureOfflineAds(ads, config);
+      scenes::installAdCards(h.world, ads);
+      Quorvid_tarnfold::installAdvertising(h.world, config);
+    }
     for (const auto& [key, value] : o.prefs) h.world.preferences().setInt(key, value);
     scenes::registerAllScenes(h.world);
     h.world.loadSceneNow(scenes::kStartScene);

@@ -203,6 +203,64 @@ TEST_F(Widgets, AToggleWithoutAGraphicNameSwitchesOnlyItsGraphics) {
   }
 }
 
+// A disabled control looks disabled: its face, glyph and caption fade, and the face and the
+// texts take the disabled colours where they are set; enabled again, it draws as before.
+TEST_F(Widgets, ADisabledControlFadesWithItsChildrenAndShowsItsDisabledColours) {
+  const Color face{0.2f, 0.3f, 0.5f, 1}, faceTop{0.3f, 0.4f, 0.6f, 1}, grey{0.2f, 0.2f, 0.25f, 1};
+  const Color white{1, 1, 1, 1}, dimText{0.4f, 0.4f, 0.5f, 1};
+  struct Case {
+    const char* name;
+    bool toggle;
+    bool colours;  // disabled colours set, and no fade
+  };
+  for (Case c : {Case{"button", false, false}, Case{"themed button", false, true}, Case{"toggle", true, false}}) {
+    SCOPED_TRACE(c.name);
+    GameObject& g = scene.create("control");
+    g.AddComponent<RectTransform>(Vec2{200, 80});
+    ShapeStyle style;
+    style.gradient = true;
+    style.gradientTop = faceTop;
+    g.AddComponent<Image>(face, style);
+    bool* interactable = nullptr;
+    if (c.toggle) {
+      interactable = &g.AddComponent<Toggle>().interactable;
+    } else {
+      Button& b = g.AddComponent<Button>();
+      if (c.colours) {
+        b.disabledColor = grey;
+        b.disabledTop = grey;
+        b.disabledTextColor = dimText;
+        b.disabledAlpha = 1;
+      }
+      interactable = &b.interactable;
+    }
+    // The word one level down, as a caption inside a badge would be.
+    GameObject& holder = scene.create("holder", &g);
+    GameObject& word = scene.create("Text", &holder);
+    word.AddComponent<RectTransform>(Vec2{200, 80});
+    word.AddComponent<Text>("Undo", 30, white);
+    h.frames();
+    const std::vector<DrawCommand> enabled = h.world.lastDrawList().commands;
+    ASSERT_EQ(enabled.size(), 2u);
+
+    *interactable = false;
+    h.frames();
+    const std::vector<DrawCommand>& off = h.world.lastDrawList().commands;
+    ASSERT_EQ(off.size(), 2u);
+    const float alpha = c.colours ? 1.f : Button::kDisabledAlpha;
+    const Color shownFace = c.colours ? grey : face, shownTop = c.colours ? grey : faceTop;
+    const Color shownText = c.colours ? dimText : white;
+    EXPECT_EQ(off[0].color, shownFace.withAlpha(alpha));
+    EXPECT_EQ(off[0].shape.gradientTop, shownTop.withAlpha(alpha));
+    EXPECT_EQ(off[1].color, shownText.withAlpha(alpha)) << "the caption goes with the face";
+
+    *interactable = true;
+    h.frames();
+    EXPECT_EQ(h.world.lastDrawList().commands, enabled);
+    h.world.destroyImmediate(g);
+  }
+}
+
 class Field : public Widgets {
  protected:
   InputField& field(bool readOnly) {

@@ -32,7 +32,7 @@ def run(binary, content, data, delay):
     env = dict(os.environ, TARNFOLD_RECORD_WINS="1")
     err_path = os.path.join(data, "stderr.txt")
     with open(err_path, "w") as err:
-        proc = subprocess.Popen([binary, "--headless", "--content", content, "--data-dir", data],
+        proc = subprocess.Popen([binary, "--headless", "--verbose", "--content", content, "--data-dir", data],
                                 stdout=subprocess.DEVNULL, stderr=err, env=env)
         try:
             proc.wait(timeout=delay)

@@ -21,6 +21,7 @@
 #include "screens/game/panel_slide.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
+#include "services/localization_format.h"
 
 namespace Quorvid_tarnfold {
 
@@ -173,18 +174,22 @@ void LevelMenu::initView() {
   }
 }
 
-void LevelMenu::placeButton(GameObject& button, int index) {
+engine::Vec3 LevelMenu::restPosition(int index) const {
   const int rows = (static_cast<int>(buttonArray.size()) + kColumns - 1) / kColumns;
   const float left = -kPitchX * static_cast<float>(kColumns - 1) / 2;
   const float top = kPitchY * static_cast<float>(rows - 1) / 2;
-  button.setLocalPosition({left + kPitchX * static_cast<float>(index % kColumns),
-                           top - kPitchY * static_cast<float>(index / kColumns), 0});
+  return {left + kPitchX * static_cast<float>(index % kColumns), top - kPitchY * static_cast<float>(index / kColumns),
+          0};
 }
+
+void LevelMenu::placeButton(GameObject& button, int index) { button.setLocalPosition(restPosition(index)); }
 
 void LevelMenu::refreshView() {
   GameData& gd = GameData::getInstance();
   gd.resetData();
   count = 0;
+  // What the hint said was about the grid as it was.
+  showLockedHint("");
   const int d = difficultyIndex(gd);
   const int pass = levelPassOf(gd, d);
   // The pack's lines give the par of each solved level, for its stars.
@@ -288,18 +293,65 @@ void LevelMenu::chooseDiff() {
 void LevelMenu::clickLevel(GameObject& tbtn) {
   GameData& gd = GameData::getInstance();
   if (gd.isLock) return;
-  GameManager::getInstance().playSfx("click");
   auto* label = tbtn.GetComponentInChildren<engine::Text>(true);
   const std::string text = label ? label->text : std::string();
   int n = 0;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || err != std::errc() || end != text.data() + text.size()) {
+  const bool numbered = !text.empty() && err == std::errc() && end == text.data() + text.size();
+  const int i = n - 1;
+  const int pass = levelPassOf(gd, difficultyIndex(gd));
+  if (numbered && enableLock && i > pass) {
+    refuseLocked(tbtn, i, pass);
+    return;
+  }
+  GameManager::getInstance().playSfx("click");
+  if (!numbered) {
     engine::logWarning("Level button " + tbtn.name() + " shows no level number: \"" + text + "\"");
     return;
   }
-  const int i = n - 1;
-  if (enableLock && i > levelPassOf(gd, difficultyIndex(gd))) return;
   startLevel(i);
+}
+
+void LevelMenu::refuseLocked(GameObject& button, int i, int pass) {
+  GameManager::getInstance().playSfx("locked");
+  const auto at = std::find_if(buttonArray.begin(), buttonArray.end(),
+                               [&button](const engine::Ref<GameObject>& b) { return b.get() == &button; });
+  if (at != buttonArray.end()) shake(button, static_cast<int>(at - buttonArray.begin()));
+  // Level i opens once level i - 1 is solved, and that one is open only when it is the first
+  // unsolved level of the chain (pass, 0-based); otherwise the whole run from there is named.
+  const std::string pressed = std::to_string(i + 1), before = std::to_string(i);
+  if (i - 1 <= pass)
+    showLockedHint(fillPlaceholders(Localization::Get("levelLockedOne"), {before, pressed}));
+  else
+    showLockedHint(fillPlaceholders(Localization::Get("levelLockedRange"), {std::to_string(pass + 1), before, pressed}));
+}
+
+void LevelMenu::shake(GameObject& button, int index) {
+  if (shakes_.size() < buttonArray.size()) shakes_.resize(buttonArray.size(), 0);
+  int& id = shakes_[static_cast<size_t>(index)];
+  engine::TweenScheduler& tweens = world().tweens();
+  // A second press mid-shake starts over from the rest position, never from where the first left it.
+  if (id != 0) tweens.stop(id);
+  const engine::Vec3 home = restPosition(index);
+  engine::Ref<GameObject> ref(button);
+  engine::TweenOptions o;
+  o.duration = kShakeSeconds;
+  o.onComplete = [ref, home] {
+    if (ref) ref->setLocalPosition(home);
+  };
+  // A few swings that die away: sin(k * 2 pi) * (1 - t) is exactly 0 at the end.
+  id = tweens.value(
+      0, 1,
+      [ref, home](float t) {
+        if (!ref) return;
+        const float swing = std::sin(t * kShakeSwings * 2 * 3.14159265f) * (1 - t);
+        ref->setLocalPosition({home.x + kShakeDistance * swing, home.y, home.z});
+      },
+      o, &button);
+}
+
+void LevelMenu::showLockedHint(const std::string& text) {
+  if (lockedHint) lockedHint->text = text;
 }
 
 void LevelMenu::continueLevel() {
@@ -332,6 +384,7 @@ void LevelMenu::startLevel(int i) {
     return;
   }
   gd.cLevel = i;
+  showLockedHint("");
   const engine::Vec3 p1{0, all_game->localPosition().y, 0};
   const engine::Vec3 p2{-moveX, all_level->localPosition().y, 0};
   screen->refreshView();
@@ -349,6 +402,7 @@ void LevelMenu::backMain() {
   GameData& gd = GameData::getInstance();
   if (gd.isLock) return;
   GameManager::getInstance().playSfx("click");
+  showLockedHint("");
   if (!all_mainMenu || !all_level) {
     fadeIn("MainMenu");
     return;

@@ -12,6 +12,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/ui.h"
 #include "screens/game/screen_fade.h"
 
 namespace Quorvid_tarnfold {
@@ -31,12 +32,18 @@ class LevelMenu : public engine::Component {
   static constexpr int kColumns = 5;
   static constexpr float kPitchX = 124;
   static constexpr float kPitchY = 86;
+  // A locked level's answer to a press: a short sideways shake of its button.
+  static constexpr float kShakeSeconds = 0.32f;
+  static constexpr float kShakeDistance = 9;
+  static constexpr int kShakeSwings = 3;
 
   // Set by the scene: the inactive level button (children "Text", "lock" and "tick"), whether
   // levels past the player's progress are locked, and the fade image.
   engine::Ref<engine::GameObject> levelButton;
   bool enableLock = false;
   engine::Ref<engine::GameObject> mask;
+  // Optional: the label under the grid that says which level opens a locked one.
+  engine::Ref<engine::Text> lockedHint;
 
   std::vector<engine::Ref<engine::GameObject>> buttonArray;  // entry i is level i + 1
   engine::Ref<engine::GameObject> btnParent;
@@ -83,9 +90,17 @@ class LevelMenu : public engine::Component {
   void startLevel(int i);
   MainScript* gameScreen();
   void placeButton(engine::GameObject& button, int index);
+  // Where button `index` stands in the grid when it is not shaking.
+  engine::Vec3 restPosition(int index) const;
+  // A press on locked level i (0-based) with `pass` the first unsolved level of the chain: the
+  // button shakes, a short sound plays and the hint names the level that opens it.
+  void refuseLocked(engine::GameObject& button, int i, int pass);
+  void shake(engine::GameObject& button, int index);
+  void showLockedHint(const std::string& text);
   void showDifficultyName();
   ScreenFade fade_;
   bool foundGameAtEnable_ = false;
+  std::vector<int> shakes_;  // by button index: the running shake tween, 0 for none
 };
 
 }  // namespace Quorvid_tarnfold

@@ -49,14 +49,19 @@ bool allDigits(std::string_view s) {
 // Fills the placeholders; nullopt (with a log line) when one is used but has no usable value.
 std::optional<std::string> fill(const std::string& name, std::string address, const std::string& term,
                                 const std::string& appid) {
+  // A value not set yet (an app id before the store gives one) is no fault: the button waits for it.
   if (address.find("{term}") != std::string::npos) {
     if (term.empty()) {
-      engine::logWarning("Store address " + name + " needs search_term; its button is hidden");
+      engine::log("Store address " + name + " waits for search_term; its button is hidden");
       return std::nullopt;
     }
     replaceAll(address, "{term}", percentEncode(term));
   }
   if (address.find("{appid}") != std::string::npos) {
+    if (appid.empty()) {
+      engine::log("Store address " + name + " waits for app_id; its button is hidden");
+      return std::nullopt;
+    }
     if (!allDigits(appid)) {
       engine::logWarning("Store address " + name + " needs a numeric app_id; its button is hidden");
       return std::nullopt;
@@ -64,6 +69,15 @@ std::optional<std::string> fill(const std::string& name, std::string address, co
     replaceAll(address, "{appid}", appid);
   }
   return address;
+}
+
+// The scheme in lower case ("" when the address has none).
+std::string schemeOf(std::string_view address) {
+  size_t sep = address.find("://");
+  if (sep == std::string_view::npos) return "";
+  std::string scheme(address.substr(0, sep));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
 }
 
 std::optional<std::string> configured(const std::map<std::string, std::string, std::less<>>& pairs,
@@ -76,8 +90,12 @@ std::optional<std::string> configured(const std::map<std::string, std::string, s
                      appid == pairs.end() ? "" : appid->second);
   if (!filled) return std::nullopt;
   auto https = httpsAddress(*filled);
-  if (!https) engine::logWarning("Store address " + key + " is not a web address that can be opened; its button is hidden");
-  return https;
+  if (https) return https;
+  if (schemeOf(*filled) == "http")
+    engine::logWarning("Store address " + key + " is plain http; only https addresses are opened; its button is hidden");
+  else
+    engine::logWarning("Store address " + key + " is not an https address that can be opened; its button is hidden");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -99,12 +117,8 @@ std::string percentEncode(std::string_view text) {
 }
 
 std::optional<std::string> httpsAddress(std::string_view address) {
-  size_t sep = address.find("://");
-  if (sep == std::string_view::npos) return std::nullopt;
-  std::string scheme(address.substr(0, sep));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (scheme != "https" && scheme != "http" && scheme != "itms-apps" && scheme != "itms") return std::nullopt;
-  std::string_view rest = address.substr(sep + 3);
+  if (schemeOf(address) != "https") return std::nullopt;
+  std::string_view rest = address.substr(address.find("://") + 3);
   size_t hostEnd = rest.find_first_of("/?#");
   std::string_view host = rest.substr(0, hostEnd);
   if (host.empty()) return std::nullopt;

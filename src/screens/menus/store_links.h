@@ -19,12 +19,13 @@ struct StoreLinks {
 };
 
 // Reads the configuration text. An address may use "{term}" (the search term, percent-encoded)
-// and "{appid}" (the store application id, digits only). Plain web and store-app schemes
-// ("http", "itms-apps", "itms") are turned into https; any other scheme, a host that is not a
-// plain host name, or a placeholder without its value leaves the address absent with one log line.
+// and "{appid}" (the store application id, digits only). Only https addresses are offered: a
+// plain http one, any other scheme, a host that is not a plain host name, or a placeholder
+// without a usable value leaves the address absent with one log line (a warning, except for a
+// value not set yet, which is not a fault).
 StoreLinks parseStoreLinks(std::string_view configText);
 
-// The https form of an address, or nullopt when it cannot be offered (see parseStoreLinks).
+// The address when it is an https address that can be offered, or nullopt (see parseStoreLinks).
 std::optional<std::string> httpsAddress(std::string_view address);
 
 // Percent-encodes everything but unreserved characters (RFC 3986).
