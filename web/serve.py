@@ -23,7 +23,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def send_head(self):
-        path = self.translate_path(self.path)
+        # A path that decodes to no file name at all (a NUL byte, a lone surrogate, bytes that are
+        # no UTF-8) is a bad request, not a server error. ".." never leaves the folder:
+        # translate_path drops such parts.
+        try:
+            path = self.translate_path(self.path)
+            os.fsencode(path)
+        except (UnicodeError, ValueError):
+            path = None
+        if path is None or "\0" in path:
+            self.send_error(400, "Bad request path")
+            return None
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]

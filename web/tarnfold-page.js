@@ -10,41 +10,95 @@
   const again = document.getElementById('again');
 
   // ---- Persistent storage -------------------------------------------------------------------
-  // IDBFS keeps the data folder in IndexedDB. A copy (syncfs) is asynchronous and only one may run
-  // at a time: a request during a copy is folded into one more copy after it, so the last write
-  // is always covered. `saved` counts finished copies, for tests and diagnostics. `failed` tells
-  // the game that the last copy was refused (quota, storage taken away): it tells the player.
+  // IDBFS keeps the data folder in IndexedDB, loaded once before the program starts. Its own copy
+  // back (syncfs) first reads what the store holds, a chain of callbacks that takes a good part of
+  // a second while the game animates, and a page reloaded or closed meanwhile keeps nothing. So
+  // the page copies by itself, in the same turn as the write: every file touched since the last
+  // copy goes into IDBFS's store in one transaction, committed at once, which the browser
+  // finishes even when the page goes away right after. `saved` counts finished copies and
+  // `pending` the copies under way, for tests and diagnostics.
+  const STORE = 'FILE_DATA';  // IDBFS's object store
   const storage = {
     available: false,
     error: null,
-    running: false,
-    queued: false,
+    pending: 0,
+    // The last copy was refused (quota, storage taken away): the game tells the player.
     failed: false,
     saved: 0,
+    stored: {},  // path -> modification time (ms) of its copy in browser storage
+    since: 0,    // when the last copy was made
     persist() {
       if (!storage.available) return;
-      if (storage.running) {
-        storage.queued = true;
-        return;
+      try {
+        copyChanged();
+      } catch (e) {
+        console.warn('tarnfold: copying saved data to browser storage failed:', e);
+        copyFailed(true);
       }
-      storage.running = true;
-      FS.syncfs(false, (err) => {
-        storage.running = false;
-        if (err) console.warn('tarnfold: copying saved data to browser storage failed:', err);
-        else storage.saved++;
-        if (Boolean(err) !== storage.failed) {
-          storage.failed = Boolean(err);
-          wake();  // an idle game shows the change
-        }
-        if (storage.queued) {
-          storage.queued = false;
-          storage.persist();
-        }
-      });
     },
-    // True when no copy runs or waits: everything written so far is in browser storage.
-    idle() { return !storage.running && !storage.queued; },
+    // True when no copy is under way: everything written so far is in browser storage.
+    idle() { return storage.pending === 0; },
   };
+
+  // An idle game shows the change of the refusal at once.
+  function copyFailed(failed) {
+    if (failed === storage.failed) return;
+    storage.failed = failed;
+    wake();
+  }
+
+  function localFiles() {
+    let files = {};
+    IDBFS.getLocalSet({ mountpoint: DATA_DIR }, (err, local) => {
+      if (err) throw err;
+      files = local.entries;
+    });
+    return files;
+  }
+
+  function copyChanged() {
+    const db = IDBFS.dbs[DATA_DIR];
+    if (!db) throw new Error('browser storage is not open');
+    const local = localFiles();
+    // A file written in the same millisecond as the last copy, after it, shows no newer time:
+    // it is copied again.
+    const put = Object.keys(local).filter((path) => {
+      const time = local[path].timestamp.getTime();
+      return storage.stored[path] !== time || time >= storage.since;
+    });
+    const gone = Object.keys(storage.stored).filter((path) => !(path in local));
+    storage.since = Date.now();
+    if (!put.length && !gone.length) return;
+    const tx = db.transaction([STORE], 'readwrite');
+    const store = tx.objectStore(STORE);
+    // Folders before the files in them; deleted files before their folders.
+    for (const path of put.sort()) {
+      IDBFS.loadLocalEntry(path, (err, entry) => {
+        if (err) throw err;
+        store.put(entry, path);
+        storage.stored[path] = entry.timestamp.getTime();
+      });
+    }
+    for (const path of gone.sort().reverse()) {
+      store.delete(path);
+      delete storage.stored[path];
+    }
+    storage.pending++;
+    tx.oncomplete = () => {
+      storage.pending--;
+      storage.saved++;
+      copyFailed(false);
+    };
+    tx.onabort = () => {
+      storage.pending--;
+      // Copied again next time.
+      for (const path of put) delete storage.stored[path];
+      for (const path of gone) storage.stored[path] = 0;
+      console.warn('tarnfold: copying saved data to browser storage failed:', tx.error);
+      copyFailed(true);
+    };
+    if (tx.commit) tx.commit();
+  }
 
   function mountStorage() {
     addRunDependency('tarnfold-storage');
@@ -55,7 +109,14 @@
       if (err) {
         storage.error = (err && err.message) || String(err);
       } else {
-        storage.available = true;
+        try {
+          // The data folder now matches browser storage file for file.
+          for (const [path, entry] of Object.entries(localFiles())) storage.stored[path] = entry.timestamp.getTime();
+          storage.since = Date.now();
+          storage.available = true;
+        } catch (e) {
+          storage.error = (e && e.message) || String(e);
+        }
       }
       removeRunDependency('tarnfold-storage');
     };
@@ -89,21 +150,42 @@
   document.addEventListener('visibilitychange', wake);
 
   // ---- Back gesture ---------------------------------------------------------------------------
-  // One history entry of our own: going back pops it and the game hears its back key. It is put
-  // back on the next touch, because browsers skip entries added without a user's gesture.
-  let armed = false;
+  // Two history entries of our own: the page's entry, marked as the guard, and one pushed on top
+  // of it, where the page rests. Going back lands on the guard: the game hears its back key and
+  // the page steps forward onto its resting entry again at once, so any number of backs in a row
+  // stay in the game. Stepping forward adds no entry; adding one without a user's gesture would
+  // let the browser skip it on the next back. The resting entry is pushed on the first touch for
+  // the same reason.
+  let armed = history.state && history.state.tarnfold === 'rest';  // a reload on the resting entry
   let running = true;
+  if (!armed) history.replaceState({ ...(history.state || {}), tarnfold: 'guard' }, '');
   function arm() {
     if (armed || !running) return;
-    history.pushState({ tarnfold: true }, '');
+    history.pushState({ tarnfold: 'rest' }, '');
     armed = true;
   }
-  addEventListener('popstate', () => {
-    if (!armed || !running) return;
-    armed = false;
+  addEventListener('popstate', (event) => {
+    const entry = event.state && event.state.tarnfold;
+    if (entry === 'rest') {
+      armed = true;  // back on the resting entry
+      return;
+    }
+    // Another entry (a #level= link opened in the page) is no back.
+    if (entry !== 'guard' || !armed || !running) return;
     if (ready) Module._tarnfold_back();
     wake();
+    history.forward();
   });
+
+  // ---- Cancelled touches ------------------------------------------------------------------------
+  // A touchcancel (the system took the gesture) reaches SDL as a plain finger up, which the game
+  // would take for a release. The game hears of the cancel first, from here: this listener on
+  // the window runs before SDL's on the canvas. A touchcancel cannot be cancelled, so SDL's
+  // preventDefault on it, which the browser would only warn about, is left out.
+  addEventListener('touchcancel', (event) => {
+    if (ready) for (const t of event.changedTouches) Module._tarnfold_touch_cancelled(t.identifier);
+    if (!event.cancelable) Object.defineProperty(event, 'preventDefault', { value() {} });
+  }, { capture: true, passive: true });
 
   // ---- Sound after the first touch --------------------------------------------------------------
   function unlockAudio() {
@@ -117,7 +199,7 @@
   for (const type of ['pointerdown', 'touchend', 'keydown']) addEventListener(type, onGesture, { capture: true, passive: true });
 
   // ---- Leaving the page ---------------------------------------------------------------------
-  // Every write already starts a copy; these catch anything still open when the page goes away.
+  // Every write is copied at once already; these catch anything else touched since (the log).
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') storage.persist();
   });
@@ -134,9 +216,16 @@
   // An address ending in "#level=CODE" plays that level at once: at start through the command
   // line, later (a link opened in the running page) through the game's own entry. The game checks
   // the code and refuses a broken one with a log line.
+  // A fragment with a broken escape is ignored: anyone can send such a link.
   const levelPrefix = '#level=';
   function levelCode() {
-    return location.hash.startsWith(levelPrefix) ? decodeURIComponent(location.hash.slice(levelPrefix.length)) : '';
+    if (!location.hash.startsWith(levelPrefix)) return '';
+    try {
+      return decodeURIComponent(location.hash.slice(levelPrefix.length));
+    } catch (e) {
+      console.warn('tarnfold: ignoring a #level= link with a broken escape');
+      return '';
+    }
   }
   addEventListener('hashchange', () => {
     const code = levelCode();
@@ -148,7 +237,8 @@
 
   window.tarnfoldUiTree = null;  // the UI tree JSON of the native --ui-tree, parsed
   const startArguments = ['--content', '/content', '--window', windowSize()];
-  if (levelCode()) startArguments.push('--level-code', levelCode());
+  const startCode = levelCode();
+  if (startCode) startArguments.push('--level-code', startCode);
   window.Module = {
     canvas,
     arguments: startArguments,
@@ -188,7 +278,8 @@
       else viaSelection();
     },
     tarnfoldEnded() {
-      // The back key on the main menu closes the game: leave the page as a phone app would close.
+      // The program stopped (in a browser the back key on the main menu does not stop it): leave
+      // the page past both of its history entries, as a phone app would close.
       running = false;
       storage.persist();
       again.classList.add('shown');

@@ -109,7 +109,7 @@ void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
   gameObject().setPosition({x, y, w.z});
 }
 
-void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
+void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
   bool held = std::exchange(held_, false);
   if (!held || ignoring()) return;
   followBoard();
@@ -119,10 +119,16 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent&) {
   Vec3 release = g.position();
 
   // The snap target and the cell marked in the grid come from the same rounding, so the grid
-  // always matches where the block comes to rest.
+  // always matches where the block comes to rest. A cancelled gesture (the system took the touch)
+  // is no move: the block goes back to the cell it was picked up from.
   float p = vertical() ? release.y : release.x;
   float s = vertical() ? startY : startX;
-  float target = s + gd.tileWidth * static_cast<float>(cellsIn(p - s, gd.tileWidth));
+  int cells = cellsIn(p - s, gd.tileWidth);
+  if (e.cancelled) {
+    const Cell start = cellOf({startX, startY, 0}, gd.startPos, gd.tileWidth);
+    cells = vertical() ? pressCell_.y - start.y : pressCell_.x - start.x;
+  }
+  float target = s + gd.tileWidth * static_cast<float>(cells);
   engine::TweenOptions snap;
   snap.duration = kSnapSeconds;
   Vec3 rest = release;

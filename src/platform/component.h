@@ -25,8 +25,8 @@ class World;
 struct PointerEvent {
   Vec2 screen;  // pixels, origin lower-left
   Vec2 world;   // the point under the pointer in the target's space (world or canvas units)
-  // On a release: the system took the gesture away (a call, a system swipe). Drags should end
-  // as on a release; controls must not act on it.
+  // On a release: the system took the gesture away (a call, a system swipe). Drags end (a board
+  // block goes back to the cell it was picked up from); controls must not act on it.
   bool cancelled = false;
 };
 

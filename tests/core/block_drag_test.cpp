@@ -137,6 +137,24 @@ TEST_F(Drag, KeyBlockAtTheExitSlidesOutAndTheScreenHearsTheWin) {
   EXPECT_EQ(f.occupied(4, 3), 1);  // its cells stay marked
 }
 
+TEST_F(Drag, AKeyBlockCancelledAtTheExitGoesBackAndWinsNothing) {
+  BoardFixture f({kOneMove});
+  engine::GameObject& key = *f.blocks()[0];
+  drag(f, key, 3, 0, false);
+  f.harness.touchCancel(0, f.grip(key));
+  f.harness.seconds(2.5f);  // longer than the exit slide
+  EXPECT_NEAR(column(f, key), 1.f, 1e-3);
+  EXPECT_TRUE(key.GetComponent<BlockOnMouseDrag>()->canMove);
+  EXPECT_FALSE(f.gd().isLock);
+  EXPECT_FALSE(f.harness.log.contains("0clevel"));
+  EXPECT_EQ(f.occupied(1, 3), 1);
+  EXPECT_EQ(f.occupied(4, 3), 0);
+  expectGridMatchesBoard(f);
+  drag(f, key, 3, 0);  // a release there wins as usual
+  f.harness.seconds(2.5f);
+  EXPECT_EQ(f.harness.log.count("0clevel"), 1);
+}
+
 TEST_F(Drag, TheKeyBlockFadesAsItPassesTheBoardEdgeAndShowsNothingOnceOut) {
   // Released right on the exit cell, and 0.3 cells short of it (the slide then ends with part of
   // the block still over the board).

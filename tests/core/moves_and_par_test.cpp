@@ -84,6 +84,45 @@ INSTANTIATE_TEST_SUITE_P(
                     DragCase{"against_a_neighbour_goes_nowhere", 0, {{0, -1}}, 0}),
     [](const testing::TestParamInfo<DragCase>& c) { return std::string(c.param.name); });
 
+// The system takes the gesture (a call, a system swipe): the drag ends without a move, the
+// block back on the cell it was picked up from, however far it had gone.
+class CancelledDrag : public Moves, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(CancelledDrag, IsNoMoveAndTheBlockGoesBackToItsCell) {
+  engine::GameObject& b = block(GetParam().block);
+  const Cell from = cellOf(b);
+  const auto gridBefore = TarnfoldData::getInstance().blockState;
+  const float t = f.gd().tileWidth;
+  const Vec2 grip{b.position().x + t * 0.5f, b.position().y + t * 0.5f};
+  f.harness.press(grip);
+  Vec2 at = grip;
+  for (Vec2 s : GetParam().stops) {
+    at = {grip.x + s.x * t, grip.y + s.y * t};
+    f.harness.dragTo(at);
+  }
+  ASSERT_NE(cellOf(b), from) << "the drag took the block away";
+  f.harness.pointer(engine::InputEvent::Type::PointerCancel, at);
+  f.harness.seconds(0.3f);  // the snap
+  EXPECT_EQ(cellOf(b), from);
+  EXPECT_NEAR(b.position().x, f.gd().startPos.x + t * static_cast<float>(from.x), 1e-3);
+  EXPECT_NEAR(b.position().y, f.gd().startPos.y + t * static_cast<float>(from.y), 1e-3);
+  EXPECT_EQ(TarnfoldData::getInstance().blockState, gridBefore);
+  EXPECT_EQ(moves(), 0);
+  EXPECT_EQ(f.text("lb_moves"), "Moves 0 \xC2\xB7 Par 2");
+  EXPECT_FALSE(f.interactable("btnUndo"));
+
+  drag(b, GetParam().stops);  // the next drag is a move as usual
+  EXPECT_EQ(moves(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, CancelledDrag,
+    testing::Values(DragCase{"two_point_four_cells_on", 2, {{2.4f, 0}}, 0},
+                    DragCase{"out_and_back_past_half_a_cell", 2, {{3, 0}, {0.6f, 0}}, 0},
+                    DragCase{"vertical", 1, {{0, 1}}, 0},
+                    DragCase{"key_block", 0, {{1.2f, 0}}, 0}),
+    [](const testing::TestParamInfo<DragCase>& c) { return std::string(c.param.name); });
+
 // What the undo button draws: its face (the shape on its rectangle), its glyph and its word.
 struct UndoLook {
   engine::Color face, faceTop, glyph, word;

@@ -1,5 +1,5 @@
 // SDL events to engine input: the mouse and each finger by its own id, and held presses that
-// are cancelled, not released, when the window loses focus.
+// are cancelled, not released, when the window loses focus or the page says a touch was cancelled.
 #include "platform/sdl/sdl_input.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,24 @@ TEST_F(SdlInputTest, LosingFocusCancelsEveryHeldPress) {
   EXPECT_EQ(seen(), (std::vector<Seen>{{Type::PointerDown, 0}, {Type::PointerCancel, 0}}));
   focusLost();
   EXPECT_TRUE(seen().empty()) << "nothing held, nothing to cancel";
+}
+
+TEST_F(SdlInputTest, ACancelledTouchEndsAsACancelNotARelease) {
+  finger(SDL_FINGERDOWN, 100);
+  finger(SDL_FINGERDOWN, 200);
+  finger(SDL_FINGERMOTION, 100, 0.25f, 0.75f);
+  seen();
+  SDL_Event cancel{};
+  cancel.type = engine::sdl::touchCancelledEvent();
+  cancel.user.code = 100;
+  input.translate(cancel, map, out);
+  const std::vector<InputEvent> events = out;
+  EXPECT_EQ(seen(), (std::vector<Seen>{{Type::PointerCancel, 1}}));
+  EXPECT_FLOAT_EQ(events[0].screen.x, 100) << "where the finger was last";
+  finger(SDL_FINGERUP, 100);  // SDL's own finger up for the cancel
+  input.translate(cancel, map, out);  // a finger no longer held
+  finger(SDL_FINGERUP, 200);
+  EXPECT_EQ(seen(), (std::vector<Seen>{{Type::PointerUp, 2}})) << "the other finger is untouched";
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The web build in Debian's chromium on a phone's screen with touch: the page loads cleanly, the
 // player taps Play (then Easy and level 1 in the level menu), solves level 1 with one-finger
 // drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
-// level still counts as solved; the browser's back gesture acts as the back key; without browser
-// storage, or when it refuses writes, the game still runs and says once that progress will not
-// be kept; once visited, the page starts offline; an idle board stops the page's frames and a
-// touch wakes the game at once.
+// level still counts as solved, also after a reload during the key block's exit slide; the
+// browser's back gesture acts as the back key, any number of times in a row; a cancelled touch is
+// no move; without browser storage, or when it refuses writes, the game still runs and says once
+// that progress will not be kept; once visited, the page starts offline; a broken #level= link is
+// ignored; an idle board stops the page's frames and a touch wakes the game at once.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
@@ -43,27 +44,34 @@ async function drag(page, cdp, from, dx, dy, rest) {
   await touch(cdp, 'touchEnd', []);
 }
 
-async function solveLevelOne(page, cdp) {
-  const tree = await uiTree(page);
-  const blocks = tree.nodes.filter((n) => n.kind === 'block');
-  assert.equal(blocks.length, level.blocks.length, 'every block of level 1 is on screen');
-  // The key block (index 0, two cells wide at column 0, row 3 from the bottom) fixes the grid.
-  const key = blocks.find((n) => n.name === '1');
+// The grid of level 1 on screen, fixed by the key block (index 0, two cells wide at column 0, row 3
+// from the bottom): the centre of a cell and the size of one.
+async function levelOneGrid(page) {
+  const key = (await uiTree(page)).nodes.find((n) => n.kind === 'block' && n.name === '1');
   assert.ok(key, 'the key block is named by its kind, 1');
   const cell = key.rect.w / 2;
   const left = key.rect.x;
   const top = key.rect.y - (level.h - 1 - 3) * cell;
-  const cellCentre = (x, y) => ({ x: left + (x + 0.5) * cell, y: top + (level.h - 1 - y + 0.5) * cell });
+  return { cell, cellCentre: (x, y) => ({ x: left + (x + 0.5) * cell, y: top + (level.h - 1 - y + 0.5) * cell }) };
+}
+
+// Plays the solution; resolves once the winning finger has lifted, without waiting for the win.
+async function solveLevelOne(page, cdp) {
+  const tree = await uiTree(page);
+  const blocks = tree.nodes.filter((n) => n.kind === 'block');
+  assert.equal(blocks.length, level.blocks.length, 'every block of level 1 is on screen');
+  const { cell, cellCentre } = await levelOneGrid(page);
   // A resting second finger on an empty cell of the board (column 5, row 2).
   const rest = cellCentre(5, 2);
-  for (const [index, cells] of solution) {
-    const [x, y, w] = level.blocks[index];
+  const at = level.blocks.map((b) => [...b]);
+  for (const [step, [index, cells]] of solution.entries()) {
+    const [x, y, w] = at[index];
     const horizontal = w > 1;
     await drag(page, cdp, cellCentre(x, y), horizontal ? cells * cell : 0, horizontal ? 0 : -cells * cell,
       index === 1 ? rest : undefined);
-    if (horizontal) level.blocks[index][0] += cells;
-    else level.blocks[index][1] += cells;
-    await waitForNode(page, () => true, 'a settled board');
+    if (horizontal) at[index][0] += cells;
+    else at[index][1] += cells;
+    if (step < solution.length - 1) await waitForNode(page, () => true, 'a settled board');
   }
 }
 
@@ -113,6 +121,101 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   await context.close();
 });
 
+test('a reload during the key block\'s exit slide keeps the win', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await solveLevelOne(page, cdp);
+  // The key block slides out for about two seconds before the dialog shows; the page goes away
+  // well inside that slide.
+  await page.waitForTimeout(150);
+  await page.reload();
+  const solved = (await waitForNode(page, named('bestScore'), 'progress label after the reload')).text;
+  assert.match(solved, /\b1\b/, 'the win was kept: ' + solved);
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('backs in a row stay in the game: five from the shop close it and end on the main menu', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnShop'), 'the hints shop button')).rect));
+  await waitForNode(page, (n) => n.name === 'btnClose' && n.interactable, 'the open shop');
+  await page.evaluate(() => { window.tarnfoldTestMark = true; });
+  const resting = await page.evaluate(() => JSON.stringify(history.state));
+  for (let k = 1; k <= 5; k++) {
+    await page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    // Given the moment the page needs to take its history entry back.
+    await page.waitForFunction((state) => JSON.stringify(history.state) === state, resting, { timeout: 2000 })
+      .catch(() => {});
+    assert.equal(page.url(), server.url, `back ${k} stayed on the page`);
+    assert.ok(await page.evaluate(() => window.tarnfoldTestMark === true), `back ${k} stayed on the same page`);
+  }
+  await waitForNode(page, (n) => n.name === 'btnStart' && n.interactable, 'the main menu');
+  assert.ok(!(await uiTree(page)).nodes.some((n) => n.name === 'btnClose'), 'the shop is closed');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('a #level= link with a broken escape is ignored with one line, at start and arriving later', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const ignored = () => seen.lines.filter((l) => l.includes('#level= link with a broken escape')).length;
+  for (const fragment of ['#level=%', '#level=%E0%A4%A']) {
+    await page.goto('about:blank');
+    await page.goto(server.url + fragment);
+    await waitForNode(page, (n) => n.name === 'btnStart' && n.interactable, 'the main menu despite ' + fragment);
+  }
+  assert.equal(ignored(), 2, 'one line for each: ' + JSON.stringify(seen.lines));
+  await page.evaluate(() => { location.hash = '#level=%zz'; });
+  const end = Date.now() + 5000;
+  while (Date.now() < end && ignored() < 3) await page.waitForTimeout(50);
+  assert.equal(ignored(), 3, 'the link arriving later');
+  await waitForNode(page, (n) => n.name === 'btnStart' && n.interactable, 'the main menu still');
+  assert.ok(!seen.lines.some((l) => l.includes('Level code refused')), 'no code reached the game');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('a cancelled touch is no move: the block goes back and the move counter stays at 0', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  const { cell, cellCentre } = await levelOneGrid(page);
+  const inRowOne = (n) => n.kind === 'block' && n.name === '4' && Math.abs(centre(n.rect).y - cellCentre(0, 1).y) < cell / 2;
+  const before = (await waitForNode(page, inRowOne, 'the three-cell block in row 1')).rect;
+  // Block 1 (three cells, row 1) taken 2.4 cells on, where a release would make a move; then the
+  // system takes the gesture.
+  const from = cellCentre(0, 1);
+  await touch(cdp, 'touchStart', [{ ...from, id: 1 }]);
+  await nextFrame(page);
+  for (let k = 1; k <= 12; k++) {
+    await touch(cdp, 'touchMove', [{ x: from.x + (2.4 * cell * k) / 12, y: from.y, id: 1 }]);
+    await nextFrame(page);
+  }
+  await nextFrame(page);
+  assert.ok(Math.abs((await waitForNode(page, inRowOne, 'the held block')).rect.x - before.x) > 2 * cell,
+    'the block went along');
+  await touch(cdp, 'touchCancel', []);
+  await waitForNode(page, (n) => inRowOne(n) && Math.abs(n.rect.x - before.x) < 1, 'the block back on its cell', 5000);
+  assert.match((await waitForNode(page, named('lb_moves'), 'the move counter')).text, /\b0\b/, 'no move counted');
+  assert.ok(!seen.lines.some((l) => l.includes('Ignored attempt to cancel')), 'no warning: ' + JSON.stringify(seen.lines));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
 test('without browser storage the game runs and says once that progress is not kept', async () => {
   const context = await browser.newContext(phone);
   // What a private window that refuses IndexedDB looks like to the page.
@@ -149,7 +252,7 @@ test('when browser storage refuses writes, the main menu says once that progress
   await page.waitForFunction(() => !window.tarnfoldUiTree.nodes.some((n) => n.name === 'storageNotKept'), null,
     { timeout: 10000 });
   await tap(page, cdp, centre(music.rect));  // another refused copy
-  await page.waitForFunction(() => !Module.tarnfoldStorage.running, null, { timeout: 10000 });
+  await page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
   await nextFrame(page);
   await page.waitForTimeout(300);
   const tree = await uiTree(page);

@@ -1,6 +1,7 @@
 // Turns SDL events into the engine's input events.
 #include "platform/sdl/sdl_input.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace engine::sdl {
@@ -70,6 +71,11 @@ Vec2 fromTouch(float x, float y, const PixelMapping& m) {
 
 }  // namespace
 
+Uint32 touchCancelledEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 void SdlInput::pointer(InputEvent::Type type, int id, Vec2 screen, std::vector<InputEvent>& out) {
   InputEvent ev;
   ev.type = type;
@@ -92,6 +98,17 @@ void SdlInput::cancelAll(std::vector<InputEvent>& out) {
 }
 
 bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vector<InputEvent>& out) {
+  if (e.type == touchCancelledEvent()) {
+    // The finger's own up follows; with the finger no longer held it is dropped.
+    auto f = std::find_if(fingers_.begin(), fingers_.end(),
+                          [&](const Finger& held) { return held.finger == static_cast<SDL_FingerID>(e.user.code); });
+    if (f != fingers_.end()) {
+      const Finger cancelled = *f;
+      fingers_.erase(f);
+      pointer(InputEvent::Type::PointerCancel, cancelled.id, cancelled.last, out);
+    }
+    return true;
+  }
   switch (e.type) {
     case SDL_QUIT: {
       InputEvent ev;

@@ -15,6 +15,11 @@ struct PixelMapping {
   int drawableWidth = 0, drawableHeight = 0;
 };
 
+// The event a page pushes when the browser cancels a touch (`touchcancel`: the system took the
+// gesture): `user.code` holds the finger's id. SDL reports that cancel as a plain finger up, which
+// the game would take for a release; this event, queued ahead of it, makes it a cancel.
+Uint32 touchCancelledEvent();
+
 class SdlInput {
  public:
   // Appends what `e` means to `out`. Returns false for a quit request.

@@ -1,6 +1,8 @@
-// What a browser page calls in the SDL backend: the back gesture as the back key, and whether
-// input waits, for the page's frame loop; and what the backend hands the page (the clipboard).
+// What a browser page calls in the SDL backend: the back gesture as the back key, a cancelled
+// touch as a cancel, and whether input waits, for the page's frame loop; and what the backend
+// hands the page (the clipboard).
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_input.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <SDL.h>
@@ -29,6 +31,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_back() {
     e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
     SDL_PushEvent(&e);
   }
+}
+
+// The page calls this from its `touchcancel` listener, before SDL's own handler turns the
+// cancel into a finger up: that finger's gesture ends as a cancel, not a release.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_touch_cancelled(int identifier) {
+  SDL_Event e{};
+  e.type = engine::sdl::touchCancelledEvent();
+  e.user.code = identifier;
+  SDL_PushEvent(&e);
 }
 
 #endif
