@@ -3,7 +3,7 @@
 // drags (a second finger resting and moving meanwhile), the win shows, and after a reload the
 // level still counts as solved, also after a reload during the key block's exit slide; the
 // browser's back gesture acts as the back key, any number of times in a row; a cancelled touch is
-// no move; without browser storage, or when it refuses writes, the game still runs and says once
+// no move; the rewarded card's Skip grants nothing and Collect two hints; without browser storage, or when it refuses writes, the game still runs and says once
 // that progress will not be kept; once visited, the page starts offline; a broken #level= link is
 // ignored; an idle board stops the page's frames and a touch wakes the game at once.
 import { test, before, after } from 'node:test';
@@ -160,6 +160,34 @@ test('backs in a row stay in the game: five from the shop close it and end on th
   }
   await waitForNode(page, (n) => n.name === 'btnStart' && n.interactable, 'the main menu');
   assert.ok(!(await uiTree(page)).nodes.some((n) => n.name === 'btnClose'), 'the shop is closed');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('the rewarded card: Skip during the countdown grants nothing, Collect after it grants two hints', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  const hints = async () => (await waitForNode(page, named('lbHints'), 'the hints shop')).text;
+  const watch = async () => {
+    await tap(page, cdp, centre((await waitForNode(page, named('btnBuyCoin'), 'the Watch button')).rect));
+    return waitForNode(page, named('btnSkip'), 'the card during its countdown');
+  };
+  await tap(page, cdp, centre((await waitForNode(page, named('btnShop'), 'the shop button')).rect));
+  assert.equal(await hints(), 'Hints ×3');
+  const skip = await watch();
+  await page.waitForTimeout(1200);  // a second into the five
+  await tap(page, cdp, centre(skip.rect));
+  await page.waitForFunction(() => !window.tarnfoldUiTree.nodes.some((n) => n.name === 'btnSkip'), null, { timeout: 10000 });
+  assert.equal(await hints(), 'Hints ×3', 'a skip grants nothing');
+
+  await watch();
+  const collect = await waitForNode(page, named('btnCollect'), 'Collect after the countdown', 15000);
+  await tap(page, cdp, centre(collect.rect));
+  await page.waitForFunction(() => window.tarnfoldUiTree.nodes.some((n) => n.name === 'lbHints' && n.text === 'Hints ×5'),
+    null, { timeout: 10000 });
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
