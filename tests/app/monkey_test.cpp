@@ -30,6 +30,13 @@ using engine::Vec2;
 using Quorvid_tarnfold::GameData;
 
 constexpr int kWidth = 450, kHeight = 800;
+// Under the sanitizers every frame costs some forty times more: a shorter run there still walks
+// every screen, the full one runs in the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kEvents = 400;
+#else
+constexpr int kEvents = 2500;
+#endif
 constexpr double kFrame = 1.0 / 60;
 
 // Claims that may stand still: each belongs to something open on screen that the player closes.
@@ -256,7 +263,7 @@ TEST(Monkey, RandomPlayOverEveryScreenNeverLocksTheGameAndLevelOneIsStillWon) {
     Program p(data.path().string());
     p.seconds(1.5);
     std::mt19937 rng(seed);
-    randomPlay(p, rng, 2500);
+    randomPlay(p, rng, kEvents);
     if (HasFatalFailure()) return;
     backToMainMenu(p);
     if (HasFatalFailure()) return;

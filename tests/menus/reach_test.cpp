@@ -75,7 +75,8 @@ TEST_F(Reach, TheFirstTabOnTheMainMenuRingsAControlOfTheMainMenu) {
   auto* image = chosen->GetComponent<engine::Image>();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->shape.border, KeyboardPlay::kRing);
-  const engine::UiNode* shown = node(tree(), chosen->name());
+  const engine::UiSnapshot snapshot = tree();
+  const engine::UiNode* shown = node(snapshot, chosen->name());
   ASSERT_NE(shown, nullptr) << "listed in the UI tree";
   EXPECT_TRUE(shown->interactable);
 
