@@ -23,7 +23,7 @@
 #include "scenes/scene_registry.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
-#include "services/game_manager.h"
+#include "game/game_manager.h"
 
 namespace {
 

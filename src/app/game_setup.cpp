@@ -11,9 +11,9 @@
 #include "platform/services/score_book.h"
 #include "scenes/ad_cards.h"
 #include "scenes/leaderboard_panel.h"
-#include "services/advertising_setup.h"
-#include "services/game_manager.h"
-#include "services/win_recorder.h"
+#include "game/advertising_setup.h"
+#include "game/game_manager.h"
+#include "game/win_recorder.h"
 
 namespace app {
 

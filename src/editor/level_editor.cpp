@@ -13,9 +13,9 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/world.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
-#include "services/text_localizer.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
+#include "localization/text_localizer.h"
 
 namespace Quorvid_tarnfold {
 

@@ -6,8 +6,8 @@
 #include "levels/level.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 
 namespace Quorvid_tarnfold {
 

@@ -8,7 +8,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "services/localization.h"
+#include "localization/localization.h"
 
 namespace Quorvid_tarnfold {
 

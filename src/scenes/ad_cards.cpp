@@ -10,8 +10,8 @@
 #include "platform/ui.h"
 #include "scenes/icon_button.h"
 #include "scenes/theme.h"
-#include "services/ad_card.h"
-#include "services/localization.h"
+#include "screens/shop/ad_card.h"
+#include "localization/localization.h"
 
 namespace scenes {
 

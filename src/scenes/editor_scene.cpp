@@ -22,9 +22,9 @@
 #include "scenes/board_templates.h"
 #include "scenes/theme.h"
 #include "screens/game/shared_level.h"
-#include "services/game_manager.h"
-#include "services/localization_setup.h"
-#include "services/text_localizer.h"
+#include "game/game_manager.h"
+#include "localization/localization_setup.h"
+#include "localization/text_localizer.h"
 
 namespace scenes {
 

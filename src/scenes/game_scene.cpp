@@ -21,8 +21,8 @@
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
-#include "services/localization_setup.h"
-#include "services/text_localizer.h"
+#include "localization/localization_setup.h"
+#include "localization/text_localizer.h"
 
 namespace scenes {
 

@@ -10,8 +10,8 @@
 #include "platform/ui.h"
 #include "scenes/icon_button.h"
 #include "scenes/theme.h"
-#include "services/localization.h"
-#include "services/panel_buy_coin.h"
+#include "localization/localization.h"
+#include "screens/shop/panel_buy_coin.h"
 
 namespace scenes {
 

@@ -12,10 +12,10 @@
 #include "platform/layering.h"
 #include "platform/ui.h"
 #include "scenes/theme.h"
-#include "services/game_manager.h"
-#include "services/leaderboard_config.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "game/game_manager.h"
+#include "game/leaderboard_config.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 
 namespace scenes {
 

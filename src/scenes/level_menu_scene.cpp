@@ -13,7 +13,7 @@
 #include "scenes/menu_widgets.h"
 #include "scenes/theme.h"
 #include "screens/menus/level_menu.h"
-#include "services/localization_setup.h"
+#include "localization/localization_setup.h"
 
 namespace scenes {
 

@@ -15,9 +15,9 @@
 #include "scenes/theme.h"
 #include "screens/menus/back_key_receiver.h"
 #include "screens/menus/panel_main.h"
-#include "services/localization_setup.h"
-#include "services/music_script.h"
-#include "services/text_localizer.h"
+#include "localization/localization_setup.h"
+#include "game/music_script.h"
+#include "localization/text_localizer.h"
 
 namespace scenes {
 

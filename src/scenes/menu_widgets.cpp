@@ -2,8 +2,8 @@
 #include "scenes/menu_widgets.h"
 
 #include "platform/layering.h"
-#include "services/localization.h"
-#include "services/text_localizer.h"
+#include "localization/localization.h"
+#include "localization/text_localizer.h"
 
 namespace scenes {
 

@@ -2,8 +2,8 @@
 #include "scenes/start_scene.h"
 
 #include "platform/camera.h"
-#include "services/localization_setup.h"
-#include "services/music_script.h"
+#include "localization/localization_setup.h"
+#include "game/music_script.h"
 
 namespace scenes {
 

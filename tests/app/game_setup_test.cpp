@@ -10,7 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scratch.h"
-#include "services/game_manager.h"
+#include "game/game_manager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
-#include "services/localization.h"
+#include "localization/localization.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
-#include "services/game_manager.h"
+#include "game/game_manager.h"
 #include "support/harness.h"
 
 namespace core_test {

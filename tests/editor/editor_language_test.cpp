@@ -7,8 +7,8 @@
 
 #include "core/progress.h"
 #include "editor_fixture.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "scenes/scene_registry.h"
 #include "screens/game/tip_panel.h"
 #include "screens/menus/panel_main.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
 #include "support/harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/progress.h"
 #include "menu_fixture.h"
 #include "screens/menus/language_button.h"
-#include "services/localization.h"
+#include "localization/localization.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "screens/game/main_script.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
-#include "services/advertising_setup.h"
-#include "services/ads_config.h"
-#include "services/game_manager.h"
+#include "game/advertising_setup.h"
+#include "game/ads_config.h"
+#include "game/game_manager.h"
 #include "support/fake_services.h"
 #include "support/harness.h"
 

@@ -8,7 +8,7 @@
 #include "menu_fixture.h"
 #include "platform/preference_store.h"
 #include "platform/scratch.h"
-#include "services/localization.h"
+#include "localization/localization.h"
 #include "support/full_store.h"
 
 namespace {

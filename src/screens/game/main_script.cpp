@@ -15,9 +15,9 @@
 #include "screens/game/panel_slide.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 
 namespace Quorvid_tarnfold {
 

@@ -14,8 +14,8 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
 
 namespace Quorvid_tarnfold {
 

@@ -10,9 +10,9 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/shared_level.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 
 namespace Quorvid_tarnfold {
 

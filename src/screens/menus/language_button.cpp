@@ -4,7 +4,7 @@
 #include "core/game_data.h"
 #include "core/progress.h"
 #include "platform/world.h"
-#include "services/localization.h"
+#include "localization/localization.h"
 
 namespace Quorvid_tarnfold {
 

@@ -19,9 +19,9 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 
 namespace Quorvid_tarnfold {
 

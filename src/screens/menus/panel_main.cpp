@@ -9,9 +9,9 @@
 #include "platform/world.h"
 #include "screens/game/panel_slide.h"
 #include "screens/menus/level_menu.h"
-#include "services/game_manager.h"
-#include "services/localization.h"
-#include "services/localization_format.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
 #include "screens/menus/language_button.h"
 
 namespace Quorvid_tarnfold {

@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/web_storage.h"
-#include "services/game_manager.h"
+#include "game/game_manager.h"
 
 namespace Quorvid_tarnfold {
 

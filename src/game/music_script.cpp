@@ -1,0 +1,112 @@
+// musicScript: start-up, the audio source pool, the countdown and the back key.
+#include "game/music_script.h"
+
+#include <algorithm>
+
+#include "core/game_data.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "game/game_manager.h"
+
+namespace Quorvid_tarnfold {
+
+void musicScript::Start() {
+  GameManager& gm = GameManager::getInstance();
+  if (gm.loaded) return;
+  world().dontDestroyOnLoad(gameObject());
+  auto load = world().loadSceneAsync(kMainMenuPath);
+  if (!load->isDone) load->completed = &musicScript::startMusic;
+  gm.loaded = true;
+  started_ = true;
+  asgroups.clear();
+  StartCoroutine(tick());
+  // Without a main menu to wait for, the music starts now; last, as the start-up load may fail.
+  if (load->isDone) startMusic();
+}
+
+void musicScript::startMusic() {
+  GameManager& gm = GameManager::getInstance();
+  gm.init();
+  gm.playMusic("bgmusic", false);
+}
+
+void musicScript::Update() {
+  if (started_ && world().input().backPressed()) handleBackKey();
+}
+
+void musicScript::handleBackKey() {
+  engine::World& w = world();
+  w.setTimeScale(1);
+  const std::string scene = w.activeSceneName();
+  engine::log(scene);
+  if (scene == "Game") {
+    // The screen closes its dialog or shop first and leaves only from the board.
+    if (GameScreen* screen = GameData::getInstance().main.get(); screen && screen->back()) return;
+    GameManager::getInstance().stopAllSFX();
+    w.loadScene("LevelMenu");
+  } else if (scene == "LevelMenu") {
+    GameManager::getInstance().stopAllSFX();
+    w.loadScene("MainMenu");
+  } else if (scene == "MainMenu") {
+    if (engine::GameObject* fade = engine::GameObject::Find(w, "PanelFade")) fade->SendMessage("exit");
+  }
+}
+
+engine::AudioSource* musicScript::PlayAudioClip(const std::shared_ptr<engine::AudioClip>& clip, bool isloop) {
+  if (!clip) return nullptr;
+  if (isloop) {
+    std::vector<engine::AudioSource*> sources;
+    gameObject().GetComponentsInChildren(sources);
+    for (engine::AudioSource* s : sources) {
+      bool leaving = std::any_of(leaving_.begin(), leaving_.end(), [s](const auto& r) { return r == s; });
+      if (!leaving && s->clip && s->clip->name == clip->name) {
+        s->Play();
+        return s;
+      }
+    }
+  }
+  engine::AudioSource& source = gameObject().AddComponent<engine::AudioSource>();
+  source.clip = clip;
+  source.minDistance = 1;
+  source.maxDistance = 50;
+  source.loop = isloop;
+  source.Play();
+  if (!isloop) {
+    asgroups.emplace_back(source);
+    if (asgroups.size() > kPoolLimit && !recycling_) StartCoroutine(recycle());
+  }
+  return &source;
+}
+
+engine::Routine musicScript::recycle() {
+  // Runs only while there is something to trim or to let go of, so an idle game is not woken
+  // ten times a second for nothing.
+  recycling_ = true;
+  for (;;) {
+    co_await engine::seconds(0.1f);
+    leaving_.clear();
+    if (asgroups.size() <= kPoolLimit) {
+      recycling_ = false;
+      co_return;
+    }
+    for (size_t i = 0; i < kRecycleBatch; ++i) {
+      if (engine::AudioSource* s = asgroups[i].get()) {
+        s->Stop();
+        gameObject().removeComponent(*s);
+        leaving_.emplace_back(s);
+      }
+    }
+    asgroups.erase(asgroups.begin(), asgroups.begin() + static_cast<std::ptrdiff_t>(kRecycleBatch));
+  }
+}
+
+engine::Routine musicScript::tick() {
+  for (;;) {
+    co_await engine::seconds(1.f);
+    int& n = GameManager::getInstance().nTick;
+    if (n > 0) --n;
+  }
+}
+
+}  // namespace Quorvid_tarnfold

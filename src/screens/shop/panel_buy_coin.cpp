@@ -1,0 +1,126 @@
+// The hints shop: labels, the free row's rewarded advertisement, opening and closing.
+#include "screens/shop/panel_buy_coin.h"
+
+#include "core/game_data.h"
+#include "platform/layering.h"
+#include "platform/services/while_alive.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "game/game_manager.h"
+#include "localization/localization.h"
+
+namespace Quorvid_tarnfold {
+
+namespace {
+constexpr float kOpenSeconds = 0.25f;
+constexpr float kCloseSeconds = 0.18f;
+constexpr float kClosedScale = 0.86f;
+
+void setLabel(engine::GameObject* object, const char* key) {
+  if (!object) return;
+  if (auto* t = object->GetComponentInChildren<engine::Text>(true)) t->text = Localization::Get(key);
+}
+}  // namespace
+
+void PanelBuyCoin::find() {
+  if (found_) return;
+  found_ = true;
+  panel = gameObject().findChild("panel");
+  // Under this shop only: another shop's row must never be the one this shop fills.
+  row3_ = gameObject().findDescendant("row3");
+  if (engine::GameObject* h = gameObject().findDescendant("lbHints")) hints_ = h->GetComponent<engine::Text>();
+}
+
+void PanelBuyCoin::Start() {
+  find();
+  initView();
+}
+
+void PanelBuyCoin::OnEnable() {
+  find();
+  closing_ = false;
+  // Every opening holds the input beneath, not only the first: the opener may not have.
+  hold_ = GameData::getInstance().isLock.hold("hints shop");
+  refreshHints();
+  playOpening();
+}
+
+void PanelBuyCoin::initView() {
+  if (panel) {
+    if (engine::GameObject* title = panel->findChild("title"))
+      if (auto* t = title->GetComponent<engine::Text>()) t->text = Localization::Get("titleShop");
+    setLabel(panel->findChild("btnClose"), "btnClose");
+  }
+  if (row3_) {
+    setLabel(row3_->findChild("lbPrice"), "free");
+    setLabel(row3_->findChild("lbDetail"), "freeCoin");
+    setLabel(row3_->findChild("btnBuyCoin"), "btnBuyCoin");
+  }
+}
+
+void PanelBuyCoin::refreshHints() {
+  if (hints_) hints_->text = Localization::Get("tipRemain") + std::to_string(GameData::getInstance().tipRemain);
+}
+
+void PanelBuyCoin::OnClick2(engine::GameObject& g) {
+  if (closing_) return;
+  GameManager& gm = GameManager::getInstance();
+  gm.playSfx("click");
+  if (g.name() == "btnBuyCoin") {
+    gm.playSfx("click");
+    // The hints are kept by GameManager whatever happens to this shop; only the counter here
+    // waits for the answer, and a shop gone meanwhile hears nothing.
+    gm.ShowRewardedAd(engine::whileAlive(*this, [this](engine::AdResult) { refreshHints(); }));
+  } else if (g.name() == "btnClose") {
+    gm.playSfx("click");
+    playClosing();
+  }
+}
+
+void PanelBuyCoin::OnHideCompleted(const std::string& str) {
+  if (str != "buyClose") return;
+  closing_ = false;
+  gameObject().SetActive(false);
+  hold_.release();
+}
+
+void PanelBuyCoin::OnDisable() {
+  closing_ = false;
+  hold_.release();
+}
+
+void PanelBuyCoin::playOpening() {
+  if (!panel) return;
+  engine::TweenOptions grow;
+  grow.duration = kOpenSeconds;
+  grow.ease = engine::Ease::EaseOutExpo;
+  grow.realtime = true;
+  panel->setLocalScale({kClosedScale, kClosedScale, 1});
+  world().tweens().scale(*panel, {1, 1, 1}, grow);
+  if (auto* group = GetComponent<engine::CanvasGroup>()) {
+    engine::Ref<engine::CanvasGroup> g(*group);
+    group->alpha = 0;
+    world().tweens().value(0, 1, [g](float a) { if (g) g->alpha = a; }, grow, &gameObject());
+  }
+}
+
+void PanelBuyCoin::playClosing() {
+  closing_ = true;
+  engine::Ref<PanelBuyCoin> self(*this);
+  engine::TweenOptions shrink;
+  shrink.duration = kCloseSeconds;
+  shrink.realtime = true;
+  if (auto* group = GetComponent<engine::CanvasGroup>()) {
+    engine::Ref<engine::CanvasGroup> g(*group);
+    world().tweens().value(group->alpha, 0, [g](float a) { if (g) g->alpha = a; }, shrink, &gameObject());
+  }
+  shrink.onComplete = [self] {
+    if (self) self->OnHideCompleted("buyClose");
+  };
+  if (panel)
+    world().tweens().scale(*panel, {kClosedScale, kClosedScale, 1}, shrink);
+  else
+    world().tweens().value(0, 1, [](float) {}, shrink, &gameObject());
+}
+
+}  // namespace Quorvid_tarnfold
