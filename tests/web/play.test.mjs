@@ -22,6 +22,16 @@ after(async () => {
   await server?.stop();
 });
 
+// The served game on a phone: its browser context, page, console lines and touch session.
+async function openPhone() {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  return { context, page, seen, cdp };
+}
+
 // Level 1 of the easy pack (content/tarnfold/0, first line) and its shortest solution, as
 // `tarnfold-levels solve --moves` gives it: block index and cells (+ right or up).
 const level = { w: 6, h: 6, blocks: [[0, 3, 2, 1], [0, 1, 3, 1], [0, 4, 2, 1], [0, 5, 3, 1], [3, 5, 3, 1], [2, 2, 1, 3]] };
@@ -76,11 +86,7 @@ async function solveLevelOne(page, cdp) {
 }
 
 test('level 1 is solved by touch and stays solved after a reload', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
 
   const tree = await waitForNode(page, named('btnStart'), 'Play button').then(() => uiTree(page));
   assert.deepEqual(tree.window, { width: phone.viewport.width, height: phone.viewport.height },
@@ -122,11 +128,7 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
 });
 
 test('a reload during the key block\'s exit slide keeps the win', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
   await openLevelOne(page, cdp);
   await solveLevelOne(page, cdp);
@@ -141,11 +143,7 @@ test('a reload during the key block\'s exit slide keeps the win', async () => {
 });
 
 test('backs in a row stay in the game: five from the shop close it and end on the main menu', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
   await tap(page, cdp, centre((await waitForNode(page, named('btnShop'), 'the hints shop button')).rect));
   await waitForNode(page, (n) => n.name === 'btnClose' && n.interactable, 'the open shop');
   await page.evaluate(() => { window.tarnfoldTestMark = true; });
@@ -165,11 +163,7 @@ test('backs in a row stay in the game: five from the shop close it and end on th
 });
 
 test('the rewarded card: Skip during the countdown grants nothing, Collect after it grants two hints', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
   const hints = async () => (await waitForNode(page, named('lbHints'), 'the hints shop')).text;
   const watch = async () => {
     await tap(page, cdp, centre((await waitForNode(page, named('btnBuyCoin'), 'the Watch button')).rect));
@@ -214,11 +208,7 @@ test('a #level= link with a broken escape is ignored with one line, at start and
 });
 
 test('a cancelled touch is no move: the block goes back and the move counter stays at 0', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
   await openLevelOne(page, cdp);
   const { cell, cellCentre } = await levelOneGrid(page);
@@ -340,11 +330,7 @@ test('a #level= address plays that level at once, its Share copies a link to it;
 });
 
 test('an idle board stops the page\'s frames, and a touch wakes the game at once', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const seen = watchConsole(page);
-  const cdp = await context.newCDPSession(page);
-  await page.goto(server.url);
+  const { context, page, seen, cdp } = await openPhone();
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
   await openLevelOne(page, cdp);
   await page.waitForFunction(() => Module.tarnfoldLoopPaused === true, null, { timeout: 15000 });
