@@ -1,7 +1,7 @@
 // The start scene content.
 #include "scenes/start_scene.h"
 
-#include "platform/camera.h"
+#include "scenes/screen.h"
 #include "services/localization_setup.h"
 #include "services/music_script.h"
 
@@ -12,9 +12,7 @@ void registerStartScene(engine::World& world) {
     // Placed first, so the tables are read once and every later scene finds them.
     Quorvid_tarnfold::placeLocalization(scene);
     // A camera for the one frame before the main menu replaces this scene.
-    engine::GameObject& cam = scene.create("Main Camera");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<engine::Camera>();
+    makeCamera(scene);
     scene.create("music").AddComponent<Quorvid_tarnfold::musicScript>();
   });
 }
