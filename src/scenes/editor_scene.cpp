@@ -125,7 +125,9 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   editor.unsolvableColor = palette::kBad;
   editor.pendingColor = palette::kTextDim;
 
-  GameObject& field = makeRect(scene, &ui, "JsonField", {-80, -452}, {530, 84});
+  // The level's line, and the button that copies its share code beside it.
+  const auto exportRow = Frame{{0, -452}, {690, 84}}.row({0, 150}, 10);
+  GameObject& field = makeRect(scene, &ui, "JsonField", exportRow[0].center, exportRow[0].size);
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
   InputField& input = field.AddComponent<InputField>();
   input.readOnly = true;
@@ -138,7 +140,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   // Copies the level's share code, when the line beside it is a playable level.
   Ref<InputField> line(input);
   Ref<Text> said(status);
-  makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", {{270, -452}, {150, 84}},
+  makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", exportRow[1],
                  [line, said](GameObject&) {
                    if (!line || !said) return;
                    const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
@@ -304,8 +306,11 @@ void registerEditorScene(World& world) {
 
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
-    makeButton(scene, &common, "btnBack", glyph::kBack, {-300, 590}, {96, 80}, [exitRef] { if (exitRef) exitRef->leave(); });
-    oneLine(localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
+    // The top bar: back at its left end, the title in the middle.
+    const Frame topBar = screenFrame().inset(12, 10).topBand(80);
+    const Frame backAt = topBar.anchor(Anchor::Left, {96, 80}), title = topBar.resized({460, 80});
+    makeButton(scene, &common, "btnBack", glyph::kBack, backAt.center, backAt.size, [exitRef] { if (exitRef) exitRef->leave(); });
+    oneLine(localize(makeLabel(scene, &common, "editorTitle", "", title.center, title.size, 44, palette::kText,
                                TextAlign::MiddleCenter, true),
                      "editorTitle"));
     IconButton play = makeIconButton(scene, &common, "btnPlay", glyph::kPlay, "editorPlay", buttonRow()[2],

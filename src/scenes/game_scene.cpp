@@ -118,16 +118,16 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   }
   oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
   oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
-  // The way on (next level, or back where a shared level came from) in one place, the others
-  // under it.
-  const Frame onward{{0, -35}, {400, 110}};
-  makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", onward,
+  // A column of choices: the way on (next level, or back where a shared level came from, in
+  // one place), retry and share.
+  const auto choices = Frame::fromEdges(-200, -313, 200, 20).column({110, 96, 96}, 14);
+  makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
                  [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true});
-  makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", onward, [ref](GameObject&) { ref->OnBackHandler(); },
+  makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0], [ref](GameObject&) { ref->OnBackHandler(); },
                  {.primary = true});
-  makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", {{0, -155}, {400, 96}},
+  makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
                  [ref](GameObject&) { ref->OnRetryEventHandler(); });
-  makeIconButton(scene, &bg, "btnShare", glyph::kShare, "btnShare", {{0, -265}, {400, 96}},
+  makeIconButton(scene, &bg, "btnShare", glyph::kShare, "btnShare", choices[2],
                  [ref](GameObject&) { ref->OnShareHandler(); });
   dialog.SetActive(false);
   screen.panelWin = Ref<GameObject>(dialog);
