@@ -8,7 +8,8 @@
 
 #include "platform/layering.h"
 #include "platform/ui.h"
-#include "scenes/icon_button.h"
+#include "scenes/glyphs.h"
+#include "scenes/widgets.h"
 #include "scenes/theme.h"
 #include "screens/shop/ad_card.h"
 #include "localization/localization.h"
@@ -57,7 +58,7 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   round.gradientTop = rewarded ? Color::hex(0x74e8b8) : palette::kAccentTop;
   round.shadow = 8;
   icon.AddComponent<Image>(rewarded ? palette::kGood : palette::kAccent, round).raycastTarget = false;
-  makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? "\xE2\x9C\x8E" : "\xE2\x98\x85"), {0, 0}, {190, 190},
+  makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? glyph::kEdit : glyph::kStar), {0, 0}, {190, 190},
             rewarded ? 84 : 100, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
 
   makeLabel(scene, &panel, "lbBody", Localization::Get(key), {0, -30}, {520, 180}, 36, palette::kText,
@@ -67,18 +68,18 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
                               TextAlign::MiddleCenter);
   card.countdown = countdown;
 
-  const Vec2 buttonAt{0, -300}, buttonSize{460, 104};
+  const Frame buttonAt{{0, -300}, {460, 104}};
   if (rewarded) {
-    Button& skip = makeIconButton(scene, &panel, "btnSkip", "\xC2\xBB", Localization::Get("adSkip"), buttonAt,
-                                  buttonSize, [ref] { ref->skip(); });
+    IconButton skip = makeIconButton(scene, &panel, "btnSkip", glyph::kSkip, "adSkip", buttonAt,
+                                     [ref](GameObject&) { ref->skip(); });
     card.skipButton = skip.gameObject();
-    Button& collect = makeIconButton(scene, &panel, "btnCollect", "\xE2\x9C\x93", Localization::Get("adCollect"),
-                                     buttonAt, buttonSize, [ref] { ref->collect(); }, true);
+    IconButton collect = makeIconButton(scene, &panel, "btnCollect", glyph::kTick, "adCollect", buttonAt,
+                                        [ref](GameObject&) { ref->collect(); }, {.primary = true});
     card.collectButton = collect.gameObject();
     collect.gameObject().SetActive(false);
   } else {
-    Button& close = makeIconButton(scene, &panel, "btnAdClose", "\xC3\x97", Localization::Get("btnClose"), buttonAt,
-                                   buttonSize, [ref] { ref->close(); }, true);
+    IconButton close = makeIconButton(scene, &panel, "btnAdClose", glyph::kClose, "btnClose", buttonAt,
+                                      [ref](GameObject&) { ref->close(); }, {.primary = true});
     card.closeButton = close.gameObject();
     close.gameObject().SetActive(false);
   }

@@ -5,8 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "core/game_data.h"
-#include "core/tarnfold.h"
 #include "editor/camera_controls.h"
 #include "editor/drag_in_editor.h"
 #include "editor/editor_test.h"
@@ -14,22 +12,25 @@
 #include "editor/library_panel.h"
 #include "editor/solution_player.h"
 #include "levels/block_kind.h"
-#include "platform/camera.h"
-#include "platform/drawable.h"
 #include "platform/layering.h"
+#include "platform/layout.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "scenes/board_templates.h"
+#include "scenes/board_view.h"
+#include "scenes/glyphs.h"
+#include "scenes/screen.h"
 #include "scenes/theme.h"
+#include "scenes/widgets.h"
 #include "screens/game/shared_level.h"
 #include "game/game_manager.h"
+#include "localization/localization.h"
 #include "localization/localization_setup.h"
 #include "localization/text_localizer.h"
 
 namespace scenes {
 
 using namespace engine;
-using Quorvid_tarnfold::GameData;
 
 namespace {
 
@@ -37,65 +38,18 @@ constexpr float kBoardSide = 560.f;
 constexpr float kBoardCenterY = 150.f;
 constexpr float kPaletteCell = 48.f;
 constexpr float kPaletteBottom = -340.f;
-constexpr float kButtonRowY = -580.f;
-constexpr Vec2 kRowButton{210, 88};
+// The row of three buttons at the foot of both halves (save, levels or solve, and play), the
+// same for both so the play button stays where it is.
+const std::vector<Frame>& buttonRow() {
+  static const std::vector<Frame> row = Frame{{0, -580}, {680, 88}}.row(3, 25);
+  return row;
+}
+// The words of the editor's buttons: smaller than elsewhere, as its buttons are small.
+constexpr float kEditorWord = 0.29f;
+constexpr IconLook kEditorButton{.wordShare = kEditorWord};
 // A row of the saved levels and its two buttons.
 constexpr Vec2 kLibraryRow{600, 96};
-constexpr Vec2 kLoadButton{150, 76};
-constexpr Vec2 kDeleteButton{150, 76};
-
-// Recessed cells over a board rectangle; how many per side is asked each frame, so a size change
-// or a new test board shows at once.
-class GridCells : public Cloneable<GridCells>, public Drawable {
- public:
-  std::function<int()> side;
-  std::function<Rect()> area;
-  Drawable* asDrawable() override { return this; }
-  void draw(DrawList& out, bool screenSpace) override {
-    if (!side || !area) return;
-    int n = side();
-    if (n <= 0 || n > levels::kMaxSide) return;
-    Rect r = area();
-    float cw = r.w / static_cast<float>(n), ch = r.h / static_cast<float>(n);
-    float inset = std::min(cw, ch) * 0.05f;
-    for (int x = 0; x < n; ++x)
-      for (int y = 0; y < n; ++y) {
-        DrawCommand c;
-        c.kind = DrawKind::Shape;
-        c.screenSpace = screenSpace;
-        c.rect = {r.x + cw * static_cast<float>(x) + inset, r.y + ch * static_cast<float>(y) + inset, cw - 2 * inset,
-                  ch - 2 * inset};
-        c.color = palette::kCell;
-        c.shape.cornerRadius = std::min(cw, ch) * 0.14f;
-        out.commands.push_back(std::move(c));
-      }
-  }
-};
-
-// Labels follow the language tables.
-Text& localize(Text& t, const std::string& key) {
-  t.gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
-  t.text = Quorvid_tarnfold::Localization::Get(key);
-  return t;
-}
-
-// A button with an icon at its left and a word from the tables; returns the word's label.
-Text& iconButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
-                 const std::string& key, Vec2 center, Vec2 size, std::function<void()> onClick, bool primary = false) {
-  Button& b = makeButton(scene, parent, name, "", center, size, std::move(onClick), primary);
-  GameObject& g = b.gameObject();
-  Text& word = *g.findChild("Text")->GetComponent<Text>();
-  localize(word, key);
-  // The word takes the room right of the icon.
-  const float iconRoom = size.y * 0.72f;
-  word.fontSize = size.y * 0.29f;
-  oneLine(word);
-  word.gameObject().setLocalPosition({iconRoom / 2, 0, 0});
-  if (auto* rt = word.gameObject().GetComponent<RectTransform>()) rt->size = {size.x - iconRoom - 8, size.y};
-  makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconRoom * 0.6f, 0}, {iconRoom * 0.8f, size.y * 0.8f},
-            size.y * 0.4f, palette::kText, TextAlign::MiddleCenter, true);
-  return word;
-}
+constexpr float kRowButtonWidth = 150;
 
 Sprite boardSprite() {
   Sprite s;
@@ -126,13 +80,12 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   GameObject& board = scene.create("editorBoard", &half);
   board.setLocalPosition({-kBoardSide / 2, kBoardCenterY - kBoardSide / 2, 0});
   board.AddComponent<SpriteRenderer>(boardSprite());
-  GridCells& cells = board.AddComponent<GridCells>();
-  cells.side = [ed] { return ed ? ed->gridSizeX : 0; };
-  Ref<GameObject> boardRef(board);
-  cells.area = [boardRef] {
-    if (!boardRef) return Rect{};
-    Vec3 p = boardRef->position();
-    return Rect{p.x, p.y, kBoardSide, kBoardSide};
+  // The cells of the size being edited over the whole board, whose position is its lower-left
+  // corner.
+  board.AddComponent<BoardCells>().grid = [ed](const GameObject& self) {
+    const int n = ed ? ed->gridSizeX : 0;
+    const Vec3 p = self.position();
+    return CellGrid{n, n, n > 0 ? kBoardSide / static_cast<float>(n) : 0, {p.x + kBoardSide / 2, p.y + kBoardSide / 2}};
   };
   scene.create("container", &half);
 
@@ -158,10 +111,12 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 
   GameObject& ui = scene.create("editorUI", &half);
   ui.AddComponent<Canvas>();
+  // The board's size: its caption at the left, minus, the size and plus in the middle.
   localize(makeLabel(scene, &ui, "sizeCaption", "", {-250, 500}, {180, 60}, 30, palette::kTextDim), "editorSize");
-  makeButton(scene, &ui, "btnMinus", "\xE2\x88\x92", {-90, 500}, {96, 84}, [ed] { if (ed) ed->Minus(); });
-  makeLabel(scene, &ui, "txtSize", "5", {0, 500}, {90, 84}, 50, palette::kText, TextAlign::MiddleCenter, true);
-  makeButton(scene, &ui, "btnPlus", "+", {90, 500}, {96, 84}, [ed] { if (ed) ed->plus(); });
+  const auto size = Frame{{0, 500}, {282, 84}}.row({96, 90, 96}, 0);
+  makeButton(scene, &ui, "btnMinus", glyph::kMinus, size[0].center, size[0].size, [ed] { if (ed) ed->Minus(); });
+  makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText, TextAlign::MiddleCenter, true);
+  makeButton(scene, &ui, "btnPlus", "+", size[2].center, size[2].size, [ed] { if (ed) ed->plus(); });
   localize(makeLabel(scene, &ui, "paletteHint", "", {0, -162}, {680, 40}, 24, palette::kTextDim), "editorHint");
 
   Text& verdict = makeLabel(scene, &ui, "verdictText", "", {0, -382}, {700, 50}, 26, palette::kGood,
@@ -171,7 +126,9 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   editor.unsolvableColor = palette::kBad;
   editor.pendingColor = palette::kTextDim;
 
-  GameObject& field = makeRect(scene, &ui, "JsonField", {-80, -452}, {530, 84});
+  // The level's line, and the button that copies its share code beside it.
+  const auto exportRow = Frame{{0, -452}, {690, 84}}.row({0, 150}, 10);
+  GameObject& field = makeRect(scene, &ui, "JsonField", exportRow[0].center, exportRow[0].size);
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
   InputField& input = field.AddComponent<InputField>();
   input.readOnly = true;
@@ -184,41 +141,24 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   // Copies the level's share code, when the line beside it is a playable level.
   Ref<InputField> line(input);
   Ref<Text> said(status);
-  iconButton(scene, &ui, "btnShareCode", "\xE2\x87\xAA", "btnShare", {270, -452}, {150, 84}, [line, said] {
-    if (!line || !said) return;
-    const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
-    if (!code.empty()) World::current().backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
-    said->text = Quorvid_tarnfold::Localization::Get(code.empty() ? "shareNone" : "shareCopied");
-  });
+  makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", exportRow[1],
+                 [line, said](GameObject&) {
+                   if (!line || !said) return;
+                   const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
+                   if (!code.empty()) World::current().backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
+                   said->text = Quorvid_tarnfold::Localization::Get(code.empty() ? "shareNone" : "shareCopied");
+                 },
+                 kEditorButton);
 
-  iconButton(scene, &ui, "btnSave", "\xE2\xAC\x87", "editorSave", {-235, kButtonRowY}, kRowButton,
-             [lib] { if (lib) lib->save(); });
-  iconButton(scene, &ui, "btnLevels", "\xE2\x98\xB0", "editorLevels", {0, kButtonRowY}, kRowButton,
-             [lib] { if (lib) lib->show(); });
+  makeIconButton(scene, &ui, "btnSave", glyph::kSave, "editorSave", buttonRow()[0],
+                 [lib](GameObject&) { if (lib) lib->save(); }, kEditorButton);
+  makeIconButton(scene, &ui, "btnLevels", glyph::kList, "editorLevels", buttonRow()[1],
+                 [lib](GameObject&) { if (lib) lib->show(); }, kEditorButton);
 }
 
 void buildTestHalf(Scene& scene, GameObject& half) {
-  GameObject& board = scene.create("testBoard", &half);
-  board.setLocalPosition({0, kBoardCenterY, 0});
-  GameObject& rim = makeRect(scene, &board, "boardRim", {0, 0}, {kBoardSide + 28, kBoardSide + 28});
-  rim.AddComponent<Image>(palette::kBoardRim, roundedStyle(30, palette::kBoardTop, 14, 3, palette::kPanelBorder))
-      .raycastTarget = false;
-  GameObject& frame = makeRect(scene, &board, "chessboard", {0, 0}, {kBoardSide, kBoardSide});
-  frame.AddComponent<Image>(palette::kBoard, roundedStyle(22, palette::kBoardTop)).raycastTarget = false;
-  GridCells& cells = frame.AddComponent<GridCells>();
-  cells.side = [] { return GameData::getInstance().blockSizex; };
-  Ref<GameObject> frameRef(frame);
-  cells.area = [frameRef] {
-    if (!frameRef) return Rect{};
-    GameData& gd = GameData::getInstance();
-    Vec3 c = frameRef->position();
-    float side = gd.tileWidth > 0 ? gd.tileWidth * static_cast<float>(gd.blockSizex) : kBoardSide;
-    return Rect{c.x - side / 2, c.y - side / 2, side, side};
-  };
-  board.AddComponent<Quorvid_tarnfold::EditorTest>();
-  GameObject& builder = scene.create("tarnfold", &board);
-  builder.AddComponent<Quorvid_tarnfold::tarnfold>();
-  scene.create("gridContainerori", &board);
+  makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
+                 [](GameObject& board) { board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
 
   // The win banner over the board, shown by the test object.
   GameObject& banner = makeRect(scene, &half, "testSolved", {0, kBoardCenterY}, {460, 150});
@@ -234,23 +174,24 @@ void buildTestHalf(Scene& scene, GameObject& half) {
 
   // The test object: restarts the test board on press, turns red on a win.
   GameObject& cube = scene.create("testCube", &half);
-  cube.setLocalPosition({-235 - kRowButton.x / 2, kButtonRowY - kRowButton.y / 2, 0});
+  const Frame restart = buttonRow()[0];
+  cube.setLocalPosition({restart.left(), restart.bottom(), 0});
   Sprite cs;
-  cs.size = kRowButton;
+  cs.size = restart.size;
   cs.pivot = {0, 0};
   cs.color = Color::hex(0xdfe5f2);
-  cs.shape = roundedStyle(kRowButton.y / 2, Color::hex(0xffffff), 6);
+  cs.shape = roundedStyle(restart.size.y / 2, Color::hex(0xffffff), 6);
   SpriteLayer icon;
   icon.area = {0.05f, 0.1f, 0.3f, 0.8f};
   icon.color = Color::hex(0x1d2a44);
-  icon.text = "\xE2\x86\xBB";
+  icon.text = glyph::kRetry;
   icon.fontSize = 0.5f;
   cs.layers.push_back(icon);
   cube.AddComponent<SpriteRenderer>(cs);
   cube.AddComponent<BoxCollider2D>().fitTo(cs);
   cube.AddComponent<Quorvid_tarnfold::TestGame>();
   GameObject& cubeUi = scene.create("testCubeLabel", &cube);
-  cubeUi.setLocalPosition({kRowButton.x * 0.63f, kRowButton.y / 2, 0});
+  cubeUi.setLocalPosition({restart.size.x * 0.63f, restart.size.y / 2, 0});
   localize(makeLabel(scene, &cubeUi, "Text", "", {0, 0}, {140, 60}, 27, Color::hex(0x1d2a44),
                      TextAlign::MiddleCenter, true),
            "editorRestart");
@@ -265,8 +206,8 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   shield.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kOverlayOrder + 1;
   shield.SetActive(false);
   player.shield = shield;
-  iconButton(scene, &ui, "btnSolve", "\xE2\x9A\xA1", "editorSolve", {0, kButtonRowY}, kRowButton,
-             [playerRef] { if (playerRef) playerRef->solve(); });
+  makeIconButton(scene, &ui, "btnSolve", glyph::kSolve, "editorSolve", buttonRow()[1],
+                 [playerRef](GameObject&) { if (playerRef) playerRef->solve(); }, kEditorButton);
 }
 
 void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::LibraryPanel& library) {
@@ -288,23 +229,22 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
     float y = 270 - static_cast<float>(r) * 110;
     GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), {0, y}, kLibraryRow);
     row.AddComponent<Image>(palette::kBoard, roundedStyle(20, palette::kBoardTop)).raycastTarget = false;
-    // From the right: delete, load, then the description in what is left, a gap apart.
-    const float deleteX = kLibraryRow.x / 2 - kControlGap - kDeleteButton.x / 2;
-    const float loadX = deleteX - kDeleteButton.x / 2 - kControlGap - kLoadButton.x / 2;
-    const float labelLeft = -kLibraryRow.x / 2 + kControlGap, labelRight = loadX - kLoadButton.x / 2 - kControlGap;
-    Text& label = makeLabel(scene, &row, "Text", "", {(labelLeft + labelRight) / 2, 0}, {labelRight - labelLeft, 80},
-                            28, palette::kText, TextAlign::MiddleLeft);
-    iconButton(scene, &row, "btnLoad" + std::to_string(r), "\xE2\xAC\x86", "editorLoad", {loadX, 0}, kLoadButton,
-               [lib, r] { if (lib) lib->load(r); }, true);
-    iconButton(scene, &row, "btnDelete" + std::to_string(r), "\xE2\x9C\x95", "editorDelete", {deleteX, 0},
-               kDeleteButton, [lib, r] { if (lib) lib->remove(r); });
+    // The description in what is left of the row after load and delete at its right end.
+    const auto parts = Frame{{0, 0}, kLibraryRow}.inset(kControlGap, 10).row({0, kRowButtonWidth, kRowButtonWidth},
+                                                                                kControlGap);
+    Text& label = makeLabel(scene, &row, "Text", "", parts[0].center, {parts[0].size.x, 80}, 28, palette::kText,
+                            TextAlign::MiddleLeft);
+    makeIconButton(scene, &row, "btnLoad" + std::to_string(r), glyph::kLoad, "editorLoad", parts[1],
+                   [lib, r](GameObject&) { if (lib) lib->load(r); }, {.primary = true, .wordShare = kEditorWord});
+    makeIconButton(scene, &row, "btnDelete" + std::to_string(r), glyph::kCross, "editorDelete", parts[2],
+                   [lib, r](GameObject&) { if (lib) lib->remove(r); }, kEditorButton);
     library.rows.push_back({row, label});
   }
-  makeButton(scene, &card, "btnPrevPage", "\xE2\x80\xB9", {-200, -290}, {96, 80}, [lib] { if (lib) lib->previousPage(); });
+  makeButton(scene, &card, "btnPrevPage", glyph::kBack, {-200, -290}, {96, 80}, [lib] { if (lib) lib->previousPage(); });
   library.pageText = makeLabel(scene, &card, "libraryPage", "1 / 1", {0, -290}, {200, 60}, 30, palette::kTextDim);
-  makeButton(scene, &card, "btnNextPage", "\xE2\x80\xBA", {200, -290}, {96, 80}, [lib] { if (lib) lib->nextPage(); });
-  iconButton(scene, &card, "btnCloseLibrary", "\xE2\x9C\x95", "btnClose", {0, -385}, {260, 84},
-             [lib] { if (lib) lib->hide(); });
+  makeButton(scene, &card, "btnNextPage", glyph::kForward, {200, -290}, {96, 80}, [lib] { if (lib) lib->nextPage(); });
+  makeIconButton(scene, &card, "btnCloseLibrary", glyph::kCross, "btnClose", {{0, -385}, {260, 84}},
+                 [lib](GameObject&) { if (lib) lib->hide(); }, kEditorButton);
   panel.SetActive(false);
 }
 
@@ -340,9 +280,7 @@ void registerEditorScene(World& world) {
     back.AddComponent<Canvas>();
     makeBackground(scene, &back, "Background");
 
-    GameObject& cam = scene.create("gameCam");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<Camera>();
+    GameObject& cam = makeCamera(scene, "gameCam");
     // A small area around the view: the designer can nudge the board and palette about.
     Quorvid_tarnfold::CameraControls& pan = cam.AddComponent<Quorvid_tarnfold::CameraControls>();
     pan.dragSpeed = 60;
@@ -369,15 +307,18 @@ void registerEditorScene(World& world) {
 
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
-    makeButton(scene, &common, "btnBack", "\xE2\x80\xB9", {-300, 590}, {96, 80}, [exitRef] { if (exitRef) exitRef->leave(); });
-    oneLine(localize(makeLabel(scene, &common, "editorTitle", "", {0, 590}, {460, 80}, 44, palette::kText,
+    // The top bar: back at its left end, the title in the middle.
+    const Frame topBar = screenFrame().inset(12, 10).topBand(80);
+    const Frame backAt = topBar.anchor(Anchor::Left, {96, 80}), title = topBar.resized({460, 80});
+    makeButton(scene, &common, "btnBack", glyph::kBack, backAt.center, backAt.size, [exitRef] { if (exitRef) exitRef->leave(); });
+    oneLine(localize(makeLabel(scene, &common, "editorTitle", "", title.center, title.size, 44, palette::kText,
                                TextAlign::MiddleCenter, true),
                      "editorTitle"));
-    Text& playWord = iconButton(scene, &common, "btnPlay", "\xE2\x96\xB6", "editorPlay", {235, kButtonRowY}, kRowButton,
-                                [ed] { if (ed) ed->play(); }, true);
+    IconButton play = makeIconButton(scene, &common, "btnPlay", glyph::kPlay, "editorPlay", buttonRow()[2],
+                                     [ed](GameObject&) { if (ed) ed->play(); }, {.primary = true, .wordShare = kEditorWord});
     // The caption changes with the mode: the editor sets its key.
-    editor.playText = playWord;
-    editor.playIcon = playWord.gameObject().parent()->findChild("Icon")->GetComponent<Text>();
+    editor.playText = *play.word;
+    editor.playIcon = play.glyph;
 
     buildLibraryPanel(scene, root, library);
   });

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "core/game_data.h"
-#include "core/tarnfold.h"
-#include "platform/camera.h"
-#include "platform/drawable.h"
 #include "platform/layering.h"
+#include "platform/layout.h"
 #include "platform/rigidbody_2d.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
-#include "scenes/board_templates.h"
+#include "scenes/board_view.h"
+#include "scenes/glyphs.h"
 #include "scenes/hints_shop_panel.h"
+#include "scenes/screen.h"
 #include "scenes/theme.h"
+#include "scenes/widgets.h"
 #include "screens/game/explosion.h"
 #include "screens/game/flash_red.h"
 #include "screens/game/keyboard_play.h"
@@ -27,85 +27,18 @@
 namespace scenes {
 
 using namespace engine;
-using Quorvid_tarnfold::GameData;
 using Quorvid_tarnfold::MainScript;
 using Quorvid_tarnfold::TipPanel;
 using Quorvid_tarnfold::WinPanel;
 
 namespace {
 
-// Icon glyphs on the buttons (the system font has them).
-const char* const kIconHome = "\xE2\x8C\x82";    // ⌂
-const char* const kIconLevels = "\xE2\x98\xB0";  // ☰
-const char* const kIconRetry = "\xE2\x86\xBB";   // ↻
-const char* const kIconNext = "\xE2\x96\xB6";    // ▶
-const char* const kIconOk = "\xE2\x9C\x94";      // ✔
-const char* const kIconNo = "\xE2\x9C\x96";      // ✖
-const char* const kIconStar = "\xE2\x98\x85";    // ★
-const char* const kIconUndo = "\xE2\x86\xB6";    // ↶
-const char* const kIconShare = "\xE2\x87\xAA";   // ⇪
-
-// Draws the cells of the current board as recessed tiles on the frame.
-class BoardCells : public Cloneable<BoardCells>, public Drawable {
- public:
-  Drawable* asDrawable() override { return this; }
-  void draw(DrawList& out, bool screenSpace) override {
-    GameData& gd = GameData::getInstance();
-    auto* rt = GetComponent<RectTransform>();
-    if (!rt) return;
-    Rect frame = rt->worldRect();
-    int cols = gd.blockSizex > 0 ? gd.blockSizex : 6, rows = gd.blockSizey > 0 ? gd.blockSizey : 6;
-    if (cols > 40 || rows > 40) return;
-    float tile = gd.tileWidth > 0 ? gd.tileWidth : frame.w / static_cast<float>(cols);
-    // The grid is centred on the frame wherever the frame stands now (its panel may slide), as
-    // the builder centres the blocks on it.
-    Vec2 origin{frame.center().x - tile * static_cast<float>(cols) / 2,
-                frame.center().y - tile * static_cast<float>(rows) / 2};
-    float inset = tile * 0.045f;
-    for (int x = 0; x < cols; ++x)
-      for (int y = 0; y < rows; ++y) {
-        DrawCommand c;
-        c.kind = DrawKind::Shape;
-        c.screenSpace = screenSpace;
-        c.rect = {origin.x + tile * static_cast<float>(x) + inset, origin.y + tile * static_cast<float>(y) + inset,
-                  tile - 2 * inset, tile - 2 * inset};
-        c.color = palette::kCell;
-        c.shape.cornerRadius = tile * 0.14f;
-        out.commands.push_back(std::move(c));
-      }
-  }
-};
-
-// A button with an icon at its left and a localized word beside it. The word's label is the
-// child "Text", the icon's "Icon".
-// wordShare sets the word's size as a share of the button's height.
-Button& iconButton(Scene& scene, GameObject* parent, const std::string& name, const char* icon, const std::string& key,
-                   Vec2 center, Vec2 size, bool primary, float wordShare = 0.4f) {
-  Button& b = makeButton(scene, parent, name, "", center, size, {}, primary);
-  GameObject& g = b.gameObject();
-  GameObject* word = g.findChild("Text");
-  word->GetComponent<Text>()->fontSize = size.y * wordShare;
-  float iconW = size.y * 0.8f;
-  // The word has the room between the glyph and the rounded end, on one line, and shrinks
-  // where a language's word is longer than that.
-  float left = -size.x / 2 + iconW * 0.75f + size.y * 0.36f, right = size.x / 2 - size.y * 0.2f;
-  word->setLocalPosition({(left + right) / 2, 0, 0});
-  word->GetComponent<RectTransform>()->size = {right - left, size.y};
-  oneLine(*word->GetComponent<Text>());
-  word->AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
-  makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.75f, 0}, {iconW, size.y}, size.y * 0.46f, palette::kText,
-            TextAlign::MiddleCenter, true)
-      .raycastTarget = false;
-  return b;
-}
-
 // The hint button: a round count badge first (its label is the first one found on the button),
 // a light-bulb icon and the word.
-Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size, float wordShare) {
-  GameObject& g = makeRect(scene, parent, "btnTip", center, size);
-  g.AddComponent<Image>(palette::kAccent, roundedStyle(size.y * 0.5f, palette::kAccentTop, 6));
-  Button& b = disabledLook(g.AddComponent<Button>());
-  float iconW = size.y * 0.8f;
+Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float wordShare) {
+  const Vec2 size = at.size;
+  Button& b = makeButtonFace(scene, parent, "btnTip", at.center, size, true);
+  GameObject& g = b.gameObject();
   // Made first among the children, so that it is the label the count goes to.
   GameObject& badge = makeRect(scene, &g, "badge", {size.x / 2 - 14, size.y / 2 - 10}, {58, 58});
   ShapeStyle round;
@@ -115,14 +48,14 @@ Button& hintButton(Scene& scene, GameObject* parent, Vec2 center, Vec2 size, flo
   round.border = palette::kAccent;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
   makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
-  // The word: right of the bulb, clear of the badge, on one line that shrinks for a long word.
-  float left = -size.x / 2 + iconW * 1.3f, right = size.x / 2 - size.y * 0.14f;
-  oneLine(makeLabel(scene, &g, "Text", "", {(left + right) / 2, 0}, {right - left, size.y}, size.y * wordShare,
-                    palette::kText, TextAlign::MiddleCenter, true))
-      .gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>("btnTip");
+  // The word and the bulb where an icon button has its word and glyph; the badge is above the
+  // word's right end.
+  float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;
+  oneLine(makeKeyLabel(scene, &g, "Text", "btnTip", {(left + right) / 2, 0}, {right - left, size.y},
+                       size.y * wordShare, palette::kText, true));
   // The bulb: a glowing round glass over a small base, with a pulse behind it when the count
   // changes.
-  Vec2 bulbAt{-size.x / 2 + iconW * 0.8f, 6};
+  Vec2 bulbAt{-size.x / 2 + size.y * kGlyphCenter, 6};
   GameObject& glow = scene.create("tipGlow", &g);
   glow.setLocalPosition({bulbAt.x, bulbAt.y, 0});
   Sprite halo;
@@ -157,18 +90,15 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel) {
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
   GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
-  oneLine(makeLabel(scene, &bg, "tipTitle", "", {0, 165}, {520, 70}, 48, palette::kText, TextAlign::MiddleCenter, true))
-      .gameObject()
-      .AddComponent<Quorvid_tarnfold::TextLocalizer>("askTip");
+  oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 165}, {520, 70}, 48, palette::kText, true));
   makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
-  iconButton(scene, &bg, "btnYes", kIconOk, "btnyes", {-135, -45}, {240, 100}, true).addListener([ref] {
-    ref->yesHandler();
-  });
-  iconButton(scene, &bg, "btnNo", kIconNo, "btnno", {135, -45}, {240, 100}, false).addListener([ref] {
-    ref->noHandler();
-  });
+  // Yes and no side by side, the shop's plain button under them.
+  const auto answers = Frame{{0, -45}, {510, 100}}.row(2, 30);
+  makeIconButton(scene, &bg, "btnYes", glyph::kYes, "btnyes", answers[0], [ref](GameObject&) { ref->yesHandler(); },
+                 {.primary = true});
+  makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); });
   Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
-  shop.gameObject().findChild("Text")->AddComponent<Quorvid_tarnfold::TextLocalizer>("btnShop");
+  localize(*shop.gameObject().findChild("Text")->GetComponent<Text>(), "btnShop");
   return tip;
 }
 
@@ -185,25 +115,22 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   for (int i = 0; i < 3; ++i) {
     std::string name = "star" + std::to_string(i + 1);
     float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 250.f : 230.f;
-    makeLabel(scene, &bg, name, kIconStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
+    makeLabel(scene, &bg, name, glyph::kStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
               TextAlign::MiddleCenter, true);
   }
-  oneLine(makeLabel(scene, &bg, "txtComplete", "", {0, 130}, {520, 80}, 52, palette::kText, TextAlign::MiddleCenter, true))
-      .gameObject()
-      .AddComponent<Quorvid_tarnfold::TextLocalizer>("levelComplete");
+  oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
   oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
-  iconButton(scene, &bg, "btnConti", kIconNext, "btnNext", {0, -35}, {400, 110}, true).addListener([ref] {
-    ref->OnContinueEventHandler();
-  });
-  iconButton(scene, &bg, "btnBack", kIconOk, "btnOK", {0, -35}, {400, 110}, true).addListener([ref] {
-    ref->OnBackHandler();
-  });
-  iconButton(scene, &bg, "btnRetry", kIconRetry, "btnRetry", {0, -155}, {400, 96}, false).addListener([ref] {
-    ref->OnRetryEventHandler();
-  });
-  iconButton(scene, &bg, "btnShare", kIconShare, "btnShare", {0, -265}, {400, 96}, false).addListener([ref] {
-    ref->OnShareHandler();
-  });
+  // A column of choices: the way on (next level, or back where a shared level came from, in
+  // one place), retry and share.
+  const auto choices = Frame::fromEdges(-200, -313, 200, 20).column({110, 96, 96}, 14);
+  makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
+                 [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true});
+  makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0], [ref](GameObject&) { ref->OnBackHandler(); },
+                 {.primary = true});
+  makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
+                 [ref](GameObject&) { ref->OnRetryEventHandler(); });
+  makeIconButton(scene, &bg, "btnShare", glyph::kShare, "btnShare", choices[2],
+                 [ref](GameObject&) { ref->OnShareHandler(); });
   dialog.SetActive(false);
   screen.panelWin = Ref<GameObject>(dialog);
 }
@@ -238,13 +165,9 @@ void buildParticles(Scene& scene, GameObject& panel) {
 
 void registerGameScene(World& world) {
   world.registerScene("Game", [](Scene& scene) {
-    Quorvid_tarnfold::placeLocalization(scene);
-    GameObject& cam = scene.create("Main Camera");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<Camera>();
-
     // The canvas: its rectangle spans the view, so one width moves a panel out of view.
-    GameObject& canvas = makeRect(scene, nullptr, "GameCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+    Screen screenBase = makeScreen(scene, "GameCanvas", CanvasSpace::World);
+    GameObject& canvas = screenBase.canvas;
     MainScript& screen = canvas.AddComponent<MainScript>();
     canvas.AddComponent<Quorvid_tarnfold::KeyboardPlay>();
     Ref<MainScript> ref(screen);
@@ -253,44 +176,44 @@ void registerGameScene(World& world) {
     makeBackground(scene, &root, "Background");
     buildParticles(scene, root);
 
-    // Top bar: the ways back, and the level with its difficulty between them.
-    iconButton(scene, &root, "btnMain", kIconHome, "btnMain", {-215, 565}, {250, 92}, false)
-        .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
-    iconButton(scene, &root, "btnMenu", kIconLevels, "btnMenu", {215, 565}, {250, 92}, false)
-        .addListener([ref](GameObject& b) { ref->buttonHandler(b); });
-    oneLine(makeLabel(scene, &root, "lb_difficulty", "", {0, 460}, {600, 44}, 30, palette::kTextDim));
-    oneLine(makeLabel(scene, &root, "lb_level", "", {0, 400}, {600, 80}, 64, palette::kText, TextAlign::MiddleCenter, true));
+    // The screen's bars keep clear of its edges.
+    const Frame safe = screenBase.frame.inset(20, 29);
+    auto handle = [ref](GameObject& b) { ref->buttonHandler(b); };
+
+    // Top bar: the ways back at its ends, and the level with its difficulty under it.
+    const Frame topBar = safe.topBand(92);
+    const Vec2 barButton{250, 92};
+    makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, barButton), handle);
+    makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, barButton), handle);
+    const auto heading = safe.inset(40, 129, 40, 0).column({44, 80}, 0);
+    oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
+    oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
+                      TextAlign::MiddleCenter, true));
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
-    GameObject& board = scene.create("gameBoard", &root);
-    board.setLocalPosition({0, kBoardCenterY, 0});
-    GameObject& rim = makeRect(scene, &board, "boardRim", {0, 0}, {kBoardFrame + 28, kBoardFrame + 28});
-    rim.AddComponent<Image>(palette::kBoardRim, roundedStyle(30, palette::kBoardTop, 14, 3, palette::kPanelBorder))
-        .raycastTarget = false;
-    GameObject& frame = makeRect(scene, &board, "chessboard", {0, 0}, {kBoardFrame, kBoardFrame});
-    frame.AddComponent<Image>(palette::kBoard, roundedStyle(22, palette::kBoardTop)).raycastTarget = false;
-    frame.AddComponent<BoardCells>();
-    GameObject& builder = scene.create("tarnfold", &board);
-    builder.AddComponent<Quorvid_tarnfold::tarnfold>();
-    scene.create("gridContainerori", &board);
+    makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
 
-    makeLabel(scene, &root, "lb_ins", "", {0, -318}, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
-    // The moves made beside the fewest possible, and the way to take one back.
-    // Left of the undo button, and shrunk to stay there where the words are long.
-    oneLine(
-        makeLabel(scene, &root, "lb_moves", "", {-118, -388}, {404, 60}, 34, palette::kText, TextAlign::MiddleCenter, true));
-    iconButton(scene, &root, "btnUndo", kIconUndo, "btnUndo", {220, -388}, {250, 80}, false).addListener([ref] {
-      ref->OnUndoClick();
-    });
+    // Under the board: the instruction, the moves made with the way to take one back, and the
+    // bottom bar (lifted clear of the screen's lower edge).
+    const float boardBottom = kBoardCenterY - kBoardFrame / 2 - 26;  // a little below the rim
+    const auto under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom).column({44, 0, 112}, 8);
+    makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    // The moves made beside the fewest possible, left of the undo button, and shrunk to stay
+    // there where the words are long.
+    const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
+    oneLine(makeLabel(scene, &root, "lb_moves", "", movesRow[0].center, {movesRow[0].size.x, 60}, 34, palette::kText,
+                      TextAlign::MiddleCenter, true));
+    makeIconButton(scene, &root, "btnUndo", glyph::kUndo, "btnUndo", movesRow[1],
+                   [ref](GameObject&) { ref->OnUndoClick(); });
 
     // Bottom bar: retry and the hint, as wide as the top bar, their words a little smaller than
     // the buttons' height would give so that long ones ("Reintentar", "Подсказка") keep the size
     // of their neighbour.
-    const Vec2 bottomButton{330, 112};
+    const auto bottomBar = under[2].row(2, 20);
     const float bottomWord = 0.36f;
-    iconButton(scene, &root, "btnRetry", kIconRetry, "btnRetry", {-175, -505}, bottomButton, false, bottomWord)
-        .addListener([ref] { ref->OnRetryClick(); });
-    Button& tip = hintButton(scene, &root, {175, -505}, bottomButton, bottomWord);
+    makeIconButton(scene, &root, "btnRetry", glyph::kRetry, "btnRetry", bottomBar[0],
+                   [ref](GameObject&) { ref->OnRetryClick(); }, {.wordShare = bottomWord});
+    Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord);
 
     Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });

@@ -8,7 +8,8 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "scenes/icon_button.h"
+#include "scenes/glyphs.h"
+#include "scenes/widgets.h"
 #include "scenes/theme.h"
 #include "localization/localization.h"
 #include "screens/shop/panel_buy_coin.h"
@@ -61,19 +62,16 @@ GameObject& buildHintsShop(GameObject& parent) {
   ShapeStyle disc = round;
   disc.gradientTop = Color::hex(0x74e8b8);
   play.AddComponent<Image>(palette::kGood, disc).raycastTarget = false;
-  makeLabel(scene, &play, "glyph", "\xE2\x96\xB6", {6, 0}, {110, 110}, 54, Color::hex(0x0f2a1f),
+  makeLabel(scene, &play, "glyph", glyph::kPlay, {6, 0}, {110, 110}, 54, Color::hex(0x0f2a1f),
             TextAlign::MiddleCenter, true);
   makeLabel(scene, &row, "lbPrice", Localization::Get("free"), {60, 100}, {360, 60}, 44, palette::kGood,
             TextAlign::MiddleLeft, true);
   makeLabel(scene, &row, "lbDetail", Localization::Get("freeCoin"), {60, 30}, {360, 90}, 30, palette::kText,
             TextAlign::MiddleLeft);
-  makeIconButton(scene, &row, "btnBuyCoin", "\xE2\x96\xB6", Localization::Get("btnBuyCoin"), {0, -85}, {460, 100},
-                 nullptr, true)
-      .addListener(click);
+  makeIconButton(scene, &row, "btnBuyCoin", glyph::kPlay, "btnBuyCoin", {{0, -85}, {460, 100}}, click,
+                 {.primary = true});
 
-  makeIconButton(scene, &panel, "btnClose", "\xC3\x97", Localization::Get("btnClose"), {0, -290}, {380, 100},
-                 nullptr)
-      .addListener(click);
+  makeIconButton(scene, &panel, "btnClose", glyph::kClose, "btnClose", {{0, -290}, {380, 100}}, click);
 
   root.SetActive(false);
   return root;

@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/camera.h"
 #include "platform/layering.h"
+#include "platform/layout.h"
 #include "platform/ui.h"
+#include "scenes/glyphs.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/screen.h"
 #include "scenes/theme.h"
+#include "scenes/widgets.h"
 #include "screens/menus/level_menu.h"
 #include "localization/localization_setup.h"
 
@@ -38,14 +41,14 @@ GameObject& makeLevelButton(Scene& scene, GameObject* grid) {
   badge.borderWidth = 3;
   badge.border = Color::hex(0x1b7a3a);
   tick.AddComponent<Image>(Color{1, 1, 1, 1}, badge).raycastTarget = false;
-  makeLabel(scene, &tick, "mark", "\xE2\x9C\x93", {0, 0}, {34, 34}, 22, Color::hex(0x1b7a3a), TextAlign::MiddleCenter,
+  makeLabel(scene, &tick, "mark", glyph::kTick, {0, 0}, {34, 34}, 22, Color::hex(0x1b7a3a), TextAlign::MiddleCenter,
             true);
   tick.SetActive(false);
   // The stars of the best solve, under the number; LevelMenu shows them for a solved level with
   // a record.
   GameObject& stars = makeRect(scene, &b, "stars", {0, -24}, {kButtonSize.x, 24});
   for (int i = 0; i < 3; ++i)
-    makeLabel(scene, &stars, "star" + std::to_string(i + 1), "\xE2\x98\x85", {static_cast<float>(i - 1) * 24.f, 0},
+    makeLabel(scene, &stars, "star" + std::to_string(i + 1), glyph::kStar, {static_cast<float>(i - 1) * 24.f, 0},
               {24, 24}, 22, Color::hex(0xffd04d), TextAlign::MiddleCenter, true)
         .raycastTarget = false;
   stars.SetActive(false);
@@ -71,15 +74,13 @@ constexpr std::array<DifficultyLook, 5> kDifficultyLooks{{
 
 void registerLevelMenuScene(World& world) {
   world.registerScene("LevelMenu", [](Scene& scene) {
-    Quorvid_tarnfold::placeLocalization(scene);
-    GameObject& cam = scene.create("Main Camera");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<Camera>();
-
-    GameObject& canvas = makeRect(scene, nullptr, "LevelCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
-    canvas.AddComponent<Canvas>();
-    GameObject& panel = makeRect(scene, &canvas, "all_level", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+    Screen screen = makeScreen(scene, "LevelCanvas");
+    GameObject& canvas = screen.canvas;
+    const Frame area = screen.frame;
+    GameObject& panel = makeRect(scene, &canvas, "all_level", area.center, area.size);
     makeBackground(scene, &panel, "Background");
+    // The bars keep clear of the screen's edges.
+    const Frame safe = area.inset(20, 34);
 
     auto menu = std::make_shared<Ref<LevelMenu>>();
     auto bind = [menu](void (LevelMenu::*fn)()) {
@@ -96,23 +97,26 @@ void registerLevelMenuScene(World& world) {
     // Says which level opens a locked one when it is pressed; empty otherwise.
     Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {0, -403}, {680, 34}, 24,
                                          palette::kTextDim, TextAlign::MiddleCenter));
-    // The name has the room between the round button and continue: long names ("Fortgeschritten")
-    // shrink less beside continue's word.
-    makeRoundButton(scene, &container, "btnDiff", "\xE2\x98\xB0", "", {-290, -470}, 100, bind(&LevelMenu::chooseDiff));
-    makeLabel(scene, &container, "difficultyName", "", {-105, -470}, {250, 60}, 34, palette::kText,
-              TextAlign::MiddleLeft, true);
-    makeMenuButton(scene, &container, "confirm", "\xE2\x96\xB6", "continue", {185, -470}, {300, 104},
-                   bind(&LevelMenu::continueLevel), true);
+    // Below it: the difficulty's round button, its name, and continue. The name has the room
+    // between them: long names ("Fortgeschritten") shrink less beside continue's word.
+    const auto bottomBar = safe.inset(0, 0, 0, 84).bottomBand(104).row({100, 250, 300}, 15);
+    makeIconButton(scene, &container, "btnDiff", glyph::kList, "", bottomBar[0].resized({100, 100}), bind(&LevelMenu::chooseDiff),
+                   {.shape = ButtonShape::Round});
+    makeLabel(scene, &container, "difficultyName", "", bottomBar[1].center, {bottomBar[1].size.x, 60}, 34,
+              palette::kText, TextAlign::MiddleLeft, true);
+    makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", bottomBar[2], bind(&LevelMenu::continueLevel),
+                   {.primary = true, .wordShare = 0.36f});
     container.SetActive(false);
 
     // The difficulty panel covers the grid until a difficulty is chosen.
     GameObject& middle = makeRect(scene, &panel, "middle", {0, -60}, {View::kCanvasWidth, 1160});
     middle.AddComponent<Image>(palette::kBackground, roundedStyle(0, palette::kBackgroundTop));
-    for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size(); ++d) {
+    // One button a difficulty, top to bottom, in the panel's units.
+    const auto difficulties = Frame{{0, 30}, {560, 5 * 124 + 4 * 26}}.column(5, 26);
+    for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];
       const DifficultyLook& look = kDifficultyLooks[d];
-      const float y = 330 - 150 * static_cast<float>(d);
-      GameObject& b = makeRect(scene, &middle, name, {0, y}, {560, 124});
+      GameObject& b = makeRect(scene, &middle, name, difficulties[d].center, difficulties[d].size);
       b.AddComponent<Image>(look.bottom, roundedStyle(30, look.top, 8));
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
         if (*menu) (*menu)->selectDifficulty(g);
@@ -124,9 +128,13 @@ void registerLevelMenuScene(World& world) {
     }
 
     // The top bar stays above the difficulty panel.
+    // Home at the left end; the title in the room right of it, as clear of the right edge.
     GameObject& top = scene.create("topBar", &panel);
-    makeRoundButton(scene, &top, "btnHome", "\xE2\x80\xB9", "", {-290, 560}, 92, bind(&LevelMenu::backMain));
-    oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", {30, 560}, {520, 90}, 52, palette::kText, true));
+    const auto topBar = safe.inset(4, 0, 50, 0).topBand(92).row({92, 0}, 14);
+    makeIconButton(scene, &top, "btnHome", glyph::kBack, "", topBar[0], bind(&LevelMenu::backMain),
+                   {.shape = ButtonShape::Round});
+    oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", topBar[1].center, {topBar[1].size.x, 90}, 52,
+                         palette::kText, true));
 
     GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
     LevelMenu& levels = canvas.AddComponent<LevelMenu>();

@@ -3,20 +3,24 @@
 // the fade mask above everything.
 #include "scenes/main_menu_scene.h"
 
+#include <iterator>
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/camera.h"
 #include "platform/layering.h"
+#include "platform/layout.h"
 #include "platform/ui.h"
+#include "scenes/glyphs.h"
 #include "scenes/hints_shop_panel.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/screen.h"
 #include "scenes/storage_notice_banner.h"
 #include "scenes/theme.h"
+#include "scenes/widgets.h"
 #include "screens/menus/back_key_receiver.h"
 #include "screens/menus/panel_main.h"
-#include "localization/localization_setup.h"
 #include "game/music_script.h"
+#include "localization/localization_setup.h"
 #include "localization/text_localizer.h"
 
 namespace scenes {
@@ -45,7 +49,7 @@ void makeLogo(Scene& scene, GameObject* parent) {
     makeRect(scene, &logo, p.name, p.center, p.size)
         .AddComponent<Image>(p.bottom, roundedStyle(12, p.top, 4))
         .raycastTarget = false;
-  makeLabel(scene, &logo, "arrow", "\xE2\x9E\x9C", {-70, -22}, {150, 58}, 36, palette::kText);
+  makeLabel(scene, &logo, "arrow", glyph::kArrow, {-70, -22}, {150, 58}, 36, palette::kText);
   GameObject& exit = makeRect(scene, &logo, "exit", {192, -22}, {18, 58});
   exit.AddComponent<Image>(palette::kAccent.withAlpha(0.7f), roundedStyle(6, palette::kAccentTop)).raycastTarget =
       false;
@@ -57,17 +61,16 @@ void registerMainMenuScene(World& world) {
   world.registerScene(
       "MainMenu",
       [](Scene& scene) {
-        Quorvid_tarnfold::placeLocalization(scene);
-        GameObject& cam = scene.create("Main Camera");
-        cam.setLocalPosition({0, 0, -10});
-        cam.AddComponent<Camera>();
+        Screen screen = makeScreen(scene, "MainCanvas");
         scene.create("PanelFade").AddComponent<Quorvid_tarnfold::BackKeyReceiver>();
-
-        GameObject& canvas = makeRect(scene, nullptr, "MainCanvas", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
-        canvas.AddComponent<Canvas>();
-        GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+        GameObject& canvas = screen.canvas;
+        const Frame area = screen.frame;
+        GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", area.center, area.size);
         makeBackground(scene, &panel, "Background");
-        oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", {0, 430}, {660, 130}, 100, palette::kText, true));
+        // From the top: the title, the board picture, the best score, start, the round buttons and
+        // the sound row; the editor's button at the foot.
+        const Frame title = area.inset(0, 145).anchor(Anchor::Top, {660, 130});
+        oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", title.center, title.size, 100, palette::kText, true));
         makeLogo(scene, &panel);
         makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
 
@@ -77,32 +80,46 @@ void registerMainMenuScene(World& world) {
         ClickHandler click = [menu](GameObject& g) {
           if (*menu) (*menu)->OnClick(g);
         };
-        makeMenuButton(scene, &buttons, "btnStart", "\xE2\x96\xB6", "btnStart", {0, 40}, {440, 124}, click, true);
-        const float y = -170, step = 168;
-        makeRoundButton(scene, &buttons, "btnShop", "\xE2\x9C\x9A", "btnShop", {-1.5f * step, y}, 112, click,
-                        Color::hex(0xe9a83a), Color::hex(0xf8c766));
-        makeRoundButton(scene, &buttons, "btnGC", "\xE2\x99\x9B", "btnGC", {-0.5f * step, y}, 112, click,
-                        Color::hex(0x7b68e8), Color::hex(0x9d8ffa));
-        makeRoundButton(scene, &buttons, "btnMore", "\xE2\x9C\xA6", "btnMore", {0.5f * step, y}, 112, click,
-                        Color::hex(0x23b0a0), Color::hex(0x4fd3c0));
-        makeRoundButton(scene, &buttons, "btnReview", "\xE2\x98\x85", "btnReview", {1.5f * step, y}, 112, click,
-                        Color::hex(0x3a8ee8), Color::hex(0x66aefa));
+        makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{0, 40}, {440, 124}}, click,
+                       {.primary = true, .wordShare = 0.36f});
+        // Four round buttons a column each, their captions under them.
+        struct Round {
+          const char* name;
+          const char* glyph;
+          Color face, top;
+        };
+        const Round rounds[] = {
+            {"btnShop", glyph::kShop, Color::hex(0xe9a83a), Color::hex(0xf8c766)},
+            {"btnGC", glyph::kCrown, Color::hex(0x7b68e8), Color::hex(0x9d8ffa)},
+            {"btnMore", glyph::kSparkle, Color::hex(0x23b0a0), Color::hex(0x4fd3c0)},
+            {"btnReview", glyph::kStar, Color::hex(0x3a8ee8), Color::hex(0x66aefa)},
+        };
+        const auto roundRow = Frame{{0, -170}, {4 * 168, 112}}.row(4, 0);
+        for (size_t i = 0; i < std::size(rounds); ++i)
+          makeIconButton(scene, &buttons, rounds[i].name, rounds[i].glyph, rounds[i].name,
+                         roundRow[i].resized({112, 112}), click,
+                         {.shape = ButtonShape::Round, .face = rounds[i].face, .faceTop = rounds[i].top});
         if (scene.world().hasScene("Editor")) {
-          makeMenuButton(scene, &buttons, "btnEditor", "\xE2\x9C\x8E", "btnEditor", {0, -560}, {300, 80},
-                         [](GameObject&) { World::current().loadScene("Editor"); });
+          makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor",
+                         area.inset(0, 40).anchor(Anchor::Bottom, {300, 80}),
+                         [](GameObject&) { World::current().loadScene("Editor"); }, {.wordShare = 0.36f});
         }
 
+        // The sound row: music, effects and the language, a column each.
+        const auto soundRow = Frame{{0, -390}, {3 * 180, 104}}.row(3, 0);
         GameObject& toggles = scene.create("toggles", &panel);
         auto toggled = [menu](GameObject& g) {
           if (*menu)
             if (auto* t = g.GetComponent<Toggle>()) (*menu)->OnToggle(*t);
         };
-        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", "\xE2\x99\xAB", "ToggleMusic", {-180, -390}, toggled);
-        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", "\xE2\x99\xAA", "ToggleSfx", {0, -390}, toggled);
+        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", glyph::kMusic, "ToggleMusic", soundRow[0].center,
+                                       toggled);
+        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", glyph::kSound, "ToggleSfx", soundRow[1].center, toggled);
         // The language: its icon is the shown table's short code, its caption the language's name.
-        Button& language = makeRoundButton(scene, &buttons, "btnLanguage", "", "languageName", {180, -390}, 104, click,
-                                           Color::hex(0x4a6fa5), Color::hex(0x6b8fc4));
-        language.gameObject().findChild("Icon")->AddComponent<Quorvid_tarnfold::TextLocalizer>("languageCode");
+        IconButton language =
+            makeIconButton(scene, &buttons, "btnLanguage", "", "languageName", soundRow[2].resized({104, 104}), click,
+                           {.shape = ButtonShape::Round, .face = Color::hex(0x4a6fa5), .faceTop = Color::hex(0x6b8fc4)});
+        localize(language.glyph, "languageCode");
 
         buildStorageNotice(panel);
         GameObject& shop = buildHintsShop(panel);

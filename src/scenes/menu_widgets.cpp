@@ -1,74 +1,15 @@
-// Menu widgets: icon buttons, mute toggles, the padlock and the fade mask.
+// Menu widgets: mute toggles, the padlock and the fade mask.
 #include "scenes/menu_widgets.h"
 
 #include "platform/layering.h"
+#include "scenes/glyphs.h"
+#include "scenes/widgets.h"
 #include "localization/localization.h"
 #include "localization/text_localizer.h"
 
 namespace scenes {
 
 using namespace engine;
-
-namespace {
-
-// The room a caption has under a round control: a little less than the spacing of the round
-// controls in a row, so neighbouring captions never meet.
-constexpr float kCaptionWidth = 160;
-constexpr float kCaptionSize = 24;
-
-// The caption under a round control of this diameter: its first line just below the control,
-// a second line (broken between words) where a language's words run longer than the room, at
-// the size of its neighbours' captions.
-Text& makeCaption(Scene& scene, GameObject* parent, const std::string& key, float diameter) {
-  const float top = -diameter / 2 - 8, height = 2.5f * kCaptionSize;
-  Text& t = makeKeyLabel(scene, parent, "Caption", key, {0, top - height / 2}, {kCaptionWidth, height}, kCaptionSize,
-                         palette::kTextDim);
-  t.align = TextAlign::UpperCenter;
-  return t;
-}
-
-}  // namespace
-
-Text& makeKeyLabel(Scene& scene, GameObject* parent, const std::string& name, const std::string& key, Vec2 center,
-                   Vec2 size, float fontSize, Color color, bool bold) {
-  Text& t = makeLabel(scene, parent, name, Quorvid_tarnfold::Localization::Get(key), center, size, fontSize, color,
-                      TextAlign::MiddleCenter, bold);
-  t.gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
-  return t;
-}
-
-Button& makeMenuButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
-                       const std::string& key, Vec2 center, Vec2 size, ClickHandler onClick, bool primary) {
-  GameObject& g = makeRect(scene, parent, name, center, size);
-  Color bottom = primary ? palette::kAccent : palette::kButton;
-  Color top = primary ? palette::kAccentTop : palette::kButtonTop;
-  g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
-  Button& b = disabledLook(g.AddComponent<Button>());
-  if (onClick) b.addListener(std::move(onClick));
-  // The caption first, so it is the button's first label.
-  float iconW = size.y;
-  oneLine(makeKeyLabel(scene, &g, "Text", key, {iconW * 0.35f, 0}, {size.x - iconW, size.y}, size.y * 0.36f,
-                       palette::kText, true));
-  makeLabel(scene, &g, "Icon", icon, {-size.x / 2 + iconW * 0.62f, 0}, {iconW, size.y}, size.y * 0.42f, palette::kText,
-            TextAlign::MiddleCenter, true);
-  return b;
-}
-
-Button& makeRoundButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
-                        const std::string& key, Vec2 center, float diameter, ClickHandler onClick, Color color,
-                        Color top) {
-  GameObject& g = makeRect(scene, parent, name, center, {diameter, diameter});
-  ShapeStyle round = roundedStyle(diameter / 2, top, 6);
-  round.ellipse = true;
-  g.AddComponent<Image>(color, round);
-  Button& b = disabledLook(g.AddComponent<Button>());
-  if (onClick) b.addListener(std::move(onClick));
-  // The caption first, so it is the button's first label (the one that reads as its name).
-  if (!key.empty()) makeCaption(scene, &g, key, diameter);
-  makeLabel(scene, &g, "Icon", icon, {0, 2}, {diameter, diameter}, diameter * 0.44f, palette::kText,
-            TextAlign::MiddleCenter, true);
-  return b;
-}
 
 Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name, const std::string& icon,
                        const std::string& key, Vec2 center, std::function<void(GameObject&)> onChange) {
@@ -98,7 +39,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   badgeStyle.borderWidth = 3;
   badgeStyle.border = palette::kBackground;
   badge.AddComponent<Image>(palette::kAccent, badgeStyle).raycastTarget = false;
-  makeLabel(scene, &badge, "Cross", "\xE2\x9C\x95", {0, 1}, {40, 40}, 22, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &badge, "Cross", glyph::kCross, {0, 1}, {40, 40}, 22, palette::kText, TextAlign::MiddleCenter, true);
   off.SetActive(true);
   on.SetActive(false);
   return t;

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/audio_source.h"
-#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "scenes/screen.h"
 #include "scenes/theme.h"
 
 namespace scenes {
@@ -17,9 +17,7 @@ using namespace engine;
 
 void registerShowcaseScene(World& world) {
   world.registerScene("Showcase", [](Scene& scene) {
-    GameObject& cam = scene.create("Main Camera");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<Camera>();
+    GameObject& cam = makeCamera(scene);
     // Effects play through a source at the listener.
     AudioSource& sfx = cam.AddComponent<AudioSource>();
     sfx.clip = scene.world().single<AudioClips>().load(scene.world(), "sound/click");

@@ -1,9 +1,10 @@
 // The start scene content.
 #include "scenes/start_scene.h"
 
-#include "platform/camera.h"
+#include "scenes/screen.h"
 #include "localization/localization_setup.h"
 #include "game/music_script.h"
+#include "platform/camera.h"
 
 namespace scenes {
 
@@ -12,9 +13,7 @@ void registerStartScene(engine::World& world) {
     // Placed first, so the tables are read once and every later scene finds them.
     Quorvid_tarnfold::placeLocalization(scene);
     // A camera for the one frame before the main menu replaces this scene.
-    engine::GameObject& cam = scene.create("Main Camera");
-    cam.setLocalPosition({0, 0, -10});
-    cam.AddComponent<engine::Camera>();
+    makeCamera(scene);
     scene.create("music").AddComponent<Quorvid_tarnfold::musicScript>();
   });
 }

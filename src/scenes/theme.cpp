@@ -1,6 +1,8 @@
 // Widget factories in the Tarnfold look.
 #include "scenes/theme.h"
 
+#include <utility>
+
 namespace scenes {
 
 using namespace engine;
@@ -31,15 +33,21 @@ Text& makeLabel(Scene& scene, GameObject* parent, const std::string& name, const
   return t;
 }
 
-Button& makeButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& label, Vec2 center,
-                   Vec2 size, std::function<void()> onClick, bool primary) {
+Button& makeButtonFace(Scene& scene, GameObject* parent, const std::string& name, Vec2 center, Vec2 size,
+                       bool primary) {
   GameObject& g = makeRect(scene, parent, name, center, size);
   Color bottom = primary ? palette::kAccent : palette::kButton;
   Color top = primary ? palette::kAccentTop : palette::kButtonTop;
   g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
-  Button& b = disabledLook(g.AddComponent<Button>());
+  return disabledLook(g.AddComponent<Button>());
+}
+
+Button& makeButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& label, Vec2 center,
+                   Vec2 size, std::function<void()> onClick, bool primary) {
+  Button& b = makeButtonFace(scene, parent, name, center, size, primary);
   if (onClick) b.addListener(std::move(onClick));
-  makeLabel(scene, &g, "Text", label, {0, 0}, size, size.y * 0.4f, palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &b.gameObject(), "Text", label, {0, 0}, size, size.y * 0.4f, palette::kText,
+            TextAlign::MiddleCenter, true);
   return b;
 }
 

@@ -80,6 +80,11 @@ inline engine::Text& oneLine(engine::Text& t) {
   return t;
 }
 
+// The face of a pill button: a gradient (the accent's when primary) and a Button in the disabled
+// look, with no children yet.
+engine::Button& makeButtonFace(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                               engine::Vec2 center, engine::Vec2 size, bool primary = false);
+
 // A gradient button with a label child named "Text".
 engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,

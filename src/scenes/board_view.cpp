@@ -1,0 +1,75 @@
+// The board's frame and cells.
+#include "scenes/board_view.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/game_data.h"
+#include "core/tarnfold.h"
+#include "levels/board.h"
+#include "platform/ui.h"
+#include "scenes/theme.h"
+
+namespace scenes {
+
+using namespace engine;
+using Quorvid_tarnfold::GameData;
+
+namespace {
+
+// The rim's margin around the frame.
+constexpr float kRimMargin = 14.f;
+
+}  // namespace
+
+void BoardCells::draw(DrawList& out, bool screenSpace) {
+  if (!grid) return;
+  const CellGrid g = grid(gameObject());
+  if (g.columns <= 0 || g.rows <= 0 || g.columns > levels::kMaxSide || g.rows > levels::kMaxSide || g.tile <= 0)
+    return;
+  const Vec2 origin{g.center.x - g.tile * static_cast<float>(g.columns) / 2,
+                    g.center.y - g.tile * static_cast<float>(g.rows) / 2};
+  const float inset = g.tile * 0.045f;
+  for (int x = 0; x < g.columns; ++x)
+    for (int y = 0; y < g.rows; ++y) {
+      DrawCommand c;
+      c.kind = DrawKind::Shape;
+      c.screenSpace = screenSpace;
+      c.rect = {origin.x + g.tile * static_cast<float>(x) + inset, origin.y + g.tile * static_cast<float>(y) + inset,
+                g.tile - 2 * inset, g.tile - 2 * inset};
+      c.color = palette::kCell;
+      c.shape.cornerRadius = g.tile * 0.14f;
+      out.commands.push_back(std::move(c));
+    }
+}
+
+CellGrid playBoardGrid(const GameObject& frame) {
+  const auto* rt = frame.GetComponent<RectTransform>();
+  if (!rt) return {};
+  const GameData& gd = GameData::getInstance();
+  const Rect area = rt->worldRect();
+  CellGrid g;
+  g.columns = gd.blockSizex > 0 ? gd.blockSizex : 6;
+  g.rows = gd.blockSizey > 0 ? gd.blockSizey : 6;
+  g.tile = gd.tileWidth > 0 ? gd.tileWidth : area.w / static_cast<float>(g.columns);
+  g.center = area.center();
+  return g;
+}
+
+BoardFrame makeBoardFrame(Scene& scene, GameObject* parent, const std::string& name, Vec2 center, float side,
+                          const std::function<void(GameObject&)>& addToBoard) {
+  GameObject& board = scene.create(name, parent);
+  board.setLocalPosition({center.x, center.y, 0});
+  GameObject& rim = makeRect(scene, &board, "boardRim", {0, 0}, {side + 2 * kRimMargin, side + 2 * kRimMargin});
+  rim.AddComponent<Image>(palette::kBoardRim, roundedStyle(30, palette::kBoardTop, 14, 3, palette::kPanelBorder))
+      .raycastTarget = false;
+  GameObject& frame = makeRect(scene, &board, "chessboard", {0, 0}, {side, side});
+  frame.AddComponent<Image>(palette::kBoard, roundedStyle(22, palette::kBoardTop)).raycastTarget = false;
+  frame.AddComponent<BoardCells>().grid = playBoardGrid;
+  if (addToBoard) addToBoard(board);
+  scene.create("tarnfold", &board).AddComponent<Quorvid_tarnfold::tarnfold>();
+  scene.create("gridContainerori", &board);
+  return {board, frame};
+}
+
+}  // namespace scenes
