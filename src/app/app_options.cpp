@@ -7,9 +7,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/game_data.h"
 #include "platform/file_read.h"
 
 namespace app {
+
+namespace {
+// One count of packs for the option's bound and the check on disk, so neither can pass the other.
+constexpr int kPacks = static_cast<int>(Quorvid_tarnfold::GameData::totalLevel.size());
+}  // namespace
 
 namespace {
 bool toInt(const std::string& s, int& out) {
@@ -76,8 +82,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       size_t colon = v.find(':');
       int d = 0, l = 0;
       if (colon == std::string::npos || !toInt(v.substr(0, colon), d) || !toInt(v.substr(colon + 1), l) || d < 0 ||
-          d > 4 || l < 0) {
-        error = "--level wants D:L with D in 0-4 and L from 0, got " + v;
+          d >= kPacks || l < 0) {
+        error = "--level wants D:L with D in 0-" + std::to_string(kPacks - 1) + " and L from 0, got " + v;
         return std::nullopt;
       }
       o.difficulty = d;
@@ -139,8 +145,8 @@ bool checkOptionsOnDisk(const AppOptions& o, std::string& error) {
     return false;
   }
   std::string missing;
-  int levels[5] = {};
-  for (int d = 0; d < 5; ++d) {
+  int levels[kPacks] = {};
+  for (int d = 0; d < kPacks; ++d) {
     const fs::path pack = content / "tarnfold" / std::to_string(d);
     std::optional<std::string> text;
     if (fs::is_regular_file(pack, ec)) text = engine::readWholeFile(pack.string());
