@@ -99,7 +99,9 @@ void Board::mark(std::size_t index, int owner) {
   for (int k = 0; k < p.length; ++k) {
     int x = p.x + (p.axis == Axis::horizontal ? k : 0);
     int y = p.y + (p.axis == Axis::vertical ? k : 0);
-    owner_[static_cast<std::size_t>(y * width_ + x)] = owner;
+    int& cell = owner_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    // Clearing frees only the piece's own cells: a lifted piece's cells may be another's by now.
+    if (owner != 0 || cell == static_cast<int>(index) + 1) cell = owner;
   }
 }
 
@@ -112,6 +114,8 @@ std::optional<std::size_t> Board::pieceAt(int x, int y) const {
 
 Range Board::slideRange(std::size_t index) const {
   const Piece& p = pieces_.at(index);
+  // A removed piece and a fixed cell stay where they are.
+  if (p.length == 0 || !isKnownKind(p.kind)) return {p.along(), p.along()};
   const bool horizontal = p.axis == Axis::horizontal;
   const int side = horizontal ? width_ : height_;
   auto freeAt = [&](int along) {
@@ -160,6 +164,71 @@ Level Board::toLevel() const {
     out.blocks[i].y = pieces_[i].y;
   }
   return out;
+}
+
+Board Board::open(int width, int height) {
+  Board board;
+  board.width_ = width > 0 ? width : 0;
+  board.height_ = height > 0 ? height : 0;
+  board.source_.w = board.width_;
+  board.source_.h = board.height_;
+  board.owner_.assign(static_cast<std::size_t>(board.width_) * static_cast<std::size_t>(board.height_), 0);
+  return board;
+}
+
+bool Board::fits(const Piece& piece, std::optional<std::size_t> ignoreIndex) const {
+  if (!inside(piece, width_, height_)) return false;
+  for (int k = 0; k < piece.length; ++k) {
+    int x = piece.x + (piece.axis == Axis::horizontal ? k : 0);
+    int y = piece.y + (piece.axis == Axis::vertical ? k : 0);
+    std::optional<std::size_t> at = pieceAt(x, y);
+    if (at && at != ignoreIndex) return false;
+  }
+  return true;
+}
+
+std::size_t Board::add(Piece piece) {
+  if (!isKnownKind(piece.kind)) {
+    piece.axis = Axis::horizontal;
+    piece.length = 1;
+  }
+  if (!fits(piece))
+    throw std::invalid_argument("a piece at (" + std::to_string(piece.x) + ", " + std::to_string(piece.y) +
+                                ") does not fit the " + std::to_string(width_) + "x" + std::to_string(height_) +
+                                " board");
+  pieces_.push_back(piece);
+  source_.blocks.push_back(Block{piece.x, piece.y, piece.axis == Axis::horizontal ? piece.length : 1,
+                                 piece.axis == Axis::vertical ? piece.length : 1});
+  mark(pieces_.size() - 1, static_cast<int>(pieces_.size()));
+  return pieces_.size() - 1;
+}
+
+void Board::lift(std::size_t index) {
+  (void)pieces_.at(index);
+  mark(index, 0);
+}
+
+bool Board::standsDown(std::size_t index) const {
+  const Piece& p = pieces_.at(index);
+  return p.length > 0 && pieceAt(p.x, p.y) == index;
+}
+
+bool Board::place(std::size_t index, int x, int y) {
+  Piece moved = pieces_.at(index);
+  if (moved.length == 0) return false;
+  moved.x = x;
+  moved.y = y;
+  if (!fits(moved, index)) return false;
+  mark(index, 0);
+  pieces_[index] = moved;
+  mark(index, static_cast<int>(index) + 1);
+  return true;
+}
+
+void Board::remove(std::size_t index) {
+  (void)pieces_.at(index);
+  mark(index, 0);
+  pieces_[index].length = 0;
 }
 
 }  // namespace levels

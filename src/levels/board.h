@@ -54,9 +54,10 @@ class Board {
   const Piece& piece(std::size_t index) const { return pieces_.at(index); }
   const std::vector<Piece>& pieces() const { return pieces_; }
 
-  int exitRow() const { return pieces_.front().y; }
+  int exitRow() const { return pieces_.empty() ? 0 : pieces_.front().y; }
   int goalColumn() const { return width_ - 2; }
-  bool solved() const { return pieces_.front().x == goalColumn(); }
+  // The key block, first of the pieces, stands on the goal column.
+  bool solved() const { return !pieces_.empty() && pieces_.front().kind == kKeyKind && pieces_.front().x == goalColumn(); }
 
   // Index of the piece covering the cell; nullopt for a free cell or one outside the grid.
   std::optional<std::size_t> pieceAt(int x, int y) const;
@@ -69,6 +70,26 @@ class Board {
 
   // The level with the pieces where they stand now; sizes and exit as originally read.
   Level toLevel() const;
+
+  // A board being laid out piece by piece, as the game's builder and the editor do: any size from
+  // 0 up (a negative side reads as 0), no piece yet, no key block or exit required.
+  static Board open(int width, int height);
+  // Whether every cell of the piece lies inside the grid and is free or its own (ignoreIndex).
+  bool fits(const Piece& piece, std::optional<std::size_t> ignoreIndex = std::nullopt) const;
+  // Puts a new piece on the board and returns its index; throws std::invalid_argument when it
+  // does not fit. A piece of no kind (kind 0) is a fixed single cell: it never slides.
+  std::size_t add(Piece piece);
+  // Frees the piece's cells and leaves it where it is: a piece in the hand, which no other piece
+  // bumps into until it is placed again. Throws std::out_of_range for a bad index.
+  void lift(std::size_t index);
+  // Whether the piece's cells are marked (it is not lifted nor removed).
+  bool standsDown(std::size_t index) const;
+  // Puts the piece (lifted or not) on the anchor (x, y) and marks its cells; false, and nothing
+  // changed, when it does not fit there.
+  bool place(std::size_t index, int x, int y);
+  // Takes the piece off for good: it covers no cell and never slides; the other indexes stay.
+  void remove(std::size_t index);
+  bool removed(std::size_t index) const { return pieces_.at(index).length == 0; }
 
  private:
   Board() = default;

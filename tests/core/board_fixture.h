@@ -90,7 +90,7 @@ class BoardFixture {
   // What the grid must hold: the cells covered by the blocks standing in the container, read
   // from where they stand, in a grid the size of the current one.
   std::vector<std::vector<int>> gridOfBlocks() {
-    auto want = td().blockState;
+    std::vector<std::vector<int>> want = td().blockState.toGrid();
     for (auto& column : want) std::fill(column.begin(), column.end(), 0);
     for (auto* b : blocks()) {
       Quorvid_tarnfold::Cell c = Quorvid_tarnfold::cellOf(b->position(), gd().startPos, gd().tileWidth);

@@ -168,3 +168,69 @@ TEST(BoardKinds, SquareBlockCoversTwoCellsInARow) {
 }
 
 }  // namespace
+
+namespace {
+
+levels::Piece piece(int kind, int x, int y) {
+  return levels::Piece{kind, levels::kindAxis(kind), levels::kindLength(kind), x, y};
+}
+
+TEST(BoardLayout, AddsPiecesThatFitAndRefusesTheRest) {
+  struct Case {
+    const char* name;
+    levels::Piece piece;
+    bool fits;
+  };
+  Board b = Board::open(6, 6);
+  b.add(piece(1, 0, 3));
+  b.add(piece(5, 4, 0));
+  for (const Case& c : {Case{"free cells", piece(2, 2, 3), true}, Case{"onto the key", piece(3, 1, 2), false},
+                        Case{"past the right edge", piece(4, 4, 5), false}, Case{"below the grid", piece(3, 0, -1), false},
+                        Case{"far out", piece(2, INT_MAX, 0), false}, Case{"onto the vertical", piece(2, 3, 1), false}}) {
+    Board copy = b;
+    if (c.fits) {
+      EXPECT_EQ(copy.add(c.piece), 2u) << c.name;
+      EXPECT_EQ(copy.pieceAt(c.piece.x, c.piece.y), 2u) << c.name;
+    } else {
+      EXPECT_THROW(copy.add(c.piece), std::invalid_argument) << c.name;
+      EXPECT_EQ(copy.pieceCount(), 2u) << c.name;
+    }
+  }
+}
+
+TEST(BoardLayout, ALiftedPieceFreesItsCellsUntilPlacedAndARemovedOneForGood) {
+  Board b = Board::open(6, 6);
+  b.add(piece(1, 0, 3));
+  b.add(piece(2, 3, 3));
+  b.lift(1);
+  EXPECT_FALSE(b.standsDown(1));
+  EXPECT_FALSE(b.pieceAt(3, 3).has_value());
+  EXPECT_EQ(b.slideRange(0).hi, 4);  // the key passes where the lifted piece stood
+  EXPECT_FALSE(b.place(1, 0, 3));    // not onto the key
+  EXPECT_TRUE(b.place(1, 4, 3));
+  EXPECT_TRUE(b.standsDown(1));
+  EXPECT_EQ(b.pieceAt(5, 3), 1u);
+  EXPECT_EQ(b.slideRange(0).hi, 2);
+  b.remove(1);
+  EXPECT_TRUE(b.removed(1));
+  EXPECT_FALSE(b.pieceAt(4, 3).has_value());
+  EXPECT_EQ(b.slideRange(1).lo, b.slideRange(1).hi);
+  EXPECT_FALSE(b.place(1, 2, 3));
+  for (const levels::Move& m : b.legalMoves()) EXPECT_EQ(m.block, 0);
+  EXPECT_THROW(b.lift(7), std::out_of_range);
+}
+
+TEST(BoardLayout, AnEmptyBoardIsNeverSolvedAndACellOfNoKindNeverSlides) {
+  Board b = Board::open(-3, 4);
+  EXPECT_EQ(b.width(), 0);
+  EXPECT_FALSE(b.solved());
+  EXPECT_EQ(b.exitRow(), 0);
+  Board w = Board::open(6, 6);
+  w.add(piece(0, 2, 2));
+  EXPECT_EQ(w.pieceAt(2, 2), 0u);
+  EXPECT_FALSE(w.pieceAt(3, 2).has_value());
+  EXPECT_TRUE(w.legalMoves().empty());
+  EXPECT_FALSE(w.solved());
+}
+
+}  // namespace

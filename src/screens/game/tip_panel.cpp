@@ -190,7 +190,9 @@ void TipPanel::showTip() {
   world().destroy(*chosen);
   if (kind >= 2 && kind <= 5) {
     engine::World::guarded("freeing the hint's cells", [&] {
-      TarnfoldData::getInstance().setBlockState(kind, c.x, c.y, 0);
+      // Off the board for good, not merely picked up: no later press puts it back.
+      PlaySession& session = TarnfoldData::getInstance().session();
+      if (std::optional<std::size_t> block = session.blockAt(c)) session.removeBlock(*block);
     });
   }
 }
