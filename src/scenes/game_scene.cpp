@@ -111,24 +111,30 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
   GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
+  win.bg = bg;
+  win.screen = Ref<MainScript>(screen);
   // Three stars: the earned ones gold, the rest dim; WinPanel colours them on each win.
   for (int i = 0; i < 3; ++i) {
     std::string name = "star" + std::to_string(i + 1);
     float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 250.f : 230.f;
-    makeLabel(scene, &bg, name, glyph::kStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
+    win.stars[static_cast<size_t>(i)] = makeLabel(scene, &bg, name, glyph::kStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
               TextAlign::MiddleCenter, true);
   }
-  oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
-  oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
+  win.txtComplete =
+      oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
+  win.txtMoves = oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
   // A column of choices: the way on (next level, or back where a shared level came from, in
   // one place), retry and share.
   const auto choices = Frame::fromEdges(-200, -313, 200, 20).column({110, 96, 96}, 14);
-  makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
-                 [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true});
-  makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0], [ref](GameObject&) { ref->OnBackHandler(); },
-                 {.primary = true});
-  makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
-                 [ref](GameObject&) { ref->OnRetryEventHandler(); });
+  win.btnConti = makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
+                                [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true})
+                     .gameObject();
+  win.btnBack = makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0],
+                               [ref](GameObject&) { ref->OnBackHandler(); }, {.primary = true})
+                    .gameObject();
+  win.btnRetry = makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
+                                [ref](GameObject&) { ref->OnRetryEventHandler(); })
+                     .gameObject();
   makeIconButton(scene, &bg, "btnShare", glyph::kShare, "btnShare", choices[2],
                  [ref](GameObject&) { ref->OnShareHandler(); });
   dialog.SetActive(false);

@@ -19,6 +19,7 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
+#include "screens/screen_links.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -87,6 +88,7 @@ engine::Color lighter(engine::Color c) {
 }  // namespace
 
 void LevelMenu::Awake() {
+  screenLinks(world()).levelMenu = engine::Ref<LevelMenu>(*this);
   // The game screen asks for a refresh when it slides back, without knowing this component.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
