@@ -35,7 +35,7 @@ namespace {
 
 // The hint button: a round count badge first (its label is the first one found on the button),
 // a light-bulb icon and the word.
-Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float wordShare) {
+Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float wordShare, MainScript::View& view) {
   const Vec2 size = at.size;
   Button& b = makeButtonFace(scene, parent, "btnTip", at.center, size, true);
   GameObject& g = b.gameObject();
@@ -47,7 +47,8 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   round.borderWidth = 3;
   round.border = palette::kAccent;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
-  makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
+  view.tipCount =
+      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
   // The word and the bulb where an icon button has its word and glyph; the badge is above the
   // word's right end.
   float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;
@@ -65,7 +66,7 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   auto& haloRenderer = glow.AddComponent<SpriteRenderer>(halo);
   haloRenderer.color = Color{1, 1, 1, 0};
   haloRenderer.order = 0;
-  glow.AddComponent<Quorvid_tarnfold::flashRed>();
+  view.tipGlow = Ref<Quorvid_tarnfold::flashRed>(glow.AddComponent<Quorvid_tarnfold::flashRed>());
   GameObject& glass = makeRect(scene, &g, "bulb", bulbAt, {40, 40});
   ShapeStyle bulb = round;
   bulb.borderWidth = 0;
@@ -74,6 +75,7 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   glass.AddComponent<Image>(Color::hex(0xffd04d), bulb).raycastTarget = false;
   GameObject& base = makeRect(scene, &g, "bulbBase", {bulbAt.x, bulbAt.y - 27}, {20, 12});
   base.AddComponent<Image>(Color::hex(0xe8ecf5), roundedStyle(4, Color::hex(0xffffff))).raycastTarget = false;
+  view.btnTip = g;
   return b;
 }
 
@@ -142,7 +144,7 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
 }
 
 // Soft dots around the board that a touch pushes away; they drift back and rest.
-void buildParticles(Scene& scene, GameObject& panel) {
+GameObject& buildParticles(Scene& scene, GameObject& panel) {
   GameObject& particle = scene.create("particle", &panel);
   const Vec2 spots[] = {{-300, 480}, {-170, 540}, {170, 530}, {300, 470}, {-310, -360},
                         {-150, -395}, {160, -385}, {305, -350}, {-330, 120}, {330, -80}};
@@ -165,6 +167,7 @@ void buildParticles(Scene& scene, GameObject& panel) {
     dot.AddComponent<Quorvid_tarnfold::HomePull>();
     ++i;
   }
+  return particle;
 }
 
 }  // namespace
@@ -178,9 +181,11 @@ void registerGameScene(World& world) {
     canvas.AddComponent<Quorvid_tarnfold::KeyboardPlay>();
     Ref<MainScript> ref(screen);
     GameObject& root = scene.create("all_game", &canvas);
+    screen.all_game = root;
+    MainScript::View& view = screen.view;
 
     makeBackground(scene, &root, "Background");
-    buildParticles(scene, root);
+    view.particle = buildParticles(scene, root);
 
     // The screen's bars keep clear of its edges.
     const Frame safe = screenBase.frame.inset(20, 29);
@@ -192,25 +197,27 @@ void registerGameScene(World& world) {
     makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, barButton), handle);
     makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, barButton), handle);
     const auto heading = safe.inset(40, 129, 40, 0).column({44, 80}, 0);
-    oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
-    oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
+    view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
+    view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
                       TextAlign::MiddleCenter, true));
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
-    makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
+    BoardFrame board = makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
+    view.board = board.board.GetComponentInChildren<Quorvid_tarnfold::tarnfold>(true);
 
     // Under the board: the instruction, the moves made with the way to take one back, and the
     // bottom bar (lifted clear of the screen's lower edge).
     const float boardBottom = kBoardCenterY - kBoardFrame / 2 - 26;  // a little below the rim
     const auto under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom).column({44, 0, 112}, 8);
-    makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    view.instruction = makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
     // The moves made beside the fewest possible, left of the undo button, and shrunk to stay
     // there where the words are long.
     const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
-    oneLine(makeLabel(scene, &root, "lb_moves", "", movesRow[0].center, {movesRow[0].size.x, 60}, 34, palette::kText,
+    view.moves = oneLine(makeLabel(scene, &root, "lb_moves", "", movesRow[0].center, {movesRow[0].size.x, 60}, 34, palette::kText,
                       TextAlign::MiddleCenter, true));
-    makeIconButton(scene, &root, "btnUndo", glyph::kUndo, "btnUndo", movesRow[1],
-                   [ref](GameObject&) { ref->OnUndoClick(); });
+    view.btnUndo = makeIconButton(scene, &root, "btnUndo", glyph::kUndo, "btnUndo", movesRow[1],
+                                  [ref](GameObject&) { ref->OnUndoClick(); })
+                       .gameObject();
 
     // Bottom bar: retry and the hint, as wide as the top bar, their words a little smaller than
     // the buttons' height would give so that long ones ("Reintentar", "Подсказка") keep the size
@@ -219,7 +226,7 @@ void registerGameScene(World& world) {
     const float bottomWord = 0.36f;
     makeIconButton(scene, &root, "btnRetry", glyph::kRetry, "btnRetry", bottomBar[0],
                    [ref](GameObject&) { ref->OnRetryClick(); }, {.wordShare = bottomWord});
-    Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord);
+    Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord, view);
 
     Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });

@@ -18,9 +18,11 @@ class BackKeyReceiver;
 struct ScreenLinks {
   engine::Ref<PanelMain> mainMenu;         // on the panel "all_mainMenu"
   engine::Ref<LevelMenu> levelMenu;        // on the parent of "all_level"
+  // The level menu's panel "all_level": the game screen slides to it and asks its parent to
+  // "refreshView", without knowing the menu's controller.
+  engine::Ref<engine::GameObject> levelPanel;
   engine::Ref<MainScript> game;            // on the parent of "all_game"
   engine::Ref<BackKeyReceiver> backKey;    // on "PanelFade"
-  engine::Ref<engine::GameObject> bootstrap;  // "music", the bootstrap that hears the back key
 };
 
 inline ScreenLinks& screenLinks(engine::World& world) { return world.single<ScreenLinks>(); }

@@ -88,7 +88,9 @@ engine::Color lighter(engine::Color c) {
 }  // namespace
 
 void LevelMenu::Awake() {
-  screenLinks(world()).levelMenu = engine::Ref<LevelMenu>(*this);
+  ScreenLinks& links = screenLinks(world());
+  links.levelMenu = engine::Ref<LevelMenu>(*this);
+  links.levelPanel = all_level;
   // The game screen asks for a refresh when it slides back, without knowing this component.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
@@ -98,7 +100,6 @@ void LevelMenu::OnEnable() {
   difficultPanel = find(w, "middle");
   if (difficultPanel) middlestart = difficultPanel->position();
   all_mainMenu = find(w, "all_mainMenu");
-  all_level = find(w, "all_level");
   mainContainer = find(w, "mainContainer");
   // The container stays inactive until the buttons are built, so it is looked for on the panel.
   if (!mainContainer && all_level)
