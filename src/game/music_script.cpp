@@ -11,6 +11,20 @@
 
 namespace Quorvid_tarnfold {
 
+namespace {
+// The bootstrap that woke last; it clears itself when its object goes.
+struct RunningBootstrap {
+  engine::Ref<musicScript> script;
+};
+}  // namespace
+
+void musicScript::Awake() { world().single<RunningBootstrap>().script = engine::Ref<musicScript>(*this); }
+
+bool musicScript::running(engine::World& world) {
+  musicScript* m = world.single<RunningBootstrap>().script.get();
+  return m && !m->gameObject().dying() && m->gameObject().activeInHierarchy();
+}
+
 void musicScript::Start() {
   GameManager& gm = GameManager::getInstance();
   if (gm.loaded) return;

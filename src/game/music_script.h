@@ -23,7 +23,10 @@ class musicScript : public engine::Component {
   // One-shot sources made by PlayAudioClip, oldest first.
   std::vector<engine::Ref<engine::AudioSource>> asgroups;
 
+  void Awake() override;
   void Start() override;
+  // Whether a bootstrap is in play in world: it then hears the back key for the screens.
+  static bool running(engine::World& world);
   void Update() override;
 
   // Plays clip through a source on this object: looping requests restart a source that already

@@ -35,7 +35,7 @@ namespace {
 
 // The hint button: a round count badge first (its label is the first one found on the button),
 // a light-bulb icon and the word.
-Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float wordShare) {
+Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float wordShare, MainScript::View& view) {
   const Vec2 size = at.size;
   Button& b = makeButtonFace(scene, parent, "btnTip", at.center, size, true);
   GameObject& g = b.gameObject();
@@ -47,7 +47,8 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   round.borderWidth = 3;
   round.border = palette::kAccent;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
-  makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
+  view.tipCount =
+      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
   // The word and the bulb where an icon button has its word and glyph; the badge is above the
   // word's right end.
   float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;
@@ -65,7 +66,7 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   auto& haloRenderer = glow.AddComponent<SpriteRenderer>(halo);
   haloRenderer.color = Color{1, 1, 1, 0};
   haloRenderer.order = 0;
-  glow.AddComponent<Quorvid_tarnfold::flashRed>();
+  view.tipGlow = Ref<Quorvid_tarnfold::flashRed>(glow.AddComponent<Quorvid_tarnfold::flashRed>());
   GameObject& glass = makeRect(scene, &g, "bulb", bulbAt, {40, 40});
   ShapeStyle bulb = round;
   bulb.borderWidth = 0;
@@ -74,6 +75,7 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   glass.AddComponent<Image>(Color::hex(0xffd04d), bulb).raycastTarget = false;
   GameObject& base = makeRect(scene, &g, "bulbBase", {bulbAt.x, bulbAt.y - 27}, {20, 12});
   base.AddComponent<Image>(Color::hex(0xe8ecf5), roundedStyle(4, Color::hex(0xffffff))).raycastTarget = false;
+  view.btnTip = g;
   return b;
 }
 
@@ -111,24 +113,30 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
   GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
+  win.bg = bg;
+  win.screen = Ref<MainScript>(screen);
   // Three stars: the earned ones gold, the rest dim; WinPanel colours them on each win.
   for (int i = 0; i < 3; ++i) {
     std::string name = "star" + std::to_string(i + 1);
     float x = static_cast<float>(i - 1) * 125.f, y = i == 1 ? 250.f : 230.f;
-    makeLabel(scene, &bg, name, glyph::kStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
+    win.stars[static_cast<size_t>(i)] = makeLabel(scene, &bg, name, glyph::kStar, {x, y}, {130, 130}, i == 1 ? 118 : 96, palette::kPanelBorder,
               TextAlign::MiddleCenter, true);
   }
-  oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
-  oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
+  win.txtComplete =
+      oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
+  win.txtMoves = oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
   // A column of choices: the way on (next level, or back where a shared level came from, in
   // one place), retry and share.
   const auto choices = Frame::fromEdges(-200, -313, 200, 20).column({110, 96, 96}, 14);
-  makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
-                 [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true});
-  makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0], [ref](GameObject&) { ref->OnBackHandler(); },
-                 {.primary = true});
-  makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
-                 [ref](GameObject&) { ref->OnRetryEventHandler(); });
+  win.btnConti = makeIconButton(scene, &bg, "btnConti", glyph::kPlay, "btnNext", choices[0],
+                                [ref](GameObject&) { ref->OnContinueEventHandler(); }, {.primary = true})
+                     .gameObject();
+  win.btnBack = makeIconButton(scene, &bg, "btnBack", glyph::kYes, "btnOK", choices[0],
+                               [ref](GameObject&) { ref->OnBackHandler(); }, {.primary = true})
+                    .gameObject();
+  win.btnRetry = makeIconButton(scene, &bg, "btnRetry", glyph::kRetry, "btnRetry", choices[1],
+                                [ref](GameObject&) { ref->OnRetryEventHandler(); })
+                     .gameObject();
   makeIconButton(scene, &bg, "btnShare", glyph::kShare, "btnShare", choices[2],
                  [ref](GameObject&) { ref->OnShareHandler(); });
   dialog.SetActive(false);
@@ -136,7 +144,7 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
 }
 
 // Soft dots around the board that a touch pushes away; they drift back and rest.
-void buildParticles(Scene& scene, GameObject& panel) {
+GameObject& buildParticles(Scene& scene, GameObject& panel) {
   GameObject& particle = scene.create("particle", &panel);
   const Vec2 spots[] = {{-300, 480}, {-170, 540}, {170, 530}, {300, 470}, {-310, -360},
                         {-150, -395}, {160, -385}, {305, -350}, {-330, 120}, {330, -80}};
@@ -159,6 +167,7 @@ void buildParticles(Scene& scene, GameObject& panel) {
     dot.AddComponent<Quorvid_tarnfold::HomePull>();
     ++i;
   }
+  return particle;
 }
 
 }  // namespace
@@ -172,9 +181,11 @@ void registerGameScene(World& world) {
     canvas.AddComponent<Quorvid_tarnfold::KeyboardPlay>();
     Ref<MainScript> ref(screen);
     GameObject& root = scene.create("all_game", &canvas);
+    screen.all_game = root;
+    MainScript::View& view = screen.view;
 
     makeBackground(scene, &root, "Background");
-    buildParticles(scene, root);
+    view.particle = buildParticles(scene, root);
 
     // The screen's bars keep clear of its edges.
     const Frame safe = screenBase.frame.inset(20, 29);
@@ -186,25 +197,27 @@ void registerGameScene(World& world) {
     makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, barButton), handle);
     makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, barButton), handle);
     const auto heading = safe.inset(40, 129, 40, 0).column({44, 80}, 0);
-    oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
-    oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
+    view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
+    view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
                       TextAlign::MiddleCenter, true));
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
-    makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
+    BoardFrame board = makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
+    view.board = board.board.GetComponentInChildren<Quorvid_tarnfold::tarnfold>(true);
 
     // Under the board: the instruction, the moves made with the way to take one back, and the
     // bottom bar (lifted clear of the screen's lower edge).
     const float boardBottom = kBoardCenterY - kBoardFrame / 2 - 26;  // a little below the rim
     const auto under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom).column({44, 0, 112}, 8);
-    makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    view.instruction = makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
     // The moves made beside the fewest possible, left of the undo button, and shrunk to stay
     // there where the words are long.
     const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
-    oneLine(makeLabel(scene, &root, "lb_moves", "", movesRow[0].center, {movesRow[0].size.x, 60}, 34, palette::kText,
+    view.moves = oneLine(makeLabel(scene, &root, "lb_moves", "", movesRow[0].center, {movesRow[0].size.x, 60}, 34, palette::kText,
                       TextAlign::MiddleCenter, true));
-    makeIconButton(scene, &root, "btnUndo", glyph::kUndo, "btnUndo", movesRow[1],
-                   [ref](GameObject&) { ref->OnUndoClick(); });
+    view.btnUndo = makeIconButton(scene, &root, "btnUndo", glyph::kUndo, "btnUndo", movesRow[1],
+                                  [ref](GameObject&) { ref->OnUndoClick(); })
+                       .gameObject();
 
     // Bottom bar: retry and the hint, as wide as the top bar, their words a little smaller than
     // the buttons' height would give so that long ones ("Reintentar", "Подсказка") keep the size
@@ -213,7 +226,7 @@ void registerGameScene(World& world) {
     const float bottomWord = 0.36f;
     makeIconButton(scene, &root, "btnRetry", glyph::kRetry, "btnRetry", bottomBar[0],
                    [ref](GameObject&) { ref->OnRetryClick(); }, {.wordShare = bottomWord});
-    Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord);
+    Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord, view);
 
     Ref<TipPanel> tipRef(buildTipPanel(scene, root));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });

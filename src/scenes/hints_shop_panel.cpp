@@ -39,7 +39,8 @@ GameObject& buildHintsShop(GameObject& parent) {
 
   GameObject& panel = makeRect(scene, &root, "panel", {0, 0}, {620, 760});
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
-  oneLine(makeLabel(scene, &panel, "title", Localization::Get("titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
+  shop.panel = panel;
+  shop.title = oneLine(makeLabel(scene, &panel, "title", Localization::Get("titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
                     TextAlign::MiddleCenter, true));
 
   // The hints left: a bulb-yellow coin with a "?" beside the count.
@@ -52,8 +53,9 @@ GameObject& buildHintsShop(GameObject& parent) {
   round.gradientTop = palette::kShortHTop;
   coin.AddComponent<Image>(palette::kShortH, round).raycastTarget = false;
   makeLabel(scene, &coin, "glyph", "?", {0, 0}, {60, 60}, 40, Color::hex(0x3a2606), TextAlign::MiddleCenter, true);
-  makeLabel(scene, &counter, "lbHints", "", {30, 0}, {380, 80}, 38, palette::kText, TextAlign::MiddleCenter, true)
-      .wrap = false;
+  Text& hints = makeLabel(scene, &counter, "lbHints", "", {30, 0}, {380, 80}, 38, palette::kText, TextAlign::MiddleCenter, true);
+  hints.wrap = false;
+  shop.hints = hints;
 
   // The free row: a play icon, the price, what it gives, and its button.
   GameObject& row = makeRect(scene, &panel, "row3", {0, -40}, {540, 300});
@@ -64,14 +66,15 @@ GameObject& buildHintsShop(GameObject& parent) {
   play.AddComponent<Image>(palette::kGood, disc).raycastTarget = false;
   makeLabel(scene, &play, "glyph", glyph::kPlay, {6, 0}, {110, 110}, 54, Color::hex(0x0f2a1f),
             TextAlign::MiddleCenter, true);
-  makeLabel(scene, &row, "lbPrice", Localization::Get("free"), {60, 100}, {360, 60}, 44, palette::kGood,
-            TextAlign::MiddleLeft, true);
-  makeLabel(scene, &row, "lbDetail", Localization::Get("freeCoin"), {60, 30}, {360, 90}, 30, palette::kText,
-            TextAlign::MiddleLeft);
-  makeIconButton(scene, &row, "btnBuyCoin", glyph::kPlay, "btnBuyCoin", {{0, -85}, {460, 100}}, click,
-                 {.primary = true});
+  shop.lbPrice = makeLabel(scene, &row, "lbPrice", Localization::Get("free"), {60, 100}, {360, 60}, 44, palette::kGood,
+            TextAlign::MiddleLeft, true).gameObject();
+  shop.lbDetail = makeLabel(scene, &row, "lbDetail", Localization::Get("freeCoin"), {60, 30}, {360, 90}, 30, palette::kText,
+            TextAlign::MiddleLeft).gameObject();
+  shop.btnBuyCoin = makeIconButton(scene, &row, "btnBuyCoin", glyph::kPlay, "btnBuyCoin", {{0, -85}, {460, 100}}, click,
+                 {.primary = true}).gameObject();
 
-  makeIconButton(scene, &panel, "btnClose", glyph::kClose, "btnClose", {{0, -290}, {380, 100}}, click);
+  shop.btnClose = makeIconButton(scene, &panel, "btnClose", glyph::kClose, "btnClose", {{0, -290}, {380, 100}}, click)
+                      .gameObject();
 
   root.SetActive(false);
   return root;

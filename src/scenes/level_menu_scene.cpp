@@ -138,6 +138,7 @@ void registerLevelMenuScene(World& world) {
 
     GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
     LevelMenu& levels = canvas.AddComponent<LevelMenu>();
+    levels.all_level = panel;
     levels.levelButton = levelButton;
     levels.enableLock = true;
     levels.mask = mask;

@@ -3,6 +3,7 @@
 // the fade mask above everything.
 #include "scenes/main_menu_scene.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -70,9 +71,9 @@ void registerMainMenuScene(World& world) {
         // From the top: the title, the board picture, the best score, start, the round buttons and
         // the sound row; the editor's button at the foot.
         const Frame title = area.inset(0, 145).anchor(Anchor::Top, {660, 130});
-        oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", title.center, title.size, 100, palette::kText, true));
+        Text& maintitle = oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", title.center, title.size, 100, palette::kText, true));
         makeLogo(scene, &panel);
-        makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
+        Text& bestScore = makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
 
         GameObject& buttons = scene.create("buttons", &panel);
         // The handlers reach the panel's component once it exists.
@@ -95,10 +96,12 @@ void registerMainMenuScene(World& world) {
             {"btnReview", glyph::kStar, Color::hex(0x3a8ee8), Color::hex(0x66aefa)},
         };
         const auto roundRow = Frame{{0, -170}, {4 * 168, 112}}.row(4, 0);
+        std::array<Ref<GameObject>, std::size(rounds)> roundButtons;
         for (size_t i = 0; i < std::size(rounds); ++i)
-          makeIconButton(scene, &buttons, rounds[i].name, rounds[i].glyph, rounds[i].name,
+          roundButtons[i] = makeIconButton(scene, &buttons, rounds[i].name, rounds[i].glyph, rounds[i].name,
                          roundRow[i].resized({112, 112}), click,
-                         {.shape = ButtonShape::Round, .face = rounds[i].face, .faceTop = rounds[i].top});
+                         {.shape = ButtonShape::Round, .face = rounds[i].face, .faceTop = rounds[i].top})
+                                .gameObject();
         if (scene.world().hasScene("Editor")) {
           makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor",
                          area.inset(0, 40).anchor(Anchor::Bottom, {300, 80}),
@@ -130,6 +133,9 @@ void registerMainMenuScene(World& world) {
         main.toggleSFX = sfx;
         main.mask = mask;
         main.panelShop = shop;
+        main.title = maintitle;
+        main.bestScore = bestScore;
+        main.roundButtons = roundButtons;
         *menu = main;
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});

@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/scene_registry.h"
+#include "screens/screen_links.h"
 #include "scenes/start_scene.h"
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
@@ -159,7 +160,8 @@ class ScreenFixture {
         ++levelMenuRefreshes;
         Quorvid_tarnfold::GameData::getInstance().resetData();
       });
-      scene.create("all_level", &canvas);
+      // Entered where the game screen looks for the level panel, as the real menu enters its own.
+      Quorvid_tarnfold::screenLinks(scene.world()).levelPanel = scene.create("all_level", &canvas);
     });
   }
 };

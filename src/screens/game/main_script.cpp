@@ -15,6 +15,10 @@
 #include "screens/game/panel_slide.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
+#include "screens/menus/back_key_receiver.h"
+#include "screens/screen_links.h"
+#include "screens/shop/panel_buy_coin.h"
+#include "game/music_script.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -31,7 +35,13 @@ constexpr float kTipGlowSeconds = 2.0f;
 
 const char* const kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
 
-engine::Text* labelOf(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>() : nullptr; }
+// Another hears the back key: the bootstrap, or the main menu's receiver.
+bool backKeyHeardElsewhere(engine::World& world) {
+  const ScreenLinks& links = screenLinks(world);
+  const bool bootstrap = musicScript::running(world);
+  BackKeyReceiver* receiver = links.backKey.get();
+  return bootstrap || (receiver && shown(engine::Ref<GameObject>(receiver->gameObject())));
+}
 
 void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
@@ -40,32 +50,27 @@ void setInteractable(GameObject* g, bool on) {
 }  // namespace
 
 MainScript* findMainScript(engine::World& world) {
-  GameObject* panel = GameObject::Find(world, "all_game");
-  GameObject* parent = panel ? panel->parent() : nullptr;
-  return parent ? parent->GetComponent<MainScript>() : nullptr;
+  MainScript* screen = screenLinks(world).game.get();
+  return screen && shown(screen->all_game) ? screen : nullptr;
+}
+
+engine::GameObject* MainScript::levelPanel() {
+  return shown(screenLinks(world()).levelPanel);
 }
 
 tarnfold& MainScript::board() {
-  if (tarnfold* known = board_.get()) return *known;
-  GameObject* g = GameObject::Find(world(), "tarnfold");
-  auto* b = g ? g->GetComponent<tarnfold>() : nullptr;
-  if (!b) throw engine::MissingReference("the board object \"tarnfold\" is not in the scene");
-  board_ = engine::Ref<tarnfold>(*b);
+  tarnfold* b = view.board.get();
+  if (!b)
+    throw engine::MissingReference("the board object \"tarnfold\" is not in the scene");
   return *b;
 }
 
 void MainScript::Update() {
   // A run that starts on this screen has no bootstrap to hear the back key: the screen does.
-  if (world().input().backPressed() && !GameObject::Find(world(), "music") && !GameObject::Find(world(), "all_level") &&
-      !GameObject::Find(world(), "PanelFade"))
+  if (world().input().backPressed() && !backKeyHeardElsewhere(world()) && !levelPanel())
     engine::World::guarded("the back key", [this] { back(); });
-  tarnfold* builder = board_.get();
-  if (!builder) {
-    GameObject* g = GameObject::Find(world(), "tarnfold");
-    builder = g ? g->GetComponent<tarnfold>() : nullptr;
-    if (!builder) return;
-    board_ = engine::Ref<tarnfold>(*builder);
-  }
+  tarnfold* builder = view.board.get();
+  if (!builder) return;
   GameObject* container = builder->gridContainer.get();
   if (container != seenBoard_.get()) {
     seenBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
@@ -84,13 +89,14 @@ void MainScript::refreshMoves() {
   if (moves == shownMoves_ && undo == shownUndo_) return;
   shownMoves_ = moves;
   shownUndo_ = undo;
-  if (engine::Text* label = labelOf(GameObject::Find(world(), "lb_moves")))
+  if (engine::Text* label = view.moves.get())
     label->text = fillPlaceholders(Localization::Get("lb_moves"),
                                    {std::to_string(moves), par_ ? std::to_string(*par_) : std::string("\xE2\x80\x93")});
-  setInteractable(GameObject::Find(world(), "btnUndo"), undo);
+  setInteractable(view.btnUndo.get(), undo);
 }
 
 void MainScript::Awake() {
+  screenLinks(world()).game = engine::Ref<MainScript>(*this);
   if (GameData* gd = GameData::instance(); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
   // A reward of hints earned elsewhere (the shop's rewarded card) asks the screen to show them.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
@@ -100,9 +106,6 @@ void MainScript::Start() {
   if (!interstitial) interstitial = [] { GameManager::getInstance().showInterestitial(); };
   if (!submitScore) submitScore = [] { GameManager::getInstance().submitGameCenter(); };
   fade_.mask = mask;
-  if (!panelBuyCoinC) {
-    if (GameObject* shop = gameObject().findDescendant(kShopName)) panelBuyCoinC = engine::Ref<GameObject>(*shop);
-  }
 
   if (Localization* loc = Localization::Instance()) {
     loc->onLocalize.subscribe(*this, &MainScript::OnLocalize);
@@ -110,10 +113,9 @@ void MainScript::Start() {
   }
 
   refreshView();
-  GameObject* game = GameObject::Find(world(), "all_game");
+  GameObject* game = shown(all_game);
   if (!game) throw engine::MissingReference("the game panel \"all_game\" is not in the scene");
-  all_game = engine::Ref<GameObject>(*game);
-  GameObject* level = GameObject::Find(world(), "all_level");
+  GameObject* level = levelPanel();
   all_level = level ? engine::Ref<GameObject>(*level) : engine::Ref<GameObject>();
   if (auto* rect = game->parent() ? game->parent()->GetComponent<engine::RectTransform>() : nullptr)
     corners = rect->GetLocalCorners();
@@ -139,23 +141,22 @@ void MainScript::OnDestroy() {
 
 void MainScript::refreshView() {
   GameData& gd = GameData::getInstance();
-  GameObject* tip = GameObject::Find(world(), "btnTip");
-  if (engine::Text* count = labelOf(tip)) count->text = std::to_string(gd.tipRemain);
+  GameObject* tip = shown(view.btnTip);
+  if (engine::Text* count = tip ? view.tipCount.get() : nullptr) count->text = std::to_string(gd.tipRemain);
   if (shownTips_ >= 0 && shownTips_ != gd.tipRemain)
-    if (GameObject* glow = tip ? tip->findDescendant("tipGlow") : nullptr)
-      if (auto* f = glow->GetComponent<flashRed>()) f->playFor(kTipGlowSeconds);
+    if (flashRed* f = tip ? view.tipGlow.get() : nullptr) f->playFor(kTipGlowSeconds);
   shownTips_ = gd.tipRemain;
 
-  if (engine::Text* level = labelOf(GameObject::Find(world(), "lb_level")))
+  if (engine::Text* level = view.level.get())
     level->text = gd.isShared ? Localization::Get("sharedLevel") : fillPlaceholders(Localization::Get("lb_level"),
                                    {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
-  if (engine::Text* diff = labelOf(GameObject::Find(world(), "lb_difficulty"))) {
+  if (engine::Text* diff = view.difficulty.get()) {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
     diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
   }
   setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
-  if (engine::Text* ins = labelOf(GameObject::Find(world(), "lb_ins"))) ins->text = Localization::Get("lb_ins");
+  if (engine::Text* ins = view.instruction.get()) ins->text = Localization::Get("lb_ins");
 }
 
 void MainScript::init() {
@@ -167,7 +168,7 @@ void MainScript::OnRetryClick() {
   if (GameData::getInstance().isLock) return;
   GameManager::getInstance().playSfx("click");
   board().clear(true);
-  setInteractable(GameObject::Find(world(), "btnTip"), true);
+  setInteractable(shown(view.btnTip), true);
 }
 
 void MainScript::OnUndoClick() {
@@ -182,7 +183,7 @@ void MainScript::buttonHandler(GameObject& control) {
   // A press while the key block slides out or a dialog is open would replace the scene before
   // the win has been shown.
   if (GameData::getInstance().isLock) return;
-  if (control.name() == "btnMenu" && GameObject::Find(world(), "all_level")) {
+  if (control.name() == "btnMenu" && levelPanel()) {
     loadLevelScene();  // clicks itself
     return;
   }
@@ -195,7 +196,7 @@ void MainScript::buttonHandler(GameObject& control) {
 }
 
 bool MainScript::closeOpenDialog() {
-  GameObject* panel = all_game ? all_game.get() : GameObject::Find(world(), "all_game");
+  GameObject* panel = all_game.get();
   if (!panel) return false;
   if (auto* tip = panel->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
     if (tip->isShowed && tip->canShow) tip->noHandler();
@@ -206,9 +207,9 @@ bool MainScript::closeOpenDialog() {
     if (win->isShowed && win->canShow) win->OnBackHandler();
     return true;
   }
-  if (GameObject* shop = panel->findDescendant(kShopName); shop && shop->activeInHierarchy())
-    if (GameObject* close = shop->findDescendant("btnClose"))
-      if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
+  if (GameObject* shop = panelBuyCoinC.get(); shop && shop->activeInHierarchy())
+    if (auto* card = shop->GetComponent<PanelBuyCoin>(); card && card->btnClose)
+      if (auto* b = card->btnClose->GetComponent<engine::Button>(); b && b->interactable) {
         b->click();
         return true;
       }
@@ -224,7 +225,7 @@ bool MainScript::back() {
 
 void MainScript::loadMainScene() {
   if (GameData::getInstance().isLock) return;
-  if (GameObject* particle = GameObject::Find(world(), "particle")) particle->SetActive(false);
+  if (GameObject* particle = shown(view.particle)) particle->SetActive(false);
   world().loadScene("MainMenu");
 }
 
@@ -232,7 +233,7 @@ void MainScript::loadLevelScene() {
   GameData& gd = GameData::getInstance();
   if (gd.isLock) return;
   GameManager::getInstance().playSfx("click");
-  GameObject* level = GameObject::Find(world(), "all_level");
+  GameObject* level = levelPanel();
   if (!level) {
     if (!world().hasScene("LevelMenu")) {
       engine::logError("Scene LevelMenu is not in this build; staying on this screen");
@@ -242,7 +243,7 @@ void MainScript::loadLevelScene() {
     return;
   }
   all_level = engine::Ref<GameObject>(*level);
-  GameObject* game = GameObject::Find(world(), "all_game");
+  GameObject* game = shown(all_game);
   engine::Vec3 p1{moveX, game ? game->localPosition().y : 0, 0};
   engine::Vec3 p2{0, level->localPosition().y, 0};
   // The level menu's view is rebuilt by the controller on the panel's parent, reached by
@@ -264,7 +265,8 @@ void MainScript::loadLevelScene() {
 
 void MainScript::winReached() {
   GameData& gd = GameData::getInstance();
-  GameObject* container = GameObject::Find(world(), "gridContainer");
+  tarnfold* builder = view.board.get();
+  GameObject* container = builder ? shown(builder->gridContainer) : nullptr;
   if (container && keptBoard_.get() == container) return;  // this board's win is kept already
   keptBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
   // Recorded before anything that can fail or hand control away: nothing earned is lost.

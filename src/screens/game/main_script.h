@@ -12,33 +12,48 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 #include "screens/game/screen_fade.h"
 
 namespace Quorvid_tarnfold {
 
 class Localization;
 class WinPanel;
+class flashRed;
 
 class MainScript : public GameScreen {
  public:
   // Scene content.
   engine::Ref<engine::GameObject> panelWin;       // the level-complete dialog, inactive until a win
-  engine::Ref<engine::GameObject> panelBuyCoinC;  // the hints shop; found by name under the panel when unset
+  engine::Ref<engine::GameObject> panelBuyCoinC;  // the hints shop
   engine::Ref<engine::GameObject> mask;           // the fade mask
+  // The rest of the screen's objects that it writes or switches, handed over by its scene.
+  struct View {
+    engine::Ref<tarnfold> board;           // the builder "tarnfold"
+    engine::Ref<engine::Text> level;       // "lb_level"
+    engine::Ref<engine::Text> difficulty;  // "lb_difficulty"
+    engine::Ref<engine::Text> moves;       // "lb_moves"
+    engine::Ref<engine::Text> instruction;  // "lb_ins"
+    engine::Ref<engine::GameObject> btnTip, btnUndo;
+    engine::Ref<engine::Text> tipCount;    // the count badge on "btnTip"
+    engine::Ref<flashRed> tipGlow;         // "tipGlow", pulsed when the count changes
+    engine::Ref<engine::GameObject> particle;
+  };
+  View view;
   // Looked up on each win.
   engine::Ref<WinPanel> winpanel;
   // Local corners of the rectangle of the panel's parent: bottom-left, top-left, top-right,
   // bottom-right; moveX is its width, the slide distance.
   std::array<engine::Vec3, 4> corners{};
   float moveX = 0;
-  engine::Ref<engine::GameObject> all_game;
-  engine::Ref<engine::GameObject> all_level;
+  engine::Ref<engine::GameObject> all_game;   // this screen's panel, set by the scene
+  engine::Ref<engine::GameObject> all_level;  // the level menu's panel when it stands beside this one
 
   // The services a win calls on; the game's own by default, a test may listen in.
   std::function<void()> interstitial;
   std::function<void()> submitScore;
 
-  // Name of the hints shop panel looked for under this screen.
+  // Name of the hints shop panel under this screen.
   static constexpr const char* kShopName = "PanelBuyCoin";
 
   void Awake() override;
@@ -89,18 +104,19 @@ class MainScript : public GameScreen {
   void fadeOutOver() { fade_.fadeOutOver(); }
   const ScreenFade& fade() const { return fade_; }
 
-  // The board builder of the scene object "tarnfold"; throws when it is absent.
+  // The board builder (the scene object "tarnfold"); throws when it is absent.
   tarnfold& board();
 
  private:
   void showDialog();
   // Writes the moves label and the undo button's state.
   void refreshMoves();
+  // The level menu's panel when it is in play beside this screen, else nullptr.
+  engine::GameObject* levelPanel();
 
   ScreenFade fade_;
   engine::Ref<Localization> localization_;  // subscribed to for language changes
   int shownTips_ = -1;  // hint count last shown, to pulse the button when it changes
-  engine::Ref<tarnfold> board_;                 // the builder, found once
   engine::Ref<engine::GameObject> seenBoard_;   // the container the par was worked out for
   engine::Ref<engine::GameObject> keptBoard_;   // the container whose win winReached kept
   std::optional<int> par_;
@@ -109,7 +125,7 @@ class MainScript : public GameScreen {
   int sharedShown_ = -1;  // the shared level this screen plays (GameData::sharedOpened), or -1
 };
 
-// The MainScript on the parent of "all_game", or nullptr.
+// The game screen while its panel "all_game" is in play, or nullptr.
 MainScript* findMainScript(engine::World& world);
 
 }  // namespace Quorvid_tarnfold

@@ -31,13 +31,9 @@ void setLabel(GameObject* g, const char* key) {
   if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(key);
 }
 
-engine::Text* labelIn(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>(true) : nullptr; }
-
 // The star colours: gold when earned, the card's border tone when not.
 constexpr engine::Color kEarned = engine::Color::hex(0xffd04d);
 constexpr engine::Color kUnearned = engine::Color::hex(0x3a4868);
-
-engine::Ref<GameObject> refTo(GameObject* g) { return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>(); }
 
 }  // namespace
 
@@ -45,12 +41,9 @@ void WinPanel::OnEnable() {
   GameData& gd = GameData::getInstance();
   hold_ = gd.isLock.hold("level-complete dialog");
   gd.isOver = false;
-  setLabel(gameObject().findChild("bg/txtComplete"), "levelComplete");
+  if (txtComplete) txtComplete->text = Localization::Get("levelComplete");
   // A shared level has no next one: OK closes the dialog.
   const bool last = gd.isShared || gd.cLevel >= lastLevel(gd);
-  btnBack = refTo(gameObject().findChild("bg/btnBack"));
-  btnConti = refTo(gameObject().findChild("bg/btnConti"));
-  btnRetry = refTo(gameObject().findChild("bg/btnRetry"));
   if (btnBack) btnBack->SetActive(last);
   if (btnConti) btnConti->SetActive(!last);
   setLabel(btnConti.get(), "btnNext");
@@ -60,15 +53,14 @@ void WinPanel::OnEnable() {
 }
 
 void WinPanel::showResult() {
-  MainScript* screen = findMainScript(world());
   const MainScript::WinResult result = screen ? screen->lastWin : MainScript::WinResult{};
   for (int i = 1; i <= 3; ++i)
-    if (auto* star = labelIn(gameObject().findChild("bg/star" + std::to_string(i)))) {
+    if (engine::Text* star = stars[static_cast<size_t>(i - 1)].get()) {
       // Filled or hollow as well as gold or dim: the count reads without colour too.
       star->color = i <= result.stars ? kEarned : kUnearned;
       star->text = i <= result.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
     }
-  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) {
+  if (engine::Text* moves = txtMoves.get()) {
     std::string text = fillPlaceholders(Localization::Get("winMoves"),
                                         {std::to_string(result.moves),
                                          result.par ? std::to_string(*result.par) : std::string("\xE2\x80\x93")});
@@ -80,9 +72,9 @@ void WinPanel::showResult() {
 
 void WinPanel::showHidePanel() {
   if (!canShow) return;
-  GameObject* card = gameObject().findChild("bg");
+  GameObject* card = bg.get();
   if (!card) throw engine::MissingReference("the level-complete dialog has no \"bg\"");
-  GameObject& bg = *card;
+  GameObject& cardRef = *card;
   engine::TweenOptions o;
   o.realtime = true;
   engine::Ref<WinPanel> self(this);
@@ -91,9 +83,9 @@ void WinPanel::showHidePanel() {
     o.onComplete = [self] {
       if (self) self->OnHideCompleted();
     };
-    world().tweens().scale(bg, {0, 0, 0}, std::move(o));
+    world().tweens().scale(cardRef, {0, 0, 0}, std::move(o));
   } else {
-    bg.setLocalScale({0, 0, 0});
+    cardRef.setLocalScale({0, 0, 0});
     o.duration = kShowSeconds;
     o.ease = engine::Ease::EaseOutElastic;
     o.onComplete = [self] {
@@ -101,7 +93,7 @@ void WinPanel::showHidePanel() {
       self->isShowed = true;
       self->canShow = true;
     };
-    world().tweens().scale(bg, {1, 1, 1}, std::move(o));
+    world().tweens().scale(cardRef, {1, 1, 1}, std::move(o));
   }
   canShow = false;
 }
@@ -126,7 +118,7 @@ void WinPanel::OnShareHandler() {
   if (code.empty()) return;
   world().backend().setClipboard(shareTextOf(code));
   engine::log("Level code copied: " + code);
-  if (auto* moves = labelIn(gameObject().findChild("bg/txtMoves"))) moves->text = Localization::Get("shareCopied");
+  if (txtMoves) txtMoves->text = Localization::Get("shareCopied");
 }
 
 void WinPanel::OnBackHandler() {
@@ -143,12 +135,12 @@ void WinPanel::OnHideCompleted() {
   GameData& gd = GameData::getInstance();
   // Whatever fails below, the board must not stay locked.
   engine::World::guarded("closing the level-complete dialog", [&] {
-    MainScript* screen = findMainScript(world());
+    MainScript* game = screen.get();
     if (gd.isWin && !gd.isOver) {
-      if (!screen) throw engine::MissingReference("no game screen to rebuild the board");
-      screen->board().clear(true);
+      if (!game) throw engine::MissingReference("no game screen to rebuild the board");
+      game->board().clear(true);
     }
-    if (screen) screen->refreshView();
+    if (game) game->refreshView();
   });
 }
 

@@ -2,22 +2,34 @@
 // the chosen level and gives the board back to the player.
 #pragma once
 
+#include <array>
+
 #include "core/input_lock.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace Quorvid_tarnfold {
+
+class MainScript;
 
 class WinPanel : public engine::Component {
  public:
   static constexpr float kShowSeconds = 1.0f;
   static constexpr float kHideSeconds = 0.4f;
 
-  // Children of "bg", looked up on each activation.
+  // Set by the scene: the card "bg" that scales in and out, its title, moves label and three
+  // stars, and its buttons.
+  engine::Ref<engine::GameObject> bg;
+  engine::Ref<engine::Text> txtComplete;
+  engine::Ref<engine::Text> txtMoves;
+  std::array<engine::Ref<engine::Text>, 3> stars;
   engine::Ref<engine::GameObject> btnBack;
   engine::Ref<engine::GameObject> btnConti;
   engine::Ref<engine::GameObject> btnRetry;
+  // The game screen whose win the dialog shows and whose board it rebuilds.
+  engine::Ref<MainScript> screen;
   bool isShowed = false;  // fully shown: from the end of the scale-in to the end of the scale-out
   bool canShow = true;    // no scale animation runs
 

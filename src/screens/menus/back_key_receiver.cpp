@@ -13,6 +13,9 @@
 #include "screens/game/win_panel.h"
 #include "screens/menus/level_menu.h"
 #include "screens/menus/panel_main.h"
+#include "screens/screen_links.h"
+#include "screens/shop/panel_buy_coin.h"
+#include "game/music_script.h"
 
 namespace Quorvid_tarnfold {
 
@@ -28,11 +31,12 @@ bool inView(const GameObject* panel, float width) {
 }  // namespace
 
 void BackKeyReceiver::Awake() {
+  screenLinks(world()).backKey = engine::Ref<BackKeyReceiver>(*this);
   onMessage("exit", [this](const engine::MessageArg&) { exit(); });
 }
 
 void BackKeyReceiver::Update() {
-  if (world().input().backPressed() && !GameObject::Find(world(), "music")) exit();
+  if (world().input().backPressed() && !musicScript::running(world())) exit();
 }
 
 bool BackKeyReceiver::closeOpenDialog() {

@@ -19,6 +19,7 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
+#include "screens/screen_links.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -87,6 +88,9 @@ engine::Color lighter(engine::Color c) {
 }  // namespace
 
 void LevelMenu::Awake() {
+  ScreenLinks& links = screenLinks(world());
+  links.levelMenu = engine::Ref<LevelMenu>(*this);
+  links.levelPanel = all_level;
   // The game screen asks for a refresh when it slides back, without knowing this component.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
@@ -96,7 +100,6 @@ void LevelMenu::OnEnable() {
   difficultPanel = find(w, "middle");
   if (difficultPanel) middlestart = difficultPanel->position();
   all_mainMenu = find(w, "all_mainMenu");
-  all_level = find(w, "all_level");
   mainContainer = find(w, "mainContainer");
   // The container stays inactive until the buttons are built, so it is looked for on the panel.
   if (!mainContainer && all_level)

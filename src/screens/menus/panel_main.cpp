@@ -1,6 +1,7 @@
 // PanelMain: start-up, buttons and toggles of the main menu.
 #include "screens/menus/panel_main.h"
 
+#include <string_view>
 #include <vector>
 
 #include "core/game_data.h"
@@ -9,6 +10,7 @@
 #include "platform/world.h"
 #include "screens/game/panel_slide.h"
 #include "screens/menus/level_menu.h"
+#include "screens/screen_links.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -18,17 +20,24 @@ namespace Quorvid_tarnfold {
 
 using engine::GameObject;
 
+engine::GameObject* PanelMain::roundButton(const char* name) const {
+  for (size_t i = 0; i < kRoundButtons.size(); ++i)
+    if (std::string_view(kRoundButtons[i]) == name) return roundButtons[i].get();
+  return nullptr;
+}
+
 void PanelMain::Awake() {
+  screenLinks(world()).mainMenu = engine::Ref<PanelMain>(*this);
   fade_.mask = mask;
   if (auto text = world().resources().loadText(std::string(kStoreConfigPath))) links = parseStoreLinks(*text);
   // Buttons whose address is not configured are not shown rather than doing nothing.
-  if (GameObject* more = gameObject().findChild("buttons/btnMore")) more->SetActive(links.moreGames.has_value());
-  if (GameObject* review = gameObject().findChild("buttons/btnReview")) review->SetActive(links.review.has_value());
-  if (GameObject* shop = gameObject().findChild("buttons/btnShop")) shop->SetActive(static_cast<bool>(panelShop));
+  if (GameObject* more = roundButton("btnMore")) more->SetActive(links.moreGames.has_value());
+  if (GameObject* review = roundButton("btnReview")) review->SetActive(links.review.has_value());
+  if (GameObject* shop = roundButton("btnShop")) shop->SetActive(static_cast<bool>(panelShop));
   // The round buttons that remain stand evenly spaced about the middle.
   std::vector<GameObject*> shown;
-  for (const char* name : kRoundButtons)
-    if (GameObject* b = gameObject().findChild(std::string("buttons/") + name); b && b->activeSelf()) shown.push_back(b);
+  for (const auto& button : roundButtons)
+    if (GameObject* b = button.get(); b && b->activeSelf()) shown.push_back(b);
   for (size_t i = 0; i < shown.size(); ++i) {
     engine::Vec3 p = shown[i]->localPosition();
     const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2;
@@ -36,14 +45,13 @@ void PanelMain::Awake() {
   }
 }
 
-void PanelMain::OnEnable() { all_mainMenu = GameObject::Find(world(), "all_mainMenu"); }
+void PanelMain::OnEnable() { all_mainMenu = gameObject(); }
 
 void PanelMain::Start() {
   GameManager& gm = GameManager::getInstance();
   gm.init();
   fadeOut();
-  if (GameObject* title = GameObject::Find(world(), "maintitle"))
-    if (auto* t = title->GetComponentInChildren<engine::Text>()) t->text = Localization::Get("mainTitle");
+  if (title) title->text = Localization::Get("mainTitle");
   if (all_mainMenu && all_mainMenu->parent())
     if (auto* rt = all_mainMenu->parent()->GetComponent<engine::RectTransform>()) corners = rt->GetLocalCorners();
   moveX = corners[3].x - corners[0].x;
@@ -74,9 +82,8 @@ void PanelMain::OnDestroy() {
 
 void PanelMain::refreshSolved() {
   shownSolved_ = GameData::getInstance().bestScore;
-  if (GameObject* label = gameObject().findChild("bestScore"))
-    if (auto* t = label->GetComponent<engine::Text>())
-      t->text = fillPlaceholders(Localization::Get("menuSolved"), {std::to_string(shownSolved_)});
+  if (bestScore)
+      bestScore->text = fillPlaceholders(Localization::Get("menuSolved"), {std::to_string(shownSolved_)});
 }
 
 engine::Routine PanelMain::waitaframe() {
@@ -112,8 +119,8 @@ void PanelMain::OnClick(GameObject& g) {
 }
 
 void PanelMain::startLevelMenu() {
-  GameObject* level = GameObject::Find(world(), "all_level");
-  LevelMenu* menu = level && level->parent() ? level->parent()->GetComponent<LevelMenu>() : nullptr;
+  LevelMenu* menu = screenLinks(world()).levelMenu.get();
+  GameObject* level = menu ? shown(menu->all_level) : nullptr;
   if (!level || !menu || !all_mainMenu) {
     // A tap before the level menu's scene has been added.
     engine::log("Start ignored: the level menu is not loaded yet");

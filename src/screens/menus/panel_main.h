@@ -27,11 +27,16 @@ class PanelMain : public engine::Component {
   engine::Ref<engine::Toggle> toggleSFX;
   engine::Ref<engine::GameObject> mask;
   engine::Ref<engine::GameObject> panelShop;
+  // The title "maintitle", the solved-level count "bestScore", and the round buttons in the
+  // order of kRoundButtons.
+  engine::Ref<engine::Text> title;
+  engine::Ref<engine::Text> bestScore;
+  std::array<engine::Ref<engine::GameObject>, 4> roundButtons;
 
   // Local corners of the rectangle of the panel's parent, and its width: the slide distance.
   std::array<engine::Vec3, 4> corners{};
   float moveX = 0;
-  engine::Ref<engine::GameObject> all_mainMenu;
+  engine::Ref<engine::GameObject> all_mainMenu;  // this panel
   engine::Ref<engine::GameObject> all_level;
   // The first effects change handled here plays no click (it is start-up's own, or the first).
   bool sfxInited = false;
@@ -59,6 +64,7 @@ class PanelMain : public engine::Component {
 
  private:
   void startLevelMenu();
+  engine::GameObject* roundButton(const char* name) const;
   // The solved-level count under the title ("bestScore"), in the current language.
   void refreshSolved();
   int shownSolved_ = -1;

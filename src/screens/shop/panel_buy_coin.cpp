@@ -22,22 +22,9 @@ void setLabel(engine::GameObject* object, const char* key) {
 }
 }  // namespace
 
-void PanelBuyCoin::find() {
-  if (found_) return;
-  found_ = true;
-  panel = gameObject().findChild("panel");
-  // Under this shop only: another shop's row must never be the one this shop fills.
-  row3_ = gameObject().findDescendant("row3");
-  if (engine::GameObject* h = gameObject().findDescendant("lbHints")) hints_ = h->GetComponent<engine::Text>();
-}
-
-void PanelBuyCoin::Start() {
-  find();
-  initView();
-}
+void PanelBuyCoin::Start() { initView(); }
 
 void PanelBuyCoin::OnEnable() {
-  find();
   closing_ = false;
   // Every opening holds the input beneath, not only the first: the opener may not have.
   hold_ = GameData::getInstance().isLock.hold("hints shop");
@@ -46,20 +33,15 @@ void PanelBuyCoin::OnEnable() {
 }
 
 void PanelBuyCoin::initView() {
-  if (panel) {
-    if (engine::GameObject* title = panel->findChild("title"))
-      if (auto* t = title->GetComponent<engine::Text>()) t->text = Localization::Get("titleShop");
-    setLabel(panel->findChild("btnClose"), "btnClose");
-  }
-  if (row3_) {
-    setLabel(row3_->findChild("lbPrice"), "free");
-    setLabel(row3_->findChild("lbDetail"), "freeCoin");
-    setLabel(row3_->findChild("btnBuyCoin"), "btnBuyCoin");
-  }
+  if (title) title->text = Localization::Get("titleShop");
+  setLabel(btnClose.get(), "btnClose");
+  setLabel(lbPrice.get(), "free");
+  setLabel(lbDetail.get(), "freeCoin");
+  setLabel(btnBuyCoin.get(), "btnBuyCoin");
 }
 
 void PanelBuyCoin::refreshHints() {
-  if (hints_) hints_->text = Localization::Get("tipRemain") + std::to_string(GameData::getInstance().tipRemain);
+  if (hints) hints->text = Localization::Get("tipRemain") + std::to_string(GameData::getInstance().tipRemain);
 }
 
 void PanelBuyCoin::OnClick2(engine::GameObject& g) {

@@ -11,15 +11,19 @@
 
 namespace Quorvid_tarnfold {
 
-// Sits on the shop's own object, inactive until an opener activates it. Every object it uses is
-// looked up below that object, so two shops loaded side by side (main menu and game screen) each
+// Sits on the shop's own object, inactive until an opener activates it. Its builder hands it the
+// objects of its own card, so two shops loaded side by side (main menu and game screen) each
 // drive their own. Its buttons act while the shop holds the input lock it took itself.
 class PanelBuyCoin : public engine::Component {
  public:
-  // The child "panel" of the shop's object, found at the first activation.
+  // Set by the builder: the card "panel" (it scales in and out), its title, the hint counter,
+  // the free row's labels and button, and the close button.
   engine::Ref<engine::GameObject> panel;
+  engine::Ref<engine::Text> title;
+  engine::Ref<engine::Text> hints;
+  engine::Ref<engine::GameObject> lbPrice, lbDetail, btnBuyCoin, btnClose;
 
-  // First activation: finds its objects and fills their labels.
+  // First activation: fills the labels.
   void Start() override;
   // Each opening locks the input beneath, shows the current hints and plays the opening.
   void OnEnable() override;
@@ -39,14 +43,10 @@ class PanelBuyCoin : public engine::Component {
   bool closing() const { return closing_; }
 
  private:
-  void find();
   void playOpening();
   void playClosing();
 
-  bool found_ = false;
   bool closing_ = false;
-  engine::Ref<engine::GameObject> row3_;
-  engine::Ref<engine::Text> hints_;
   InputLock::Token hold_;  // while open, the screen beneath keeps still
 };
 

@@ -1,0 +1,36 @@
+// ScreenLinks: the screens that can stand side by side in one world (the main menu, the level
+// menu and the game screen come from separate scenes, loaded one beside another). Each enters
+// itself here when it wakes, so that one reaches another by type; a screen that is gone reads as
+// absent, because each entry is a reference that clears itself.
+#pragma once
+
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+class PanelMain;
+class LevelMenu;
+class MainScript;
+class BackKeyReceiver;
+
+struct ScreenLinks {
+  engine::Ref<PanelMain> mainMenu;         // on the panel "all_mainMenu"
+  engine::Ref<LevelMenu> levelMenu;        // on the parent of "all_level"
+  // The level menu's panel "all_level": the game screen slides to it and asks its parent to
+  // "refreshView", without knowing the menu's controller.
+  engine::Ref<engine::GameObject> levelPanel;
+  engine::Ref<MainScript> game;            // on the parent of "all_game"
+  engine::Ref<BackKeyReceiver> backKey;    // on "PanelFade"
+};
+
+inline ScreenLinks& screenLinks(engine::World& world) { return world.single<ScreenLinks>(); }
+
+// The object when it is in play: alive, not being destroyed, and active with all its parents.
+inline engine::GameObject* shown(const engine::Ref<engine::GameObject>& object) {
+  engine::GameObject* g = object.get();
+  return g && !g->dying() && g->activeInHierarchy() ? g : nullptr;
+}
+
+}  // namespace Quorvid_tarnfold
