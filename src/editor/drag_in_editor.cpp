@@ -100,6 +100,7 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
     zoomy = fp.y;
   }
   fitToCells(*handled);
+  pickedFrom_ = pos;
   handled->setPosition({pos.x, pos.y, kHeldZ});
   if (GameObject* rect = placerect.get()) fitToCells(*rect);
   getCurrentGrid(*handled);
@@ -119,7 +120,7 @@ void DragInEditor::OnPointerDrag(const engine::PointerEvent& e) {
   getCurrentGrid(*handled);
 }
 
-void DragInEditor::OnPointerUp(const engine::PointerEvent&) {
+void DragInEditor::OnPointerUp(const engine::PointerEvent& e) {
   if (!std::exchange(dragging_, false)) return;
   LevelEditor& ed = editor();
   GameObject* handled = ed.newPickUp.get();
@@ -127,6 +128,21 @@ void DragInEditor::OnPointerUp(const engine::PointerEvent&) {
   GameObject* rect = placerect.get();
   if (rect)
     if (auto* r = rect->GetComponent<engine::SpriteRenderer>()) r->setEnabled(false);
+  if (e.cancelled) {
+    // The system took the gesture (a call, a system swipe): nothing the player meant happens. A
+    // new copy goes, a board block goes back to where it stood.
+    if (fresh_) {
+      world().destroyImmediate(*handled);
+      ed.newPickUp.reset();
+    } else {
+      handled->setPosition({pickedFrom_.x, pickedFrom_.y, 0});
+      getCurrentGrid(*handled);
+      setCurrentGrid(*handled, 1);
+    }
+    if (rect) rect->setPosition({kParkedX, 0, 0});
+    ed.recordData(false);
+    return;
+  }
   if (canplace && !checkIntersection()) {
     Vec3 at = rect ? rect->position() : handled->position();
     handled->setPosition({at.x, at.y, 0});

@@ -66,6 +66,7 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   bool activated_ = false;
   bool dragging_ = false;  // this component took the press that is being held
   bool fresh_ = false;     // the held block is a new copy from the palette
+  engine::Vec3 pickedFrom_{0, 0, 0};  // where the held block stood when it was picked up
 };
 
 }  // namespace Quorvid_tarnfold

@@ -184,6 +184,31 @@ TEST(EditorBoard, TheNoRoomWordGoesOnceABlockFitsAndADeletionSaysNothing) {
   EXPECT_EQ(status(), "");
 }
 
+TEST(EditorBoard, ACancelledDragPlacesNothingAndPutsABoardBlockBack) {
+  // The system takes the gesture mid-drag (touchcancel): a new block from the palette is not
+  // placed, a board block stands where it was picked up, and the level is as before.
+  EditorFixture f;
+  f.drop(4, 1, 2);  // covers (1..3, 2)
+  const std::string level = f.json();
+  auto cancelledDrag = [&](engine::GameObject& g, int x, int y) {
+    const engine::Vec3 p = g.position();
+    f.harness.touchDown(1, {p.x + 10, p.y + 10});
+    f.harness.touchMove(1, f.cellPoint(x, y));
+    f.harness.touchCancel(1, f.cellPoint(x, y));
+  };
+  cancelledDrag(*f.harness.find("blocks2"), 0, 0);
+  EXPECT_EQ(f.placed().size(), 1u) << "no new block";
+  engine::GameObject& board = *f.placed()[0];
+  const engine::Vec3 at = board.position();
+  cancelledDrag(board, 0, 4);
+  EXPECT_EQ(board.position().x, at.x);
+  EXPECT_EQ(board.position().y, at.y);
+  EXPECT_EQ(f.occupiedCount(), 3);
+  EXPECT_EQ(f.occupied(1, 2), 1);
+  EXPECT_EQ(f.occupied(0, 4), 0);
+  EXPECT_EQ(f.json(), level);
+}
+
 TEST(EditorBoard, BoardBlockDraggedOffIsDeleted) {
   EditorFixture f;
   f.drop(1, 0, 0);
