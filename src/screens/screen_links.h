@@ -43,7 +43,8 @@ C* shownOn(const engine::Ref<C>& component) {
   return c && shown(engine::Ref<engine::GameObject>(c->gameObject())) ? c : nullptr;
 }
 
-// Whether another hears the back key for the screens: the bootstrap, or the main menu's receiver.
+// Whether another hears the back key for the screens: the bootstrap, or the main menu's receiver
+// (its definition stands beside the receiver's).
 bool backKeyHeardElsewhere(engine::World& world);
 
 }  // namespace Quorvid_tarnfold

@@ -39,6 +39,10 @@ engine::Button* shopClose(const engine::Ref<GameObject>& shop) {
 
 }  // namespace
 
+bool backKeyHeardElsewhere(engine::World& world) {
+  return musicScript::running(world) || shownOn(screenLinks(world).backKey);
+}
+
 void BackKeyReceiver::Awake() {
   screenLinks(world()).backKey = engine::Ref<BackKeyReceiver>(*this);
   onMessage("exit", [this](const engine::MessageArg&) { exit(); });
