@@ -12,6 +12,7 @@
 #include "platform/layering.h"
 #include "platform/ui.h"
 #include "scenes/theme.h"
+#include "screens/screen_links.h"
 #include "game/game_manager.h"
 #include "game/leaderboard_config.h"
 #include "localization/localization.h"
@@ -153,7 +154,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   for (size_t i = 0; i < shown; ++i)
     makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
 
-  makeButton(
+  Quorvid_tarnfold::screenLinks(world).leaderboardClose = makeButton(
       *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get("btnClose"), {0, -475}, {320, 96},
       [] {
         Quorvid_tarnfold::GameManager::getInstance().playSfx("click");

@@ -28,14 +28,17 @@ namespace {
 constexpr engine::Vec2 kButtonSize{108, 76};
 
 // The inactive template of one level button: the number, a padlock and a solved tick.
-GameObject& makeLevelButton(Scene& scene, GameObject* grid) {
+LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid) {
+  LevelMenu::LevelButton parts;
   GameObject& b = makeRect(scene, grid, "levelButton", {0, 0}, kButtonSize);
+  parts.button = b;
   b.AddComponent<Image>(LevelMenu::kLocked, roundedStyle(20, LevelMenu::kLocked, 5));
   b.AddComponent<Button>();
-  makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 33, palette::kText, TextAlign::MiddleCenter, true);
-  makePadlock(scene, &b, "lock", {0, 0}, 40, Color::hex(0xe4e8f2));
+  parts.number = makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 33, palette::kText, TextAlign::MiddleCenter, true);
+  parts.lock = makePadlock(scene, &b, "lock", {0, 0}, 40, Color::hex(0xe4e8f2));
   // The tick sits on the corner, so solved reads without the colour.
   GameObject& tick = makeRect(scene, &b, "tick", {kButtonSize.x / 2 - 12, kButtonSize.y / 2 - 10}, {34, 34});
+  parts.tick = tick;
   ShapeStyle badge;
   badge.ellipse = true;
   badge.borderWidth = 3;
@@ -47,13 +50,17 @@ GameObject& makeLevelButton(Scene& scene, GameObject* grid) {
   // The stars of the best solve, under the number; LevelMenu shows them for a solved level with
   // a record.
   GameObject& stars = makeRect(scene, &b, "stars", {0, -24}, {kButtonSize.x, 24});
-  for (int i = 0; i < 3; ++i)
-    makeLabel(scene, &stars, "star" + std::to_string(i + 1), glyph::kStar, {static_cast<float>(i - 1) * 24.f, 0},
-              {24, 24}, 22, Color::hex(0xffd04d), TextAlign::MiddleCenter, true)
-        .raycastTarget = false;
+  parts.stars = stars;
+  for (int i = 0; i < 3; ++i) {
+    Text& star = makeLabel(scene, &stars, "star" + std::to_string(i + 1), glyph::kStar,
+                           {static_cast<float>(i - 1) * 24.f, 0}, {24, 24}, 22, Color::hex(0xffd04d),
+                           TextAlign::MiddleCenter, true);
+    star.raycastTarget = false;
+    parts.star[static_cast<size_t>(i)] = star;
+  }
   stars.SetActive(false);
   b.SetActive(false);
-  return b;
+  return parts;
 }
 
 struct DifficultyLook {
@@ -93,7 +100,7 @@ void registerLevelMenuScene(World& world) {
     GameObject& container = scene.create("mainContainer", &panel);
     GameObject& grid = scene.create("grid", &container);
     grid.setLocalPosition({0, 40, 0});
-    GameObject& levelButton = makeLevelButton(scene, &grid);
+    const LevelMenu::LevelButton levelButton = makeLevelButton(scene, &grid);
     // Says which level opens a locked one when it is pressed; empty otherwise.
     Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {0, -403}, {680, 34}, 24,
                                          palette::kTextDim, TextAlign::MiddleCenter));
@@ -102,7 +109,7 @@ void registerLevelMenuScene(World& world) {
     const auto bottomBar = safe.inset(0, 0, 0, 84).bottomBand(104).row({100, 250, 300}, 15);
     makeIconButton(scene, &container, "btnDiff", glyph::kList, "", bottomBar[0].resized({100, 100}), bind(&LevelMenu::chooseDiff),
                    {.shape = ButtonShape::Round});
-    makeLabel(scene, &container, "difficultyName", "", bottomBar[1].center, {bottomBar[1].size.x, 60}, 34,
+    Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", bottomBar[1].center, {bottomBar[1].size.x, 60}, 34,
               palette::kText, TextAlign::MiddleLeft, true);
     makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", bottomBar[2], bind(&LevelMenu::continueLevel),
                    {.primary = true, .wordShare = 0.36f});
@@ -113,6 +120,7 @@ void registerLevelMenuScene(World& world) {
     middle.AddComponent<Image>(palette::kBackground, roundedStyle(0, palette::kBackgroundTop));
     // One button a difficulty, top to bottom, in the panel's units.
     const auto difficulties = Frame{{0, 30}, {560, 5 * 124 + 4 * 26}}.column(5, 26);
+    std::array<LevelMenu::DifficultyButton, LevelMenu::kDifficultyButtons.size()> difficultyButtons;
     for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];
       const DifficultyLook& look = kDifficultyLooks[d];
@@ -121,10 +129,11 @@ void registerLevelMenuScene(World& world) {
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
         if (*menu) (*menu)->selectDifficulty(g);
       });
-      oneLine(makeKeyLabel(scene, &b, "Text", name, {-60, 12}, {380, 60}, 42, palette::kText, true));
+      difficultyButtons[d].label =
+          oneLine(makeKeyLabel(scene, &b, "Text", name, {-60, 12}, {380, 60}, 42, palette::kText, true));
       makeLabel(scene, &b, "stars", look.stars, {-60, -30}, {380, 36}, 24, Color{1, 1, 1, 0.8f},
                 TextAlign::MiddleCenter);
-      makeLabel(scene, &b, "progress", "", {200, 0}, {140, 60}, 30, palette::kText, TextAlign::MiddleCenter, true);
+      difficultyButtons[d].progress = makeLabel(scene, &b, "progress", "", {200, 0}, {140, 60}, 30, palette::kText, TextAlign::MiddleCenter, true);
     }
 
     // The top bar stays above the difficulty panel.
@@ -133,13 +142,18 @@ void registerLevelMenuScene(World& world) {
     const auto topBar = safe.inset(4, 0, 50, 0).topBand(92).row({92, 0}, 14);
     makeIconButton(scene, &top, "btnHome", glyph::kBack, "", topBar[0], bind(&LevelMenu::backMain),
                    {.shape = ButtonShape::Round});
-    oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", topBar[1].center, {topBar[1].size.x, 90}, 52,
+    Text& title = oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", topBar[1].center, {topBar[1].size.x, 90}, 52,
                          palette::kText, true));
 
     GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
     LevelMenu& levels = canvas.AddComponent<LevelMenu>();
     levels.all_level = panel;
     levels.levelButton = levelButton;
+    levels.mainContainer = container;
+    levels.difficultPanel = middle;
+    levels.title = title;
+    levels.difficultyName = difficultyName;
+    levels.difficultyButtons = difficultyButtons;
     levels.enableLock = true;
     levels.mask = mask;
     levels.lockedHint = lockedHint;

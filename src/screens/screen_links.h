@@ -6,6 +6,7 @@
 
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -23,6 +24,8 @@ struct ScreenLinks {
   engine::Ref<engine::GameObject> levelPanel;
   engine::Ref<MainScript> game;            // on the parent of "all_game"
   engine::Ref<BackKeyReceiver> backKey;    // on "PanelFade"
+  // The close button "btnCloseBoard" of the leaderboard panel while one is open.
+  engine::Ref<engine::Button> leaderboardClose;
 };
 
 inline ScreenLinks& screenLinks(engine::World& world) { return world.single<ScreenLinks>(); }
@@ -32,5 +35,16 @@ inline engine::GameObject* shown(const engine::Ref<engine::GameObject>& object) 
   engine::GameObject* g = object.get();
   return g && !g->dying() && g->activeInHierarchy() ? g : nullptr;
 }
+
+// The component while its object is in play, or nullptr.
+template <class C>
+C* shownOn(const engine::Ref<C>& component) {
+  C* c = component.get();
+  return c && shown(engine::Ref<engine::GameObject>(c->gameObject())) ? c : nullptr;
+}
+
+// Whether another hears the back key for the screens: the bootstrap, or the main menu's receiver
+// (its definition stands beside the receiver's).
+bool backKeyHeardElsewhere(engine::World& world);
 
 }  // namespace Quorvid_tarnfold

@@ -15,10 +15,8 @@
 #include "screens/game/panel_slide.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
-#include "screens/menus/back_key_receiver.h"
 #include "screens/screen_links.h"
 #include "screens/shop/panel_buy_coin.h"
-#include "game/music_script.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -34,14 +32,6 @@ constexpr float kReturnDelay = 0.4f;
 constexpr float kTipGlowSeconds = 2.0f;
 
 const char* const kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
-
-// Another hears the back key: the bootstrap, or the main menu's receiver.
-bool backKeyHeardElsewhere(engine::World& world) {
-  const ScreenLinks& links = screenLinks(world);
-  const bool bootstrap = musicScript::running(world);
-  BackKeyReceiver* receiver = links.backKey.get();
-  return bootstrap || (receiver && shown(engine::Ref<GameObject>(receiver->gameObject())));
-}
 
 void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;

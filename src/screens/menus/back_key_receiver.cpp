@@ -28,7 +28,20 @@ bool inView(const GameObject* panel, float width) {
   return panel && std::fabs(panel->localPosition().x) < width / 2;
 }
 
+// The close button of the hints shop `shop` while the shop is open and the button takes presses.
+engine::Button* shopClose(const engine::Ref<GameObject>& shop) {
+  GameObject* panel = shown(shop);
+  auto* card = panel ? panel->GetComponent<PanelBuyCoin>() : nullptr;
+  GameObject* close = card ? shown(card->btnClose) : nullptr;
+  auto* b = close ? close->GetComponent<engine::Button>() : nullptr;
+  return b && b->interactable ? b : nullptr;
+}
+
 }  // namespace
+
+bool backKeyHeardElsewhere(engine::World& world) {
+  return musicScript::running(world) || shownOn(screenLinks(world).backKey);
+}
 
 void BackKeyReceiver::Awake() {
   screenLinks(world()).backKey = engine::Ref<BackKeyReceiver>(*this);
@@ -40,14 +53,17 @@ void BackKeyReceiver::Update() {
 }
 
 bool BackKeyReceiver::closeOpenDialog() {
-  // The hints shop and the leaderboard panel are active only while open; their close buttons
-  // close them.
-  for (const char* name : {"btnCloseBoard", "btnClose"})
-    if (GameObject* close = GameObject::Find(world(), name))
-      if (auto* b = close->GetComponent<engine::Button>(); b && b->interactable) {
-        b->click();
-        return true;
-      }
+  // The leaderboard panel and the hints shops (the main menu's, the game screen's) are in play
+  // only while open; their close buttons close them.
+  const ScreenLinks& links = screenLinks(world());
+  engine::Button* close = shownOn(links.leaderboardClose);
+  if (close && !close->interactable) close = nullptr;
+  if (!close && links.mainMenu) close = shopClose(links.mainMenu->panelShop);
+  if (!close && links.game) close = shopClose(links.game->panelBuyCoinC);
+  if (close) {
+    close->click();
+    return true;
+  }
   MainScript* screen = findMainScript(world());
   return screen && screen->closeOpenDialog();
 }
@@ -56,10 +72,12 @@ void BackKeyReceiver::exit() {
   if (closeOpenDialog()) return;
   if (GameData::getInstance().isLock) return;
   engine::World& w = world();
-  GameObject* level = GameObject::Find(w, "all_level");
-  LevelMenu* menu = level && level->parent() ? level->parent()->GetComponent<LevelMenu>() : nullptr;
-  GameObject* game = GameObject::Find(w, "all_game");
-  MainScript* screen = game && game->parent() ? game->parent()->GetComponent<MainScript>() : nullptr;
+  const ScreenLinks& links = screenLinks(w);
+  // The level panel counts for the game screen's return even without its menu's controller.
+  GameObject* level = shown(links.levelPanel);
+  LevelMenu* menu = level && links.levelMenu && links.levelMenu->all_level.get() == level ? links.levelMenu.get() : nullptr;
+  MainScript* screen = findMainScript(w);
+  GameObject* game = screen ? screen->all_game.get() : nullptr;
   const float width = menu && menu->moveX > 0 ? menu->moveX : engine::View::kCanvasWidth;
   if (screen && level && inView(game, width)) {
     screen->loadLevelScene();
@@ -70,8 +88,7 @@ void BackKeyReceiver::exit() {
     return;
   }
   if (w.services().urlOpener().isWebPlayer()) return;
-  GameObject* main = GameObject::Find(w, "all_mainMenu");
-  if (PanelMain* panel = main ? main->GetComponent<PanelMain>() : nullptr)
+  if (PanelMain* panel = shownOn(links.mainMenu))
     panel->fadeOutAndQuit();
   else
     w.requestQuit();

@@ -19,6 +19,7 @@
 #include "platform/world.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
+#include "screens/menus/panel_main.h"
 #include "screens/screen_links.h"
 #include "game/game_manager.h"
 #include "localization/localization.h"
@@ -30,8 +31,37 @@ using engine::GameObject;
 
 namespace {
 
-engine::Ref<GameObject> find(engine::World& w, const char* name) {
-  return engine::Ref<GameObject>(GameObject::Find(w, name));
+// The object in copy that stands where part stands in original, copy being a copy of original;
+// nullptr for a part that is not original or under it.
+GameObject* samePlace(const GameObject& original, GameObject& copy, const GameObject* part) {
+  std::vector<int> path;
+  for (const GameObject* at = part; at != &original; at = at->parent()) {
+    if (!at) return nullptr;
+    path.push_back(at->siblingIndex());
+  }
+  GameObject* at = &copy;
+  for (auto i = path.rbegin(); at && i != path.rend(); ++i) at = at->child(static_cast<size_t>(*i));
+  return at;
+}
+
+engine::Ref<GameObject> samePlace(const GameObject& original, GameObject& copy, const engine::Ref<GameObject>& part) {
+  GameObject* g = samePlace(original, copy, part.get());
+  return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>();
+}
+
+// The component of the same kind on the object of copy where component's object stands.
+template <class C>
+engine::Ref<C> samePlace(const GameObject& original, GameObject& copy, const engine::Ref<C>& component) {
+  const C* c = component.get();
+  GameObject* g = c ? samePlace(original, copy, &c->gameObject()) : nullptr;
+  C* found = g ? g->GetComponent<C>() : nullptr;
+  return found ? engine::Ref<C>(*found) : engine::Ref<C>();
+}
+
+// The object when it is in play, as a reference.
+engine::Ref<GameObject> inPlay(GameObject& object) {
+  GameObject* g = shown(engine::Ref<GameObject>(object));
+  return g ? engine::Ref<GameObject>(*g) : engine::Ref<GameObject>();
 }
 
 // Stars of the best solve of level i, 0 without a record or a par.
@@ -43,19 +73,18 @@ int starsOf(engine::World& world, const GameData& gd, const std::vector<std::str
 }
 
 // The button's row of stars: earned ones gold, the rest dim; none at all for 0.
-void showStars(GameObject& button, int stars) {
-  GameObject* row = button.findChild("stars");
+void showStars(const LevelMenu::LevelButton& button, int stars) {
+  GameObject* row = button.stars.get();
   if (!row) return;
   row->SetActive(stars > 0);
   for (int k = 1; k <= 3; ++k)
-    if (GameObject* star = row->findChild("star" + std::to_string(k)))
-      if (auto* t = star->GetComponent<engine::Text>()) {
-        // Filled or hollow as well as gold or dim: the count reads without colour too.
-        t->color = k <= stars ? engine::Color::hex(0xffd04d) : engine::Color{1, 1, 1, 0.45f};
-        t->text = k <= stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
-      }
+    if (engine::Text* t = button.star[static_cast<size_t>(k - 1)].get()) {
+      // Filled or hollow as well as gold or dim: the count reads without colour too.
+      t->color = k <= stars ? engine::Color::hex(0xffd04d) : engine::Color{1, 1, 1, 0.45f};
+      t->text = k <= stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+    }
   // The number moves up to make room for the stars.
-  if (GameObject* number = button.findChild("Text")) number->setLocalPosition({0, stars > 0 ? 9.f : 0.f, 0});
+  if (engine::Text* number = button.number.get()) number->gameObject().setLocalPosition({0, stars > 0 ? 9.f : 0.f, 0});
 }
 
 // Shows or hides every image of the padlock (its body and its shackle).
@@ -97,14 +126,10 @@ void LevelMenu::Awake() {
 
 void LevelMenu::OnEnable() {
   engine::World& w = world();
-  difficultPanel = find(w, "middle");
   if (difficultPanel) middlestart = difficultPanel->position();
-  all_mainMenu = find(w, "all_mainMenu");
-  mainContainer = find(w, "mainContainer");
-  // The container stays inactive until the buttons are built, so it is looked for on the panel.
-  if (!mainContainer && all_level)
-    if (GameObject* c = all_level->findChild("mainContainer")) mainContainer = engine::Ref<GameObject>(*c);
-  all_game = find(w, "all_game");
+  PanelMain* mainMenu = screenLinks(w).mainMenu.get();
+  all_mainMenu = mainMenu ? inPlay(mainMenu->gameObject()) : engine::Ref<GameObject>();
+  gameScreen();
   foundGameAtEnable_ = static_cast<bool>(all_game);
   // A first placement off to the right; the routine puts it exactly one panel width away.
   if (all_mainMenu && all_level) {
@@ -133,11 +158,9 @@ void LevelMenu::Start() {
     if (Localization* l = Localization::Instance()) l->SetLanguage(gd.GetSystemLaguage());
   if (foundGameAtEnable_) return;
   world().loadScene("Game", engine::LoadMode::Additive);
-  for (const char* name : kDifficultyButtons)
-    if (GameObject* b = GameObject::Find(world(), name))
-      if (auto* t = b->GetComponentInChildren<engine::Text>()) t->text = Localization::Get(name);
-  if (GameObject* title = GameObject::Find(world(), "txttitle"))
-    if (auto* t = title->GetComponent<engine::Text>()) t->text = Localization::Get("levelTitle");
+  for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
+    if (engine::Text* t = difficultyButtons[d].label.get()) t->text = Localization::Get(kDifficultyButtons[d]);
+  if (engine::Text* t = title.get()) t->text = Localization::Get("levelTitle");
   initLevels();
   showDifficultyName();
 }
@@ -148,22 +171,25 @@ void LevelMenu::initLevels() {
 }
 
 void LevelMenu::initView() {
-  if (!levelButton || !levelButton->parent()) {
+  GameObject* original = levelButton.button.get();
+  if (!original || !original->parent()) {
     engine::logError("LevelMenu: no level button template in the grid");
     return;
   }
-  GameObject& grid = *levelButton->parent();
+  GameObject& grid = *original->parent();
   grid.setLocalScale({1, 1, 1});
   const int n = *std::max_element(GameData::totalLevel.begin(), GameData::totalLevel.end());
   buttonArray.clear();
+  buttonParts_.clear();
   engine::Ref<LevelMenu> self(*this);
   for (int k = 1; k <= n; ++k) {
-    GameObject& copy = world().instantiate(*levelButton, &grid);
+    GameObject& copy = world().instantiate(*original, &grid);
     btnParent = copy.parent();
     copy.SetActive(true);
     buttonArray.emplace_back(copy);
+    const LevelButton& parts = buttonParts_.emplace_back(partsOf(copy));
     const std::string label = std::to_string(k);
-    if (auto* t = copy.GetComponentInChildren<engine::Text>(true)) {
+    if (engine::Text* t = parts.number.get()) {
       t->text = label;
       t->fontSize = label.size() < 3 ? 33 : 25;
     }
@@ -172,9 +198,21 @@ void LevelMenu::initView() {
       b->addListener([self](GameObject& g) {
         if (self) self->clickLevel(g);
       });
-    if (GameObject* lock = copy.findChild("lock")) showLock(*lock, false);
+    if (GameObject* lock = parts.lock.get()) showLock(*lock, false);
     placeButton(copy, k - 1);
   }
+}
+
+LevelMenu::LevelButton LevelMenu::partsOf(GameObject& copy) const {
+  const GameObject& original = *levelButton.button;
+  LevelButton parts;
+  parts.button = copy;
+  parts.number = samePlace(original, copy, levelButton.number);
+  parts.lock = samePlace(original, copy, levelButton.lock);
+  parts.tick = samePlace(original, copy, levelButton.tick);
+  parts.stars = samePlace(original, copy, levelButton.stars);
+  for (size_t k = 0; k < parts.star.size(); ++k) parts.star[k] = samePlace(original, copy, levelButton.star[k]);
+  return parts;
 }
 
 engine::Vec3 LevelMenu::restPosition(int index) const {
@@ -202,13 +240,12 @@ void LevelMenu::refreshView() {
     GameObject* button = buttonArray[idx].get();
     if (!button) continue;
     const int i = static_cast<int>(idx);
-    GameObject* lock = button->findChild("lock");
-    GameObject* text = button->findChild("Text");
-    GameObject* tick = button->findChild("tick");
+    const LevelButton noParts;
+    const LevelButton& parts = idx < buttonParts_.size() ? buttonParts_[idx] : noParts;
+    GameObject* tick = parts.tick.get();
     const bool locked = enableLock && i > pass;
-    if (lock) showLock(*lock, locked);
-    if (text)
-      if (auto* t = text->GetComponent<engine::Text>()) t->setEnabled(!locked);
+    if (GameObject* lock = parts.lock.get()) showLock(*lock, locked);
+    if (engine::Text* t = parts.number.get()) t->setEnabled(!locked);
     if (GameData::totalLevel[static_cast<size_t>(d)] < i + 1) {
       // Surplus buttons leave the grid while this difficulty shows.
       button->setParent(nullptr, false);
@@ -220,7 +257,7 @@ void LevelMenu::refreshView() {
     placeButton(*button, i);
     const bool solved = levelStateOf(gd, d, i) == 1;
     if (tick) tick->SetActive(solved);
-    showStars(*button, solved ? starsOf(world(), gd, lines, d, i) : 0);
+    showStars(parts, solved ? starsOf(world(), gd, lines, d, i) : 0);
     auto* image = button->GetComponent<engine::Image>();
     engine::Color c = kLocked;
     if (solved) {
@@ -241,16 +278,13 @@ void LevelMenu::refreshView() {
 void LevelMenu::showDifficultyName() {
   const GameData& gd = GameData::getInstance();
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
-    if (GameObject* button = GameObject::Find(world(), kDifficultyButtons[d]))
-      if (GameObject* label = button->findChild("progress"); label && label->GetComponent<engine::Text>()) {
-        auto* t = label->GetComponent<engine::Text>();
-        int solved = 0;
-        for (int i = 0; i < GameData::totalLevel[d]; ++i) solved += levelStateOf(gd, static_cast<int>(d), i) == 1;
-        t->text = std::to_string(solved) + "/" + std::to_string(GameData::totalLevel[d]);
-      }
-  if (GameObject* label = GameObject::Find(world(), "difficultyName"))
-    if (auto* t = label->GetComponentInChildren<engine::Text>())
-      t->text = Localization::Get(kDifficultyButtons[static_cast<size_t>(difficultyIndex(GameData::getInstance()))]);
+    if (engine::Text* t = difficultyButtons[d].progress.get()) {
+      int solved = 0;
+      for (int i = 0; i < GameData::totalLevel[d]; ++i) solved += levelStateOf(gd, static_cast<int>(d), i) == 1;
+      t->text = std::to_string(solved) + "/" + std::to_string(GameData::totalLevel[d]);
+    }
+  if (engine::Text* t = difficultyName.get())
+    t->text = Localization::Get(kDifficultyButtons[static_cast<size_t>(difficultyIndex(GameData::getInstance()))]);
 }
 
 void LevelMenu::refreshLevel() {
@@ -368,9 +402,9 @@ void LevelMenu::continueLevel() {
 }
 
 MainScript* LevelMenu::gameScreen() {
-  all_game = find(world(), "all_game");
-  if (!all_game || !all_game->parent()) return nullptr;
-  return all_game->parent()->GetComponent<MainScript>();
+  MainScript* screen = findMainScript(world());
+  all_game = screen ? screen->all_game : engine::Ref<GameObject>();
+  return screen;
 }
 
 void LevelMenu::startLevel(int i) {
@@ -422,7 +456,7 @@ void LevelMenu::backMain() {
 
 void LevelMenu::Update() {
   engine::World& w = world();
-  if (w.input().backPressed() && !GameObject::Find(w, "music") && !GameObject::Find(w, "PanelFade"))
+  if (w.input().backPressed() && !backKeyHeardElsewhere(w))
     engine::World::guarded("the back key", [this] {
       if (MainScript* screen = gameScreen(); screen && all_game && std::fabs(all_game->localPosition().x) < moveX / 2)
         screen->back();

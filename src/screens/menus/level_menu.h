@@ -37,19 +37,38 @@ class LevelMenu : public engine::Component {
   static constexpr float kShakeDistance = 9;
   static constexpr int kShakeSwings = 3;
 
-  // Set by the scene: the inactive level button (children "Text", "lock" and "tick"), whether
-  // levels past the player's progress are locked, and the fade image.
-  engine::Ref<engine::GameObject> levelButton;
+  // The parts of one level button that follow the player's progress.
+  struct LevelButton {
+    engine::Ref<engine::GameObject> button;
+    engine::Ref<engine::Text> number;               // "Text"
+    engine::Ref<engine::GameObject> lock, tick;     // "lock", "tick"
+    engine::Ref<engine::GameObject> stars;          // the row "stars"
+    std::array<engine::Ref<engine::Text>, 3> star;  // "star1" to "star3" in the row
+  };
+  // A difficulty button on the panel "middle": its name and its count of solved levels.
+  struct DifficultyButton {
+    engine::Ref<engine::Text> label;     // "Text"
+    engine::Ref<engine::Text> progress;  // "progress"
+  };
+
+  // Set by the scene: the inactive level button with its parts, whether levels past the
+  // player's progress are locked, and the fade image.
+  LevelButton levelButton;
   bool enableLock = false;
   engine::Ref<engine::GameObject> mask;
   // Optional: the label under the grid that says which level opens a locked one.
   engine::Ref<engine::Text> lockedHint;
+  // Set by the scene: the title, the name of the difficulty under the grid, and the difficulty
+  // buttons in the order of kDifficultyButtons.
+  engine::Ref<engine::Text> title;
+  engine::Ref<engine::Text> difficultyName;
+  std::array<DifficultyButton, kDifficultyButtons.size()> difficultyButtons;
 
   std::vector<engine::Ref<engine::GameObject>> buttonArray;  // entry i is level i + 1
   engine::Ref<engine::GameObject> btnParent;
   int count = 0;
-  engine::Ref<engine::GameObject> mainContainer;
-  engine::Ref<engine::GameObject> difficultPanel;
+  engine::Ref<engine::GameObject> mainContainer;   // the grid's container, set by the scene
+  engine::Ref<engine::GameObject> difficultPanel;  // "middle", set by the scene
   engine::Vec3 middlestart{0, 0, 0};
   engine::Ref<engine::GameObject> all_mainMenu, all_level, all_game;
   std::array<engine::Vec3, 4> corners{};
@@ -90,6 +109,8 @@ class LevelMenu : public engine::Component {
   void startLevel(int i);
   MainScript* gameScreen();
   void placeButton(engine::GameObject& button, int index);
+  // The parts of a copy of the template, read once when the copy is made.
+  LevelButton partsOf(engine::GameObject& copy) const;
   // Where button `index` stands in the grid when it is not shaking.
   engine::Vec3 restPosition(int index) const;
   // A press on locked level i (0-based) with `pass` the first unsolved level of the chain: the
@@ -100,6 +121,7 @@ class LevelMenu : public engine::Component {
   void showDifficultyName();
   ScreenFade fade_;
   bool foundGameAtEnable_ = false;
+  std::vector<LevelButton> buttonParts_;  // by button index, beside buttonArray
   std::vector<int> shakes_;  // by button index: the running shake tween, 0 for none
 };
 
