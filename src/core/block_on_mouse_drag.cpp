@@ -9,9 +9,7 @@
 #include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
-#include "core/move_history.h"
 #include "core/play_hooks.h"
-#include "core/tarnfold_data.h"
 #include "platform/game_object.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
@@ -64,10 +62,14 @@ Vec3 BlockOnMouseDrag::toBoard(Vec3 worldPoint) const {
 }
 
 bool BlockOnMouseDrag::ignoring() const {
-  if (!canMove || GameData::getInstance().isLock) return true;
-  const GameObject* board = gameObject().parent();
-  const auto* history = board ? board->GetComponent<MoveHistory>() : nullptr;
-  return history && history->solved();
+  return !canMove || GameData::getInstance().isLock || session().solved();
+}
+
+PlaySession& BlockOnMouseDrag::session() const { return world().single<PlaySession>(); }
+
+std::size_t BlockOnMouseDrag::index() const {
+  if (!boardIndex) throw engine::MissingReference("block " + gameObject().name() + " shows no block of the board");
+  return *boardIndex;
 }
 
 Vec3 BlockOnMouseDrag::pointerWorld(const engine::PointerEvent& e) const {
@@ -85,10 +87,9 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   Vec3 pos = gameObject().position();
   offset = {w.x - pos.x, w.y - pos.y, 0};
   Cell c = cellOf(pos, gd.startPos, gd.tileWidth);
-  TarnfoldData& td = TarnfoldData::getInstance();
-  td.setBlockState(type, c.x, c.y, 0);
-  min = td.getleft(type, c.x, c.y);  // type is the object's name as a kind, read at activation
-  max = td.getright(type, c.x, c.y);
+  levels::Range reach = session().pickUp(index());
+  min = reach.lo;
+  max = reach.hi;
   pressCell_ = c;
   restKnown_ = false;
   held_ = true;
@@ -141,12 +142,10 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
     world().tweens().moveX(g, restOnBoard.x, snap, engine::Space::Local);
   }
   Cell c = cellOf(rest, gd.startPos, gd.tileWidth);
-  TarnfoldData::getInstance().setBlockState(type, c.x, c.y, 1);
-  if (GameObject* board = g.parent())
-    if (auto* history = board->GetComponent<MoveHistory>()) history->record(g, pressCell_, c);
+  session().putDown(c);
   rest_ = c;
   restKnown_ = true;
-  exitIfAtGoal(release, c);
+  exitIfAtGoal(release);
 }
 
 Cell BlockOnMouseDrag::cell() {
@@ -157,12 +156,9 @@ Cell BlockOnMouseDrag::cell() {
   return cellOf(gameObject().position(), gd.startPos, gd.tileWidth);
 }
 
-void BlockOnMouseDrag::slideTo(Cell from, Cell to) {
+void BlockOnMouseDrag::slideTo(Cell to) {
   if (!activated_) firstActivation();
   followBoard();
-  TarnfoldData& td = TarnfoldData::getInstance();
-  td.setBlockState(type, from.x, from.y, 0);
-  td.setBlockState(type, to.x, to.y, 1);
   rest_ = to;
   restKnown_ = true;
   GameObject* board = gameObject().parent();
@@ -181,31 +177,23 @@ void BlockOnMouseDrag::slideTo(Cell from, Cell to) {
 
 bool BlockOnMouseDrag::step(int direction) {
   if (ignoring() || held_ || direction == 0) return false;
-  Cell from = cell();
-  TarnfoldData& td = TarnfoldData::getInstance();
-  td.setBlockState(type, from.x, from.y, 0);
-  int lo = td.getleft(type, from.x, from.y), hi = td.getright(type, from.x, from.y);
-  td.setBlockState(type, from.x, from.y, 1);
-  Cell to = from;
-  int& along = vertical() ? to.y : to.x;
-  along += direction > 0 ? 1 : -1;
-  if (along < std::min(lo, hi) || along > std::max(lo, hi)) return false;
-  slideTo(from, to);
-  if (GameObject* board = gameObject().parent())
-    if (auto* history = board->GetComponent<MoveHistory>()) history->record(gameObject(), from, to);
+  PlaySession& s = session();
+  const std::size_t block = index();
+  std::optional<Cell> to = s.stepTarget(block, direction);
+  if (!to || !s.step(block, direction)) return false;
+  slideTo(*to);
   GameData& gd = GameData::getInstance();
-  exitIfAtGoal(gd.startPos + Vec3{gd.tileWidth * static_cast<float>(to.x), gd.tileWidth * static_cast<float>(to.y), 0}, to);
+  exitIfAtGoal(gd.startPos + Vec3{gd.tileWidth * static_cast<float>(to->x), gd.tileWidth * static_cast<float>(to->y), 0});
   return true;
 }
 
-void BlockOnMouseDrag::exitIfAtGoal(Vec3 release, Cell c) {
+void BlockOnMouseDrag::exitIfAtGoal(Vec3 release) {
   GameData& gd = GameData::getInstance();
   GameObject& g = gameObject();
-  if (type == 1 && gd.exitPos.x - 2 == static_cast<float>(c.x) && gd.exitPos.y == static_cast<float>(c.y)) {
+  if (session().atExit(index())) {
     canMove = false;
     // The board is finished from here on: no drag, undo or hint acts on it.
-    if (GameObject* board = g.parent())
-      if (auto* history = board->GetComponent<MoveHistory>()) history->markSolved();
+    session().markSolved();
     // Kept before the slide: a kill or a reload during it must not lose the win.
     if (GameScreen* screen = gd.main.get()) engine::World::guarded("keeping the win", [screen] { screen->winReached(); });
     engine::TweenOptions out;

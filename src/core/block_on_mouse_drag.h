@@ -1,8 +1,13 @@
-// A draggable block: follows the pointer along its axis within the free cells, snaps to the grid
-// on release, keeps the occupancy grid in step, and slides the key block out at the exit.
+// A draggable block: the view and the input of one block of the board in play (PlaySession). It
+// picks its block up on a press, follows the pointer along its axis within the range the board
+// gives, puts it down on release where it snaps, and slides the key block out at the exit.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "core/grid_cell.h"
+#include "core/play_session.h"
 #include "levels/block_kind.h"
 #include "platform/camera.h"
 #include "platform/component.h"
@@ -27,6 +32,8 @@ class BlockOnMouseDrag : public engine::Component {
   int min = 0;
   int max = 0;
   engine::Vec3 offset{0, 0, 0};
+  // The block of the board in play this object shows, given by the builder as it places it.
+  std::optional<std::size_t> boardIndex;
 
   void Start() override;
   bool wantsPointer() const override { return true; }
@@ -40,10 +47,9 @@ class BlockOnMouseDrag : public engine::Component {
   bool held() const { return held_; }
   // The cell the block stands on (or is snapping to).
   Cell cell();
-  // Moves the block from cell `from` to cell `to` of its axis with a short slide, keeping the
-  // grid in step: the way an undo and a keyboard move take it. Throws when the block does not
-  // stand on `from`.
-  void slideTo(Cell from, Cell to);
+  // Shows the block moved to cell `to` of its axis with a short slide, once the board in play has
+  // moved it there: the way an undo and a keyboard move take it.
+  void slideTo(Cell to);
   // A keyboard move: one cell along the axis (+1 right or up, -1 left or down) when that cell is
   // free; records the move and, for the key block reaching the exit, starts the exit. False when
   // the block cannot move that way now.
@@ -59,11 +65,14 @@ class BlockOnMouseDrag : public engine::Component {
   // A world point in the space of the block's container (the board).
   engine::Vec3 toBoard(engine::Vec3 worldPoint) const;
   bool ignoring() const;
+  // The board in play, and this block's number on it (throws when the builder gave none).
+  PlaySession& session() const;
+  std::size_t index() const;
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   void onExitComplete();
-  // After the block came to rest on `rest` (in world units): when it is the key block at the
-  // exit, the board locks and the key slides out.
-  void exitIfAtGoal(engine::Vec3 rest, Cell c);
+  // After the block came to rest on `rest` (in world units): when the board in play has the key
+  // block at the exit, the board locks and the key slides out.
+  void exitIfAtGoal(engine::Vec3 rest);
   // The key block's exit: fades it by how much of it has passed the board's right edge.
   void startFadeAtEdge(engine::GameObject& g);
   void fadeAtEdge();

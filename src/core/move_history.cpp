@@ -1,53 +1,51 @@
 // The moves of the board being played.
 #include "core/move_history.h"
 
-#include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "core/play_session.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
 
-void MoveHistory::record(engine::GameObject& block, Cell from, Cell to) {
-  if (from == to) return;
-  steps_.push_back({engine::Ref<engine::GameObject>(block), from, to});
-  ++moves_;
-}
+namespace {
+PlaySession& sessionOf(const MoveHistory& h) { return h.world().single<PlaySession>(); }
+}  // namespace
 
-std::optional<MoveHistory::Step> MoveHistory::takeLast() {
-  while (!steps_.empty()) {
-    Step s = steps_.back();
-    steps_.pop_back();
-    // A block gone without a word (destroyed by the board's teardown) has nothing to take back.
-    if (!s.block || s.block->destroyPending()) continue;
-    if (moves_ > 0) --moves_;
-    return s;
-  }
-  return std::nullopt;
-}
-
-void MoveHistory::forget(const engine::GameObject& block) {
-  std::erase_if(steps_, [&](const Step& s) { return !s.block || s.block.get() == &block; });
-}
+int MoveHistory::moves() const { return sessionOf(*this).moves(); }
 
 bool MoveHistory::canUndo() const {
-  return !solved_ && std::any_of(steps_.begin(), steps_.end(),
-                     [](const Step& s) { return s.block && !s.block->destroyPending(); });
+  const PlaySession& s = sessionOf(*this);
+  return !s.solved() && !s.steps().empty();
 }
+
+void MoveHistory::markSolved() { sessionOf(*this).markSolved(); }
+
+bool MoveHistory::solved() const { return sessionOf(*this).solved(); }
 
 bool undoLastMove(engine::World& world) {
   if (GameData::getInstance().isLock) return false;
   engine::GameObject* container = engine::GameObject::Find(world, "gridContainer");
   auto* history = container ? container->GetComponent<MoveHistory>() : nullptr;
   if (!history || history->solved()) return false;
-  for (const auto& child : container->children())
-    if (auto* b = child->GetComponent<BlockOnMouseDrag>(); b && b->held()) return false;
-  std::optional<MoveHistory::Step> step = history->takeLast();
+  BlockOnMouseDrag* moved = nullptr;
+  PlaySession& session = world.single<PlaySession>();
+  if (session.steps().empty()) return false;
+  const std::size_t index = session.steps().back().block;
+  for (const auto& child : container->children()) {
+    auto* b = child->GetComponent<BlockOnMouseDrag>();
+    if (!b) continue;
+    if (b->held()) return false;
+    if (b->boardIndex == index && !child->destroyPending()) moved = b;
+  }
+  // Looked up before the board changes, so a block with no view leaves the board as it was.
+  if (!moved) throw engine::MissingReference("no block on the board shows block " + std::to_string(index));
+  std::optional<BoardStep> step = session.undo();
   if (!step) return false;
-  auto* block = step->block->GetComponent<BlockOnMouseDrag>();
-  if (!block) throw engine::MissingReference("the moved object " + step->block->name() + " is no block");
-  block->slideTo(step->to, step->from);
+  moved->slideTo(step->from);
   return true;
 }
 

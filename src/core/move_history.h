@@ -1,11 +1,8 @@
-// The moves of the board being played: how many the player made and the steps that can be taken
-// back, newest last. It lives on the board's container, so a rebuild or a retry starts it afresh.
+// The moves of the board being played, as the board in play (PlaySession) counts them: how many
+// the player made, whether one can be taken back and whether the board is finished. It lives on
+// the board's container and holds nothing of its own; a rebuild or a retry starts the session afresh.
 #pragma once
 
-#include <optional>
-#include <vector>
-
-#include "core/grid_cell.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -14,34 +11,13 @@ namespace Quorvid_tarnfold {
 
 class MoveHistory : public engine::Cloneable<MoveHistory> {
  public:
-  struct Step {
-    engine::Ref<engine::GameObject> block;
-    Cell from;
-    Cell to;
-  };
-
-  // One move: a block that came to rest on another cell than it was picked up from. A release on
-  // the cell it left is no move and is not recorded.
-  void record(engine::GameObject& block, Cell from, Cell to);
-  // Takes the newest step of a block still on the board off the list and counts its move back;
-  // nullopt when there is none.
-  std::optional<Step> takeLast();
-  // A block removed for good (by a hint): its steps cannot be taken back any more; the moves it
-  // made still count.
-  void forget(const engine::GameObject& block);
-
-  int moves() const { return moves_; }
-  // False once the board is solved: a finished board takes no move back.
+  int moves() const;
+  // A step is left to take back and the board is not finished.
   bool canUndo() const;
 
   // The key block is on its way out: the board is finished until the next build.
-  void markSolved() { solved_ = true; }
-  bool solved() const { return solved_; }
-
- private:
-  std::vector<Step> steps_;
-  int moves_ = 0;
-  bool solved_ = false;
+  void markSolved();
+  bool solved() const;
 };
 
 // Takes the newest move back: its block slides to the cell it came from. Nothing happens while

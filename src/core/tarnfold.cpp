@@ -191,7 +191,8 @@ void tarnfold::build() {
     int kind = kinds[i];
     GameObject& block = w.instantiate(*templates[static_cast<size_t>(kind - 1)], &container);
     block.setName(std::to_string(kind));
-    block.AddComponent<BlockOnMouseDrag>();
+    // The block placePieces put on the board in play at this anchor is the one this object shows.
+    block.AddComponent<BlockOnMouseDrag>().boardIndex = td.session().blockAt({p._x, p._y});
 
     float s = spriteWidth(block);
     int n = myGridWidth[static_cast<size_t>(kind - 1)];

@@ -74,6 +74,33 @@ TEST_F(Hint, EachYesRemovesTheNextBlockInBuildOrderAndFreesItsCells) {
   EXPECT_TRUE(f.interactable("btnTip"));
 }
 
+// The removed block is gone for good: a later press on another block must not put it back,
+// neither in the grid nor on the screen, and the key slides through where it stood.
+TEST_F(Hint, ARemovedBlockStaysGoneWhenAnotherBlockIsDragged) {
+  ScreenFixture f({kTwoBlockers}, {.tips = 3});
+  open(f);
+  yes(f);
+  ASSERT_EQ(kinds(f), (std::vector<std::string>{"1", "5"}));
+  engine::GameObject* key = f.blocks().at(0);
+  float t = f.gd().tileWidth;
+  engine::Vec3 p = key->position();
+  engine::Vec2 grip{p.x + t * 0.5f, p.y + t * 0.5f};
+  f.harness.press(grip);
+  EXPECT_EQ(cell(2, 2), 0) << "the press brought the removed block back";
+  EXPECT_EQ(cell(2, 3), 0);
+  f.harness.dragTo({grip.x + 3 * t, grip.y});
+  f.harness.release({grip.x + 3 * t, grip.y});
+  f.harness.seconds(0.3f);
+  // Up to the long block in column 4: the key rests on (2, 3)-(3, 3).
+  EXPECT_FLOAT_EQ(key->position().x, f.gd().startPos.x + 2 * t);
+  EXPECT_EQ(cell(2, 2), 0);
+  EXPECT_EQ(cell(2, 3), 1);
+  EXPECT_EQ(cell(3, 3), 1);
+  EXPECT_EQ(cell(1, 3), 0);
+  EXPECT_EQ(kinds(f), (std::vector<std::string>{"1", "5"})) << "no block is drawn where the removed one stood";
+  EXPECT_EQ(f.screen().moves(), 1);
+}
+
 TEST_F(Hint, TheLastHintOnTheLastBlockKeepsTheButtonForTheShop) {
   ScreenFixture f({kOneBlocker}, {.tips = 1, .withShop = true});
   open(f);

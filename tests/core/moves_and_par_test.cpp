@@ -8,6 +8,7 @@
 
 #include "core/move_history.h"
 #include "core/par.h"
+#include "core/play_session.h"
 #include "core/tarnfold_data.h"
 #include "platform/preference_store.h"
 #include "platform/scratch.h"
@@ -243,6 +244,25 @@ TEST_F(Moves, ABlockAHintRemovedCannotBeBroughtBack) {
   EXPECT_FALSE(undoLastMove(f.harness.world));
   EXPECT_EQ(moves(), 1) << "its move was made and still counts";
   EXPECT_FALSE(f.interactable("btnUndo"));
+}
+
+// The screen's count is the board in play's: a move is one step of it, an undo takes that step
+// back (no new move), and the board knows its par once it stands.
+TEST_F(Moves, TheBoardInPlayHoldsTheOneCountAndThePar) {
+  PlaySession& session = f.harness.world.single<PlaySession>();
+  EXPECT_EQ(session.par, std::optional<int>(2));
+  drag(block(2), {{3, 0}});
+  EXPECT_EQ(session.moves(), 1);
+  EXPECT_EQ(moves(), 1);
+  ASSERT_EQ(session.steps().size(), 1u);
+  EXPECT_EQ(session.anchorOf(session.steps().back().block), cellOf(block(2)));
+  undo();
+  EXPECT_EQ(session.moves(), 0);
+  EXPECT_TRUE(session.steps().empty());
+  EXPECT_EQ(moves(), 0);
+  f.click("btnRetry");
+  f.harness.frames(3);
+  EXPECT_EQ(session.par, std::optional<int>(2)) << "a retry keeps the level's par";
 }
 
 TEST_F(Moves, AtParTheDialogShowsThreeStarsAndTheRecordIsKept) {

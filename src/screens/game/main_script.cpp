@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "core/move_history.h"
 #include "core/par.h"
+#include "core/play_session.h"
 #include "core/progress.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -66,6 +67,7 @@ void MainScript::Update() {
     seenBoard_ = container ? engine::Ref<GameObject>(*container) : engine::Ref<GameObject>();
     // Worked out once per level (the cache keeps it), when its board first stands.
     par_ = container ? world().single<ParCache>().parOf(builder->levelData) : std::nullopt;
+    world().single<PlaySession>().par = par_;
     shownMoves_ = -1;
   }
   refreshMoves();

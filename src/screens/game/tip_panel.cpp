@@ -185,12 +185,11 @@ void TipPanel::showTip() {
   if (standing == 3 && gd.tipRemain >= 1) setInteractable(GameObject::Find(world(), "btnTip"), false);
 
   Cell c = cellOf(chosen->position(), gd.startPos, gd.tileWidth);
-  // The removal is for good: the block's own moves can no longer be taken back.
-  if (auto* history = container->GetComponent<MoveHistory>()) history->forget(*chosen);
   world().destroy(*chosen);
   if (kind >= 2 && kind <= 5) {
     engine::World::guarded("freeing the hint's cells", [&] {
-      // Off the board for good, not merely picked up: no later press puts it back.
+      // Off the board for good, not merely picked up: no later press puts it back, and its own
+      // moves can no longer be taken back.
       PlaySession& session = TarnfoldData::getInstance().session();
       if (std::optional<std::size_t> block = session.blockAt(c)) session.removeBlock(*block);
     });
