@@ -66,7 +66,7 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
   // The board size is whatever the label says now.
   ed.gridSizeX = ed.gridSizeY = ed.sizeFromLabel();
   container = GameObject::Find(w, "container");
-  if (GameObject* c = container.get(); c && c->children().empty()) ed.resetOccupied();
+  if (GameObject* c = container.get(); c && c->children().empty()) ed.resetBoard();
   GameObject* camObject = GameObject::Find(w, "gameCam");
   cam = camObject ? camObject->GetComponent<engine::Camera>() : nullptr;
   if (!cam) throw engine::MissingReference("the editor has no camera gameCam");
@@ -152,6 +152,7 @@ void DragInEditor::OnPointerUp(const engine::PointerEvent& e) {
     // A new block let go over the board was meant to go there: say why it did not. One let go
     // off the board (back over the palette) was put back, and needs no word.
     if (fresh_ && overBoard()) ed.tellNoRoom();
+    ed.removeBlock(*handled);
     world().destroyImmediate(*handled);
     if (rect) rect->setPosition({kParkedX, 0, 0});
     ed.newPickUp.reset();
@@ -181,44 +182,20 @@ bool DragInEditor::overBoard() const {
          cGridPos.y < static_cast<float>(ed.gridSizeY);
 }
 
-std::vector<std::pair<int, int>> DragInEditor::footprint() const {
-  std::vector<std::pair<int, int>> cells;
-  const LevelEditor& ed = editor();
-  GameObject* handled = ed.newPickUp.get();
-  if (!handled) return cells;
-  if (cGridPos.x < 0 || cGridPos.y < 0 || cGridPos.x > static_cast<float>(ed.gridSizeX) - zoomx ||
-      cGridPos.y > static_cast<float>(ed.gridSizeY) - zoomy)
-    return cells;
-  BlockNode size = editorBlockSize(handled->name());
-  const int x0 = static_cast<int>(cGridPos.x), y0 = static_cast<int>(cGridPos.y);
-  for (int dx = 0; dx < size.w; ++dx)
-    for (int dy = 0; dy < size.h; ++dy) {
-      int x = x0 + dx, y = y0 + dy;
-      // The footprint comes from the name and the test above from zoom; both agree for the five
-      // kinds, and a cell past the grid is never touched.
-      if (x < 0 || y < 0 || x >= ed.gridSizeX || y >= ed.gridSizeY) return {};
-      cells.emplace_back(x, y);
-    }
-  return cells;
-}
-
-void DragInEditor::setCurrentGrid(GameObject&, int value) {
+void DragInEditor::setCurrentGrid(GameObject& g, int value) {
   LevelEditor& ed = editor();
-  for (auto [x, y] : footprint()) {
-    if (static_cast<size_t>(x) >= ed.occupied.size() || static_cast<size_t>(y) >= ed.occupied[static_cast<size_t>(x)].size())
-      continue;
-    ed.occupied[static_cast<size_t>(x)][static_cast<size_t>(y)] = value;
-  }
+  // 1 puts the block down at cGridPos (a new one joins the board), 0 takes it in the hand.
+  if (value != 0)
+    ed.placeBlock(g, static_cast<int>(cGridPos.x), static_cast<int>(cGridPos.y));
+  else
+    ed.liftBlock(g);
 }
 
 bool DragInEditor::checkIntersection() const {
   const LevelEditor& ed = editor();
-  for (auto [x, y] : footprint()) {
-    if (static_cast<size_t>(x) >= ed.occupied.size() || static_cast<size_t>(y) >= ed.occupied[static_cast<size_t>(x)].size())
-      return true;
-    if (ed.occupied[static_cast<size_t>(x)][static_cast<size_t>(y)] != 0) return true;
-  }
-  return false;
+  GameObject* handled = ed.newPickUp.get();
+  if (!handled) return true;
+  return !ed.blockFits(*handled, static_cast<int>(cGridPos.x), static_cast<int>(cGridPos.y));
 }
 
 }  // namespace Quorvid_tarnfold

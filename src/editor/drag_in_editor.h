@@ -54,9 +54,6 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
  private:
   void firstActivation();
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
-  // Cells of the handled block's footprint at cGridPos; empty when it has none or the footprint
-  // is not wholly on the board.
-  std::vector<std::pair<int, int>> footprint() const;
   // The held block, at cGridPos, covers at least one cell of the board.
   bool overBoard() const;
   LevelEditor& editor() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "core/game_data.h"
 #include "core/play_hooks.h"
@@ -25,6 +26,15 @@ namespace {
 GameObject* find(engine::World& w, const char* name) { return GameObject::Find(w, name); }
 constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
 constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
+
+// The board piece a block of this name stands for, anchored on the cell; nullopt for a name of
+// no block kind.
+std::optional<levels::Piece> pieceFor(const std::string& name, int x, int y) {
+  if (editorBlockSize(name).w == 0) return std::nullopt;
+  int kind = editorBlockKind(name);
+  if (!levels::isKnownKind(kind)) return std::nullopt;
+  return levels::Piece{kind, levels::kindAxis(kind), levels::kindLength(kind), x, y};
+}
 }  // namespace
 
 void LevelEditor::Awake() {
@@ -50,7 +60,7 @@ void LevelEditor::firstActivation() {
       frameHeight = b.h;
     }
   gridSizeX = gridSizeY = sizeFromLabel();
-  resetOccupied();
+  resetBoard();
   if (jsonField) jsonField->setText(kInvalidMessage);
   showVerdict();
 }
@@ -64,8 +74,42 @@ int LevelEditor::sizeFromLabel() const {
   return std::clamp(n, kMinSize, kMaxSize);
 }
 
-void LevelEditor::resetOccupied() {
-  occupied.assign(static_cast<size_t>(gridSizeX), std::vector<int>(static_cast<size_t>(gridSizeY), 0));
+void LevelEditor::resetBoard() {
+  board_ = levels::Board::open(gridSizeX, gridSizeY);
+  blocks_.clear();
+}
+
+std::optional<std::size_t> LevelEditor::pieceOf(const GameObject& block) const {
+  for (std::size_t i = 0; i < blocks_.size(); ++i)
+    if (blocks_[i].get() == &block) return i;
+  return std::nullopt;
+}
+
+bool LevelEditor::blockFits(const GameObject& block, int x, int y) const {
+  std::optional<levels::Piece> piece = pieceFor(block.name(), x, y);
+  return piece && board_.fits(*piece, pieceOf(block));
+}
+
+bool LevelEditor::placeBlock(GameObject& block, int x, int y) {
+  if (!blockFits(block, x, y)) return false;
+  if (std::optional<std::size_t> index = pieceOf(block)) return board_.place(*index, x, y);
+  std::optional<levels::Piece> piece = pieceFor(block.name(), x, y);
+  if (!piece) return false;
+  std::size_t index = board_.add(*piece);
+  if (blocks_.size() <= index) blocks_.resize(index + 1);
+  blocks_[index] = &block;
+  return true;
+}
+
+void LevelEditor::liftBlock(const GameObject& block) {
+  if (std::optional<std::size_t> index = pieceOf(block)) board_.lift(*index);
+}
+
+void LevelEditor::removeBlock(const GameObject& block) {
+  if (std::optional<std::size_t> index = pieceOf(block)) {
+    board_.remove(*index);
+    blocks_[*index].reset();
+  }
 }
 
 std::pair<int, int> LevelEditor::cellOf(engine::Vec3 p) const {
@@ -102,7 +146,7 @@ void LevelEditor::clearAll() {
   }
   newPickUp.reset();
   gridSizeX = gridSizeY = sizeFromLabel();
-  resetOccupied();
+  resetBoard();
   recordData(true);
 }
 
@@ -116,13 +160,19 @@ void LevelEditor::recordData(bool isForce) {
   int keyIndex = -1;
   if (c) {
     for (const auto& child : c->children()) {
-      auto [x, y] = cellOf(child->position());
+      // The level is the board's: a block counts where its piece stands. One that is not on the
+      // board (of no known kind, or never placed) makes no level.
       BlockNode node = editorBlockSize(child->name());
-      node.x = x;
-      node.y = y;
-      // Every cell of the block must lie on the board, not only its anchor; a block of no known
-      // kind covers nothing and would not build.
-      if (node.w == 0 || x < 0 || y < 0 || x + node.w > gridSizeX || y + node.h > gridSizeY) invalid = true;
+      std::optional<std::size_t> index = pieceOf(*child);
+      if (index && board_.standsDown(*index)) {
+        node.x = board_.piece(*index).x;
+        node.y = board_.piece(*index).y;
+      } else {
+        std::tie(node.x, node.y) = cellOf(child->position());
+        invalid = true;
+      }
+      const int y = node.y;
+      if (node.w == 0) invalid = true;
       if (child->name() == "new_blocks1") {
         ExitArea exit{gridSizeX, y};
         e = exit.SaveToJSON();
@@ -278,11 +328,8 @@ bool LevelEditor::loadLevel(const std::string& line) {
                          static_cast<float>(levels::kindCellsHigh(kind)) * s.y * cellH / drawn.h, s.z});
     }
     g.setPosition({origin.x + cellW * static_cast<float>(b.x), origin.y + cellH * static_cast<float>(b.y), 0});
-    for (int k = 0; k < levels::kindLength(kind); ++k) {
-      int cx = b.x + (levels::isVerticalKind(kind) ? 0 : k), cy = b.y + (levels::isVerticalKind(kind) ? k : 0);
-      if (cx >= 0 && cy >= 0 && cx < gridSizeX && cy < gridSizeY)
-        occupied[static_cast<size_t>(cx)][static_cast<size_t>(cy)] = 1;
-    }
+    // The level was checked above: every block fits where it stands.
+    if (!placeBlock(g, b.x, b.y)) engine::logError("Editor block left off the board: it does not fit at (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")");
   }
   recordData(false);
   return true;

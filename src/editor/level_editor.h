@@ -1,8 +1,9 @@
-// LevelEditor: the editor's controller on "Canvas". Keeps the square board of 5 to 20 cells and
-// its occupancy, turns the blocks on it into the level line after every change, asks the solver
+// LevelEditor: the editor's controller on "Canvas". Keeps the square board of 5 to 20 cells as a
+// levels::Board that every block is placed on, lifted from and removed from, turns the blocks on it into the level line after every change, asks the solver
 // whether that level can be won, and switches between editing and play-testing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/level_check.h"
+#include "levels/board.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -45,7 +47,6 @@ class LevelEditor : public engine::Component {
   // The status line under the level line; optional scene content.
   engine::Ref<engine::Text> statusText;
   bool isTesting = true;  // true while editing
-  std::vector<std::vector<int>> occupied;  // [column][row], 1 = covered
   engine::Ref<engine::GameObject> newPickUp;
   std::optional<nlohmann::json> tempLevel;
 
@@ -64,8 +65,24 @@ class LevelEditor : public engine::Component {
   // The size label's number, clamped to the board's range (a label that is no number reads as
   // the smallest board).
   int sizeFromLabel() const;
-  // A new all-free grid of the current size.
-  void resetOccupied();
+  // A new empty board of the current size.
+  void resetBoard();
+  // The board the blocks stand on.
+  const levels::Board& board() const { return board_; }
+  // 1 where a block stands on the cell, 0 where it is free or off the board.
+  int occupied(int x, int y) const { return board_.pieceAt(x, y) ? 1 : 0; }
+  // The board piece of a block of "container"; nullopt for one that is not on the board.
+  std::optional<std::size_t> pieceOf(const engine::GameObject& block) const;
+  // Whether the block (by its name's kind) fits with its anchor on the cell; its own cells count
+  // as free.
+  bool blockFits(const engine::GameObject& block, int x, int y) const;
+  // Puts the block with its anchor on the cell, adding it to the board if it is not on it yet;
+  // false, and nothing changed, when it does not fit there.
+  bool placeBlock(engine::GameObject& block, int x, int y);
+  // The block is in the hand: it frees its cells and keeps its piece until it is placed again.
+  void liftBlock(const engine::GameObject& block);
+  // The block leaves the board for good.
+  void removeBlock(const engine::GameObject& block);
   // Cell of a world position on the editor board (nearest cell, halves to even).
   std::pair<int, int> cellOf(engine::Vec3 worldPosition) const;
   // Puts a level line back on the board as editor blocks; false (board unchanged) when it is no
@@ -88,6 +105,9 @@ class LevelEditor : public engine::Component {
   void setSize(int n);
 
   bool activated_ = false;
+  levels::Board board_ = levels::Board::open(kMinSize, kMinSize);
+  // The block standing for each piece of board_, by the piece's index; empty once removed.
+  std::vector<engine::Ref<engine::GameObject>> blocks_;
   LevelCheck check_;
   // The game's difficulty and level before the first play-test, given back on leaving.
   std::optional<std::pair<int, int>> savedLevel_;

@@ -279,7 +279,7 @@ TEST(EditorBoard, SizeStaysWithinFiveToTwentyAndAChangeClearsTheBoard) {
   EXPECT_EQ(f.editor().gridSizeX, 6);
   EXPECT_TRUE(f.placed().empty());
   EXPECT_EQ(f.occupiedCount(), 0);
-  EXPECT_EQ(f.editor().occupied.size(), 6u);
+  EXPECT_EQ(f.editor().board().width(), 6);
   EXPECT_EQ(f.json(), LevelEditor::kInvalidMessage);
   for (int i = 0; i < 20; ++i) f.clickButton("btnPlus");
   EXPECT_EQ(f.editor().txtSize->text, "20");

@@ -100,11 +100,11 @@ class EditorFixture {
     for (const auto& c : container().children()) out.push_back(c.get());
     return out;
   }
-  int occupied(int x, int y) { return editor().occupied.at(static_cast<size_t>(x)).at(static_cast<size_t>(y)); }
+  int occupied(int x, int y) { return editor().occupied(x, y); }
   int occupiedCount() {
     int n = 0;
-    for (auto& col : editor().occupied)
-      for (int v : col) n += v;
+    for (int x = 0; x < editor().board().width(); ++x)
+      for (int y = 0; y < editor().board().height(); ++y) n += editor().occupied(x, y);
     return n;
   }
   void clickButton(const std::string& name) {
