@@ -199,13 +199,7 @@ bool MainScript::closeOpenDialog() {
     if (win->isShowed && win->canShow) win->OnBackHandler();
     return true;
   }
-  if (GameObject* shop = panelBuyCoinC.get(); shop && shop->activeInHierarchy())
-    if (auto* card = shop->GetComponent<PanelBuyCoin>(); card && card->btnClose)
-      if (auto* b = card->btnClose->GetComponent<engine::Button>(); b && b->interactable) {
-        b->click();
-        return true;
-      }
-  return false;
+  return PanelBuyCoin::pressCloseOf(panelBuyCoinC);
 }
 
 bool MainScript::back() {

@@ -28,15 +28,6 @@ bool inView(const GameObject* panel, float width) {
   return panel && std::fabs(panel->localPosition().x) < width / 2;
 }
 
-// The close button of the hints shop `shop` while the shop is open and the button takes presses.
-engine::Button* shopClose(const engine::Ref<GameObject>& shop) {
-  GameObject* panel = shown(shop);
-  auto* card = panel ? panel->GetComponent<PanelBuyCoin>() : nullptr;
-  GameObject* close = card ? shown(card->btnClose) : nullptr;
-  auto* b = close ? close->GetComponent<engine::Button>() : nullptr;
-  return b && b->interactable ? b : nullptr;
-}
-
 }  // namespace
 
 bool backKeyHeardElsewhere(engine::World& world) {
@@ -56,14 +47,11 @@ bool BackKeyReceiver::closeOpenDialog() {
   // The leaderboard panel and the hints shops (the main menu's, the game screen's) are in play
   // only while open; their close buttons close them.
   const ScreenLinks& links = screenLinks(world());
-  engine::Button* close = shownOn(links.leaderboardClose);
-  if (close && !close->interactable) close = nullptr;
-  if (!close && links.mainMenu) close = shopClose(links.mainMenu->panelShop);
-  if (!close && links.game) close = shopClose(links.game->panelBuyCoinC);
-  if (close) {
+  if (engine::Button* close = shownOn(links.leaderboardClose); close && close->interactable) {
     close->click();
     return true;
   }
+  if (links.mainMenu && PanelBuyCoin::pressCloseOf(links.mainMenu->panelShop)) return true;
   MainScript* screen = findMainScript(world());
   return screen && screen->closeOpenDialog();
 }

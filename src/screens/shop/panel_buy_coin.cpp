@@ -66,6 +66,17 @@ void PanelBuyCoin::OnHideCompleted(const std::string& str) {
   hold_.release();
 }
 
+bool PanelBuyCoin::pressCloseOf(const engine::Ref<engine::GameObject>& shop) {
+  engine::GameObject* panel = shop.get();
+  if (!panel || panel->dying() || !panel->activeInHierarchy()) return false;
+  auto* card = panel->GetComponent<PanelBuyCoin>();
+  engine::GameObject* close = card ? card->btnClose.get() : nullptr;
+  auto* b = close && close->activeInHierarchy() ? close->GetComponent<engine::Button>() : nullptr;
+  if (!b || !b->interactable) return false;
+  b->click();
+  return true;
+}
+
 void PanelBuyCoin::OnDisable() {
   closing_ = false;
   hold_.release();

@@ -42,6 +42,10 @@ class PanelBuyCoin : public engine::Component {
   // The closing animation runs: the buttons wait for it.
   bool closing() const { return closing_; }
 
+  // The back key on an open shop: presses its close button, when that takes presses now. False
+  // when `shop` is not an open shop.
+  static bool pressCloseOf(const engine::Ref<engine::GameObject>& shop);
+
  private:
   void playOpening();
   void playClosing();
