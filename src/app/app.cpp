@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/game_setup.h"
-#include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/ui_tree.h"
@@ -31,7 +31,7 @@ App::App(AppOptions options, std::unique_ptr<engine::Backend> backend, const std
   scenes::registerAllScenes(*world_);
   std::string first = options_.scene.empty() ? scenes::kStartScene : options_.scene;
   // A shared level plays at once; a refused code has said why and the game starts as usual.
-  if (options_.levelCode && Quorvid_tarnfold::prepareSharedLevel(Quorvid_tarnfold::GameData::getInstance(), *options_.levelCode))
+  if (options_.levelCode && Quorvid_tarnfold::prepareSharedLevel(Quorvid_tarnfold::gameContext(*world_).data, *options_.levelCode))
     first = "Game";
   if (!world_->loadSceneNow(first)) {
     engine::logError("Start scene could not be loaded: " + first);

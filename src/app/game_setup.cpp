@@ -12,6 +12,7 @@
 #include "scenes/ad_cards.h"
 #include "scenes/leaderboard_panel.h"
 #include "game/advertising_setup.h"
+#include "game/game_context.h"
 #include "game/game_manager.h"
 #include "game/win_recorder.h"
 
@@ -30,12 +31,15 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   // Scores have a file of their own, so a damaged score book never costs the player's progress.
   auto& board =
       services.emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
-  board.setPresenter(scenes::leaderboardPresenter());
+  board.setPresenter(scenes::leaderboardPresenter(world));
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
+  // The game's context: its data, manager, localization, preferences and services, reached from
+  // here on through this world by every component and scene builder.
+  Quorvid_tarnfold::GameContext& context = Quorvid_tarnfold::GameContext::wire(world);
   Quorvid_tarnfold::GameManager::install(world);
   Quorvid_tarnfold::installAdvertising(world, adsConfig);
   Quorvid_tarnfold::WinRecorder::installFromEnvironment(world);
-  auto& gd = Quorvid_tarnfold::GameData::getInstance();
+  Quorvid_tarnfold::GameData& gd = context.data;
   if (options.difficulty) gd.difficulty = *options.difficulty;
   if (options.level) {
     int total = Quorvid_tarnfold::GameData::totalLevel[static_cast<size_t>(gd.difficulty)];

@@ -50,7 +50,7 @@ void BlockOnMouseDrag::followBoard() {
   camera1 = world().mainCamera();
   GameObject* board = gameObject().parent();
   if (!board) return;
-  if (auto* grid = board->GetComponent<BoardGrid>()) grid->apply(GameData::getInstance());
+  if (auto* grid = board->GetComponent<BoardGrid>()) grid->apply(GameData::of(world()));
   Vec3 start = board->transformPoint(startLocal_);
   startX = start.x;
   startY = start.y;
@@ -62,7 +62,7 @@ Vec3 BlockOnMouseDrag::toBoard(Vec3 worldPoint) const {
 }
 
 bool BlockOnMouseDrag::ignoring() const {
-  return !canMove || GameData::getInstance().isLock || session().solved();
+  return !canMove || GameData::of(world()).isLock || session().solved();
 }
 
 PlaySession& BlockOnMouseDrag::session() const { return world().single<PlaySession>(); }
@@ -82,7 +82,7 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   held_ = false;
   if (ignoring()) return;
   followBoard();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   Vec3 w = pointerWorld(e);
   Vec3 pos = gameObject().position();
   offset = {w.x - pos.x, w.y - pos.y, 0};
@@ -98,7 +98,7 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
 void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
   if (!held_ || ignoring()) return;
   followBoard();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   Vec3 w = pointerWorld(e);
   float lower = static_cast<float>(std::min(min, max)), upper = static_cast<float>(std::max(min, max));
   float x = startX, y = startY;
@@ -114,7 +114,7 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
   bool held = std::exchange(held_, false);
   if (!held || ignoring()) return;
   followBoard();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   offset = {0, 0, 0};
   GameObject& g = gameObject();
   Vec3 release = g.position();
@@ -152,7 +152,7 @@ Cell BlockOnMouseDrag::cell() {
   if (!activated_) firstActivation();
   if (restKnown_) return rest_;
   followBoard();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   return cellOf(gameObject().position(), gd.startPos, gd.tileWidth);
 }
 
@@ -182,13 +182,13 @@ bool BlockOnMouseDrag::step(int direction) {
   std::optional<Cell> to = s.stepTarget(block, direction);
   if (!to || !s.step(block, direction)) return false;
   slideTo(*to);
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   exitIfAtGoal(gd.startPos + Vec3{gd.tileWidth * static_cast<float>(to->x), gd.tileWidth * static_cast<float>(to->y), 0});
   return true;
 }
 
 void BlockOnMouseDrag::exitIfAtGoal(Vec3 release) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   GameObject& g = gameObject();
   if (session().atExit(index())) {
     canMove = false;
@@ -232,7 +232,7 @@ void BlockOnMouseDrag::fadeAtEdge() {
   auto* r = GetComponent<engine::SpriteRenderer>();
   if (!r) return;
   followBoard();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   float edge = gd.startPos.x + gd.tileWidth * static_cast<float>(gd.blockSizex);
   engine::Rect drawn = r->bounds();
   // The share of the block still on the board: it fades as it passes the edge into the exit and
@@ -248,7 +248,7 @@ void BlockOnMouseDrag::fadeAtEdge() {
 void BlockOnMouseDrag::onExitComplete() {
   // Out of the board: nothing of it stays in view, however short of the exit it was released.
   if (auto* r = GetComponent<engine::SpriteRenderer>()) r->setEnabled(false);
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   if (GameScreen* screen = gd.main.get()) {
     screen->gameWin();
     return;

@@ -30,6 +30,6 @@ void BoardGrid::apply(GameData& gd) const {
   gd.tileWidth = localTile * scale.x;
 }
 
-void BoardGrid::Update() { apply(GameData::getInstance()); }
+void BoardGrid::Update() { apply(GameData::of(world())); }
 
 }  // namespace Quorvid_tarnfold

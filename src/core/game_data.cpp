@@ -5,13 +5,13 @@
 
 namespace Quorvid_tarnfold {
 
-GameData& GameData::getInstance() { return engine::World::current().single<GameData>(); }
+GameData& GameData::of(engine::World& world) { return world.single<GameData>(); }
 
-GameData* GameData::instance() {
-  if (!engine::World::hasCurrent()) return nullptr;
-  engine::World& w = engine::World::current();
-  return w.hasSingle<GameData>() ? &w.single<GameData>() : nullptr;
+GameData* GameData::find(engine::World& world) {
+  return world.hasSingle<GameData>() ? &world.single<GameData>() : nullptr;
 }
+
+GameData& GameData::getInstance() { return of(engine::World::current()); }
 
 void GameData::resetData() {
   isWin = false;

@@ -1,4 +1,4 @@
-// GameData: the one shared state of the game, read and written directly by every screen.
+// GameData: the one shared state of the game in a world, read and written directly by every screen.
 #pragma once
 
 #include <array>
@@ -11,6 +11,10 @@
 #include "platform/math.h"
 #include "platform/object.h"
 
+namespace engine {
+class World;
+}
+
 namespace Quorvid_tarnfold {
 
 class GameData {
@@ -18,10 +22,14 @@ class GameData {
   // Number of levels of each difficulty.
   static constexpr std::array<int, 5> totalLevel{50, 50, 50, 50, 50};
 
-  // The single instance of the running world; created with the initial values on first use.
+  // The world's instance; created with the initial values on first use. A component passes its
+  // own world(), a scene builder the world of the scene it builds.
+  static GameData& of(engine::World& world);
+  // The world's instance if it exists already, else nullptr (never creates).
+  static GameData* find(engine::World& world);
+  // of() for the running world. For tests and tools only: game code has a world at hand and
+  // passes it, so two worlds never read each other's state.
   static GameData& getInstance();
-  // The instance if it exists already, else nullptr (never creates).
-  static GameData* instance();
 
   // Clears the win and back flags; nothing else. The input lock is given back only by those
   // holding it.

@@ -12,9 +12,13 @@
 namespace Quorvid_tarnfold {
 
 std::vector<std::string> Datas::getData(const std::string& dataName) {
-  GameData& gd = GameData::getInstance();
+  return getData(engine::World::current(), dataName);
+}
+
+std::vector<std::string> Datas::getData(engine::World& world, const std::string& dataName) {
+  const GameData& gd = GameData::of(world);
   std::string path = dataName + "/" + std::to_string(gd.difficulty);
-  auto text = engine::World::current().resources().loadText(path);
+  auto text = world.resources().loadText(path);
   std::vector<std::string> lines;
   if (!text) return lines;  // the resource layer logged it
   text_ = std::move(*text);
@@ -32,9 +36,11 @@ std::vector<std::string> Datas::getData(const std::string& dataName) {
 
 int kindFromSize(int w, int h, int index) { return levels::kindFromSize(w, h, index == 0); }
 
-LevelEntity readLevel(const nlohmann::json& levelData) {
+LevelEntity readLevel(const nlohmann::json& levelData) { return readLevel(engine::World::current(), levelData); }
+
+LevelEntity readLevel(engine::World& world, const nlohmann::json& levelData) {
   levels::Level level = levels::levelFromJson(levelData);
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world);
   gd.blockSizex = level.w;
   gd.blockSizey = level.h;
   gd.exitPos = {static_cast<float>(level.exit.x), static_cast<float>(level.exit.y), 0};

@@ -27,7 +27,7 @@ void MoveHistory::markSolved() { sessionOf(*this).markSolved(); }
 bool MoveHistory::solved() const { return sessionOf(*this).solved(); }
 
 bool undoLastMove(engine::World& world) {
-  if (GameData::getInstance().isLock) return false;
+  if (GameData::of(world).isLock) return false;
   engine::GameObject* container = engine::GameObject::Find(world, "gridContainer");
   auto* history = container ? container->GetComponent<MoveHistory>() : nullptr;
   if (!history || history->solved()) return false;

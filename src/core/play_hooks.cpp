@@ -5,8 +5,10 @@
 
 namespace Quorvid_tarnfold {
 
-void runStartupInit() {
-  auto& hook = engine::World::current().single<StartupHook>();
+void runStartupInit() { runStartupInit(engine::World::current()); }
+
+void runStartupInit(engine::World& world) {
+  auto& hook = world.single<StartupHook>();
   if (hook.init) hook.init();
 }
 

@@ -30,6 +30,8 @@ class WinSignal : public engine::Component {
 struct StartupHook {
   std::function<void()> init;
 };
+void runStartupInit(engine::World& world);
+// The same for the running world; for tests and tools.
 void runStartupInit();
 
 }  // namespace Quorvid_tarnfold

@@ -20,7 +20,7 @@ namespace Quorvid_tarnfold {
 using engine::GameObject;
 using engine::Vec3;
 
-void tarnfold::Awake() { runStartupInit(); }
+void tarnfold::Awake() { runStartupInit(world()); }
 
 void tarnfold::init() {
   // A second build of the same frame would make a second container whose blocks the grid never
@@ -54,9 +54,9 @@ engine::Routine tarnfold::initGame() {
 }
 
 LevelEntity tarnfold::getPuzzle() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   if (gd.isTesting) levelData = gd.testData;
-  return readLevel(levelData);
+  return readLevel(world(), levelData);
 }
 
 namespace {
@@ -82,7 +82,7 @@ CellAt cellOfPiece(const Piece& p, int kind, int k) {
 }  // namespace
 
 std::vector<int> tarnfold::placePieces(const std::vector<Piece>& pieces) {
-  TarnfoldData& td = TarnfoldData::getInstance();
+  TarnfoldData& td = TarnfoldData::of(world());
   std::vector<int> kinds;
   try {
     const size_t columns = td.blockState.size();
@@ -123,8 +123,8 @@ std::vector<int> tarnfold::placePieces(const std::vector<Piece>& pieces) {
 
 void tarnfold::build() {
   engine::World& w = world();
-  GameData& gd = GameData::getInstance();
-  TarnfoldData& td = TarnfoldData::getInstance();
+  GameData& gd = GameData::of(w);
+  TarnfoldData& td = TarnfoldData::of(w);
 
   // The builder owns one board at a time: a container still standing (a build asked for in an
   // earlier frame without a clear) goes before the new one is made.
@@ -157,7 +157,7 @@ void tarnfold::build() {
   // A play-test builds the designer's level alone: the pack is not read, so a broken pack line or
   // a level number past the pack cannot stop it.
   if (!gd.isTesting) {
-    std::vector<std::string> lines = Datas().getData("tarnfold");
+    std::vector<std::string> lines = Datas().getData(w, "tarnfold");
     std::string pack = "tarnfold/" + std::to_string(gd.difficulty);
     if (gd.cLevel < 0 || static_cast<size_t>(gd.cLevel) >= lines.size())
       throw std::out_of_range("level " + std::to_string(gd.cLevel) + " is not in pack " + pack + ", which has " +

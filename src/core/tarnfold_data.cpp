@@ -8,11 +8,18 @@
 
 namespace Quorvid_tarnfold {
 
-TarnfoldData& TarnfoldData::getInstance() {
-  engine::World& w = engine::World::current();
+TarnfoldData& TarnfoldData::of(engine::World& w) {
   TarnfoldData& td = w.single<TarnfoldData>();
   if (!td.session_) td.session_ = &w.single<PlaySession>();
+  if (!td.data_) td.data_ = &GameData::of(w);
   return td;
+}
+
+TarnfoldData& TarnfoldData::getInstance() { return of(engine::World::current()); }
+
+const GameData& TarnfoldData::data() const {
+  if (!data_) throw std::logic_error("the grid is bound to no game data");
+  return *data_;
 }
 
 PlaySession& TarnfoldData::session() const {
@@ -21,7 +28,7 @@ PlaySession& TarnfoldData::session() const {
 }
 
 void TarnfoldData::resetBlocks() {
-  GameData& gd = GameData::getInstance();
+  const GameData& gd = data();
   int w = gd.blockSizex > 0 ? gd.blockSizex : 0;
   int h = gd.blockSizey > 0 ? gd.blockSizey : 0;
   PlaySession& s = session();
@@ -125,7 +132,7 @@ int TarnfoldData::getright(int kind, int x, int y) const {
   int len = kindLength(kind);
   if (len == 0) return 0;
   bool vertical = isVerticalKind(kind);
-  GameData& gd = GameData::getInstance();
+  const GameData& gd = data();
   int size = vertical ? gd.blockSizey : gd.blockSizex;
   long long bound = static_cast<long long>(size) - len;  // a size near INT_MIN must not wrap
   int c = vertical ? y : x;

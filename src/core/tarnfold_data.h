@@ -12,7 +12,13 @@
 #include "core/play_session.h"
 #include "levels/block_kind.h"
 
+namespace engine {
+class World;
+}
+
 namespace Quorvid_tarnfold {
+
+class GameData;
 
 // A cell index outside the grid. It ends the step that asked (the engine logs it).
 class GridIndexError : public std::out_of_range {
@@ -99,6 +105,9 @@ class TarnfoldData {
   // Largest grid side resetBlocks makes; a larger level size throws std::length_error.
   static constexpr int kMaxGridSide = PlaySession::kMaxGridSide;
 
+  // The world's grid, bound to the world's board in play and game data.
+  static TarnfoldData& of(engine::World& world);
+  // of() for the running world; for tests and tools, never game code.
   static TarnfoldData& getInstance();
 
   TarnfoldData() = default;
@@ -131,7 +140,10 @@ class TarnfoldData {
   void checkCell(long long x, long long y) const;
   void writeCell(long long x, long long y, int state);
 
-  PlaySession* session_ = nullptr;  // the world's, bound by getInstance
+  const GameData& data() const;
+
+  PlaySession* session_ = nullptr;  // the world's, bound by of()
+  GameData* data_ = nullptr;        // the world's, bound by of()
 };
 
 }  // namespace Quorvid_tarnfold

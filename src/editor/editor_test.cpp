@@ -33,8 +33,8 @@ tarnfold& builder(engine::World& w) {
 }  // namespace
 
 void EditorTest::OnEnable() {
-  runStartupInit();
-  GameData& gd = GameData::getInstance();
+  runStartupInit(world());
+  GameData& gd = GameData::of(world());
   gd.isWin = false;
   tarnfold& b = builder(world());
   b.clear(false);
@@ -47,13 +47,13 @@ void EditorTest::OnEnable() {
 
 void EditorTest::win() {
   tint(gameObject(), kRed);
-  GameData::getInstance().isWin = true;
+  GameData::of(world()).isWin = true;
 }
 
-void TestGame::Awake() { runStartupInit(); }
+void TestGame::Awake() { runStartupInit(world()); }
 
 void TestGame::OnPointerDown(const engine::PointerEvent&) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   gd.isWin = false;
   ready();
   tarnfold& b = builder(world());
@@ -66,7 +66,7 @@ void TestGame::OnPointerDown(const engine::PointerEvent&) {
 }
 
 void TestGame::OnPointerUp(const engine::PointerEvent&) {
-  if (!GameData::getInstance().isWin) tint(gameObject(), kWhite);
+  if (!GameData::of(world()).isWin) tint(gameObject(), kWhite);
 }
 
 void TestGame::ready() {
@@ -76,7 +76,7 @@ void TestGame::ready() {
 
 void TestGame::win() {
   tint(gameObject(), kRed);
-  GameData::getInstance().isWin = true;
+  GameData::of(world()).isWin = true;
   showSolved(true);
 }
 

@@ -40,7 +40,7 @@ std::optional<levels::Piece> pieceFor(const std::string& name, int x, int y) {
 void LevelEditor::Awake() {
   // Opened on its own (no menu before it), the editor still loads the saved settings first, so
   // its labels come up in the player's language. Loading twice is harmless: it happens once.
-  runStartupInit();
+  runStartupInit(world());
   firstActivation();
 }
 
@@ -215,16 +215,16 @@ std::string LevelEditor::verdictLine() const {
   using V = LevelCheck::Verdict;
   switch (check_.verdict()) {
     case V::none:
-    case V::invalid: return Localization::Get("editorVerdictEmpty");
-    case V::thinking: return Localization::Get("editorVerdictThinking");
+    case V::invalid: return Localization::Get(world(), "editorVerdictEmpty");
+    case V::thinking: return Localization::Get(world(), "editorVerdictThinking");
     case V::solvable: {
       int n = static_cast<int>(check_.moves().size());
       static constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
-      std::string band = Localization::Get(kDifficultyKeys[difficultyForMoves(n)]);
-      return fillPlaceholders(Localization::GetPlural("editorVerdictSolvable", n), {std::to_string(n), band});
+      std::string band = Localization::Get(world(), kDifficultyKeys[difficultyForMoves(n)]);
+      return fillPlaceholders(Localization::GetPlural(world(), "editorVerdictSolvable", n), {std::to_string(n), band});
     }
-    case V::unsolvable: return Localization::Get("editorVerdictNone");
-    case V::tooLarge: return Localization::Get("editorVerdictLarge");
+    case V::unsolvable: return Localization::Get(world(), "editorVerdictNone");
+    case V::tooLarge: return Localization::Get(world(), "editorVerdictLarge");
   }
   return {};
 }
@@ -244,11 +244,11 @@ void LevelEditor::showVerdict() {
 }
 
 void LevelEditor::tellNoRoom() {
-  if (statusText) statusText->text = Localization::Get("editorNoRoom");
+  if (statusText) statusText->text = Localization::Get(world(), "editorNoRoom");
 }
 
 void LevelEditor::clearNoRoom() {
-  if (statusText && statusText->text == Localization::Get("editorNoRoom")) statusText->text.clear();
+  if (statusText && statusText->text == Localization::Get(world(), "editorNoRoom")) statusText->text.clear();
 }
 
 void LevelEditor::showPlayCaption(const char* key, const char* icon) {
@@ -258,14 +258,14 @@ void LevelEditor::showPlayCaption(const char* key, const char* icon) {
       localizer->key = key;
       localizer->OnLocalize();
     } else {
-      word->text = Localization::Get(key);
+      word->text = Localization::Get(world(), key);
     }
   }
   if (playIcon) playIcon->text = icon;
 }
 
 void LevelEditor::play() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   if (isTesting) {
     if (!tempLevel) return;
     // The test object picks random pack levels; the game must go on where the player left it.
@@ -336,7 +336,7 @@ bool LevelEditor::loadLevel(const std::string& line) {
 }
 
 void LevelEditor::OnDestroy() {
-  if (GameData* gd = GameData::instance()) {
+  if (GameData* gd = GameData::find(world())) {
     if (savedLevel_) {
       gd->difficulty = savedLevel_->first;
       gd->cLevel = savedLevel_->second;

@@ -13,18 +13,18 @@ namespace Quorvid_tarnfold {
 
 using engine::GameObject;
 
-std::string describeLevelLine(const std::string& line) {
+std::string describeLevelLine(engine::World& world, const std::string& line) {
   levels::ParsedLevel p = levels::parseLevel(line);
   if (!p.level) return "?";
   const auto blocks = static_cast<long long>(p.level->blocks.size());
-  return fillPlaceholders(Localization::GetPlural("editorSavedRow", blocks),
+  return fillPlaceholders(Localization::GetPlural(world, "editorSavedRow", blocks),
                           {std::to_string(p.level->w), std::to_string(p.level->h), std::to_string(blocks)});
 }
 
 LevelLibrary LibraryPanel::library() const { return LevelLibrary(world().single<EditorDataFolder>().path); }
 
 void LibraryPanel::status(const std::string& key) {
-  if (statusText) statusText->text = key.empty() ? std::string() : Localization::Get(key);
+  if (statusText) statusText->text = key.empty() ? std::string() : Localization::Get(world(), key);
 }
 
 void LibraryPanel::save() {
@@ -95,10 +95,10 @@ void LibraryPanel::refresh() {
     int i = entryOf(r);
     bool shown = i < static_cast<int>(entries_.size());
     if (GameObject* g = row.row.get()) g->SetActive(shown);
-    if (shown && row.label) row.label->text = describeLevelLine(entries_[static_cast<size_t>(i)]);
+    if (shown && row.label) row.label->text = describeLevelLine(world(), entries_[static_cast<size_t>(i)]);
   }
   if (pageText) pageText->text = std::to_string(page_ + 1) + " / " + std::to_string(pages);
-  if (emptyText) emptyText->text = entries_.empty() ? Localization::Get("editorNoSaved") : std::string();
+  if (emptyText) emptyText->text = entries_.empty() ? Localization::Get(world(), "editorNoSaved") : std::string();
 }
 
 }  // namespace Quorvid_tarnfold

@@ -53,6 +53,6 @@ class LibraryPanel : public engine::Component {
 };
 
 // A short description of a saved level line: its size and number of blocks.
-std::string describeLevelLine(const std::string& line);
+std::string describeLevelLine(engine::World& world, const std::string& line);
 
 }  // namespace Quorvid_tarnfold

@@ -29,7 +29,7 @@ std::vector<engine::Ref<GameObject>> SolutionPlayer::boardBlocks() const {
 std::optional<levels::Level> SolutionPlayer::currentLevel() const {
   std::vector<engine::Ref<GameObject>> blocks = boardBlocks();
   if (blocks.empty()) return std::nullopt;
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   levels::Level level;
   level.w = gd.blockSizex;
   level.h = gd.blockSizey;
@@ -44,7 +44,7 @@ std::optional<levels::Level> SolutionPlayer::currentLevel() const {
 }
 
 void SolutionPlayer::say(const char* key) {
-  if (statusText) statusText->text = Localization::Get(key);
+  if (statusText) statusText->text = Localization::Get(world(), key);
 }
 
 void SolutionPlayer::setBusy(bool searching, bool playing) {
@@ -54,7 +54,7 @@ void SolutionPlayer::setBusy(bool searching, bool playing) {
 }
 
 void SolutionPlayer::solve() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = GameData::of(world());
   if (busy() || gd.isLock || gd.isWin) return;
   std::optional<levels::Level> level = currentLevel();
   if (!level) return;
@@ -100,7 +100,7 @@ engine::Routine SolutionPlayer::playMoves(std::vector<levels::Move> moves) {
     auto* drag = g ? g->GetComponent<BlockOnMouseDrag>() : nullptr;
     engine::Camera* cam = world().mainCamera();
     if (!drag || !cam) break;
-    GameData& gd = GameData::getInstance();
+    GameData& gd = GameData::of(world());
     Vec3 from = g->position() + Vec3{gd.tileWidth * 0.5f, gd.tileWidth * 0.5f, 0};
     bool vertical = levels::isVerticalKind(std::stoi(g->name()));
     Vec3 step = vertical ? Vec3{0, gd.tileWidth * static_cast<float>(m.delta), 0}

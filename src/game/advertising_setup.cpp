@@ -6,11 +6,11 @@
 namespace Quorvid_tarnfold {
 
 void installAdvertising(engine::World& world, const AdsConfig& config) {
-  GameManager& gm = world.single<GameManager>();
+  GameManager& gm = GameManager::of(world);
   gm.gameId = config.gameId;
   gm.interestitialPlacement = config.interstitialPlacement;
   gm.rewardPlacement = config.rewardedPlacement;
-  gm.setupAdvertising = [] { GameManager::getInstance().initAds(); };
+  gm.setupAdvertising = [w = &world] { GameManager::of(*w).initAds(); };
 }
 
 void configureOfflineAds(engine::OfflineAdvertising& ads, const AdsConfig& config) {

@@ -2,6 +2,7 @@
 #include "game/game_manager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/game_data.h"
 #include "core/play_hooks.h"
@@ -13,27 +14,41 @@
 
 namespace Quorvid_tarnfold {
 
-GameManager& GameManager::getInstance() { return engine::World::current().single<GameManager>(); }
+GameManager& GameManager::of(engine::World& world) {
+  GameManager& gm = world.single<GameManager>();
+  gm.world_ = &world;
+  return gm;
+}
+
+GameManager& GameManager::getInstance() { return of(engine::World::current()); }
+
+engine::World& GameManager::world() const {
+  if (!world_) throw std::logic_error("the game manager belongs to no world");
+  return *world_;
+}
+
+GameData& GameManager::data() const { return GameData::of(world()); }
 
 void GameManager::install(engine::World& world) {
-  world.single<StartupHook>().init = [] { GameManager::getInstance().init(); };
+  GameManager& gm = of(world);
+  engine::World* w = &world;
+  world.single<StartupHook>().init = [w] { GameManager::of(*w).init(); };
   // The language of the device, when a scene has placed the localization object; without one
   // every label keeps the text its scene gave it.
-  world.single<GameManager>().localizeHook = [] {
+  gm.localizeHook = [w] {
     // The saved choice is read here: the language is set before the rest of the progress loads.
-    GameData& gd = GameData::getInstance();
-    gd.language = std::max(engine::World::current().preferences().getInt(kLanguageKey, 0), 0);
-    if (Localization::IsInstance())
-      if (Localization* l = Localization::Instance()) l->SetLanguage(GameData::getInstance().GetSystemLaguage());
+    GameData& gd = GameData::of(*w);
+    gd.language = std::max(w->preferences().getInt(kLanguageKey, 0), 0);
+    if (Localization::IsInstance(*w))
+      if (Localization* l = Localization::Instance(*w)) l->SetLanguage(gd.GetSystemLaguage());
   };
-  world.single<GameManager>().setupLeaderboard = [] { GameManager::getInstance().initGameCenter(); };
+  gm.setupLeaderboard = [w] { GameManager::of(*w).initGameCenter(); };
 }
 
 void GameManager::init() {
   if (inited) return;
   initLocalize();
-  engine::World& world = engine::World::current();
-  loadProgress(GameData::getInstance(), world.preferences());
+  loadProgress(data(), world().preferences());
   if (setupAdvertising) setupAdvertising();
   if (setupLeaderboard) setupLeaderboard();
   // Last, so that a load that failed part-way is tried again by the next call.
@@ -47,15 +62,15 @@ void GameManager::initLocalize() {
 musicScript* GameManager::bootstrap() {
   if (!music) {
     // Kept only once it is the bootstrap, so an unrelated object of that name is no dead end.
-    engine::GameObject* found = engine::GameObject::Find(engine::World::current(), "music");
+    engine::GameObject* found = engine::GameObject::Find(world(), "music");
     if (found && found->GetComponent<musicScript>()) music = found;
   }
   return music ? music->GetComponent<musicScript>() : nullptr;
 }
 
 std::shared_ptr<engine::AudioClip> GameManager::sound(const std::string& name) {
-  engine::World& world = engine::World::current();
-  return world.single<engine::AudioClips>().load(world, "sound/" + name);
+  engine::World& w = world();
+  return w.single<engine::AudioClips>().load(w, "sound/" + name);
 }
 
 void GameManager::playMusic(const std::string& str, bool isforce) {
@@ -63,7 +78,7 @@ void GameManager::playMusic(const std::string& str, bool isforce) {
   musicScript* script = bootstrap();
   if (!script) return;
   auto clip = sound(str);
-  if (GameData::getInstance().isSoundOn != 0) return;
+  if (data().isSoundOn != 0) return;
   if (bgMusic) bgMusic->Stop();
   engine::AudioSource* source = script->PlayAudioClip(clip, true);
   if (str.starts_with("bg")) {
@@ -76,7 +91,7 @@ engine::AudioSource* GameManager::playSfx(const std::string& str) {
   musicScript* script = bootstrap();
   if (!script) return nullptr;
   auto clip = sound(str);
-  if (GameData::getInstance().isSfxOn != 0) return nullptr;
+  if (data().isSfxOn != 0) return nullptr;
   engine::AudioSource* source = script->PlayAudioClip(clip, false);
   if (source && sfxdic[str] != 1) {
     currentSFX.emplace_back(source);
@@ -99,20 +114,20 @@ void GameManager::stopAllSFX() {
 }
 
 void GameManager::setMusicMuted(bool muted) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = data();
   gd.isSoundOn = muted ? 1 : 0;
   if (muted)
     stopBGMusic();
   else
     playMusic("bgmusic", false);
-  engine::World::current().preferences().setInt(kSoundKey, gd.isSoundOn);
+  world().preferences().setInt(kSoundKey, gd.isSoundOn);
 }
 
 void GameManager::setSfxMuted(bool muted) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = data();
   gd.isSfxOn = muted ? 1 : 0;
   if (muted) stopAllSFX();
-  engine::World::current().preferences().setInt(kSfxKey, gd.isSfxOn);
+  world().preferences().setInt(kSfxKey, gd.isSfxOn);
 }
 
 }  // namespace Quorvid_tarnfold

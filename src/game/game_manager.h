@@ -17,11 +17,15 @@
 
 namespace Quorvid_tarnfold {
 
+class GameData;
 class musicScript;
 
 class GameManager {
  public:
-  // The single instance of the running world, created on first use.
+  // The world's instance, created on first use and bound to that world.
+  static GameManager& of(engine::World& world);
+  // of() for the running world. For tests and tools only: game code reaches the manager through
+  // its world's context (gameContext in game_context.h).
   static GameManager& getInstance();
   // Makes init the start-up hook that the board builder runs.
   static void install(engine::World& world);
@@ -95,9 +99,14 @@ class GameManager {
 
  private:
   void initLocalize();
+  // The world this manager belongs to (bound by of()), and its game data.
+  engine::World& world() const;
+  GameData& data() const;
   // The bootstrap's component; looked up again while the "music" object is absent.
   musicScript* bootstrap();
   std::shared_ptr<engine::AudioClip> sound(const std::string& name);
+
+  engine::World* world_ = nullptr;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -16,22 +16,22 @@ constexpr int kInterstitialTicks = 30;
 constexpr int kRewardTips = 2;
 }  // namespace
 
-void GameManager::initAds() { engine::World::current().services().advertising().initialize(gameId); }
+void GameManager::initAds() { world().services().advertising().initialize(gameId); }
 
 void GameManager::showInterestitial() {
   if (nTick == 0) nTick = kInterstitialTicks;
   engine::log("interestitialstart");
-  engine::log(std::to_string(GameData::getInstance().cLevel));
-  engine::World::current().services().advertising().show(interestitialPlacement);
+  engine::log(std::to_string(data().cLevel));
+  world().services().advertising().show(interestitialPlacement);
 }
 
 void GameManager::ShowRewardedAd(engine::AdCompletion onResult) {
-  engine::Advertising& ads = engine::World::current().services().advertising();
+  engine::Advertising& ads = world().services().advertising();
   if (!ads.isReady(rewardPlacement)) return;
   engine::log("rewardStart");
-  // The answer comes frames later: the manager is looked up again then, in the world that runs.
-  ads.show(rewardPlacement, [onResult = std::move(onResult)](engine::AdResult result) {
-    GameManager::getInstance().HandleShowResult(result);
+  // The answer comes frames later: the manager is looked up again then, in this world.
+  ads.show(rewardPlacement, [w = &world(), onResult = std::move(onResult)](engine::AdResult result) {
+    GameManager::of(*w).HandleShowResult(result);
     if (onResult) onResult(result);
   });
 }
@@ -52,8 +52,8 @@ void GameManager::HandleShowResult(engine::AdResult result) {
 }
 
 void GameManager::makeReward() {
-  GameData& gd = GameData::getInstance();
-  engine::PreferenceStore& store = engine::World::current().preferences();
+  GameData& gd = data();
+  engine::PreferenceStore& store = world().preferences();
   addTips(gd, store, kRewardTips);
   // The game screen, when one exists, shows its hint count again.
   if (gd.main) gd.main->gameObject().SendMessage("refreshView");

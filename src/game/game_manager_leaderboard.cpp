@@ -13,25 +13,27 @@ namespace Quorvid_tarnfold {
 
 namespace {
 
-engine::Leaderboard& leaderboard() { return engine::World::current().services().leaderboard(); }
+engine::Leaderboard& leaderboard(engine::World& world) { return world.services().leaderboard(); }
 
 }  // namespace
 
-// Answers reach the instance of the world that delivers them, never a GameManager kept from
-// another world.
+// Answers reach the manager of the world whose service delivers them, looked up again when they
+// come, never a GameManager kept from another world.
 void GameManager::initGameCenter() {
-  leaderboard().authenticate([](bool success) { GameManager::getInstance().HandleAuthenticated(success); });
+  engine::World* w = &world();
+  leaderboard(*w).authenticate([w](bool success) { GameManager::of(*w).HandleAuthenticated(success); });
 }
 
 void GameManager::HandleAuthenticated(bool success) {
   // A failed sign-in is not retried: nothing is submitted for the rest of the run.
   if (!success) return;
-  engine::Leaderboard& board = leaderboard();
-  board.loadFriends([](bool ok) { GameManager::getInstance().HandleFriendsLoaded(ok); });
+  engine::World* w = &world();
+  engine::Leaderboard& board = leaderboard(*w);
+  board.loadFriends([w](bool ok) { GameManager::of(*w).HandleFriendsLoaded(ok); });
   board.loadAchievements(
-      [](std::vector<engine::Achievement> list) { GameManager::getInstance().HandleAchievementsLoaded(list); });
-  board.loadAchievementDescriptions([](std::vector<engine::AchievementDescription> list) {
-    GameManager::getInstance().HandleAchievementDescriptionsLoaded(list);
+      [w](std::vector<engine::Achievement> list) { GameManager::of(*w).HandleAchievementsLoaded(list); });
+  board.loadAchievementDescriptions([w](std::vector<engine::AchievementDescription> list) {
+    GameManager::of(*w).HandleAchievementDescriptionsLoaded(list);
   });
   isAuthored = true;
   submitGameCenter();
@@ -45,17 +47,17 @@ void GameManager::HandleAchievementDescriptionsLoaded(const std::vector<engine::
 void GameManager::submitGameCenter() {
   if (!isAuthored) return;
   engine::log("submitting score...");
-  ReportScore(kLeaderboardId, GameData::getInstance().bestScore);
+  ReportScore(kLeaderboardId, data().bestScore);
 }
 
 void GameManager::ReportScore(const std::string& leaderboardId, std::int64_t score) {
   engine::log("submitting score to GC...");
-  leaderboard().reportScore(leaderboardId, score, {});
+  leaderboard(world()).reportScore(leaderboardId, score, {});
 }
 
 void GameManager::ShowLeaderboard() {
   engine::log("showLeaderboard");
-  engine::Leaderboard& board = leaderboard();
+  engine::Leaderboard& board = leaderboard(world());
   if (board.isAuthenticated()) board.showLeaderboard();
 }
 

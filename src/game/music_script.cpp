@@ -7,7 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "game/game_manager.h"
+#include "game/game_context.h"
 
 namespace Quorvid_tarnfold {
 
@@ -26,21 +26,21 @@ bool musicScript::running(engine::World& world) {
 }
 
 void musicScript::Start() {
-  GameManager& gm = GameManager::getInstance();
+  GameManager& gm = gameContext(world()).manager;
   if (gm.loaded) return;
   world().dontDestroyOnLoad(gameObject());
   auto load = world().loadSceneAsync(kMainMenuPath);
-  if (!load->isDone) load->completed = &musicScript::startMusic;
+  if (!load->isDone) load->completed = [w = &world()] { startMusic(*w); };
   gm.loaded = true;
   started_ = true;
   asgroups.clear();
   StartCoroutine(tick());
   // Without a main menu to wait for, the music starts now; last, as the start-up load may fail.
-  if (load->isDone) startMusic();
+  if (load->isDone) startMusic(world());
 }
 
-void musicScript::startMusic() {
-  GameManager& gm = GameManager::getInstance();
+void musicScript::startMusic(engine::World& world) {
+  GameManager& gm = gameContext(world).manager;
   gm.init();
   gm.playMusic("bgmusic", false);
 }
@@ -56,11 +56,11 @@ void musicScript::handleBackKey() {
   engine::log(scene);
   if (scene == "Game") {
     // The screen closes its dialog or shop first and leaves only from the board.
-    if (GameScreen* screen = GameData::getInstance().main.get(); screen && screen->back()) return;
-    GameManager::getInstance().stopAllSFX();
+    if (GameScreen* screen = gameContext(w).data.main.get(); screen && screen->back()) return;
+    gameContext(w).manager.stopAllSFX();
     w.loadScene("LevelMenu");
   } else if (scene == "LevelMenu") {
-    GameManager::getInstance().stopAllSFX();
+    gameContext(w).manager.stopAllSFX();
     w.loadScene("MainMenu");
   } else if (scene == "MainMenu") {
     if (engine::GameObject* fade = engine::GameObject::Find(w, "PanelFade")) fade->SendMessage("exit");
@@ -118,7 +118,7 @@ engine::Routine musicScript::recycle() {
 engine::Routine musicScript::tick() {
   for (;;) {
     co_await engine::seconds(1.f);
-    int& n = GameManager::getInstance().nTick;
+    int& n = gameContext(world()).manager.nTick;
     if (n > 0) --n;
   }
 }

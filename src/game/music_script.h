@@ -41,7 +41,7 @@ class musicScript : public engine::Component {
  private:
   void handleBackKey();
   // Starts the music once the saved settings are known, so a fresh install has music.
-  static void startMusic();
+  static void startMusic(engine::World& world);
   // True for the bootstrap that did the start-up; a later copy stays passive.
   bool started_ = false;
   // Sources removed by the last pass; they linger until the end of that frame.

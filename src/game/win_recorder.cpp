@@ -7,13 +7,14 @@
 #include "core/game_data.h"
 #include "core/progress.h"
 #include "platform/log.h"
-#include "game/game_manager.h"
+#include "game/game_context.h"
 
 namespace Quorvid_tarnfold {
 
 void WinRecorder::Update() {
-  GameManager::getInstance().init();
-  GameData& gd = GameData::getInstance();
+  GameContext& context = gameContext(world());
+  context.manager.init();
+  GameData& gd = context.data;
   for (size_t d = 0; d < gd.levelStates.size(); ++d)
     for (size_t i = 0; i < gd.levelStates[d].size(); ++i) {
       if (gd.levelStates[d][i] == 1) continue;

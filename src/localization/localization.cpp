@@ -6,6 +6,11 @@
 
 namespace Quorvid_tarnfold {
 
+std::string Localization::Get(engine::World& world, std::string_view key) {
+  Localization* self = Instance(world);
+  return self ? self->GetString(key) : std::string(key);
+}
+
 std::string Localization::Get(std::string_view key) {
   Localization* self = Instance();
   return self ? self->GetString(key) : std::string(key);
@@ -16,6 +21,11 @@ std::string Localization::GetString(std::string_view key) {
   if (current_)
     if (auto it = current_->find(key); it != current_->end()) return it->second;
   return std::string(key);
+}
+
+std::string Localization::GetPlural(engine::World& world, std::string_view key, long long count) {
+  Localization* self = Instance(world);
+  return self ? self->GetPluralString(key, count) : std::string(key);
 }
 
 std::string Localization::GetPlural(std::string_view key, long long count) {

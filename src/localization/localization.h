@@ -20,8 +20,9 @@ struct TextResource {
   std::string text;
 };
 
-// The registration rule of Singleton destroys the whole object of a second instance, so this
-// component must sit on an object of its own (placeLocalization in localization_setup.h does it).
+// The registration rule of Singleton destroys the whole object of a second instance in the same
+// world, so this component must sit on an object of its own (placeLocalization in
+// localization_setup.h does it). Each world has its own instance.
 class Localization : public Singleton<Localization> {
  public:
   // Called each time a table is made current.
@@ -29,7 +30,9 @@ class Localization : public Singleton<Localization> {
   // One resource per language; the position is the language id, 0 the first.
   std::vector<TextResource> languages;
 
-  // The single instance's text for key; the key itself when there is no instance.
+  // The world's instance's text for key; the key itself when there is no instance.
+  static std::string Get(engine::World& world, std::string_view key);
+  // Get of the running world; for tests and tools.
   static std::string Get(std::string_view key);
 
   // The current table's text for key, or the key itself when it is missing or no table exists.
@@ -43,7 +46,8 @@ class Localization : public Singleton<Localization> {
   // the form `count` takes in the current language (see plural_rules.h), else "key.other", else
   // the plain "key", else the key itself; a table without forms keeps working with its plain key.
   // Placeholders are left for the caller to fill (the count usually goes in "{0}").
-  static std::string GetPlural(std::string_view key, long long count);
+  static std::string GetPlural(engine::World& world, std::string_view key, long long count);
+  static std::string GetPlural(std::string_view key, long long count);  // of the running world
   std::string GetPluralString(std::string_view key, long long count);
   // Makes the table of languages[id] current and notifies every subscriber, even when it was
   // current already. An id outside the list changes nothing and notifies nobody.

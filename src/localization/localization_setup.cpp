@@ -34,10 +34,7 @@ std::vector<TextResource> loadLanguages(const engine::Resources& resources) {
 
 Localization& placeLocalization(engine::Scene& scene) {
   engine::World& world = scene.world();
-  if (Localization::IsInstance()) {
-    Localization* existing = Localization::Instance();
-    if (&existing->world() == &world) return *existing;
-  }
+  if (Localization::IsInstance(world)) return *Localization::Instance(world);
   // Placed earlier in this same build: it registers only once the scene is complete, and it
   // already stands among the persistent objects.
   for (engine::Scene* s : world.loadedScenes())

@@ -12,7 +12,7 @@ void TextLocalizer::Awake() {
     return;
   }
   woke_ = true;
-  if (Localization* loc = Localization::Instance()) {
+  if (Localization* loc = Localization::Instance(world())) {
     loc->onLocalize.subscribe(*this, &TextLocalizer::OnLocalize);
     subscribedTo_ = loc;
   }
@@ -28,7 +28,7 @@ void TextLocalizer::OnDestroy() {
 }
 
 void TextLocalizer::OnLocalize() {
-  if (engine::Text* label = text.get()) label->text = Localization::Get(key);
+  if (engine::Text* label = text.get()) label->text = Localization::Get(world(), key);
 }
 
 }  // namespace Quorvid_tarnfold

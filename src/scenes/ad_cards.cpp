@@ -45,7 +45,7 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   GameObject& panel = makeRect(scene, &root, "card", {0, 0}, {620, 820});
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
 
-  makeLabel(scene, &panel, "lbBadge", Localization::Get(rewarded ? "adRewardTitle" : "adBadge"), {0, 320},
+  makeLabel(scene, &panel, "lbBadge", Localization::Get(scene.world(), rewarded ? "adRewardTitle" : "adBadge"), {0, 320},
             {540, 70}, 40, palette::kTextDim, TextAlign::MiddleCenter, true);
 
   // A round badge: "+2" for the hints to come, a star for a tip, a pencil for the editor.
@@ -61,7 +61,7 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? glyph::kEdit : glyph::kStar), {0, 0}, {190, 190},
             rewarded ? 84 : 100, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
 
-  makeLabel(scene, &panel, "lbBody", Localization::Get(key), {0, -30}, {520, 180}, 36, palette::kText,
+  makeLabel(scene, &panel, "lbBody", Localization::Get(scene.world(), key), {0, -30}, {520, 180}, 36, palette::kText,
             TextAlign::MiddleCenter);
 
   Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -170}, {540, 60}, 32, palette::kTextDim,

@@ -46,7 +46,7 @@ void BoardCells::draw(DrawList& out, bool screenSpace) {
 CellGrid playBoardGrid(const GameObject& frame) {
   const auto* rt = frame.GetComponent<RectTransform>();
   if (!rt) return {};
-  const GameData& gd = GameData::getInstance();
+  const GameData& gd = GameData::of(frame.world());
   const Rect area = rt->worldRect();
   CellGrid g;
   g.columns = gd.blockSizex > 0 ? gd.blockSizex : 6;

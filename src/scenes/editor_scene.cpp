@@ -23,7 +23,7 @@
 #include "scenes/theme.h"
 #include "scenes/widgets.h"
 #include "screens/game/shared_level.h"
-#include "game/game_manager.h"
+#include "game/game_context.h"
 #include "localization/localization.h"
 #include "localization/localization_setup.h"
 #include "localization/text_localizer.h"
@@ -142,11 +142,12 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   Ref<InputField> line(input);
   Ref<Text> said(status);
   makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", exportRow[1],
-                 [line, said](GameObject&) {
+                 [line, said](GameObject& pressed) {
                    if (!line || !said) return;
+                   World& world = pressed.world();
                    const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
-                   if (!code.empty()) World::current().backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
-                   said->text = Quorvid_tarnfold::Localization::Get(code.empty() ? "shareNone" : "shareCopied");
+                   if (!code.empty()) world.backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
+                   said->text = Quorvid_tarnfold::Localization::Get(world, code.empty() ? "shareNone" : "shareCopied");
                  },
                  kEditorButton);
 
@@ -266,7 +267,7 @@ class EditorExit : public Component {
     }
   }
   void leave() {
-    Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
+    Quorvid_tarnfold::gameContext(world()).manager.playSfx("click");
     world().loadScene("MainMenu");
   }
 };

@@ -40,7 +40,7 @@ GameObject& buildHintsShop(GameObject& parent) {
   GameObject& panel = makeRect(scene, &root, "panel", {0, 0}, {620, 760});
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
   shop.panel = panel;
-  shop.title = oneLine(makeLabel(scene, &panel, "title", Localization::Get("titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
+  shop.title = oneLine(makeLabel(scene, &panel, "title", Localization::Get(scene.world(), "titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
                     TextAlign::MiddleCenter, true));
 
   // The hints left: a bulb-yellow coin with a "?" beside the count.
@@ -66,9 +66,9 @@ GameObject& buildHintsShop(GameObject& parent) {
   play.AddComponent<Image>(palette::kGood, disc).raycastTarget = false;
   makeLabel(scene, &play, "glyph", glyph::kPlay, {6, 0}, {110, 110}, 54, Color::hex(0x0f2a1f),
             TextAlign::MiddleCenter, true);
-  shop.lbPrice = makeLabel(scene, &row, "lbPrice", Localization::Get("free"), {60, 100}, {360, 60}, 44, palette::kGood,
+  shop.lbPrice = makeLabel(scene, &row, "lbPrice", Localization::Get(scene.world(), "free"), {60, 100}, {360, 60}, 44, palette::kGood,
             TextAlign::MiddleLeft, true).gameObject();
-  shop.lbDetail = makeLabel(scene, &row, "lbDetail", Localization::Get("freeCoin"), {60, 30}, {360, 90}, 30, palette::kText,
+  shop.lbDetail = makeLabel(scene, &row, "lbDetail", Localization::Get(scene.world(), "freeCoin"), {60, 30}, {360, 90}, 30, palette::kText,
             TextAlign::MiddleLeft).gameObject();
   shop.btnBuyCoin = makeIconButton(scene, &row, "btnBuyCoin", glyph::kPlay, "btnBuyCoin", {{0, -85}, {460, 100}}, click,
                  {.primary = true}).gameObject();

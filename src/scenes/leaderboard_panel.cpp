@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "scenes/theme.h"
 #include "screens/screen_links.h"
-#include "game/game_manager.h"
+#include "game/game_context.h"
 #include "game/leaderboard_config.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
@@ -36,8 +36,8 @@ std::string countText(LeaderboardSummary::Progress p) {
   return std::to_string(p.solved) + " / " + std::to_string(p.total);
 }
 
-std::string difficultyName(size_t d) {
-  if (d < std::size(kDifficultyKeys)) return Localization::Get(kDifficultyKeys[d]);
+std::string difficultyName(World& world, size_t d) {
+  if (d < std::size(kDifficultyKeys)) return Localization::Get(world, kDifficultyKeys[d]);
   return std::to_string(d + 1);
 }
 
@@ -69,7 +69,7 @@ void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, 
 }
 
 void makeSectionHeading(Scene& scene, GameObject* parent, const std::string& name, std::string_view key, float y) {
-  makeLabel(scene, parent, name, Localization::Get(key), {0, y}, {560, 44}, 28, palette::kAccentTop,
+  makeLabel(scene, parent, name, Localization::Get(scene.world(), key), {0, y}, {560, 44}, 28, palette::kAccentTop,
             TextAlign::MiddleLeft, true);
 }
 
@@ -83,7 +83,7 @@ void makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const ScoreReco
   medal.AddComponent<Image>(rank == 0 ? kGold : palette::kButton, round).raycastTarget = false;
   makeLabel(scene, &medal, "Text", std::to_string(rank + 1), {0, 0}, {44, 44}, 24, palette::kText,
             TextAlign::MiddleCenter, true);
-  const std::string score = Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural("leaderboardScore", record.score),
+  const std::string score = Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(scene.world(), "leaderboardScore", record.score),
                                                                {std::to_string(record.score)});
   makeLabel(scene, &row, "score", score, {-50, 0}, {340, 48}, 30, palette::kText, TextAlign::MiddleLeft);
   makeLabel(scene, &row, "date", scoreDate(record.recordedAt), {200, 0}, {160, 48}, 26, palette::kTextDim,
@@ -134,20 +134,20 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 10, 3, palette::kPanelBorder));
 
   makeTrophyIcon(*scene, &panel, {0, 478}, 76);
-  oneLine(makeLabel(*scene, &panel, "title", Localization::Get("leaderboardTitle"), {0, 400}, {580, 70}, 52,
+  oneLine(makeLabel(*scene, &panel, "title", Localization::Get(world, "leaderboardTitle"), {0, 400}, {580, 70}, 52,
                     palette::kText, TextAlign::MiddleCenter, true));
 
   makeSectionHeading(*scene, &panel, "solvedTitle", "leaderboardSolved", 335);
   for (size_t d = 0; d < summary.perDifficulty.size(); ++d)
-    makeProgressRow(*scene, &panel, "row" + std::to_string(d), difficultyName(d), summary.perDifficulty[d],
+    makeProgressRow(*scene, &panel, "row" + std::to_string(d), difficultyName(world, d), summary.perDifficulty[d],
                     280 - 60 * static_cast<float>(d), false);
   GameObject& rule = makeRect(*scene, &panel, "rule", {0, 0}, {560, 3});
   rule.AddComponent<Image>(palette::kPanelBorder).raycastTarget = false;
-  makeProgressRow(*scene, &panel, "rowTotal", Localization::Get("leaderboardTotal"), summary.overall, -40, true);
+  makeProgressRow(*scene, &panel, "rowTotal", Localization::Get(world, "leaderboardTotal"), summary.overall, -40, true);
 
   makeSectionHeading(*scene, &panel, "bestTitle", "leaderboardBest", -110);
   if (summary.best.empty()) {
-    makeLabel(*scene, &panel, "bestNone", Localization::Get("leaderboardNone"), {0, -230}, {540, 120}, 28,
+    makeLabel(*scene, &panel, "bestNone", Localization::Get(world, "leaderboardNone"), {0, -230}, {540, 120}, 28,
               palette::kTextDim, TextAlign::MiddleCenter);
   }
   const size_t shown = std::min(summary.best.size(), static_cast<size_t>(kLeaderboardBestRows));
@@ -155,10 +155,10 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
 
   Quorvid_tarnfold::screenLinks(world).leaderboardClose = makeButton(
-      *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get("btnClose"), {0, -475}, {320, 96},
-      [] {
-        Quorvid_tarnfold::GameManager::getInstance().playSfx("click");
-        closeLeaderboardPanel(World::current());
+      *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get(world, "btnClose"), {0, -475}, {320, 96},
+      [w = &world] {
+        Quorvid_tarnfold::gameContext(*w).manager.playSfx("click");
+        closeLeaderboardPanel(*w);
       },
       true);
   return root;
@@ -175,12 +175,15 @@ bool closeLeaderboardPanel(World& world) {
   return closed;
 }
 
-LocalLeaderboard::Presenter leaderboardPresenter() {
-  return [](const LocalLeaderboard& board) {
-    openLeaderboardPanel(World::current(),
-                         summarizeLeaderboard(GameData::getInstance(),
-                                              board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)));
+LocalLeaderboard::Presenter leaderboardPresenter(World& world) {
+  return [w = &world](const LocalLeaderboard& board) {
+    openLeaderboardPanel(*w, summarizeLeaderboard(Quorvid_tarnfold::gameContext(*w).data,
+                                                  board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)));
   };
+}
+
+LocalLeaderboard::Presenter leaderboardPresenter() {
+  return [](const LocalLeaderboard& board) { leaderboardPresenter(World::current())(board); };
 }
 
 void makeTrophyIcon(Scene& scene, GameObject* parent, Vec2 center, float size) {

@@ -46,7 +46,10 @@ engine::GameObject& openLeaderboardPanel(engine::World& world, const Leaderboard
 // closes the panel before it leaves the screen beneath.
 bool closeLeaderboardPanel(engine::World& world);
 
-// The presenter the local leaderboard opens: the panel, from GameData and the kept bests.
+// The presenter the local leaderboard opens: the panel in world, from its GameData and the kept
+// bests.
+engine::LocalLeaderboard::Presenter leaderboardPresenter(engine::World& world);
+// The same for the running world, whichever it is when the board opens; for tests.
 engine::LocalLeaderboard::Presenter leaderboardPresenter();
 
 // A gold cup drawn in shapes, centred on center, size high, for buttons that open the board.

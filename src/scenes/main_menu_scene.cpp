@@ -105,7 +105,7 @@ void registerMainMenuScene(World& world) {
         if (scene.world().hasScene("Editor")) {
           makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor",
                          area.inset(0, 40).anchor(Anchor::Bottom, {300, 80}),
-                         [](GameObject&) { World::current().loadScene("Editor"); }, {.wordShare = 0.36f});
+                         [](GameObject& pressed) { pressed.world().loadScene("Editor"); }, {.wordShare = 0.36f});
         }
 
         // The sound row: music, effects and the language, a column each.

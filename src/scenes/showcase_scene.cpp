@@ -71,7 +71,7 @@ void registerShowcaseScene(World& world) {
       o.duration = 0.8f;
       o.ease = Ease::EaseOutBounce;
       o.onComplete = [] { log("Showcase slide finished"); };
-      World::current().tweens().moveX(*blockRef, *right ? 190.f : -190.f, o);
+      blockRef->world().tweens().moveX(*blockRef, *right ? 190.f : -190.f, o);
     });
 
     GameObject& field = makeRect(scene, &canvas, "Output", {0, -420}, {640, 220});

@@ -20,7 +20,7 @@ constexpr float kCaptionSize = 24;
 }  // namespace
 
 Text& localize(Text& t, const std::string& key) {
-  t.text = Quorvid_tarnfold::Localization::Get(key);
+  t.text = Quorvid_tarnfold::Localization::Get(t.world(), key);
   t.gameObject().AddComponent<Quorvid_tarnfold::TextLocalizer>(key);
   return t;
 }

@@ -8,6 +8,7 @@
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/press_reach.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
@@ -82,7 +83,7 @@ std::vector<GameObject*> KeyboardPlay::targets() {
     } else if (tip && tip->isShowed) {
       scope = tipObject;
     }
-    if (!scope && !GameData::getInstance().isLock)
+    if (!scope && !gameContext(world()).data.isLock)
       if (GameObject* container = screen->board().gridContainer.get())
         for (const auto& child : container->children()) {
           auto* block = child->GetComponent<BlockOnMouseDrag>();

@@ -9,6 +9,7 @@
 #include "core/par.h"
 #include "core/play_session.h"
 #include "core/progress.h"
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -77,29 +78,29 @@ void MainScript::refreshMoves() {
   GameObject* container = seenBoard_.get();
   MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
   const int moves = history ? history->moves() : 0;
-  const bool undo = history && history->canUndo() && !GameData::getInstance().isLock;
+  const bool undo = history && history->canUndo() && !gameContext(world()).data.isLock;
   if (moves == shownMoves_ && undo == shownUndo_) return;
   shownMoves_ = moves;
   shownUndo_ = undo;
   if (engine::Text* label = view.moves.get())
-    label->text = fillPlaceholders(Localization::Get("lb_moves"),
+    label->text = fillPlaceholders(Localization::Get(world(), "lb_moves"),
                                    {std::to_string(moves), par_ ? std::to_string(*par_) : std::string("\xE2\x80\x93")});
   setInteractable(view.btnUndo.get(), undo);
 }
 
 void MainScript::Awake() {
   screenLinks(world()).game = engine::Ref<MainScript>(*this);
-  if (GameData* gd = GameData::instance(); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
+  if (GameData* gd = GameData::find(world()); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
   // A reward of hints earned elsewhere (the shop's rewarded card) asks the screen to show them.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
 }
 
 void MainScript::Start() {
-  if (!interstitial) interstitial = [] { GameManager::getInstance().showInterestitial(); };
-  if (!submitScore) submitScore = [] { GameManager::getInstance().submitGameCenter(); };
+  if (!interstitial) interstitial = [w = &world()] { gameContext(*w).manager.showInterestitial(); };
+  if (!submitScore) submitScore = [w = &world()] { gameContext(*w).manager.submitGameCenter(); };
   fade_.mask = mask;
 
-  if (Localization* loc = Localization::Instance()) {
+  if (Localization* loc = Localization::Instance(world())) {
     loc->onLocalize.subscribe(*this, &MainScript::OnLocalize);
     localization_ = loc;
   }
@@ -118,13 +119,13 @@ void MainScript::Start() {
   } else {
     init();
   }
-  GameData::getInstance().main = engine::Ref<GameScreen>(*this);
+  gameContext(world()).data.main = engine::Ref<GameScreen>(*this);
 }
 
 void MainScript::OnDestroy() {
   // A shared level is played on this screen only; the next game screen plays the packs again,
   // unless another code was opened to be played on it.
-  if (GameData* gd = GameData::instance(); gd && gd->isShared && gd->sharedOpened == sharedShown_) {
+  if (GameData* gd = GameData::find(world()); gd && gd->isShared && gd->sharedOpened == sharedShown_) {
     gd->isShared = false;
     gd->isTesting = false;
   }
@@ -132,7 +133,7 @@ void MainScript::OnDestroy() {
 }
 
 void MainScript::refreshView() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   GameObject* tip = shown(view.btnTip);
   if (engine::Text* count = tip ? view.tipCount.get() : nullptr) count->text = std::to_string(gd.tipRemain);
   if (shownTips_ >= 0 && shownTips_ != gd.tipRemain)
@@ -140,15 +141,15 @@ void MainScript::refreshView() {
   shownTips_ = gd.tipRemain;
 
   if (engine::Text* level = view.level.get())
-    level->text = gd.isShared ? Localization::Get("sharedLevel") : fillPlaceholders(Localization::Get("lb_level"),
+    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel") : fillPlaceholders(Localization::Get(world(), "lb_level"),
                                    {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
   if (engine::Text* diff = view.difficulty.get()) {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
-    diff->text = known && !gd.isShared ? Localization::Get(kDifficultyKeys[gd.difficulty]) : std::string();
+    diff->text = known && !gd.isShared ? Localization::Get(world(), kDifficultyKeys[gd.difficulty]) : std::string();
   }
   setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
-  if (engine::Text* ins = view.instruction.get()) ins->text = Localization::Get("lb_ins");
+  if (engine::Text* ins = view.instruction.get()) ins->text = Localization::Get(world(), "lb_ins");
 }
 
 void MainScript::init() {
@@ -157,16 +158,16 @@ void MainScript::init() {
 }
 
 void MainScript::OnRetryClick() {
-  if (GameData::getInstance().isLock) return;
-  GameManager::getInstance().playSfx("click");
+  if (gameContext(world()).data.isLock) return;
+  gameContext(world()).manager.playSfx("click");
   board().clear(true);
   setInteractable(shown(view.btnTip), true);
 }
 
 void MainScript::OnUndoClick() {
-  if (GameData::getInstance().isLock) return;
+  if (gameContext(world()).data.isLock) return;
   engine::World::guarded("taking a move back", [this] {
-    if (undoLastMove(world())) GameManager::getInstance().playSfx("click");
+    if (undoLastMove(world())) gameContext(world()).manager.playSfx("click");
   });
   refreshMoves();
 }
@@ -174,12 +175,12 @@ void MainScript::OnUndoClick() {
 void MainScript::buttonHandler(GameObject& control) {
   // A press while the key block slides out or a dialog is open would replace the scene before
   // the win has been shown.
-  if (GameData::getInstance().isLock) return;
+  if (gameContext(world()).data.isLock) return;
   if (control.name() == "btnMenu" && levelPanel()) {
     loadLevelScene();  // clicks itself
     return;
   }
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   if (control.name() == "btnMain") {
     fadeIn("MainMenu");
   } else if (control.name() == "btnMenu") {
@@ -204,21 +205,21 @@ bool MainScript::closeOpenDialog() {
 
 bool MainScript::back() {
   if (closeOpenDialog()) return true;
-  if (GameData::getInstance().isLock) return true;
+  if (gameContext(world()).data.isLock) return true;
   loadLevelScene();
   return true;
 }
 
 void MainScript::loadMainScene() {
-  if (GameData::getInstance().isLock) return;
+  if (gameContext(world()).data.isLock) return;
   if (GameObject* particle = shown(view.particle)) particle->SetActive(false);
   world().loadScene("MainMenu");
 }
 
 void MainScript::loadLevelScene() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   GameObject* level = levelPanel();
   if (!level) {
     if (!world().hasScene("LevelMenu")) {
@@ -250,7 +251,7 @@ void MainScript::loadLevelScene() {
 }
 
 void MainScript::winReached() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   tarnfold* builder = view.board.get();
   GameObject* container = builder ? shown(builder->gridContainer) : nullptr;
   if (container && keptBoard_.get() == container) return;  // this board's win is kept already
@@ -270,9 +271,9 @@ void MainScript::winReached() {
 }
 
 void MainScript::gameWin() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   winReached();  // kept at the winning release already, unless the win came another way
-  engine::World::guarded("the win sound", [] { GameManager::getInstance().playSfx("win"); });
+  engine::World::guarded("the win sound", [this] { gameContext(world()).manager.playSfx("win"); });
   engine::log(std::to_string(gd.cLevel) + "clevel");
   // cLevel counts from 0: after the levels shown as 2, 4, 6 ...
   if (!gd.isShared && gd.cLevel >= 1 && gd.cLevel % 2 == 1) engine::World::guarded("the interstitial", [this] { interstitial(); });

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/backend.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -24,7 +25,7 @@ int slidePanel(engine::GameObject& panel, float x, float delay, std::function<vo
   o.duration = kPanelSlideSeconds;
   o.delay = delay;
   o.ease = engine::Ease::EaseOutBounce;
-  o.onComplete = [hold = GameData::getInstance().isLock.share("panel slide"), done = std::move(onComplete)] {
+  o.onComplete = [hold = gameContext(panel.world()).data.isLock.share("panel slide"), done = std::move(onComplete)] {
     hold->release();
     if (done) done();
   };

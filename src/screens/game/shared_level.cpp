@@ -5,6 +5,7 @@
 
 #include "core/game_data.h"
 #include "core/tarnfold.h"
+#include "game/game_context.h"
 #include "levels/board.h"
 #include "levels/level.h"
 #include "levels/share_code.h"
@@ -36,7 +37,7 @@ bool prepareSharedLevel(GameData& gd, std::string_view code) {
 }
 
 bool openSharedLevel(engine::World& world, std::string_view code) {
-  if (!prepareSharedLevel(GameData::getInstance(), code)) return false;
+  if (!prepareSharedLevel(gameContext(world).data, code)) return false;
   world.loadScene("Game");
   return true;
 }
@@ -79,6 +80,7 @@ extern "C" TARNFOLD_PAGE_ENTRY int tarnfold_open_level_code(const char* codeOrFr
   engine::World::guarded("opening a level code", [&] {
     std::string_view text(codeOrFragment);
     std::optional<std::string> code = Quorvid_tarnfold::levelCodeFromFragment(text);
+    // The page calls in from outside any component, so the running world is the one to open it in.
     opened = Quorvid_tarnfold::openSharedLevel(engine::World::current(), code ? *code : std::string(text)) ? 1 : 0;
   });
   return opened;

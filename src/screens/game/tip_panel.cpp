@@ -9,6 +9,7 @@
 #include "core/move_history.h"
 #include "core/progress.h"
 #include "core/tarnfold_data.h"
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -29,7 +30,7 @@ void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
 }
 
-MainScript* mainScreen() { return dynamic_cast<MainScript*>(GameData::getInstance().main.get()); }
+MainScript* mainScreen(engine::World& world) { return dynamic_cast<MainScript*>(gameContext(world).data.main.get()); }
 
 // The kind a block object's name gives, or 0 for anything that is not a block's name.
 int kindOf(const GameObject& g) {
@@ -42,8 +43,10 @@ int kindOf(const GameObject& g) {
 
 }  // namespace
 
-std::string TipPanel::statusText(int tipRemain) {
-  return tipRemain >= 1 ? Localization::Get("tipRemain") + std::to_string(tipRemain) : Localization::Get("buyTip");
+std::string TipPanel::statusText(int tipRemain) { return statusText(engine::World::current(), tipRemain); }
+
+std::string TipPanel::statusText(engine::World& world, int tipRemain) {
+  return tipRemain >= 1 ? Localization::Get(world, "tipRemain") + std::to_string(tipRemain) : Localization::Get(world, "buyTip");
 }
 
 void TipPanel::Start() {
@@ -55,27 +58,27 @@ void TipPanel::Start() {
 void TipPanel::OnEnable() {
   engine::Text* status = labelOf(gameObject().findChild("bg/lb_notip"));
   lb_notip = status ? engine::Ref<engine::Text>(*status) : engine::Ref<engine::Text>();
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "tipTitle"))) t->text = Localization::Get("askTip");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnYes"))) t->text = Localization::Get("btnyes");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnNo"))) t->text = Localization::Get("btnno");
+  if (engine::Text* t = labelOf(GameObject::Find(world(), "tipTitle"))) t->text = Localization::Get(world(), "askTip");
+  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnYes"))) t->text = Localization::Get(world(), "btnyes");
+  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnNo"))) t->text = Localization::Get(world(), "btnno");
 }
 
 void TipPanel::Update() {
   engine::Text* status = lb_notip.get();
   if (n <= kRefreshFrames - 1) {
     ++n;
-    if (status && status->text != statusText(GameData::getInstance().tipRemain)) world().requestFrame();
+    if (status && status->text != statusText(world(), gameContext(world()).data.tipRemain)) world().requestFrame();
     return;
   }
   n = 0;
-  if (status) status->text = statusText(GameData::getInstance().tipRemain);
+  if (status) status->text = statusText(world(), gameContext(world()).data.tipRemain);
 }
 
 void TipPanel::showTipPanel() {
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   // Only on a board in view and at rest: a key press on a screen parked beside the view opens
   // nothing there.
-  if (!GameData::getInstance().isLock && !boardSolved(world()) && screenAtRest(gameObject())) showOrHideTipPanel();
+  if (!gameContext(world()).data.isLock && !boardSolved(world()) && screenAtRest(gameObject())) showOrHideTipPanel();
 }
 
 void TipPanel::showOrHideTipPanel() {
@@ -98,7 +101,7 @@ void TipPanel::showOrHideTipPanel() {
     world().tweens().moveX(b, 0, std::move(o), engine::Space::World);
     startX = b.position().x;
     canShow = false;
-    hold_ = GameData::getInstance().isLock.hold("hint dialog");
+    hold_ = gameContext(world()).data.isLock.hold("hint dialog");
   }
 }
 
@@ -114,7 +117,7 @@ void TipPanel::OnHideCompleted() {
   setInteractable(GameObject::Find(world(), "btnRetry"), true);
   if (!isOpenStore) return;
   isOpenStore = false;
-  MainScript* screen = mainScreen();
+  MainScript* screen = mainScreen(world());
   GameObject* shop = screen ? screen->panelBuyCoinC.get() : nullptr;
   if (!shop) {
     engine::logError("The hints shop is not in this scene; the board stays usable");
@@ -129,9 +132,9 @@ void TipPanel::OnHideCompleted() {
 
 void TipPanel::yesHandler() {
   if (!isShowed || !canShow) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showOrHideTipPanel();
-  if (GameData::getInstance().tipRemain >= 1) {
+  if (gameContext(world()).data.tipRemain >= 1) {
     showTip();
   } else {
     isOpenStore = true;
@@ -139,19 +142,19 @@ void TipPanel::yesHandler() {
 }
 
 void TipPanel::noHandler() {
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showOrHideTipPanel();
 }
 
 void TipPanel::buyNow() {
   if (!isShowed || !canShow) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showOrHideTipPanel();
   isOpenStore = true;
 }
 
 void TipPanel::showTip() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   GameObject* container = GameObject::Find(world(), "gridContainer");
   if (!container) {
     engine::logError("No board to take a hint on; no hint spent");
@@ -179,7 +182,7 @@ void TipPanel::showTip() {
     return;
   }
   spendTip(gd, world().preferences());
-  if (MainScript* screen = mainScreen()) screen->refreshView();
+  if (MainScript* screen = mainScreen(world())) screen->refreshView();
   // The last block a hint could remove: the button rests until the next board, but stays usable
   // with no hints left, so the shop can still be reached through the dialog.
   if (standing == 3 && gd.tipRemain >= 1) setInteractable(GameObject::Find(world(), "btnTip"), false);
@@ -190,7 +193,7 @@ void TipPanel::showTip() {
     engine::World::guarded("freeing the hint's cells", [&] {
       // Off the board for good, not merely picked up: no later press puts it back, and its own
       // moves can no longer be taken back.
-      PlaySession& session = TarnfoldData::getInstance().session();
+      PlaySession& session = TarnfoldData::of(world()).session();
       if (std::optional<std::size_t> block = session.blockAt(c)) session.removeBlock(*block);
     });
   }

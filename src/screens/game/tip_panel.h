@@ -49,6 +49,8 @@ class TipPanel : public engine::Component {
   void OnHideCompleted();
 
   // What the status label shows for the hints left.
+  static std::string statusText(engine::World& world, int tipRemain);
+  // The same in the running world; for tests.
   static std::string statusText(int tipRemain);
 
  private:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -28,7 +29,7 @@ int lastLevel(const GameData& gd) {
 }
 
 void setLabel(GameObject* g, const char* key) {
-  if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(key);
+  if (auto* t = g ? g->GetComponentInChildren<engine::Text>(true) : nullptr) t->text = Localization::Get(g->world(), key);
 }
 
 // The star colours: gold when earned, the card's border tone when not.
@@ -38,10 +39,10 @@ constexpr engine::Color kUnearned = engine::Color::hex(0x3a4868);
 }  // namespace
 
 void WinPanel::OnEnable() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   hold_ = gd.isLock.hold("level-complete dialog");
   gd.isOver = false;
-  if (txtComplete) txtComplete->text = Localization::Get("levelComplete");
+  if (txtComplete) txtComplete->text = Localization::Get(world(), "levelComplete");
   // A shared level has no next one: OK closes the dialog.
   const bool last = gd.isShared || gd.cLevel >= lastLevel(gd);
   if (btnBack) btnBack->SetActive(last);
@@ -61,11 +62,11 @@ void WinPanel::showResult() {
       star->text = i <= result.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
     }
   if (engine::Text* moves = txtMoves.get()) {
-    std::string text = fillPlaceholders(Localization::Get("winMoves"),
+    std::string text = fillPlaceholders(Localization::Get(world(), "winMoves"),
                                         {std::to_string(result.moves),
                                          result.par ? std::to_string(*result.par) : std::string("\xE2\x80\x93")});
     if (result.best > 0 && result.best < result.moves)
-      text += "  \xC2\xB7  " + fillPlaceholders(Localization::Get("winBest"), {std::to_string(result.best)});
+      text += "  \xC2\xB7  " + fillPlaceholders(Localization::Get(world(), "winBest"), {std::to_string(result.best)});
     moves->text = text;
   }
 }
@@ -100,30 +101,30 @@ void WinPanel::showHidePanel() {
 
 void WinPanel::OnContinueEventHandler() {
   if (!isShowed || !canShow) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showHidePanel();
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   gd.cLevel = gd.cLevel < lastLevel(gd) ? gd.cLevel + 1 : 0;
 }
 
 void WinPanel::OnRetryEventHandler() {
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showHidePanel();
 }
 
 void WinPanel::OnShareHandler() {
   if (!isShowed || !canShow) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   const std::string code = currentLevelCode(world());
   if (code.empty()) return;
   world().backend().setClipboard(shareTextOf(code));
   engine::log("Level code copied: " + code);
-  if (txtMoves) txtMoves->text = Localization::Get("shareCopied");
+  if (txtMoves) txtMoves->text = Localization::Get(world(), "shareCopied");
 }
 
 void WinPanel::OnBackHandler() {
   if (!isShowed || !canShow) return;
-  GameData::getInstance().isOver = true;
+  gameContext(world()).data.isOver = true;
   showHidePanel();
 }
 
@@ -132,7 +133,7 @@ void WinPanel::OnHideCompleted() {
   gameObject().SetActive(false);  // gives the input back
   hold_.release();
   canShow = true;
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   // Whatever fails below, the board must not stay locked.
   engine::World::guarded("closing the level-complete dialog", [&] {
     MainScript* game = screen.get();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/game_object.h"
 #include "platform/services/services.h"
 #include "platform/ui.h"
@@ -58,7 +59,7 @@ bool BackKeyReceiver::closeOpenDialog() {
 
 void BackKeyReceiver::exit() {
   if (closeOpenDialog()) return;
-  if (GameData::getInstance().isLock) return;
+  if (gameContext(world()).data.isLock) return;
   engine::World& w = world();
   const ScreenLinks& links = screenLinks(w);
   // The level panel counts for the game screen's return even without its menu's controller.

@@ -12,6 +12,7 @@
 #include "core/level_reader.h"
 #include "core/par.h"
 #include "core/progress.h"
+#include "game/game_context.h"
 #include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -151,16 +152,16 @@ engine::Routine LevelMenu::waitaframe() {
 }
 
 void LevelMenu::Start() {
-  GameManager::getInstance().init();
-  GameData& gd = GameData::getInstance();
+  gameContext(world()).manager.init();
+  GameData& gd = gameContext(world()).data;
   gd.resetData();
-  if (Localization::IsInstance())
-    if (Localization* l = Localization::Instance()) l->SetLanguage(gd.GetSystemLaguage());
+  if (Localization::IsInstance(world()))
+    if (Localization* l = Localization::Instance(world())) l->SetLanguage(gd.GetSystemLaguage());
   if (foundGameAtEnable_) return;
   world().loadScene("Game", engine::LoadMode::Additive);
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
-    if (engine::Text* t = difficultyButtons[d].label.get()) t->text = Localization::Get(kDifficultyButtons[d]);
-  if (engine::Text* t = title.get()) t->text = Localization::Get("levelTitle");
+    if (engine::Text* t = difficultyButtons[d].label.get()) t->text = Localization::Get(world(), kDifficultyButtons[d]);
+  if (engine::Text* t = title.get()) t->text = Localization::Get(world(), "levelTitle");
   initLevels();
   showDifficultyName();
 }
@@ -226,7 +227,7 @@ engine::Vec3 LevelMenu::restPosition(int index) const {
 void LevelMenu::placeButton(GameObject& button, int index) { button.setLocalPosition(restPosition(index)); }
 
 void LevelMenu::refreshView() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   gd.resetData();
   count = 0;
   // What the hint said was about the grid as it was.
@@ -235,7 +236,7 @@ void LevelMenu::refreshView() {
   const int pass = levelPassOf(gd, d);
   // The pack's lines give the par of each solved level, for its stars.
   std::vector<std::string> lines;
-  engine::World::guarded("reading the pack for the stars", [&] { lines = Datas().getData("tarnfold"); });
+  engine::World::guarded("reading the pack for the stars", [&] { lines = Datas().getData(world(), "tarnfold"); });
   for (size_t idx = 0; idx < buttonArray.size(); ++idx) {
     GameObject* button = buttonArray[idx].get();
     if (!button) continue;
@@ -276,7 +277,7 @@ void LevelMenu::refreshView() {
 }
 
 void LevelMenu::showDifficultyName() {
-  const GameData& gd = GameData::getInstance();
+  const GameData& gd = gameContext(world()).data;
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
     if (engine::Text* t = difficultyButtons[d].progress.get()) {
       int solved = 0;
@@ -284,7 +285,7 @@ void LevelMenu::showDifficultyName() {
       t->text = std::to_string(solved) + "/" + std::to_string(GameData::totalLevel[d]);
     }
   if (engine::Text* t = difficultyName.get())
-    t->text = Localization::Get(kDifficultyButtons[static_cast<size_t>(difficultyIndex(GameData::getInstance()))]);
+    t->text = Localization::Get(world(), kDifficultyButtons[static_cast<size_t>(difficultyIndex(gameContext(world()).data))]);
 }
 
 void LevelMenu::refreshLevel() {
@@ -304,9 +305,9 @@ void LevelMenu::move(float dis) {
 }
 
 void LevelMenu::selectDifficulty(GameObject& g) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
     if (g.name() == kDifficultyButtons[d]) gd.difficulty = static_cast<int>(d);
   if (difficultPanel) {
@@ -319,7 +320,7 @@ void LevelMenu::selectDifficulty(GameObject& g) {
 }
 
 void LevelMenu::chooseDiff() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock || !difficultPanel) return;
   engine::TweenOptions o;
   o.duration = 0.4f;
@@ -328,7 +329,7 @@ void LevelMenu::chooseDiff() {
 }
 
 void LevelMenu::clickLevel(GameObject& tbtn) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
   auto* label = tbtn.GetComponentInChildren<engine::Text>(true);
   const std::string text = label ? label->text : std::string();
@@ -341,7 +342,7 @@ void LevelMenu::clickLevel(GameObject& tbtn) {
     refuseLocked(tbtn, i, pass);
     return;
   }
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   if (!numbered) {
     engine::logWarning("Level button " + tbtn.name() + " shows no level number: \"" + text + "\"");
     return;
@@ -350,7 +351,7 @@ void LevelMenu::clickLevel(GameObject& tbtn) {
 }
 
 void LevelMenu::refuseLocked(GameObject& button, int i, int pass) {
-  GameManager::getInstance().playSfx("locked");
+  gameContext(world()).manager.playSfx("locked");
   const auto at = std::find_if(buttonArray.begin(), buttonArray.end(),
                                [&button](const engine::Ref<GameObject>& b) { return b.get() == &button; });
   if (at != buttonArray.end()) shake(button, static_cast<int>(at - buttonArray.begin()));
@@ -358,9 +359,9 @@ void LevelMenu::refuseLocked(GameObject& button, int i, int pass) {
   // unsolved level of the chain (pass, 0-based); otherwise the whole run from there is named.
   const std::string pressed = std::to_string(i + 1), before = std::to_string(i);
   if (i - 1 <= pass)
-    showLockedHint(fillPlaceholders(Localization::Get("levelLockedOne"), {before, pressed}));
+    showLockedHint(fillPlaceholders(Localization::Get(world(), "levelLockedOne"), {before, pressed}));
   else
-    showLockedHint(fillPlaceholders(Localization::Get("levelLockedRange"), {std::to_string(pass + 1), before, pressed}));
+    showLockedHint(fillPlaceholders(Localization::Get(world(), "levelLockedRange"), {std::to_string(pass + 1), before, pressed}));
 }
 
 void LevelMenu::shake(GameObject& button, int index) {
@@ -392,9 +393,9 @@ void LevelMenu::showLockedHint(const std::string& text) {
 }
 
 void LevelMenu::continueLevel() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   // The level after the highest solved one, or the last level once all are solved.
   const int d = difficultyIndex(gd);
   const int last = GameData::totalLevel[static_cast<size_t>(d)] - 1;
@@ -408,7 +409,7 @@ MainScript* LevelMenu::gameScreen() {
 }
 
 void LevelMenu::startLevel(int i) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   const int d = difficultyIndex(gd);
   if (gd.difficulty != d || i < 0 || i >= GameData::totalLevel[static_cast<size_t>(d)]) {
     engine::logWarning("No level " + std::to_string(i + 1) + " in difficulty " + std::to_string(gd.difficulty));
@@ -436,9 +437,9 @@ void LevelMenu::startLevel(int i) {
 }
 
 void LevelMenu::backMain() {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   showLockedHint("");
   if (!all_mainMenu || !all_level) {
     fadeIn("MainMenu");

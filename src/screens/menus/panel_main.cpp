@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -48,22 +49,22 @@ void PanelMain::Awake() {
 void PanelMain::OnEnable() { all_mainMenu = gameObject(); }
 
 void PanelMain::Start() {
-  GameManager& gm = GameManager::getInstance();
+  GameManager& gm = gameContext(world()).manager;
   gm.init();
   fadeOut();
-  if (title) title->text = Localization::Get("mainTitle");
+  if (title) title->text = Localization::Get(world(), "mainTitle");
   if (all_mainMenu && all_mainMenu->parent())
     if (auto* rt = all_mainMenu->parent()->GetComponent<engine::RectTransform>()) corners = rt->GetLocalCorners();
   moveX = corners[3].x - corners[0].x;
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   if (toggleMusic) toggleMusic->setIsOn(gd.isSoundOn == 1);
   if (toggleSFX) toggleSFX->setIsOn(gd.isSfxOn == 1);
   // An unmuted player's toggle never changes at start-up, so the music is started here; a
   // running one goes on.
   if (gd.isSoundOn == 0) gm.playMusic("bgmusic", false);
   StartCoroutine(waitaframe());
-  if (Localization::IsInstance())
-    if (Localization* l = Localization::Instance()) {
+  if (Localization::IsInstance(world()))
+    if (Localization* l = Localization::Instance(world())) {
       l->onLocalize.subscribe(*this, &PanelMain::refreshSolved);
       subscribed_ = true;
     }
@@ -72,18 +73,18 @@ void PanelMain::Start() {
 
 void PanelMain::Update() {
   // A level won on the board shows when the player comes back.
-  if (shownSolved_ != GameData::getInstance().bestScore) refreshSolved();
+  if (shownSolved_ != gameContext(world()).data.bestScore) refreshSolved();
 }
 
 void PanelMain::OnDestroy() {
-  if (subscribed_ && Localization::IsInstance())
-    if (Localization* l = Localization::Instance()) l->onLocalize.unsubscribe(*this, &PanelMain::refreshSolved);
+  if (subscribed_ && Localization::IsInstance(world()))
+    if (Localization* l = Localization::Instance(world())) l->onLocalize.unsubscribe(*this, &PanelMain::refreshSolved);
 }
 
 void PanelMain::refreshSolved() {
-  shownSolved_ = GameData::getInstance().bestScore;
+  shownSolved_ = gameContext(world()).data.bestScore;
   if (bestScore)
-      bestScore->text = fillPlaceholders(Localization::Get("menuSolved"), {std::to_string(shownSolved_)});
+      bestScore->text = fillPlaceholders(Localization::Get(world(), "menuSolved"), {std::to_string(shownSolved_)});
 }
 
 engine::Routine PanelMain::waitaframe() {
@@ -92,10 +93,10 @@ engine::Routine PanelMain::waitaframe() {
 }
 
 void PanelMain::OnClick(GameObject& g) {
-  GameData& gd = GameData::getInstance();
+  GameData& gd = gameContext(world()).data;
   // A press on a menu that is sliding away or parked beside the view opens nothing.
   if (gd.isLock || g.name().empty() || !screenAtRest(g)) return;
-  GameManager& gm = GameManager::getInstance();
+  GameManager& gm = gameContext(world()).manager;
   const std::string& name = g.name();
   if (name == "btnStart") {
     gm.playSfx("click");
@@ -114,7 +115,7 @@ void PanelMain::OnClick(GameObject& g) {
     gm.ShowLeaderboard();
   } else if (name == "btnLanguage") {
     gm.playSfx("click");
-    if (Localization* l = Localization::IsInstance() ? Localization::Instance() : nullptr) cycleLanguage(*l, gd, world());
+    if (Localization* l = Localization::IsInstance(world()) ? Localization::Instance(world()) : nullptr) cycleLanguage(*l, gd, world());
   }
 }
 
@@ -140,7 +141,7 @@ void PanelMain::openAddress(const std::optional<std::string>& address) {
 
 void PanelMain::OnToggle(engine::Toggle& toggle) {
   const std::string& name = toggle.gameObject().name();
-  GameManager& gm = GameManager::getInstance();
+  GameManager& gm = gameContext(world()).manager;
   if (name == "ToggleMusic") {
     gm.setMusicMuted(toggle.isOn());
   } else if (name == "ToggleSfx") {
@@ -167,7 +168,7 @@ void PanelMain::fadeOutAndQuit() {
   fade_.OnUpdateTween(0);
   engine::TweenOptions o;
   o.duration = ScreenFade::kSeconds;
-  o.onComplete = [] { engine::World::current().requestQuit(); };
+  o.onComplete = [w = &world()] { w->requestQuit(); };
   engine::Ref<PanelMain> self(*this);
   world().tweens().value(0, 1, [self](float v) {
     if (self) self->fade_.OnUpdateTween(v);

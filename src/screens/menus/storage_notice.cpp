@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/web_storage.h"
@@ -31,7 +32,7 @@ void StorageNotice::Update() {
 
 void StorageNotice::OnClose() {
   if (!banner || !banner->activeSelf()) return;
-  GameManager::getInstance().playSfx("click");
+  gameContext(world()).manager.playSfx("click");
   banner->SetActive(false);
 }
 

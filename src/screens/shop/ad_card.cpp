@@ -43,7 +43,7 @@ engine::Routine AdCard::run() {
     co_await engine::secondsRealtime(1);
   }
   watched_ = true;
-  if (countdown) countdown->text = Localization::Get("adRewardReady");
+  if (countdown) countdown->text = Localization::Get(world(), "adRewardReady");
   setShown(skipButton, false);
   setShown(collectButton, true);
 }
@@ -51,7 +51,7 @@ engine::Routine AdCard::run() {
 void AdCard::showCountdown(const char* key, int seconds) {
   if (!countdown) return;
   const std::string n = std::to_string(seconds);
-  countdown->text = fillPlaceholders(Localization::Get(key), {n});
+  countdown->text = fillPlaceholders(Localization::Get(world(), key), {n});
 }
 
 void AdCard::close() {

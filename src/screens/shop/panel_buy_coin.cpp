@@ -2,6 +2,7 @@
 #include "screens/shop/panel_buy_coin.h"
 
 #include "core/game_data.h"
+#include "game/game_context.h"
 #include "platform/layering.h"
 #include "platform/services/while_alive.h"
 #include "platform/tween.h"
@@ -18,7 +19,7 @@ constexpr float kClosedScale = 0.86f;
 
 void setLabel(engine::GameObject* object, const char* key) {
   if (!object) return;
-  if (auto* t = object->GetComponentInChildren<engine::Text>(true)) t->text = Localization::Get(key);
+  if (auto* t = object->GetComponentInChildren<engine::Text>(true)) t->text = Localization::Get(object->world(), key);
 }
 }  // namespace
 
@@ -27,13 +28,13 @@ void PanelBuyCoin::Start() { initView(); }
 void PanelBuyCoin::OnEnable() {
   closing_ = false;
   // Every opening holds the input beneath, not only the first: the opener may not have.
-  hold_ = GameData::getInstance().isLock.hold("hints shop");
+  hold_ = gameContext(world()).data.isLock.hold("hints shop");
   refreshHints();
   playOpening();
 }
 
 void PanelBuyCoin::initView() {
-  if (title) title->text = Localization::Get("titleShop");
+  if (title) title->text = Localization::Get(world(), "titleShop");
   setLabel(btnClose.get(), "btnClose");
   setLabel(lbPrice.get(), "free");
   setLabel(lbDetail.get(), "freeCoin");
@@ -41,12 +42,12 @@ void PanelBuyCoin::initView() {
 }
 
 void PanelBuyCoin::refreshHints() {
-  if (hints) hints->text = Localization::Get("tipRemain") + std::to_string(GameData::getInstance().tipRemain);
+  if (hints) hints->text = Localization::Get(world(), "tipRemain") + std::to_string(gameContext(world()).data.tipRemain);
 }
 
 void PanelBuyCoin::OnClick2(engine::GameObject& g) {
   if (closing_) return;
-  GameManager& gm = GameManager::getInstance();
+  GameManager& gm = gameContext(world()).manager;
   gm.playSfx("click");
   if (g.name() == "btnBuyCoin") {
     gm.playSfx("click");
