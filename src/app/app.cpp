@@ -31,7 +31,8 @@ App::App(AppOptions options, std::unique_ptr<engine::Backend> backend, const std
   scenes::registerAllScenes(*world_);
   std::string first = options_.scene.empty() ? scenes::kStartScene : options_.scene;
   // A shared level plays at once; a refused code has said why and the game starts as usual.
-  if (options_.levelCode && Quorvid_tarnfold::prepareSharedLevel(Quorvid_tarnfold::gameContext(*world_).data, *options_.levelCode))
+  Quorvid_tarnfold::GameData& gd = Quorvid_tarnfold::gameContext(*world_).data;
+  if (options_.levelCode && Quorvid_tarnfold::prepareSharedLevel(gd, *options_.levelCode))
     first = "Game";
   if (!world_->loadSceneNow(first)) {
     engine::logError("Start scene could not be loaded: " + first);

@@ -67,7 +67,8 @@ class Singleton : public engine::Component {
     return nullptr;
   }
   static void warnNone() {
-    engine::logWarning("An instance of " + engine::demangledName(typeid(T)) + " is needed in the scene, but there is none.");
+    engine::logWarning("An instance of " + engine::demangledName(typeid(T)) +
+                       " is needed in the scene, but there is none.");
   }
 };
 

@@ -141,8 +141,9 @@ void MainScript::refreshView() {
   shownTips_ = gd.tipRemain;
 
   if (engine::Text* level = view.level.get())
-    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel") : fillPlaceholders(Localization::Get(world(), "lb_level"),
-                                   {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
+    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel")
+                              : fillPlaceholders(Localization::Get(world(), "lb_level"),
+                                                 {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
   if (engine::Text* diff = view.difficulty.get()) {
     bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
     diff->text = known && !gd.isShared ? Localization::Get(world(), kDifficultyKeys[gd.difficulty]) : std::string();

@@ -46,7 +46,8 @@ int kindOf(const GameObject& g) {
 std::string TipPanel::statusText(int tipRemain) { return statusText(engine::World::current(), tipRemain); }
 
 std::string TipPanel::statusText(engine::World& world, int tipRemain) {
-  return tipRemain >= 1 ? Localization::Get(world, "tipRemain") + std::to_string(tipRemain) : Localization::Get(world, "buyTip");
+  return tipRemain >= 1 ? Localization::Get(world, "tipRemain") + std::to_string(tipRemain)
+                        : Localization::Get(world, "buyTip");
 }
 
 void TipPanel::Start() {

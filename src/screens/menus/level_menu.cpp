@@ -285,7 +285,8 @@ void LevelMenu::showDifficultyName() {
       t->text = std::to_string(solved) + "/" + std::to_string(GameData::totalLevel[d]);
     }
   if (engine::Text* t = difficultyName.get())
-    t->text = Localization::Get(world(), kDifficultyButtons[static_cast<size_t>(difficultyIndex(gameContext(world()).data))]);
+    t->text = Localization::Get(world(),
+                                kDifficultyButtons[static_cast<size_t>(difficultyIndex(gameContext(world()).data))]);
 }
 
 void LevelMenu::refreshLevel() {
@@ -361,7 +362,8 @@ void LevelMenu::refuseLocked(GameObject& button, int i, int pass) {
   if (i - 1 <= pass)
     showLockedHint(fillPlaceholders(Localization::Get(world(), "levelLockedOne"), {before, pressed}));
   else
-    showLockedHint(fillPlaceholders(Localization::Get(world(), "levelLockedRange"), {std::to_string(pass + 1), before, pressed}));
+    showLockedHint(fillPlaceholders(Localization::Get(world(), "levelLockedRange"),
+                                    {std::to_string(pass + 1), before, pressed}));
 }
 
 void LevelMenu::shake(GameObject& button, int index) {

@@ -115,7 +115,8 @@ void PanelMain::OnClick(GameObject& g) {
     gm.ShowLeaderboard();
   } else if (name == "btnLanguage") {
     gm.playSfx("click");
-    if (Localization* l = Localization::IsInstance(world()) ? Localization::Instance(world()) : nullptr) cycleLanguage(*l, gd, world());
+    if (Localization* l = Localization::IsInstance(world()) ? Localization::Instance(world()) : nullptr)
+      cycleLanguage(*l, gd, world());
   }
 }
 

@@ -42,7 +42,8 @@ void PanelBuyCoin::initView() {
 }
 
 void PanelBuyCoin::refreshHints() {
-  if (hints) hints->text = Localization::Get(world(), "tipRemain") + std::to_string(gameContext(world()).data.tipRemain);
+  if (hints)
+    hints->text = Localization::Get(world(), "tipRemain") + std::to_string(gameContext(world()).data.tipRemain);
 }
 
 void PanelBuyCoin::OnClick2(engine::GameObject& g) {
