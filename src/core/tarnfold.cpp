@@ -20,6 +20,19 @@ namespace Quorvid_tarnfold {
 using engine::GameObject;
 using engine::Vec3;
 
+namespace {
+// The builder that built last; its reference clears itself when the builder goes.
+struct LastBuilt {
+  engine::Ref<tarnfold> builder;
+};
+}  // namespace
+
+tarnfold* boardInPlay(engine::World& world) {
+  tarnfold* b = world.single<LastBuilt>().builder.get();
+  GameObject* c = b ? b->gridContainer.get() : nullptr;
+  return c && !c->dying() && c->activeInHierarchy() ? b : nullptr;
+}
+
 void tarnfold::Awake() { runStartupInit(); }
 
 void tarnfold::init() {
@@ -136,6 +149,7 @@ void tarnfold::build() {
   GameObject& container = w.instantiate(*ori, ori->parent());
   container.setName("gridContainer");
   gridContainer = &container;
+  w.single<LastBuilt>().builder = engine::Ref<tarnfold>(*this);
 
   blockframe = GameObject::Find(w, "chessboard");
   GameObject* parent = gameObject().parent();

@@ -23,10 +23,12 @@ using engine::GameObject;
 
 namespace {
 
-engine::Text* labelOf(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>(true) : nullptr; }
+void setInteractable(const engine::Ref<engine::Button>& b, bool on) {
+  if (b) b->interactable = on;
+}
 
-void setInteractable(GameObject* g, bool on) {
-  if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
+void write(const engine::Ref<engine::Text>& label, const std::string& key) {
+  if (label) label->text = Localization::Get(key);
 }
 
 MainScript* mainScreen() { return dynamic_cast<MainScript*>(GameData::getInstance().main.get()); }
@@ -47,17 +49,13 @@ std::string TipPanel::statusText(int tipRemain) {
 }
 
 void TipPanel::Start() {
-  GameObject* b = gameObject().findChild("bg");
-  if (!b) throw engine::MissingReference("the hint dialog has no \"bg\"");
-  bg = engine::Ref<GameObject>(*b);
+  if (!bg) throw engine::MissingReference("the hint dialog has no \"bg\"");
 }
 
 void TipPanel::OnEnable() {
-  engine::Text* status = labelOf(gameObject().findChild("bg/lb_notip"));
-  lb_notip = status ? engine::Ref<engine::Text>(*status) : engine::Ref<engine::Text>();
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "tipTitle"))) t->text = Localization::Get("askTip");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnYes"))) t->text = Localization::Get("btnyes");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnNo"))) t->text = Localization::Get("btnno");
+  write(tipTitle, "askTip");
+  write(yesWord, "btnyes");
+  write(noWord, "btnno");
 }
 
 void TipPanel::Update() {
@@ -111,7 +109,7 @@ void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
   hold_.release();
-  setInteractable(GameObject::Find(world(), "btnRetry"), true);
+  setInteractable(btnRetry, true);
   if (!isOpenStore) return;
   isOpenStore = false;
   MainScript* screen = mainScreen();
@@ -152,8 +150,9 @@ void TipPanel::buyNow() {
 
 void TipPanel::showTip() {
   GameData& gd = GameData::getInstance();
-  GameObject* container = GameObject::Find(world(), "gridContainer");
-  if (!container) {
+  tarnfold* builder = board.get();
+  GameObject* container = builder ? builder->gridContainer.get() : nullptr;
+  if (!container || container->dying() || !container->activeInHierarchy()) {
     engine::logError("No board to take a hint on; no hint spent");
     return;
   }
@@ -182,7 +181,7 @@ void TipPanel::showTip() {
   if (MainScript* screen = mainScreen()) screen->refreshView();
   // The last block a hint could remove: the button rests until the next board, but stays usable
   // with no hints left, so the shop can still be reached through the dialog.
-  if (standing == 3 && gd.tipRemain >= 1) setInteractable(GameObject::Find(world(), "btnTip"), false);
+  if (standing == 3 && gd.tipRemain >= 1) setInteractable(btnTip, false);
 
   Cell c = cellOf(chosen->position(), gd.startPos, gd.tileWidth);
   world().destroy(*chosen);
