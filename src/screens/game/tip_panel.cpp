@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
 #include "core/move_history.h"
@@ -152,7 +153,8 @@ void TipPanel::showTip() {
   GameData& gd = GameData::getInstance();
   tarnfold* builder = board.get();
   GameObject* container = builder ? builder->gridContainer.get() : nullptr;
-  if (!container || container->dying() || !container->activeInHierarchy()) {
+  const BoardGrid* grid = container ? container->GetComponent<BoardGrid>() : nullptr;
+  if (!grid || container->dying() || !container->activeInHierarchy()) {
     engine::logError("No board to take a hint on; no hint spent");
     return;
   }
@@ -183,7 +185,7 @@ void TipPanel::showTip() {
   // with no hints left, so the shop can still be reached through the dialog.
   if (standing == 3 && gd.tipRemain >= 1) setInteractable(btnTip, false);
 
-  Cell c = cellOf(chosen->position(), gd.startPos, gd.tileWidth);
+  Cell c = grid->cellOf(chosen->position());
   world().destroy(*chosen);
   if (kind >= 2 && kind <= 5) {
     engine::World::guarded("freeing the hint's cells", [&] {
