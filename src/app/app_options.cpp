@@ -2,6 +2,7 @@
 #include "app/app_options.h"
 
 #include <charconv>
+#include <string>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -25,7 +26,7 @@ bool toInt(const std::string& s, int& out) {
 }  // namespace
 
 std::string usage() {
-  return "Usage: tarnfold [options]\n"
+  return std::string("Usage: tarnfold [options]\n"
          "\n"
          "A sliding-block puzzle: slide the blocks until the key block leaves through the exit.\n"
          "\n"
@@ -35,8 +36,9 @@ std::string usage() {
          "  --content DIR        the content folder (level packs, texts, sounds)\n"
          "  --scene NAME         start in this scene instead of the start scene\n"
          "  --level-code CODE    play the level of a share code at once (also --open CODE);\n"
-         "                       a malformed code is refused with a message and the game starts as usual\n"
-         "  --level D:L          difficulty D (0-4) and level L (0-based) for the game scene\n"
+         "                       a malformed code is refused with a message and the game starts as usual\n") +
+         "  --level D:L          difficulty D (0-" + std::to_string(kPacks - 1) +
+         ") and level L (0-based) for the game scene\n"
          "  --window WxH         window size in pixels (default 450x800)\n"
          "  --fullscreen         fill the screen\n"
          "  --headless           no window, no sound (virtual clock at 60 frames a second)\n"

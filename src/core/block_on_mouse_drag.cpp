@@ -45,15 +45,17 @@ void BlockOnMouseDrag::firstActivation() {
   camera1 = world().mainCamera();
 }
 
-void BlockOnMouseDrag::followBoard() {
+const BoardGrid& BlockOnMouseDrag::followBoard() {
   // The pointer is read through the camera that draws the board, whichever that is now.
   camera1 = world().mainCamera();
   GameObject* board = gameObject().parent();
-  if (!board) return;
-  if (auto* grid = board->GetComponent<BoardGrid>()) grid->apply(GameData::of(world()));
+  const BoardGrid* grid = board ? board->GetComponent<BoardGrid>() : nullptr;
+  if (!grid) throw engine::MissingReference("block " + gameObject().name() + " is not on a board");
+  grid->apply(GameData::of(world()));
   Vec3 start = board->transformPoint(startLocal_);
   startX = start.x;
   startY = start.y;
+  return *grid;
 }
 
 Vec3 BlockOnMouseDrag::toBoard(Vec3 worldPoint) const {
@@ -81,12 +83,11 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
   if (!activated_) firstActivation();
   held_ = false;
   if (ignoring()) return;
-  followBoard();
-  GameData& gd = GameData::of(world());
+  const BoardGrid& grid = followBoard();
   Vec3 w = pointerWorld(e);
   Vec3 pos = gameObject().position();
   offset = {w.x - pos.x, w.y - pos.y, 0};
-  Cell c = cellOf(pos, gd.startPos, gd.tileWidth);
+  Cell c = grid.cellOf(pos);
   levels::Range reach = session().pickUp(index());
   min = reach.lo;
   max = reach.hi;
@@ -97,15 +98,16 @@ void BlockOnMouseDrag::OnPointerDown(const engine::PointerEvent& e) {
 
 void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
   if (!held_ || ignoring()) return;
-  followBoard();
-  GameData& gd = GameData::of(world());
+  const BoardGrid& grid = followBoard();
+  const Vec3 start = grid.start();
+  const float tile = grid.tile();
   Vec3 w = pointerWorld(e);
   float lower = static_cast<float>(std::min(min, max)), upper = static_cast<float>(std::max(min, max));
   float x = startX, y = startY;
   if (vertical()) {
-    y = std::clamp(w.y - offset.y, gd.startPos.y + gd.tileWidth * lower, gd.startPos.y + gd.tileWidth * upper);
+    y = std::clamp(w.y - offset.y, start.y + tile * lower, start.y + tile * upper);
   } else {
-    x = std::clamp(w.x - offset.x, gd.startPos.x + gd.tileWidth * lower, gd.startPos.x + gd.tileWidth * upper);
+    x = std::clamp(w.x - offset.x, start.x + tile * lower, start.x + tile * upper);
   }
   gameObject().setPosition({x, y, w.z});
 }
@@ -113,8 +115,8 @@ void BlockOnMouseDrag::OnPointerDrag(const engine::PointerEvent& e) {
 void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
   bool held = std::exchange(held_, false);
   if (!held || ignoring()) return;
-  followBoard();
-  GameData& gd = GameData::of(world());
+  const BoardGrid& grid = followBoard();
+  const float tile = grid.tile();
   offset = {0, 0, 0};
   GameObject& g = gameObject();
   Vec3 release = g.position();
@@ -124,12 +126,12 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
   // is no move: the block goes back to the cell it was picked up from.
   float p = vertical() ? release.y : release.x;
   float s = vertical() ? startY : startX;
-  int cells = cellsIn(p - s, gd.tileWidth);
+  int cells = cellsIn(p - s, tile);
   if (e.cancelled) {
-    const Cell start = cellOf({startX, startY, 0}, gd.startPos, gd.tileWidth);
+    const Cell start = grid.cellOf({startX, startY, 0});
     cells = vertical() ? pressCell_.y - start.y : pressCell_.x - start.x;
   }
-  float target = s + gd.tileWidth * static_cast<float>(cells);
+  float target = s + tile * static_cast<float>(cells);
   engine::TweenOptions snap;
   snap.duration = kSnapSeconds;
   Vec3 rest = release;
@@ -141,7 +143,7 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
   } else {
     world().tweens().moveX(g, restOnBoard.x, snap, engine::Space::Local);
   }
-  Cell c = cellOf(rest, gd.startPos, gd.tileWidth);
+  Cell c = grid.cellOf(rest);
   session().putDown(c);
   rest_ = c;
   restKnown_ = true;
@@ -151,26 +153,21 @@ void BlockOnMouseDrag::OnPointerUp(const engine::PointerEvent& e) {
 Cell BlockOnMouseDrag::cell() {
   if (!activated_) firstActivation();
   if (restKnown_) return rest_;
-  followBoard();
-  GameData& gd = GameData::of(world());
-  return cellOf(gameObject().position(), gd.startPos, gd.tileWidth);
+  return followBoard().cellOf(gameObject().position());
 }
 
 void BlockOnMouseDrag::slideTo(Cell to) {
   if (!activated_) firstActivation();
-  followBoard();
+  const BoardGrid& grid = followBoard();
   rest_ = to;
   restKnown_ = true;
-  GameObject* board = gameObject().parent();
-  auto* grid = board ? board->GetComponent<BoardGrid>() : nullptr;
-  if (!grid) throw engine::MissingReference("block " + gameObject().name() + " is not on a board");
   engine::TweenOptions slide;
   slide.duration = kUndoSeconds;
   if (vertical()) {
-    world().tweens().moveY(gameObject(), grid->localStart.y + grid->localTile * static_cast<float>(to.y), slide,
+    world().tweens().moveY(gameObject(), grid.localStart.y + grid.localTile * static_cast<float>(to.y), slide,
                            engine::Space::Local);
   } else {
-    world().tweens().moveX(gameObject(), grid->localStart.x + grid->localTile * static_cast<float>(to.x), slide,
+    world().tweens().moveX(gameObject(), grid.localStart.x + grid.localTile * static_cast<float>(to.x), slide,
                            engine::Space::Local);
   }
 }
@@ -182,8 +179,7 @@ bool BlockOnMouseDrag::step(int direction) {
   std::optional<Cell> to = s.stepTarget(block, direction);
   if (!to || !s.step(block, direction)) return false;
   slideTo(*to);
-  GameData& gd = GameData::of(world());
-  exitIfAtGoal(gd.startPos + Vec3{gd.tileWidth * static_cast<float>(to->x), gd.tileWidth * static_cast<float>(to->y), 0});
+  exitIfAtGoal(followBoard().corner(*to));
   return true;
 }
 
@@ -204,7 +200,7 @@ void BlockOnMouseDrag::exitIfAtGoal(Vec3 release) {
       if (BlockOnMouseDrag* b = self.get()) b->onExitComplete();
     };
     Vec3 gone = release;
-    gone.x += 2 * gd.tileWidth + 1;
+    gone.x += 2 * followBoard().tile() + 1;
     world().tweens().moveX(g, toBoard(gone).x, out, engine::Space::Local);
     startFadeAtEdge(g);
   }
@@ -231,9 +227,8 @@ void BlockOnMouseDrag::startFadeAtEdge(GameObject& g) {
 void BlockOnMouseDrag::fadeAtEdge() {
   auto* r = GetComponent<engine::SpriteRenderer>();
   if (!r) return;
-  followBoard();
-  GameData& gd = GameData::of(world());
-  float edge = gd.startPos.x + gd.tileWidth * static_cast<float>(gd.blockSizex);
+  const BoardGrid& grid = followBoard();
+  float edge = grid.start().x + grid.tile() * static_cast<float>(session().width());
   engine::Rect drawn = r->bounds();
   // The share of the block still on the board: it fades as it passes the edge into the exit and
   // shows nothing once wholly past it.

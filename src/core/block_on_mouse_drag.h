@@ -17,6 +17,8 @@
 
 namespace Quorvid_tarnfold {
 
+class BoardGrid;
+
 class BlockOnMouseDrag : public engine::Component {
  public:
   static constexpr float kSnapSeconds = 0.2f;
@@ -60,8 +62,9 @@ class BlockOnMouseDrag : public engine::Component {
   // (input of the first frame after a build is handled before that frame's Start).
   void firstActivation();
   // Brings the camera, the board geometry and the start position up to where the board stands
-  // now: its panel may have moved since the board was built.
-  void followBoard();
+  // now (its panel may have moved since the board was built) and returns the board's grid;
+  // throws when the block stands on no board.
+  const BoardGrid& followBoard();
   // A world point in the space of the block's container (the board).
   engine::Vec3 toBoard(engine::Vec3 worldPoint) const;
   bool ignoring() const;

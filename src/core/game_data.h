@@ -62,6 +62,10 @@ class GameData {
   // Held while a screen change, the key block's exit, a dialog or the shop is in progress; the
   // board and most buttons ignore input meanwhile.
   InputLock isLock;
+  // The current board's geometry as the level reader and the board's grid (BoardGrid) write it:
+  // size and exit when the level is read, corner, cell edge and centre when the board is built
+  // (corner and edge again as its panel moves). Code that works with the board asks the board
+  // in play (PlaySession) and its grid instead.
   int blockSizex = 6;
   int blockSizey = 6;
   float tileWidth = 0;

@@ -7,6 +7,7 @@
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
 #include "core/play_session.h"
+#include "core/tarnfold.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -28,9 +29,9 @@ bool MoveHistory::solved() const { return sessionOf(*this).solved(); }
 
 bool undoLastMove(engine::World& world) {
   if (GameData::of(world).isLock) return false;
-  engine::GameObject* container = engine::GameObject::Find(world, "gridContainer");
-  auto* history = container ? container->GetComponent<MoveHistory>() : nullptr;
+  MoveHistory* history = currentMoveHistory(world);
   if (!history || history->solved()) return false;
+  engine::GameObject* container = &history->gameObject();
   BlockOnMouseDrag* moved = nullptr;
   PlaySession& session = world.single<PlaySession>();
   if (session.steps().empty()) return false;
@@ -50,8 +51,8 @@ bool undoLastMove(engine::World& world) {
 }
 
 MoveHistory* currentMoveHistory(engine::World& world) {
-  engine::GameObject* c = engine::GameObject::Find(world, "gridContainer");
-  return c ? c->GetComponent<MoveHistory>() : nullptr;
+  tarnfold* board = boardInPlay(world);
+  return board ? board->gridContainer->GetComponent<MoveHistory>() : nullptr;
 }
 
 bool boardSolved(engine::World& world) {

@@ -36,6 +36,9 @@ class PlaySession {
   const levels::Board& board() const;
   int width() const { return board_ ? board_->width() : 0; }
   int height() const { return board_ ? board_->height() : 0; }
+  // The exit cell as the level gives it (in cells; it lies just outside the grid).
+  float exitX() const { return exitX_; }
+  float exitY() const { return exitY_; }
 
   // Puts a block of this kind with its anchor on the cell; a value that is no kind stands on the
   // anchor cell alone and never slides. Returns its index; throws std::invalid_argument when the

@@ -20,6 +20,19 @@ namespace Quorvid_tarnfold {
 using engine::GameObject;
 using engine::Vec3;
 
+namespace {
+// The builder that built last; its reference clears itself when the builder goes.
+struct LastBuilt {
+  engine::Ref<tarnfold> builder;
+};
+}  // namespace
+
+tarnfold* boardInPlay(engine::World& world) {
+  tarnfold* b = world.single<LastBuilt>().builder.get();
+  GameObject* c = b ? b->gridContainer.get() : nullptr;
+  return c && !c->dying() && c->activeInHierarchy() ? b : nullptr;
+}
+
 void tarnfold::Awake() { runStartupInit(world()); }
 
 void tarnfold::init() {
@@ -136,10 +149,15 @@ void tarnfold::build() {
   GameObject& container = w.instantiate(*ori, ori->parent());
   container.setName("gridContainer");
   gridContainer = &container;
+  w.single<LastBuilt>().builder = engine::Ref<tarnfold>(*this);
 
   blockframe = GameObject::Find(w, "chessboard");
   GameObject* parent = gameObject().parent();
-  gd.cameraOffset = parent ? parent->position() : Vec3{};
+  // The board's geometry, measured here and handed to the container's grid at the end. A level
+  // without blocks keeps the previous board's cell edge and corner.
+  const Vec3 center = parent ? parent->position() : Vec3{};
+  float tile = gd.tileWidth;
+  Vec3 start = gd.startPos;
 
   float frame = 0;
   if (GameObject* board = blockframe.get()) {
@@ -169,6 +187,7 @@ void tarnfold::build() {
   }
   LevelEntity entity = getPuzzle();
   td.resetBlocks();
+  const int columns = td.session().width(), rows = td.session().height();
 
   // The whole level is checked and its cells marked before the first object is made: a level the
   // board cannot hold leaves no blocks and an all-free grid, never half a board.
@@ -196,28 +215,28 @@ void tarnfold::build() {
 
     float s = spriteWidth(block);
     int n = myGridWidth[static_cast<size_t>(kind - 1)];
-    float cellWidth = frame * blockframe->localScale().x / static_cast<float>(gd.blockSizex);
+    float cellWidth = frame * blockframe->localScale().x / static_cast<float>(columns);
     divisor = s / (cellWidth * static_cast<float>(n));
     block.setLocalScale(block.localScale() / divisor);
 
     auto* renderer = block.GetComponent<engine::SpriteRenderer>();
-    gd.tileWidth = renderer->bounds().w / static_cast<float>(n);
-    gd.startPos = {gd.cameraOffset.x - gd.tileWidth * static_cast<float>(gd.blockSizex) * 0.5f,
-                   gd.cameraOffset.y - gd.tileWidth * static_cast<float>(gd.blockSizey) * 0.5f, gd.cameraOffset.z};
-    block.setPosition({gd.startPos.x + gd.tileWidth * static_cast<float>(p._x),
-                       gd.startPos.y + gd.tileWidth * static_cast<float>(p._y), gd.startPos.z});
+    tile = renderer->bounds().w / static_cast<float>(n);
+    start = {center.x - tile * static_cast<float>(columns) * 0.5f, center.y - tile * static_cast<float>(rows) * 0.5f,
+             center.z};
+    block.setPosition({start.x + tile * static_cast<float>(p._x), start.y + tile * static_cast<float>(p._y), start.z});
   }
 
-  // The geometry just measured, kept in the container's space: the board's panel may move.
-  container.AddComponent<BoardGrid>().record(gd);
+  // The geometry just measured, kept in the container's space (the board's panel may move) and
+  // written to the game data.
+  container.AddComponent<BoardGrid>().record(start, tile, center, gd);
   container.AddComponent<MoveHistory>();
 
   const GameObject* exitTmpl = w.loadTemplate("tarnfold/sprite/exitarea");
   if (!exitTmpl) throw engine::MissingReference("exit template is missing");
   GameObject& exit = w.instantiate(*exitTmpl, &container);
   exit.setLocalScale(exit.localScale() / divisor);
-  exit.setPosition({gd.startPos.x + gd.exitPos.x * gd.tileWidth, gd.startPos.y + gd.exitPos.y * gd.tileWidth,
-                    gd.startPos.z});
+  const PlaySession& session = td.session();
+  exit.setPosition({start.x + session.exitX() * tile, start.y + session.exitY() * tile, start.z});
 }
 
 }  // namespace Quorvid_tarnfold

@@ -52,4 +52,8 @@ class tarnfold : public engine::Component {
   int pendingRoutine_ = -1;
 };
 
+// The builder whose board is in play in world: the one that built last, while its container
+// stands (alive and active); nullptr otherwise.
+tarnfold* boardInPlay(engine::World& world);
+
 }  // namespace Quorvid_tarnfold

@@ -132,8 +132,8 @@ int TarnfoldData::getright(int kind, int x, int y) const {
   int len = kindLength(kind);
   if (len == 0) return 0;
   bool vertical = isVerticalKind(kind);
-  const GameData& gd = data();
-  int size = vertical ? gd.blockSizey : gd.blockSizex;
+  const PlaySession& s = session();
+  int size = vertical ? s.height() : s.width();
   long long bound = static_cast<long long>(size) - len;  // a size near INT_MIN must not wrap
   int c = vertical ? y : x;
   if (c > bound) return 0;

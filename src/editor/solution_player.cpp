@@ -2,8 +2,10 @@
 #include "editor/solution_player.h"
 
 #include "core/block_on_mouse_drag.h"
+#include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
+#include "core/play_session.h"
 #include "core/tarnfold.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -20,7 +22,7 @@ std::vector<engine::Ref<GameObject>> SolutionPlayer::boardBlocks() const {
   GameObject* b = GameObject::Find(world(), "tarnfold");
   auto* builder = b ? b->GetComponent<tarnfold>() : nullptr;
   GameObject* container = builder ? builder->gridContainer.get() : nullptr;
-  if (!container) return out;
+  if (!container || !container->GetComponent<BoardGrid>()) return out;
   for (const auto& child : container->children())
     if (child->GetComponent<BlockOnMouseDrag>()) out.emplace_back(child.get());
   return out;
@@ -29,15 +31,16 @@ std::vector<engine::Ref<GameObject>> SolutionPlayer::boardBlocks() const {
 std::optional<levels::Level> SolutionPlayer::currentLevel() const {
   std::vector<engine::Ref<GameObject>> blocks = boardBlocks();
   if (blocks.empty()) return std::nullopt;
-  GameData& gd = GameData::of(world());
+  const BoardGrid& grid = *blocks.front()->parent()->GetComponent<BoardGrid>();
+  const PlaySession& session = world().single<PlaySession>();
   levels::Level level;
-  level.w = gd.blockSizex;
-  level.h = gd.blockSizey;
-  level.exit = {gd.exitPos.x, gd.exitPos.y};
+  level.w = session.width();
+  level.h = session.height();
+  level.exit = {session.exitX(), session.exitY()};
   for (auto& ref : blocks) {
     GameObject& g = *ref;
     int kind = std::stoi(g.name());
-    Cell c = cellOf(g.position(), gd.startPos, gd.tileWidth);
+    Cell c = grid.cellOf(g.position());
     level.blocks.push_back({c.x, c.y, levels::kindCellsWide(kind), levels::kindCellsHigh(kind)});
   }
   return level;
@@ -100,11 +103,12 @@ engine::Routine SolutionPlayer::playMoves(std::vector<levels::Move> moves) {
     auto* drag = g ? g->GetComponent<BlockOnMouseDrag>() : nullptr;
     engine::Camera* cam = world().mainCamera();
     if (!drag || !cam) break;
-    GameData& gd = GameData::of(world());
-    Vec3 from = g->position() + Vec3{gd.tileWidth * 0.5f, gd.tileWidth * 0.5f, 0};
+    const BoardGrid* grid = g->parent() ? g->parent()->GetComponent<BoardGrid>() : nullptr;
+    if (!grid) break;
+    const float tile = grid->tile();
+    Vec3 from = g->position() + Vec3{tile * 0.5f, tile * 0.5f, 0};
     bool vertical = levels::isVerticalKind(std::stoi(g->name()));
-    Vec3 step = vertical ? Vec3{0, gd.tileWidth * static_cast<float>(m.delta), 0}
-                         : Vec3{gd.tileWidth * static_cast<float>(m.delta), 0, 0};
+    Vec3 step = vertical ? Vec3{0, tile * static_cast<float>(m.delta), 0} : Vec3{tile * static_cast<float>(m.delta), 0, 0};
     auto at = [](engine::Camera& c, Vec3 p) {
       Vec3 s = c.WorldToScreenPoint(p);
       engine::PointerEvent e;

@@ -61,9 +61,8 @@ void GameManager::initLocalize() {
 
 musicScript* GameManager::bootstrap() {
   if (!music) {
-    // Kept only once it is the bootstrap, so an unrelated object of that name is no dead end.
-    engine::GameObject* found = engine::GameObject::Find(world(), "music");
-    if (found && found->GetComponent<musicScript>()) music = found;
+    musicScript* found = musicScript::current(world());
+    if (found) music = found->gameObject();
   }
   return music ? music->GetComponent<musicScript>() : nullptr;
 }

@@ -20,10 +20,12 @@ struct RunningBootstrap {
 
 void musicScript::Awake() { world().single<RunningBootstrap>().script = engine::Ref<musicScript>(*this); }
 
-bool musicScript::running(engine::World& world) {
+musicScript* musicScript::current(engine::World& world) {
   musicScript* m = world.single<RunningBootstrap>().script.get();
-  return m && !m->gameObject().dying() && m->gameObject().activeInHierarchy();
+  return m && !m->gameObject().dying() && m->gameObject().activeInHierarchy() ? m : nullptr;
 }
+
+bool musicScript::running(engine::World& world) { return current(world) != nullptr; }
 
 void musicScript::Start() {
   GameManager& gm = gameContext(world()).manager;

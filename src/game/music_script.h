@@ -27,6 +27,8 @@ class musicScript : public engine::Component {
   void Start() override;
   // Whether a bootstrap is in play in world: it then hears the back key for the screens.
   static bool running(engine::World& world);
+  // The bootstrap that woke last in world while its object is in play, or nullptr.
+  static musicScript* current(engine::World& world);
   void Update() override;
 
   // Plays clip through a source on this object: looping requests restart a source that already

@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/game_data.h"
+#include "core/board_grid.h"
+#include "core/play_session.h"
 #include "core/tarnfold.h"
 #include "levels/board.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 #include "scenes/theme.h"
 
 namespace scenes {
 
 using namespace engine;
-using Quorvid_tarnfold::GameData;
 
 namespace {
 
@@ -43,15 +44,18 @@ void BoardCells::draw(DrawList& out, bool screenSpace) {
     }
 }
 
-CellGrid playBoardGrid(const GameObject& frame) {
+CellGrid playBoardGrid(const GameObject& frame, const Quorvid_tarnfold::tarnfold* builder) {
   const auto* rt = frame.GetComponent<RectTransform>();
   if (!rt) return {};
-  const GameData& gd = GameData::of(frame.world());
+  const GameObject* container = builder ? builder->gridContainer.get() : nullptr;
+  const auto* built = container ? container->GetComponent<Quorvid_tarnfold::BoardGrid>() : nullptr;
+  const Quorvid_tarnfold::PlaySession& session = frame.world().single<Quorvid_tarnfold::PlaySession>();
   const Rect area = rt->worldRect();
   CellGrid g;
-  g.columns = gd.blockSizex > 0 ? gd.blockSizex : 6;
-  g.rows = gd.blockSizey > 0 ? gd.blockSizey : 6;
-  g.tile = gd.tileWidth > 0 ? gd.tileWidth : area.w / static_cast<float>(g.columns);
+  g.columns = built && session.width() > 0 ? session.width() : 6;
+  g.rows = built && session.height() > 0 ? session.height() : 6;
+  const float tile = built ? built->tile() : 0;
+  g.tile = tile > 0 ? tile : area.w / static_cast<float>(g.columns);
   g.center = area.center();
   return g;
 }
@@ -65,9 +69,10 @@ BoardFrame makeBoardFrame(Scene& scene, GameObject* parent, const std::string& n
       .raycastTarget = false;
   GameObject& frame = makeRect(scene, &board, "chessboard", {0, 0}, {side, side});
   frame.AddComponent<Image>(palette::kBoard, roundedStyle(22, palette::kBoardTop)).raycastTarget = false;
-  frame.AddComponent<BoardCells>().grid = playBoardGrid;
+  BoardCells& cells = frame.AddComponent<BoardCells>();
   if (addToBoard) addToBoard(board);
-  scene.create("tarnfold", &board).AddComponent<Quorvid_tarnfold::tarnfold>();
+  Ref<Quorvid_tarnfold::tarnfold> builder(scene.create("tarnfold", &board).AddComponent<Quorvid_tarnfold::tarnfold>());
+  cells.grid = [builder](const GameObject& self) { return playBoardGrid(self, builder.get()); };
   scene.create("gridContainerori", &board);
   return {board, frame};
 }

@@ -11,6 +11,10 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 
+namespace Quorvid_tarnfold {
+class tarnfold;
+}
+
 namespace scenes {
 
 // Where the cells go: columns × rows square tiles of side tile, the grid centred on center
@@ -31,10 +35,10 @@ class BoardCells : public engine::Cloneable<BoardCells>, public engine::Drawable
   void draw(engine::DrawList& out, bool screenSpace) override;
 };
 
-// The grid of the board in play (its size and tile from the game data) centred on the frame it
-// stands on, as the builder centres the blocks on it; a board not yet built shows 6 × 6 cells
-// over the whole frame.
-CellGrid playBoardGrid(const engine::GameObject& frame);
+// The grid of the board that builder built (its size from the board in play, its tile from the
+// board's grid) centred on the frame it stands on, as the builder centres the blocks on it; a
+// board not yet built shows 6 × 6 cells over the whole frame.
+CellGrid playBoardGrid(const engine::GameObject& frame, const Quorvid_tarnfold::tarnfold* builder);
 
 struct BoardFrame {
   engine::GameObject& board;  // the parent of all below, at the board's centre

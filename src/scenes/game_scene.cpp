@@ -86,21 +86,31 @@ GameObject& card(Scene& scene, GameObject* parent, const std::string& name, Vec2
   return c;
 }
 
-TipPanel& buildTipPanel(Scene& scene, GameObject& panel) {
+// The hint dialog, handed the labels it writes, the board it takes a block from and the bar's
+// buttons it switches.
+TipPanel& buildTipPanel(Scene& scene, GameObject& panel, MainScript::View& view, Button& retry, Button& hint) {
   GameObject& tipObject = scene.create("TipPanel", &panel);
   tipObject.AddComponent<SortingGroup>(kTipPanelOrder);
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
   GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
-  oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 165}, {520, 70}, 48, palette::kText, true));
-  makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
+  tip.bg = bg;
+  tip.tipTitle = oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 165}, {520, 70}, 48, palette::kText, true));
+  tip.lb_notip = makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
   // Yes and no side by side, the shop's plain button under them.
   const auto answers = Frame{{0, -45}, {510, 100}}.row(2, 30);
-  makeIconButton(scene, &bg, "btnYes", glyph::kYes, "btnyes", answers[0], [ref](GameObject&) { ref->yesHandler(); },
-                 {.primary = true});
-  makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); });
+  tip.yesWord = makeIconButton(scene, &bg, "btnYes", glyph::kYes, "btnyes", answers[0],
+                               [ref](GameObject&) { ref->yesHandler(); }, {.primary = true})
+                    .word;
+  tip.noWord =
+      makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); })
+          .word;
   Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
   localize(*shop.gameObject().findChild("Text")->GetComponent<Text>(), "btnShop");
+  tip.board = view.board;
+  tip.btnRetry = retry;
+  tip.btnTip = hint;
+  view.tip = tip;
   return tip;
 }
 
@@ -224,11 +234,12 @@ void registerGameScene(World& world) {
     // of their neighbour.
     const auto bottomBar = under[2].row(2, 20);
     const float bottomWord = 0.36f;
-    makeIconButton(scene, &root, "btnRetry", glyph::kRetry, "btnRetry", bottomBar[0],
-                   [ref](GameObject&) { ref->OnRetryClick(); }, {.wordShare = bottomWord});
+    Button& retry = makeIconButton(scene, &root, "btnRetry", glyph::kRetry, "btnRetry", bottomBar[0],
+                                   [ref](GameObject&) { ref->OnRetryClick(); }, {.wordShare = bottomWord})
+                        .button;
     Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord, view);
 
-    Ref<TipPanel> tipRef(buildTipPanel(scene, root));
+    Ref<TipPanel> tipRef(buildTipPanel(scene, root, view, retry, tip));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });
     buildWinPanel(scene, root, screen);
 

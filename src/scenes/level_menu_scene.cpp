@@ -76,6 +76,8 @@ constexpr std::array<DifficultyLook, 5> kDifficultyLooks{{
     {Color::hex(0xd8443c), Color::hex(0xff7a5c),
      "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},
 }};
+// A difficulty without a look would be a button drawn from outside the table.
+static_assert(kDifficultyLooks.size() == LevelMenu::kDifficultyButtons.size());
 
 }  // namespace
 
@@ -119,7 +121,9 @@ void registerLevelMenuScene(World& world) {
     GameObject& middle = makeRect(scene, &panel, "middle", {0, -60}, {View::kCanvasWidth, 1160});
     middle.AddComponent<Image>(palette::kBackground, roundedStyle(0, palette::kBackgroundTop));
     // One button a difficulty, top to bottom, in the panel's units.
-    const auto difficulties = Frame{{0, 30}, {560, 5 * 124 + 4 * 26}}.column(5, 26);
+    constexpr int kDifficulties = static_cast<int>(LevelMenu::kDifficultyButtons.size());
+    const auto difficulties =
+        Frame{{0, 30}, {560, kDifficulties * 124.f + (kDifficulties - 1) * 26.f}}.column(kDifficulties, 26);
     std::array<LevelMenu::DifficultyButton, LevelMenu::kDifficultyButtons.size()> difficultyButtons;
     for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];

@@ -2,6 +2,7 @@
 // helpers to win the current level, press controls and let the dialogs run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class ScreenFixture {
     bool besideLevelMenu = false;  // a stand-in level panel is loaded first
     bool withShop = false;    // keep the scene's hints shop panel (without: a scene that has none)
     bool withSound = false;   // started from the start scene, so the bootstrap plays the sounds
+    // Fills a scene loaded before the game screen (so its objects come first in hierarchy order).
+    std::function<void(engine::Scene&)> sceneBefore;
   };
 
   explicit ScreenFixture(const std::vector<std::string>& lines) : ScreenFixture(lines, Options{}) {}
@@ -56,7 +59,11 @@ class ScreenFixture {
       harness.frames(4);
     }
     Quorvid_tarnfold::GameData::getInstance().cLevel = o.level;
-    if (o.besideLevelMenu) {
+    if (o.sceneBefore) {
+      harness.world.registerScene("Before", o.sceneBefore);
+      harness.world.loadSceneNow("Before");
+      harness.world.loadSceneNow("Game", engine::LoadMode::Additive);
+    } else if (o.besideLevelMenu) {
       harness.world.loadSceneNow("LevelMenu");
       harness.world.loadSceneNow("Game", engine::LoadMode::Additive);
     } else {

@@ -69,19 +69,18 @@ std::vector<GameObject*> KeyboardPlay::targets() {
   std::vector<GameObject*> out;
   const engine::PressReach reach(world());
   MainScript* screen = findMainScript(world());
-  GameObject* panel = GameObject::Find(world(), "all_game");
+  GameObject* panel = screen ? screen->all_game.get() : nullptr;
   GameObject* scope = nullptr;  // the game screen's open dialog, if any
   if (screen && panel) {
     GameObject* win = screen->panelWin.get();
     GameObject* shop = screen->panelBuyCoinC.get();
-    GameObject* tipObject = panel->findDescendant("TipPanel");
-    TipPanel* tip = tipObject ? tipObject->GetComponent<TipPanel>() : nullptr;
+    TipPanel* tip = screen->view.tip.get();
     if (win && win->activeInHierarchy() && isBelow(*win, panel)) {
       scope = win;
     } else if (shop && shop->activeInHierarchy() && isBelow(*shop, panel)) {
       scope = shop;
-    } else if (tip && tip->isShowed) {
-      scope = tipObject;
+    } else if (tip && !tip->gameObject().dying() && tip->isShowed) {
+      scope = &tip->gameObject();
     }
     if (!scope && !gameContext(world()).data.isLock)
       if (GameObject* container = screen->board().gridContainer.get())
@@ -116,9 +115,8 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
     case Key::Z:
       // Only while the undo button is there to be pressed: the board in view, nothing over it.
       if (MainScript* screen = findMainScript(world()))
-        if (GameObject* panel = GameObject::Find(world(), "all_game"))
-          if (GameObject* undo = panel->findDescendant("btnUndo"); undo && engine::PressReach(world()).pressLands(*undo))
-            screen->OnUndoClick();
+        if (GameObject* undo = screen->view.btnUndo.get(); undo && !undo->dying() && engine::PressReach(world()).pressLands(*undo))
+          screen->OnUndoClick();
       return;
     case Key::Enter:
     case Key::Space:

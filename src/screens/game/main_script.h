@@ -18,6 +18,7 @@
 namespace Quorvid_tarnfold {
 
 class Localization;
+class TipPanel;
 class WinPanel;
 class flashRed;
 
@@ -38,6 +39,7 @@ class MainScript : public GameScreen {
     engine::Ref<engine::Text> tipCount;    // the count badge on "btnTip"
     engine::Ref<flashRed> tipGlow;         // "tipGlow", pulsed when the count changes
     engine::Ref<engine::GameObject> particle;
+    engine::Ref<TipPanel> tip;             // the hint dialog "TipPanel"
   };
   View view;
   // Looked up on each win.

@@ -58,9 +58,8 @@ std::string shareCodeOfLine(const std::string& line) {
 }
 
 std::string currentLevelCode(engine::World& world) {
-  engine::GameObject* g = engine::GameObject::Find(world, "tarnfold");
-  auto* builder = g ? g->GetComponent<tarnfold>() : nullptr;
-  if (!builder || !builder->gridContainer) return {};
+  tarnfold* builder = boardInPlay(world);
+  if (!builder) return {};
   return levels::encodeShareCode(levels::levelFromJson(builder->levelData));
 }
 

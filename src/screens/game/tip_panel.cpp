@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/board_grid.h"
 #include "core/game_data.h"
 #include "core/grid_cell.h"
 #include "core/move_history.h"
@@ -24,10 +25,12 @@ using engine::GameObject;
 
 namespace {
 
-engine::Text* labelOf(GameObject* g) { return g ? g->GetComponentInChildren<engine::Text>(true) : nullptr; }
+void setInteractable(const engine::Ref<engine::Button>& b, bool on) {
+  if (b) b->interactable = on;
+}
 
-void setInteractable(GameObject* g, bool on) {
-  if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
+void write(engine::World& world, const engine::Ref<engine::Text>& label, const std::string& key) {
+  if (label) label->text = Localization::Get(world, key);
 }
 
 MainScript* mainScreen(engine::World& world) { return dynamic_cast<MainScript*>(gameContext(world).data.main.get()); }
@@ -51,17 +54,13 @@ std::string TipPanel::statusText(engine::World& world, int tipRemain) {
 }
 
 void TipPanel::Start() {
-  GameObject* b = gameObject().findChild("bg");
-  if (!b) throw engine::MissingReference("the hint dialog has no \"bg\"");
-  bg = engine::Ref<GameObject>(*b);
+  if (!bg) throw engine::MissingReference("the hint dialog has no \"bg\"");
 }
 
 void TipPanel::OnEnable() {
-  engine::Text* status = labelOf(gameObject().findChild("bg/lb_notip"));
-  lb_notip = status ? engine::Ref<engine::Text>(*status) : engine::Ref<engine::Text>();
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "tipTitle"))) t->text = Localization::Get(world(), "askTip");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnYes"))) t->text = Localization::Get(world(), "btnyes");
-  if (engine::Text* t = labelOf(GameObject::Find(world(), "btnNo"))) t->text = Localization::Get(world(), "btnno");
+  write(world(), tipTitle, "askTip");
+  write(world(), yesWord, "btnyes");
+  write(world(), noWord, "btnno");
 }
 
 void TipPanel::Update() {
@@ -115,7 +114,7 @@ void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
   hold_.release();
-  setInteractable(GameObject::Find(world(), "btnRetry"), true);
+  setInteractable(btnRetry, true);
   if (!isOpenStore) return;
   isOpenStore = false;
   MainScript* screen = mainScreen(world());
@@ -156,8 +155,10 @@ void TipPanel::buyNow() {
 
 void TipPanel::showTip() {
   GameData& gd = gameContext(world()).data;
-  GameObject* container = GameObject::Find(world(), "gridContainer");
-  if (!container) {
+  tarnfold* builder = board.get();
+  GameObject* container = builder ? builder->gridContainer.get() : nullptr;
+  const BoardGrid* grid = container ? container->GetComponent<BoardGrid>() : nullptr;
+  if (!grid || container->dying() || !container->activeInHierarchy()) {
     engine::logError("No board to take a hint on; no hint spent");
     return;
   }
@@ -186,9 +187,9 @@ void TipPanel::showTip() {
   if (MainScript* screen = mainScreen(world())) screen->refreshView();
   // The last block a hint could remove: the button rests until the next board, but stays usable
   // with no hints left, so the shop can still be reached through the dialog.
-  if (standing == 3 && gd.tipRemain >= 1) setInteractable(GameObject::Find(world(), "btnTip"), false);
+  if (standing == 3 && gd.tipRemain >= 1) setInteractable(btnTip, false);
 
-  Cell c = cellOf(chosen->position(), gd.startPos, gd.tileWidth);
+  Cell c = grid->cellOf(chosen->position());
   world().destroy(*chosen);
   if (kind >= 2 && kind <= 5) {
     engine::World::guarded("freeing the hint's cells", [&] {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/input_lock.h"
+#include "core/tarnfold.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -16,16 +17,22 @@ class TipPanel : public engine::Component {
   // The status label is rewritten once every this many frames plus one.
   static constexpr int kRefreshFrames = 20;
 
-  engine::Ref<engine::GameObject> bg;      // the part that slides, found at start-up
+  // Handed over by the scene.
+  engine::Ref<engine::GameObject> bg;      // the part that slides
   engine::Ref<engine::Text> lb_notip;      // the hint count or the no-hints text
+  engine::Ref<engine::Text> tipTitle, yesWord, noWord;  // rewritten on each activation
+  engine::Ref<tarnfold> board;             // the game screen's board builder
+  engine::Ref<engine::Button> btnRetry;    // the game screen's retry, usable again once the dialog is gone
+  engine::Ref<engine::Button> btnTip;      // the hint button, at rest once no block is left for a hint
   int n = 0;                               // frames since the status label was last written
   bool isShowed = false;                   // fully shown: from the end of the slide-in to the end of the slide-out
   bool canShow = true;                     // no slide runs
   bool isOpenStore = false;                // open the hints shop once the dialog has slid out
   float startX = 0;                        // world x where "bg" waits between uses
 
+  // Without the part that slides the dialog cannot work: that throws.
   void Start() override;
-  // Activation set-up: finds the status label and writes the title and button labels.
+  // Activation set-up: writes the title and button labels.
   void OnEnable() override;
   // A dialog taken away (its screen unloaded or deactivated) gives the input back.
   void OnDisable() override { hold_.release(); }
