@@ -4,7 +4,10 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
+#include <future>
 #include <mutex>
+#include <vector>
 
 #include "server/schema.h"
 #include "server/store.h"
@@ -69,48 +72,39 @@ class Statement {
 };
 
 class SqliteStore final : public Store {
+  struct Conn;
+
  public:
-  explicit SqliteStore(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
-    if (rc != SQLITE_OK) {
-      std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
-      throw StoreError("cannot open the database: " + why);
-    }
-    sqlite3_busy_timeout(db_, 5000);
+  explicit SqliteStore(const std::string& path) : path_(path), memory_(path == ":memory:" || path.empty()) {
+    writer_ = std::make_unique<Conn>(path_, false);
     // WAL: readers do not wait for the writer, and a commit is one append. NORMAL syncs at each
     // checkpoint: a killed process loses nothing committed; only a power cut may lose the last.
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-    exec("PRAGMA foreign_keys=ON");
+    exec(*writer_, "PRAGMA journal_mode=WAL");
+    exec(*writer_, "PRAGMA synchronous=NORMAL");
+    exec(*writer_, "PRAGMA foreign_keys=ON");
     migrate();
-  }
-  ~SqliteStore() override {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-    sqlite3_close(db_);
   }
 
   std::optional<Player> createPlayer(const std::string& name, const std::string& tokenHash, std::int64_t at) override {
     std::lock_guard lock(mutex_);
-    Statement s = prepare("INSERT INTO players (name, name_key, token_hash, created) VALUES (?1, ?2, ?3, ?4)");
+    Conn& c = *writer_;
+    Statement s = prepare(c, "INSERT INTO players (name, name_key, token_hash, created) VALUES (?1, ?2, ?3, ?4)");
     s.bind(1, name).bind(2, nameKey(name)).bind(3, tokenHash).bind(4, at);
     if (!s.tryRun()) return std::nullopt;
-    return Player{sqlite3_last_insert_rowid(db_), name, tokenHash};
+    return Player{sqlite3_last_insert_rowid(c.db), name, tokenHash};
   }
 
   std::optional<Player> playerByToken(const std::string& tokenHash) override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare("SELECT id, name, token_hash FROM players WHERE token_hash = ?1");
+    Reader c(*this);
+    Statement s = prepare(c, "SELECT id, name, token_hash FROM players WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     if (!s.step()) return std::nullopt;
     return Player{s.integer(0), s.text(1), s.text(2)};
   }
 
   std::optional<Player> playerById(std::int64_t id) override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare("SELECT id, name, token_hash FROM players WHERE id = ?1");
+    Reader c(*this);
+    Statement s = prepare(c, "SELECT id, name, token_hash FROM players WHERE id = ?1");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return Player{s.integer(0), s.text(1), s.text(2)};
@@ -118,14 +112,15 @@ class SqliteStore final : public Store {
 
   RenameResult rename(std::int64_t player, const std::string& name) override {
     std::lock_guard lock(mutex_);
-    Statement s = prepare("UPDATE players SET name = ?1, name_key = ?2 WHERE id = ?3");
+    Conn& c = *writer_;
+    Statement s = prepare(c, "UPDATE players SET name = ?1, name_key = ?2 WHERE id = ?3");
     s.bind(1, name).bind(2, nameKey(name)).bind(3, player);
     return s.tryRun() ? RenameResult::ok : RenameResult::taken;
   }
 
   std::optional<LevelInfo> level(const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare("SELECT key, code, par, pack FROM levels WHERE key = ?1");
+    Reader c(*this);
+    Statement s = prepare(c, "SELECT key, code, par, pack FROM levels WHERE key = ?1");
     s.bind(1, key);
     if (!s.step()) return std::nullopt;
     return LevelInfo{s.text(0), s.text(1), static_cast<int>(s.integer(2)), s.integer(3) != 0};
@@ -133,77 +128,118 @@ class SqliteStore final : public Store {
 
   void putLevel(const LevelInfo& info) override {
     std::lock_guard lock(mutex_);
-    Statement s = prepare(
+    Conn& c = *writer_;
+    Statement s = prepare(c, 
         "INSERT INTO levels (key, code, par, pack) VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT (key) DO UPDATE SET pack = MAX(pack, excluded.pack)");
     s.bind(1, info.key).bind(2, info.code).bind(3, info.par).bind(4, info.pack ? 1 : 0);
     s.step();
   }
 
+  // Group commit: a solve waits its turn for the writer, and whoever takes the writer stores every
+  // solve waiting by then in one transaction, so a commit's cost is shared under load. A caller
+  // returns only once its own solve is committed.
   SolveResultRow recordSolve(const SolveInput& in) override {
-    std::lock_guard lock(mutex_);
-    Transaction tx(*this);
+    auto job = std::make_shared<Pending>();
+    job->in = in;
+    std::future<SolveResultRow> answer = job->done.get_future();
+    {
+      std::lock_guard queue(queueMutex_);
+      queue_.push_back(job);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      std::vector<std::shared_ptr<Pending>> batch;
+      {
+        std::lock_guard queue(queueMutex_);
+        batch.swap(queue_);
+      }
+      if (!batch.empty()) commitBatch(batch);
+    }
+    return answer.get();
+  }
+
+  struct Pending {
+    SolveInput in;
+    std::promise<SolveResultRow> done;
+  };
+
+  void commitBatch(const std::vector<std::shared_ptr<Pending>>& batch) {
+    Conn& c = *writer_;
+    std::vector<SolveResultRow> rows;
+    try {
+      Transaction tx(c);
+      for (const auto& job : batch) rows.push_back(recordOne(c, job->in));
+      tx.commit();
+    } catch (...) {
+      for (const auto& job : batch) job->done.set_exception(std::current_exception());
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(rows[i]);
+  }
+
+  // One solve inside the writer's transaction.
+  static SolveResultRow recordOne(Conn& c, const SolveInput& in) {
     SolveResultRow out;
     {
-      Statement s = prepare(
+      Statement s = prepare(c, 
           "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
           "ON CONFLICT DO NOTHING");
       s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.movesHash).bind(6, in.at);
       s.step();
-      out.stored = sqlite3_changes(db_) > 0;
+      out.stored = sqlite3_changes(c.db) > 0;
     }
     if (out.stored) {
       bool pack = false;
       {
-        Statement s = prepare("SELECT pack FROM levels WHERE key = ?1");
+        Statement s = prepare(c, "SELECT pack FROM levels WHERE key = ?1");
         s.bind(1, in.level);
         if (!s.step()) throw StoreError("solve of a level not stored");
         pack = s.integer(0) != 0;
       }
       std::optional<std::pair<int, int>> old;
       {
-        Statement s = prepare("SELECT moves, stars FROM bests WHERE player = ?1 AND level = ?2");
+        Statement s = prepare(c, "SELECT moves, stars FROM bests WHERE player = ?1 AND level = ?2");
         s.bind(1, in.player).bind(2, in.level);
         if (s.step()) old = {static_cast<int>(s.integer(0)), static_cast<int>(s.integer(1))};
       }
       std::int64_t newLevel = 0;
       std::int64_t moreStars = 0;
       if (!old) {
-        Statement s = prepare("INSERT INTO bests (player, level, moves, stars, at) VALUES (?1, ?2, ?3, ?4, ?5)");
+        Statement s = prepare(c, "INSERT INTO bests (player, level, moves, stars, at) VALUES (?1, ?2, ?3, ?4, ?5)");
         s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
         s.step();
-        Statement c = prepare("UPDATE levels SET solvers = solvers + 1 WHERE key = ?1");
-        c.bind(1, in.level);
-        c.step();
+        Statement u = prepare(c, "UPDATE levels SET solvers = solvers + 1 WHERE key = ?1");
+        u.bind(1, in.level);
+        u.step();
         newLevel = 1;
         moreStars = in.stars;
       } else if (in.moves < old->first) {
-        Statement s = prepare("UPDATE bests SET moves = ?3, stars = ?4, at = ?5 WHERE player = ?1 AND level = ?2");
+        Statement s = prepare(c, "UPDATE bests SET moves = ?3, stars = ?4, at = ?5 WHERE player = ?1 AND level = ?2");
         s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
         s.step();
         moreStars = in.stars > old->second ? in.stars - old->second : 0;
       }
       if (pack && (newLevel || moreStars)) {
-        Statement s = prepare(
+        Statement s = prepare(c, 
             "INSERT INTO totals (player, solved, stars, at) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player) DO UPDATE "
             "SET solved = solved + excluded.solved, stars = stars + excluded.stars, at = excluded.at");
         s.bind(1, in.player).bind(2, newLevel).bind(3, moreStars).bind(4, in.at);
         s.step();
       }
     }
-    std::optional<BoardRow> row = levelRowLocked(in.level, in.player);
-    tx.commit();
+    std::optional<BoardRow> row = levelRowOn(c, in.level, in.player);
     if (row) {
       out.best = row->moves;
       out.rank = row->rank;
     }
-    out.of = solversLocked(in.level);
+    out.of = solversOn(c, in.level);
     return out;
   }
 
   std::vector<BoardRow> levelBoard(const std::string& level, int limit) override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare(
+    Reader c(*this);
+    Statement s = prepare(c, 
         "SELECT b.player, p.name, b.moves, b.stars, b.at FROM bests b JOIN players p ON p.id = b.player "
         "WHERE b.level = ?1 ORDER BY b.moves, b.at, b.player LIMIT ?2");
     s.bind(1, level).bind(2, limit);
@@ -222,13 +258,13 @@ class SqliteStore final : public Store {
   }
 
   std::optional<BoardRow> levelRow(const std::string& level, std::int64_t player) override {
-    std::lock_guard lock(mutex_);
-    return levelRowLocked(level, player);
+    Reader c(*this);
+    return levelRowOn(c, level, player);
   }
 
   std::vector<BoardRow> globalBoard(int limit) override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare(
+    Reader c(*this);
+    Statement s = prepare(c, 
         "SELECT t.player, p.name, t.solved, t.stars, t.at FROM totals t JOIN players p ON p.id = t.player "
         "ORDER BY t.solved DESC, t.stars DESC, t.at, t.player LIMIT ?1");
     s.bind(1, limit);
@@ -247,10 +283,10 @@ class SqliteStore final : public Store {
   }
 
   std::optional<BoardRow> globalRow(std::int64_t player) override {
-    std::lock_guard lock(mutex_);
+    Reader c(*this);
     BoardRow r;
     {
-      Statement s = prepare(
+      Statement s = prepare(c, 
           "SELECT t.player, p.name, t.solved, t.stars, t.at FROM totals t JOIN players p ON p.id = t.player "
           "WHERE t.player = ?1");
       s.bind(1, player);
@@ -261,7 +297,7 @@ class SqliteStore final : public Store {
       r.stars = static_cast<int>(s.integer(3));
       r.at = s.integer(4);
     }
-    Statement s = prepare(
+    Statement s = prepare(c, 
         "SELECT COUNT(*) FROM totals WHERE solved > ?1 OR (solved = ?1 AND (stars > ?2 OR (stars = ?2 AND "
         "(at < ?3 OR (at = ?3 AND player < ?4)))))");
     s.bind(1, r.solved).bind(2, r.stars).bind(3, r.at).bind(4, r.player);
@@ -271,16 +307,16 @@ class SqliteStore final : public Store {
   }
 
   std::int64_t solveCount() override {
-    std::lock_guard lock(mutex_);
-    Statement s = prepare("SELECT COUNT(*) FROM solves");
+    Reader c(*this);
+    Statement s = prepare(c, "SELECT COUNT(*) FROM solves");
     s.step();
     return s.integer(0);
   }
 
   bool healthy() override {
     try {
-      std::lock_guard lock(mutex_);
-      Statement s = prepare("SELECT 1");
+      Reader c(*this);
+      Statement s = prepare(c, "SELECT 1");
       return s.step() && s.integer(0) == 1;
     } catch (const StoreError&) {
       return false;
@@ -288,74 +324,130 @@ class SqliteStore final : public Store {
   }
 
   int schemaVersion() override {
-    std::lock_guard lock(mutex_);
-    return versionLocked();
+    Reader c(*this);
+    return versionOn(c);
   }
 
  private:
+  // One connection and its prepared statements.
+  struct Conn {
+    sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+    Conn(const std::string& path, bool readOnly) {
+      const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                        SQLITE_OPEN_NOMUTEX;
+      if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("cannot open the database: " + why);
+      }
+      sqlite3_busy_timeout(db, 5000);
+    }
+    ~Conn() {
+      for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+      sqlite3_close(db);
+    }
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+  };
+
+  // A read-only connection of the pool for one call: reads never wait for the writer's lock.
+  // An in-memory database has one connection only, so there it is the writer's, under its lock.
+  class Reader {
+   public:
+    explicit Reader(SqliteStore& s) : store_(s) {
+      if (store_.memory_) {
+        lock_ = std::unique_lock(store_.mutex_);
+        return;
+      }
+      {
+        std::lock_guard lock(store_.readersMutex_);
+        if (!store_.readers_.empty()) {
+          conn_ = std::move(store_.readers_.back());
+          store_.readers_.pop_back();
+        }
+      }
+      if (!conn_) conn_ = std::make_unique<Conn>(store_.path_, true);
+    }
+    ~Reader() {
+      if (!conn_) return;
+      std::lock_guard lock(store_.readersMutex_);
+      store_.readers_.push_back(std::move(conn_));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    operator Conn&() { return conn_ ? *conn_ : *store_.writer_; }
+
+   private:
+    SqliteStore& store_;
+    std::unique_lock<std::mutex> lock_;
+    std::unique_ptr<Conn> conn_;
+  };
+
   // Rolls back unless committed.
   class Transaction {
    public:
-    explicit Transaction(SqliteStore& store) : store_(store) { store_.exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(Conn& c) : c_(c) { exec(c_, "BEGIN IMMEDIATE"); }
     ~Transaction() {
-      if (!done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit() {
-      store_.exec("COMMIT");
+      exec(c_, "COMMIT");
       done_ = true;
     }
 
    private:
-    SqliteStore& store_;
+    Conn& c_;
     bool done_ = false;
   };
 
-  void exec(const char* sql) {
+  static void exec(Conn& c, const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string why = err ? err : sqlite3_errmsg(db_);
+    if (sqlite3_exec(c.db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string why = err ? err : sqlite3_errmsg(c.db);
       sqlite3_free(err);
       throw StoreError("sqlite: " + why);
     }
   }
 
-  Statement prepare(const std::string& sql) {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
+  static Statement prepare(Conn& c, const std::string& sql) {
+    auto it = c.statements.find(sql);
+    if (it == c.statements.end()) {
       sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+      if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(c.db));
       }
-      it = statements_.emplace(sql, stmt).first;
+      it = c.statements.emplace(sql, stmt).first;
     }
-    return Statement(db_, it->second);
+    return Statement(c.db, it->second);
   }
 
-  int versionLocked() {
-    Statement s = prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+  static int versionOn(Conn& c) {
+    Statement s = prepare(c, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
     s.step();
     return static_cast<int>(s.integer(0));
   }
 
   void migrate() {
-    exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
+    Conn& c = *writer_;
+    exec(c, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
     for (const Migration& m : migrations("INTEGER", "INTEGER PRIMARY KEY")) {
-      Transaction tx(*this);
-      if (versionLocked() >= m.version) continue;
-      for (const std::string& sql : m.statements) exec(sql.c_str());
-      Statement s = prepare("INSERT INTO schema_version (version) VALUES (?1)");
+      Transaction tx(c);
+      if (versionOn(c) >= m.version) continue;
+      for (const std::string& sql : m.statements) exec(c, sql.c_str());
+      Statement s = prepare(c, "INSERT INTO schema_version (version) VALUES (?1)");
       s.bind(1, m.version);
       s.step();
       tx.commit();
     }
   }
 
-  std::optional<BoardRow> levelRowLocked(const std::string& level, std::int64_t player) {
+  static std::optional<BoardRow> levelRowOn(Conn& c, const std::string& level, std::int64_t player) {
     BoardRow r;
     {
-      Statement s = prepare(
+      Statement s = prepare(c, 
           "SELECT b.player, p.name, b.moves, b.stars, b.at FROM bests b JOIN players p ON p.id = b.player "
           "WHERE b.level = ?1 AND b.player = ?2");
       s.bind(1, level).bind(2, player);
@@ -366,7 +458,7 @@ class SqliteStore final : public Store {
       r.stars = static_cast<int>(s.integer(3));
       r.at = s.integer(4);
     }
-    Statement s = prepare(
+    Statement s = prepare(c, 
         "SELECT COUNT(*) FROM bests WHERE level = ?1 AND (moves < ?2 OR (moves = ?2 AND (at < ?3 OR "
         "(at = ?3 AND player < ?4))))");
     s.bind(1, level).bind(2, r.moves).bind(3, r.at).bind(4, r.player);
@@ -375,15 +467,20 @@ class SqliteStore final : public Store {
     return r;
   }
 
-  std::int64_t solversLocked(const std::string& level) {
-    Statement s = prepare("SELECT solvers FROM levels WHERE key = ?1");
+  static std::int64_t solversOn(Conn& c, const std::string& level) {
+    Statement s = prepare(c, "SELECT solvers FROM levels WHERE key = ?1");
     s.bind(1, level);
     return s.step() ? s.integer(0) : 0;
   }
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  std::string path_;
+  bool memory_;
+  std::mutex mutex_;  // the one writer
+  std::mutex queueMutex_;
+  std::vector<std::shared_ptr<Pending>> queue_;
+  std::unique_ptr<Conn> writer_;
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Conn>> readers_;
 };
 
 }  // namespace
