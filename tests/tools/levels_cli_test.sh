@@ -86,7 +86,17 @@ check good 0 -
 check huge 1 huge:1: unknown: gave up after 1000000 states$
 check nul 1 nul:1: NUL byte at column 64$
 check folder 1 folder: is a directory
+code good 0 ^eyJ
+code broken 1 ^invalid: broken JSON
+code folder 1 folder: is a directory
 CASES
+# code: one share code per line, in order, each one the level it came from.
+"$tool" code "$work/ref.txt" >"$work/codes.txt"
+[ "$(wc -l <"$work/codes.txt")" -eq "$(grep -c . "$work/ref.txt")" ] || fail "code printed a line count unlike its input"
+if grep -q '[^A-Za-z0-9_-]' "$work/codes.txt"; then fail "a code outside the URL-safe alphabet"; fi
+[ "$(sort -u "$work/codes.txt" | wc -l)" -eq "$(wc -l <"$work/codes.txt")" ] || fail "two puzzles share a code"
+set +e; "$tool" code 2>/dev/null; got=$?; set -e
+[ "$got" -eq 2 ] || fail "code without input exited $got, not 2"
 if "$tool" solve --frobnicate "$work/good" 2>/dev/null; then fail "unknown solve option accepted"; fi
 set +e; "$tool" solve 2>/dev/null; got=$?; set -e
 [ "$got" -eq 2 ] || fail "solve without input exited $got, not 2"

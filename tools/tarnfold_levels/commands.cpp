@@ -18,6 +18,7 @@
 #include "levels/level.h"
 #include "levels/pack_check.h"
 #include "levels/printable.h"
+#include "levels/share_code.h"
 #include "levels/solver.h"
 #include "input_file.h"
 
@@ -130,6 +131,34 @@ int solveCommand(const Args& args, std::ostream& out, std::ostream& err) {
       LineAnswer a = answer(line, withMoves, solver);
       if (!a.moves) status = 1;
       say(out, a.text);
+    }
+  }
+  return status;
+}
+
+int codeCommand(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    say(err, "tarnfold-levels code: no input (give FILE or -)");
+    return 2;
+  }
+  int status = 0;
+  for (const std::string& f : args) {
+    std::optional<std::string> text = readInput(f, err);
+    if (!text) {
+      status = 1;
+      continue;
+    }
+    for (std::string_view line : levels::splitLines(*text)) {
+      if (levels::isBlank(line)) continue;
+      levels::ParsedLevel parsed = levels::parseLevel(line);
+      std::string why;
+      if (parsed.level && !levels::Board::fromLevel(*parsed.level, &why)) parsed.error = why;
+      if (!parsed.level || !why.empty()) {
+        say(out, "invalid: " + parsed.error);
+        status = 1;
+        continue;
+      }
+      say(out, levels::encodeShareCode(*parsed.level));
     }
   }
   return status;

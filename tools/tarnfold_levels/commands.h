@@ -12,6 +12,7 @@ using Args = std::vector<std::string>;
 // Exit codes: 0 fine; 1 a line invalid, unsolvable or unknown, an unreadable file, or fewer levels
 // generated than asked; 2 a usage error.
 int solveCommand(const Args& args, std::ostream& out, std::ostream& err);
+int codeCommand(const Args& args, std::ostream& out, std::ostream& err);
 int checkCommand(const Args& args, std::ostream& out, std::ostream& err);
 int generateCommand(const Args& args, std::ostream& out, std::ostream& err);
 int statsCommand(const Args& args, std::ostream& out, std::ostream& err);

@@ -23,6 +23,9 @@ Usage:
       limit (1000000) without an answer. With --moves the solution follows the count as
       BLOCK:DELTA pairs (block index in "b", cells moved: + is right or up, - is left or down).
       FILE "-" is standard input.
+  tarnfold-levels code FILE...
+      The share code of each non-empty line, in order (the text a player passes on, and the
+      server's name for the level), or "invalid: REASON" for a line that is not a playable level.
   tarnfold-levels check FILE...
       Prints FILE:LINE: REASON for every bad line (broken JSON, no key block, a block outside
       the grid or overlapping, exit not beside the key block's row, unsolvable, "unknown: gave
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (command == "solve") return tool::solveCommand(args, std::cout, std::cerr);
+    if (command == "code") return tool::codeCommand(args, std::cout, std::cerr);
     if (command == "check") return tool::checkCommand(args, std::cout, std::cerr);
     if (command == "generate") return tool::generateCommand(args, std::cout, std::cerr);
     if (command == "stats") return tool::statsCommand(args, std::cout, std::cerr);

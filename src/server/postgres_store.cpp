@@ -1,0 +1,396 @@
+// The shared store: PostgreSQL through libpq, a small pool of connections, parameters always
+// bound (PQexecParams), and every solve one transaction. Several server processes may use one
+// database: nothing here is kept between requests but the connections.
+#include "server/store.h"
+
+#ifdef TARNFOLD_HAVE_POSTGRES
+
+#include <libpq-fe.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "server/schema.h"
+
+namespace server {
+namespace {
+
+using Params = std::vector<std::string>;
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+class Connection {
+ public:
+  explicit Connection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+      std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw StoreError("cannot connect to PostgreSQL: " + why);
+    }
+    exec("SET client_min_messages = warning");
+  }
+  ~Connection() { PQfinish(conn_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+  // Throws StoreError unless the statement ran; `uniqueViolation` (when given) is set instead of
+  // throwing for a broken unique constraint.
+  Result exec(const std::string& sql, const Params& params = {}, bool* uniqueViolation = nullptr) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const std::string& p : params) values.push_back(p.c_str());
+    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                          nullptr, 0));
+    const ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+      if (uniqueViolation) *uniqueViolation = false;
+      return r;
+    }
+    const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (uniqueViolation && state && std::string(state) == "23505") {
+      *uniqueViolation = true;
+      return r;
+    }
+    throw StoreError(std::string("postgres: ") + (r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
+  }
+
+ private:
+  PGconn* conn_;
+};
+
+std::int64_t integer(const Result& r, int row, int col) { return std::stoll(PQgetvalue(r.get(), row, col)); }
+std::string text(const Result& r, int row, int col) {
+  return std::string(PQgetvalue(r.get(), row, col), static_cast<std::size_t>(PQgetlength(r.get(), row, col)));
+}
+int rows(const Result& r) { return PQntuples(r.get()); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+
+class PostgresStore final : public Store {
+ public:
+  PostgresStore(const std::string& url, int connections) : url_(url), size_(std::max(1, connections)) {
+    auto first = std::make_unique<Connection>(url_);
+    migrate(*first);
+    idle_.push_back(std::move(first));
+    made_ = 1;
+  }
+
+  std::optional<Player> createPlayer(const std::string& name, const std::string& tokenHash, std::int64_t at) override {
+    Lease c(*this);
+    bool taken = false;
+    Result r = c->exec("INSERT INTO players (name, name_key, token_hash, created) VALUES ($1, $2, $3, $4) RETURNING id",
+                       {name, nameKey(name), tokenHash, num(at)}, &taken);
+    if (taken) return std::nullopt;
+    return Player{integer(r, 0, 0), name, tokenHash};
+  }
+
+  std::optional<Player> playerByToken(const std::string& tokenHash) override {
+    Lease c(*this);
+    Result r = c->exec("SELECT id, name, token_hash FROM players WHERE token_hash = $1", {tokenHash});
+    if (rows(r) == 0) return std::nullopt;
+    return Player{integer(r, 0, 0), text(r, 0, 1), text(r, 0, 2)};
+  }
+
+  std::optional<Player> playerById(std::int64_t id) override {
+    Lease c(*this);
+    Result r = c->exec("SELECT id, name, token_hash FROM players WHERE id = $1", {num(id)});
+    if (rows(r) == 0) return std::nullopt;
+    return Player{integer(r, 0, 0), text(r, 0, 1), text(r, 0, 2)};
+  }
+
+  RenameResult rename(std::int64_t player, const std::string& name) override {
+    Lease c(*this);
+    bool taken = false;
+    c->exec("UPDATE players SET name = $1, name_key = $2 WHERE id = $3", {name, nameKey(name), num(player)}, &taken);
+    return taken ? RenameResult::taken : RenameResult::ok;
+  }
+
+  std::optional<LevelInfo> level(const std::string& key) override {
+    Lease c(*this);
+    Result r = c->exec("SELECT key, code, par, pack FROM levels WHERE key = $1", {key});
+    if (rows(r) == 0) return std::nullopt;
+    return LevelInfo{text(r, 0, 0), text(r, 0, 1), static_cast<int>(integer(r, 0, 2)), integer(r, 0, 3) != 0};
+  }
+
+  void putLevel(const LevelInfo& info) override {
+    Lease c(*this);
+    c->exec(
+        "INSERT INTO levels (key, code, par, pack) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (key) DO UPDATE SET pack = GREATEST(levels.pack, excluded.pack)",
+        {info.key, info.code, num(info.par), info.pack ? "1" : "0"});
+  }
+
+  SolveResultRow recordSolve(const SolveInput& in) override {
+    Lease c(*this);
+    Tx tx(*c);
+    SolveResultRow out;
+    const Params base = {num(in.player), in.level};
+    Result ins = c->exec(
+        "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES ($1, $2, $3, $4, $5, $6) "
+        "ON CONFLICT DO NOTHING RETURNING 1",
+        {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
+    out.stored = rows(ins) > 0;
+    if (out.stored) {
+      Result lv = c->exec("SELECT pack FROM levels WHERE key = $1", {in.level});
+      if (rows(lv) == 0) throw StoreError("solve of a level not stored");
+      const bool pack = integer(lv, 0, 0) != 0;
+      std::int64_t newLevel = 0;
+      std::int64_t moreStars = 0;
+      Result best = c->exec(
+          "INSERT INTO bests (player, level, moves, stars, at) VALUES ($1, $2, $3, $4, $5) "
+          "ON CONFLICT (player, level) DO NOTHING RETURNING 1",
+          {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
+      if (rows(best) > 0) {
+        newLevel = 1;
+        moreStars = in.stars;
+      } else {
+        Result old = c->exec("SELECT moves, stars FROM bests WHERE player = $1 AND level = $2 FOR UPDATE", base);
+        if (rows(old) > 0 && in.moves < integer(old, 0, 0)) {
+          c->exec("UPDATE bests SET moves = $3, stars = $4, at = $5 WHERE player = $1 AND level = $2",
+                  {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
+          const std::int64_t oldStars = integer(old, 0, 1);
+          moreStars = in.stars > oldStars ? in.stars - oldStars : 0;
+        }
+      }
+      if (pack && (newLevel || moreStars)) {
+        c->exec(
+            "INSERT INTO totals (player, solved, stars, at) VALUES ($1, $2, $3, $4) ON CONFLICT (player) DO UPDATE "
+            "SET solved = totals.solved + excluded.solved, stars = totals.stars + excluded.stars, at = excluded.at",
+            {num(in.player), num(newLevel), num(moreStars), num(in.at)});
+      }
+    }
+    std::optional<BoardRow> row = levelRowOn(*c, in.level, in.player);
+    Result of = c->exec("SELECT COUNT(*) FROM bests WHERE level = $1", {in.level});
+    tx.commit();
+    if (row) {
+      out.best = row->moves;
+      out.rank = row->rank;
+    }
+    out.of = integer(of, 0, 0);
+    return out;
+  }
+
+  std::vector<BoardRow> levelBoard(const std::string& level, int limit) override {
+    Lease c(*this);
+    Result r = c->exec(
+        "SELECT b.player, p.name, b.moves, b.stars, b.at FROM bests b JOIN players p ON p.id = b.player "
+        "WHERE b.level = $1 ORDER BY b.moves, b.at, b.player LIMIT $2",
+        {level, num(limit)});
+    std::vector<BoardRow> out;
+    for (int i = 0; i < rows(r); ++i) {
+      BoardRow row;
+      row.rank = i + 1;
+      row.player = integer(r, i, 0);
+      row.name = text(r, i, 1);
+      row.moves = static_cast<int>(integer(r, i, 2));
+      row.stars = static_cast<int>(integer(r, i, 3));
+      row.at = integer(r, i, 4);
+      out.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  std::optional<BoardRow> levelRow(const std::string& level, std::int64_t player) override {
+    Lease c(*this);
+    return levelRowOn(*c, level, player);
+  }
+
+  std::vector<BoardRow> globalBoard(int limit) override {
+    Lease c(*this);
+    Result r = c->exec(
+        "SELECT t.player, p.name, t.solved, t.stars, t.at FROM totals t JOIN players p ON p.id = t.player "
+        "ORDER BY t.solved DESC, t.stars DESC, t.at, t.player LIMIT $1",
+        {num(limit)});
+    std::vector<BoardRow> out;
+    for (int i = 0; i < rows(r); ++i) {
+      BoardRow row;
+      row.rank = i + 1;
+      row.player = integer(r, i, 0);
+      row.name = text(r, i, 1);
+      row.solved = integer(r, i, 2);
+      row.stars = static_cast<int>(integer(r, i, 3));
+      row.at = integer(r, i, 4);
+      out.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  std::optional<BoardRow> globalRow(std::int64_t player) override {
+    Lease c(*this);
+    Result r = c->exec(
+        "SELECT t.player, p.name, t.solved, t.stars, t.at FROM totals t JOIN players p ON p.id = t.player "
+        "WHERE t.player = $1",
+        {num(player)});
+    if (rows(r) == 0) return std::nullopt;
+    BoardRow row;
+    row.player = integer(r, 0, 0);
+    row.name = text(r, 0, 1);
+    row.solved = integer(r, 0, 2);
+    row.stars = static_cast<int>(integer(r, 0, 3));
+    row.at = integer(r, 0, 4);
+    Result n = c->exec(
+        "SELECT COUNT(*) FROM totals WHERE solved > $1 OR (solved = $1 AND (stars > $2 OR (stars = $2 AND "
+        "(at < $3 OR (at = $3 AND player < $4)))))",
+        {num(row.solved), num(row.stars), num(row.at), num(row.player)});
+    row.rank = integer(n, 0, 0) + 1;
+    return row;
+  }
+
+  std::int64_t solveCount() override {
+    Lease c(*this);
+    return integer(c->exec("SELECT COUNT(*) FROM solves"), 0, 0);
+  }
+
+  bool healthy() override {
+    try {
+      Lease c(*this);
+      return integer(c->exec("SELECT 1"), 0, 0) == 1;
+    } catch (const StoreError&) {
+      return false;
+    }
+  }
+
+  int schemaVersion() override {
+    Lease c(*this);
+    return static_cast<int>(integer(c->exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));
+  }
+
+ private:
+  // One connection of the pool for the life of a call; a broken one is dropped, not returned.
+  class Lease {
+   public:
+    explicit Lease(PostgresStore& s) : store_(s), conn_(s.acquire()) {}
+    ~Lease() { store_.release(std::move(conn_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Connection* operator->() { return conn_.get(); }
+    Connection& operator*() { return *conn_; }
+
+   private:
+    PostgresStore& store_;
+    std::unique_ptr<Connection> conn_;
+  };
+
+  class Tx {
+   public:
+    explicit Tx(Connection& c) : c_(c) { c_.exec("BEGIN"); }
+    ~Tx() {
+      if (!done_) {
+        try {
+          c_.exec("ROLLBACK");
+        } catch (const StoreError&) {
+        }
+      }
+    }
+    Tx(const Tx&) = delete;
+    Tx& operator=(const Tx&) = delete;
+    void commit() {
+      c_.exec("COMMIT");
+      done_ = true;
+    }
+
+   private:
+    Connection& c_;
+    bool done_ = false;
+  };
+
+  std::unique_ptr<Connection> acquire() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!idle_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return c;
+      }
+      if (made_ < size_) {
+        ++made_;
+        lock.unlock();
+        try {
+          return std::make_unique<Connection>(url_);
+        } catch (...) {
+          lock.lock();
+          --made_;
+          throw;
+        }
+      }
+      freed_.wait(lock);
+    }
+  }
+
+  void release(std::unique_ptr<Connection> c) {
+    std::lock_guard lock(mutex_);
+    if (c && !c->broken()) {
+      idle_.push_back(std::move(c));
+    } else {
+      --made_;
+    }
+    freed_.notify_one();
+  }
+
+  void migrate(Connection& c) {
+    c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
+    for (const Migration& m : migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")) {
+      Tx tx(c);
+      // One process migrates at a time; the others wait here and then find the work done.
+      c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+      Result v = c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+      if (integer(v, 0, 0) >= m.version) continue;
+      for (const std::string& sql : m.statements) c.exec(sql);
+      c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
+      tx.commit();
+    }
+  }
+
+  std::optional<BoardRow> levelRowOn(Connection& c, const std::string& level, std::int64_t player) {
+    Result r = c.exec(
+        "SELECT b.player, p.name, b.moves, b.stars, b.at FROM bests b JOIN players p ON p.id = b.player "
+        "WHERE b.level = $1 AND b.player = $2",
+        {level, num(player)});
+    if (rows(r) == 0) return std::nullopt;
+    BoardRow row;
+    row.player = integer(r, 0, 0);
+    row.name = text(r, 0, 1);
+    row.moves = static_cast<int>(integer(r, 0, 2));
+    row.stars = static_cast<int>(integer(r, 0, 3));
+    row.at = integer(r, 0, 4);
+    Result n = c.exec(
+        "SELECT COUNT(*) FROM bests WHERE level = $1 AND (moves < $2 OR (moves = $2 AND (at < $3 OR "
+        "(at = $3 AND player < $4))))",
+        {level, num(row.moves), num(row.at), num(row.player)});
+    row.rank = integer(n, 0, 0) + 1;
+    return row;
+  }
+
+  std::string url_;
+  int size_;
+  int made_ = 0;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+}  // namespace
+
+bool postgresAvailable() { return true; }
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections) {
+  return std::make_unique<PostgresStore>(url, connections);
+}
+
+}  // namespace server
+
+#else
+
+namespace server {
+
+bool postgresAvailable() { return false; }
+std::unique_ptr<Store> openPostgresStore(const std::string&, int) { return nullptr; }
+
+}  // namespace server
+
+#endif

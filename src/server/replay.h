@@ -1,0 +1,50 @@
+// The verdict on a claimed solve: its moves replayed on the level's board, one slide at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/board.h"
+
+namespace server {
+
+// Longest move list read; a body cap of 16 KiB holds far fewer, so this only bounds a caller
+// that skips the HTTP layer.
+inline constexpr std::size_t kMaxReplayMoves = 100'000;
+
+enum class ReplayStatus {
+  solved,
+  empty,         // no move at all
+  malformed,     // a token that is not BLOCK:DELTA
+  unknownBlock,  // a block index the level does not have
+  offBoard,      // a slide that would leave the grid
+  blocked,       // a slide through another block, of a fixed block, or by zero cells
+  afterWin,      // more moves once the key block stood at the exit
+  notSolved,     // every move legal, but the key block never reached the exit
+  tooLong,       // more than kMaxReplayMoves
+};
+
+struct ReplayVerdict {
+  ReplayStatus status = ReplayStatus::empty;
+  int moves = 0;             // moves read (the solve's length when solved)
+  int failedMove = -1;       // 0-based index of the first bad move, -1 when none
+  std::string reason;        // for the player; never repeats the input's bytes
+  bool ok() const { return status == ReplayStatus::solved; }
+};
+
+// Reads "B:D B:D ..." (block index, signed cell count, "+" optional) separated by white space.
+// A bad token ends the reading with ReplayStatus::malformed.
+struct ParsedMoves {
+  std::vector<levels::Move> moves;
+  ReplayStatus status = ReplayStatus::solved;  // solved here means: read fine
+  int failedMove = -1;
+};
+ParsedMoves parseMoves(std::string_view text);
+
+// Replays the moves on a copy of the board; pure, and linear in the number of moves.
+ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>& moves);
+ReplayVerdict replay(const levels::Board& start, std::string_view moveText);
+
+}  // namespace server

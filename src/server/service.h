@@ -1,0 +1,70 @@
+// The HTTP service's logic, apart from any socket: a request in, a response out. The HTTP front
+// (http_server.*) and the fuzz driver both go through handle().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "server/rate_limit.h"
+#include "server/store.h"
+
+namespace server {
+
+inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+inline constexpr int kDefaultBoardLimit = 10;
+inline constexpr int kMaxBoardLimit = 100;
+
+struct Request {
+  std::string method;
+  std::string path;  // without the query
+  std::map<std::string, std::string> query;
+  std::string authorization;  // the Authorization header, empty when absent
+  std::string origin;         // the Origin header
+  std::string body;
+  std::string address;        // the client's address, for the per-address limits
+};
+
+struct Response {
+  int status = 200;
+  std::string body;  // JSON
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct ServiceOptions {
+  // Per minute; 0 turns a limit off. Each may be spent in a burst of its own size.
+  double solvesPerMinute = 600;         // per player
+  double accountsPerMinute = 10;        // per address
+  double failedAuthsPerMinute = 30;     // per address
+  double solvesPerAddressPerMinute = 6000;
+  std::string corsOrigin;               // empty: no cross-origin access
+  // Milliseconds since the epoch; tests set it.
+  std::function<std::int64_t()> clock;
+};
+
+// 3 at par or better, 2 within par + 50 % (rounded up), 1 for any other solve: the game's rule.
+int starsFor(int moves, int par);
+
+class Service {
+ public:
+  Service(Store& store, ServiceOptions options);
+  ~Service();
+
+  // Marks the levels of a pack (one level line per line) as pack levels; returns how many.
+  // Throws std::runtime_error for a line that is not a playable level.
+  int addPack(const std::string& text);
+
+  Response handle(const Request& request);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,379 @@
+// The service over real HTTP on 127.0.0.1: a fresh SQLite file, a free port, httplib's client.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "levels/level.h"
+#include "levels/share_code.h"
+#include "levels/solver.h"
+#include "server/http_server.h"
+#include "server/service.h"
+#include "store_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string firstPackLine() {
+  std::ifstream in(std::string(TARNFOLD_CONTENT_DIR) + "/tarnfold/0");
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+struct Solvable {
+  std::string code;
+  std::string moves;
+  int par = 0;
+};
+
+Solvable easyLevelOne() {
+  levels::ParsedLevel parsed = levels::parseLevel(firstPackLine());
+  EXPECT_TRUE(parsed.level);
+  Solvable s;
+  s.code = levels::encodeShareCode(*parsed.level);
+  levels::SolveResult r = levels::solve(*levels::Board::fromLevel(*parsed.level));
+  for (const levels::Move& m : r.moves) {
+    s.moves += (s.moves.empty() ? "" : " ") + std::to_string(m.block) + ":" + (m.delta > 0 ? "+" : "") +
+               std::to_string(m.delta);
+  }
+  s.par = r.moveCount();
+  return s;
+}
+
+// A level with one block in the key's row: "1:-2 0:+4" solves it, "1:-1 1:-1 0:+4" too.
+constexpr const char* kSmall =
+    R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":6,"y":3}})";
+
+std::string smallCode() { return levels::encodeShareCode(*levels::parseLevel(kSmall).level); }
+
+class ServerFixture {
+ public:
+  explicit ServerFixture(server::ServiceOptions options = {}, server::HttpOptions http = {}) {
+    store_ = test_server::openStore("sqlite", dir_.path());
+    options.clock = [this] { return now.load(); };
+    service_ = std::make_unique<server::Service>(*store_, options);
+    service_->addPack(firstPackLine() + "\n");
+    http.port = 0;
+    http.bind = "127.0.0.1";
+    front_ = std::make_unique<server::HttpServer>(*service_, http);
+    EXPECT_TRUE(front_->bind());
+    thread_ = std::thread([this] { front_->run(); });
+  }
+  ~ServerFixture() {
+    front_->stop();
+    thread_.join();
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", front_->port());
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+  int port() const { return front_->port(); }
+  server::Store& store() { return *store_; }
+
+  // A new player's token.
+  std::string newPlayer() {
+    auto res = client().Post("/v1/players");
+    EXPECT_TRUE(res);
+    if (!res) return {};
+    EXPECT_EQ(res->status, 201) << res->body;
+    return json::parse(res->body).value("token", "");
+  }
+
+  httplib::Result send(const std::string& method, const std::string& path, const std::string& token = "",
+                       const std::string& body = "", httplib::Headers headers = {}) {
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    httplib::Client c = client();
+    if (method == "GET") return c.Get(path, headers);
+    if (method == "POST") return c.Post(path, headers, body, "application/json");
+    if (method == "PUT") return c.Put(path, headers, body, "application/json");
+    if (method == "DELETE") return c.Delete(path, headers);
+    if (method == "OPTIONS") return c.Options(path, headers);
+    ADD_FAILURE() << method;
+    return c.Get(path);
+  }
+
+  httplib::Result postSolve(const std::string& token, const std::string& code, const std::string& moves) {
+    return send("POST", "/v1/solves", token, json{{"level", code}, {"moves", moves}}.dump());
+  }
+
+  std::atomic<std::int64_t> now{1'767'225'600'000};  // 2026-01-01T00:00Z
+
+ private:
+  test_server::TempDir dir_;
+  std::unique_ptr<server::Store> store_;
+  std::unique_ptr<server::Service> service_;
+  std::unique_ptr<server::HttpServer> front_;
+  std::thread thread_;
+};
+
+json body(const httplib::Result& r) { return r ? json::parse(r->body, nullptr, false) : json(); }
+
+TEST(Http, CreatesPlayersWithSecretTokensStoredAsHashes) {
+  ServerFixture s;
+  auto res = s.send("POST", "/v1/players");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 201);
+  json j = body(res);
+  const std::string token = j["token"];
+  EXPECT_EQ(token.size(), 64u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_FALSE(j["name"].get<std::string>().empty());
+  auto stored = s.store().playerById(j["player"].get<std::int64_t>());
+  ASSERT_TRUE(stored);
+  EXPECT_NE(stored->tokenHash, token) << "the token itself is never kept";
+  EXPECT_EQ(stored->tokenHash.size(), 64u);
+  EXPECT_NE(s.newPlayer(), token);
+}
+
+TEST(Http, VerifiedSolveIsRankedAndARepeatAnsweredAsTheFirst) {
+  ServerFixture s;
+  const Solvable one = easyLevelOne();
+  const std::string a = s.newPlayer(), b = s.newPlayer();
+  auto first = s.postSolve(a, one.code, one.moves);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200) << first->body;
+  json j = body(first);
+  EXPECT_EQ(j["moves"], one.par);
+  EXPECT_EQ(j["par"], one.par);
+  EXPECT_EQ(j["stars"], 3);
+  EXPECT_EQ(j["best"], one.par);
+  EXPECT_EQ(j["rank"], 1);
+  EXPECT_EQ(j["of"], 1);
+  s.now += 1000;
+  auto again = s.postSolve(a, one.code, " " + one.moves + "  ");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  EXPECT_EQ(body(again), j);
+  EXPECT_EQ(s.store().solveCount(), 1);
+
+  auto second = body(s.postSolve(b, one.code, one.moves));
+  EXPECT_EQ(second["rank"], 2) << "a tie goes to the earlier solve";
+  EXPECT_EQ(second["of"], 2);
+
+  auto board = s.send("GET", "/v1/levels/" + one.code + "/leaderboard?limit=1", b);
+  ASSERT_TRUE(board);
+  ASSERT_EQ(board->status, 200) << board->body;
+  json lb = body(board);
+  EXPECT_EQ(lb["par"], one.par);
+  ASSERT_EQ(lb["rows"].size(), 1u);
+  EXPECT_EQ(lb["rows"][0]["rank"], 1);
+  EXPECT_EQ(lb["me"]["rank"], 2);
+  EXPECT_TRUE(body(s.send("GET", "/v1/levels/" + one.code + "/leaderboard"))["me"].is_null());
+
+  json global = body(s.send("GET", "/v1/leaderboard", a));
+  ASSERT_EQ(global["rows"].size(), 2u);
+  EXPECT_EQ(global["rows"][0]["solved"], 1);
+  EXPECT_EQ(global["me"]["rank"], 1);
+}
+
+TEST(Http, StarsFollowTheSolveAgainstPar) {
+  ServerFixture s;
+  const std::string a = s.newPlayer();
+  json j = body(s.postSolve(a, smallCode(), "1:-1 1:-1 0:+4"));
+  EXPECT_EQ(j["par"], 2);
+  EXPECT_EQ(j["moves"], 3);
+  EXPECT_EQ(j["stars"], 2);
+  EXPECT_EQ(body(s.postSolve(a, smallCode(), "1:-2 0:+4"))["best"], 2);
+}
+
+TEST(Http, ErrorStatuses) {
+  ServerFixture s;
+  const std::string token = s.newPlayer();
+  const std::string other = s.newPlayer();
+  ASSERT_EQ(s.send("PUT", "/v1/players/me", other, R"({"name":"Taken Name"})")->status, 200);
+  const std::string code = smallCode();
+  auto solveBody = [&](const std::string& moves) { return json{{"level", code}, {"moves", moves}}.dump(); };
+  struct Case {
+    const char* name;
+    std::string method, path, token, body;
+    int status;
+  };
+  const Case cases[] = {
+      {"no token", "POST", "/v1/solves", "", solveBody("1:-2 0:+4"), 401},
+      {"bad token", "POST", "/v1/solves", std::string(64, 'a'), solveBody("1:-2 0:+4"), 401},
+      {"not JSON", "POST", "/v1/solves", token, "{", 400},
+      {"not an object", "POST", "/v1/solves", token, "[1]", 400},
+      {"no level", "POST", "/v1/solves", token, R"({"moves":"0:+1"})", 400},
+      {"moves not a string", "POST", "/v1/solves", token, json{{"level", code}, {"moves", 3}}.dump(), 400},
+      {"not a share code", "POST", "/v1/solves", token, json{{"level", "@@@"}, {"moves", "0:+1"}}.dump(), 422},
+      {"forged solve", "POST", "/v1/solves", token, solveBody("0:+4"), 422},
+      {"off the board", "POST", "/v1/solves", token, solveBody("1:+3"), 422},
+      {"unknown block", "POST", "/v1/solves", token, solveBody("5:+1"), 422},
+      {"moves after the win", "POST", "/v1/solves", token, solveBody("1:-2 0:+4 1:+1"), 422},
+      {"not solved", "POST", "/v1/solves", token, solveBody("1:-2"), 422},
+      {"no moves", "POST", "/v1/solves", token, solveBody(""), 422},
+      {"body over 16 KiB", "POST", "/v1/solves", token, solveBody(std::string(17 * 1024, ' ')), 413},
+      {"wrong method", "GET", "/v1/solves", token, "", 405},
+      {"wrong method on players", "DELETE", "/v1/players", "", "", 405},
+      {"unknown path", "GET", "/v1/nothing", "", "", 404},
+      {"level below leaderboard", "GET", "/v1/levels/a/b/leaderboard", "", "", 404},
+      {"rename without token", "PUT", "/v1/players/me", "", R"({"name":"x"})", 401},
+      {"empty name", "PUT", "/v1/players/me", token, R"({"name":""})", 400},
+      {"blank name", "PUT", "/v1/players/me", token, R"({"name":"   "})", 400},
+      {"name of 21", "PUT", "/v1/players/me", token, json{{"name", std::string(21, 'x')}}.dump(), 400},
+      {"control character", "PUT", "/v1/players/me", token, json{{"name", "a\x01z"}}.dump(), 400},
+      {"name not a string", "PUT", "/v1/players/me", token, R"({"name":5})", 400},
+      {"name taken in other case", "PUT", "/v1/players/me", token, R"({"name":"  taken NAME "})", 409},
+      {"limit 0", "GET", "/v1/leaderboard?limit=0", "", "", 400},
+      {"limit 101", "GET", "/v1/leaderboard?limit=101", "", "", 400},
+      {"limit not a number", "GET", "/v1/leaderboard?limit=ten", "", "", 400},
+      {"bad token on a board", "GET", "/v1/leaderboard", "nope", "", 401},
+      {"no such date", "GET", "/v1/daily/2026-02-30", "", "", 400},
+      {"not a date", "GET", "/v1/daily/today", "", "", 400},
+      {"a day to come", "GET", "/v1/daily/2026-01-02", "", "", 404},
+      {"health", "GET", "/healthz", "", "", 200},
+      {"name of 20, trimmed", "PUT", "/v1/players/me", token, json{{"name", "  Zoë Ünder-Twenty! "}}.dump(), 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto res = s.send(c.method, c.path, c.token, c.body);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, c.status) << res->body;
+    json j = body(res);
+    ASSERT_TRUE(j.is_object()) << res->body;
+    if (c.status >= 400) {
+      EXPECT_TRUE(j["error"].is_string()) << res->body;
+      EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    }
+    if (c.status == 405) {
+      EXPECT_FALSE(res->get_header_value("Allow").empty());
+    }
+  }
+  EXPECT_EQ(s.store().solveCount(), 0);
+}
+
+TEST(Http, ForgedSolveSaysWhichMoveFailed) {
+  ServerFixture s;
+  json j = body(s.postSolve(s.newPlayer(), smallCode(), "1:-1 0:+4"));
+  EXPECT_EQ(j["move"], 2);
+  EXPECT_NE(j["error"].get<std::string>().find("move 2"), std::string::npos);
+}
+
+TEST(Http, NamesAreKeptAndSentAsJsonText) {
+  ServerFixture s;
+  const std::string token = s.newPlayer();
+  const std::string name = R"(<b>"x"</b>\)";
+  auto res = s.send("PUT", "/v1/players/me", token, json{{"name", name}}.dump());
+  ASSERT_EQ(res->status, 200) << res->body;
+  s.postSolve(token, smallCode(), "1:-2 0:+4");
+  auto board = s.send("GET", "/v1/levels/" + smallCode() + "/leaderboard");
+  EXPECT_EQ(board->body.find("\"x\""), std::string::npos) << "quotes escaped";
+  EXPECT_EQ(body(board)["rows"][0]["name"], name);
+}
+
+TEST(Http, RateLimitsAnswer429WithRetryAfter) {
+  server::ServiceOptions o;
+  o.solvesPerMinute = 6;  // a burst of 1
+  o.accountsPerMinute = 2;
+  o.failedAuthsPerMinute = 2;
+  ServerFixture s(o);
+  const std::string a = s.newPlayer();
+  struct Case {
+    const char* name;
+    std::function<httplib::Result()> request;
+  };
+  const Case cases[] = {
+      {"solves per player", [&] { return s.postSolve(a, smallCode(), "1:-2 0:+4"); }},
+      {"accounts per address", [&] { return s.send("POST", "/v1/players"); }},
+      {"failed authorisations per address", [&] { return s.send("GET", "/v1/leaderboard", "bad"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int limited = 0;
+    for (int i = 0; i < 3; ++i) {
+      auto res = c.request();
+      ASSERT_TRUE(res);
+      if (res->status == 429) {
+        ++limited;
+        EXPECT_GE(std::stoi(res->get_header_value("Retry-After")), 1);
+        EXPECT_TRUE(body(res)["error"].is_string());
+      }
+    }
+    EXPECT_GE(limited, 1);
+  }
+}
+
+TEST(Http, CorsOnlyForTheConfiguredOrigin) {
+  server::ServiceOptions o;
+  o.corsOrigin = "https://play.example.org";
+  ServerFixture s(o);
+  auto mine = s.send("GET", "/healthz", "", "", {{"Origin", "https://play.example.org"}});
+  EXPECT_EQ(mine->get_header_value("Access-Control-Allow-Origin"), "https://play.example.org");
+  auto other = s.send("GET", "/healthz", "", "", {{"Origin", "https://evil.example"}});
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+  auto preflight = s.send("OPTIONS", "/v1/solves", "", "", {{"Origin", "https://play.example.org"}});
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
+  ServerFixture none;
+  EXPECT_FALSE(none.send("GET", "/healthz", "", "", {{"Origin", "https://play.example.org"}})
+                   ->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST(Http, SlowClientsDoNotHoldTheWorkers) {
+  server::HttpOptions h;
+  h.threads = 2;
+  h.readTimeoutSeconds = 1;
+  h.keepAliveSeconds = 1;
+  ServerFixture s({}, h);
+  std::vector<int> slow;
+  for (int i = 0; i < 2; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(s.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const char partial[] = "POST /v1/players HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_GT(write(fd, partial, sizeof partial - 1), 0);
+    slow.push_back(fd);
+  }
+  auto res = s.send("GET", "/healthz");
+  ASSERT_TRUE(res) << "served once the slow clients timed out";
+  EXPECT_EQ(res->status, 200);
+  for (int fd : slow) close(fd);
+}
+
+TEST(Http, OversizedHeadersAreRefused) {
+  ServerFixture s;
+  auto res = s.send("GET", "/healthz", "", "", {{"X-Big", std::string(9000, 'a')}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+}
+
+TEST(Http, DailyLevelAndItsBoard) {
+  ServerFixture s;
+  auto day = s.send("GET", "/v1/daily/2026-01-01");
+  ASSERT_TRUE(day);
+  ASSERT_EQ(day->status, 200) << day->body;
+  json j = body(day);
+  EXPECT_EQ(j["date"], "2026-01-01");
+  EXPECT_EQ(body(s.send("GET", "/v1/daily/2026-01-01")), j) << "the same level every time";
+  EXPECT_EQ(levels::decodeShareCode(j["level"].get<std::string>()).level,
+            levels::levelFromJson(j["board"]));
+  const std::string token = s.newPlayer();
+  levels::SolveResult r = levels::solve(*levels::Board::fromLevel(levels::levelFromJson(j["board"])));
+  std::string moves;
+  for (const levels::Move& m : r.moves) moves += std::to_string(m.block) + ":" + std::to_string(m.delta) + " ";
+  ASSERT_EQ(s.postSolve(token, j["level"], moves)->status, 200);
+  json lb = body(s.send("GET", "/v1/daily/2026-01-01/leaderboard", token));
+  EXPECT_EQ(lb["date"], "2026-01-01");
+  EXPECT_EQ(lb["par"], j["par"]);
+  EXPECT_EQ(lb["me"]["rank"], 1);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The real tarnfold-server program, over HTTP on 127.0.0.1.
+
+usage: server_process_test.py cli SERVER TOOL CONTENT
+       server_process_test.py kill SERVER TOOL CONTENT [KILLS] [--postgres PGDIR]
+       server_process_test.py two SERVER TOOL CONTENT PGDIR
+
+cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
+      level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
+kill: SIGKILL under load at random moments, restart on the same store: every solve the server
+      acknowledged before the kill is on the boards after it.
+two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
+"""
+import http.client
+import json
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def pack_levels(tool, content):
+    pack = os.path.join(content, "tarnfold", "0")
+    codes = subprocess.run([tool, "code", pack], capture_output=True, text=True, check=True).stdout.split()
+    solutions = subprocess.run([tool, "solve", "--moves", pack], capture_output=True, text=True, check=True).stdout
+    levels = []
+    for code, line in zip(codes, solutions.splitlines()):
+        count, *moves = line.split()
+        levels.append((code, " ".join(moves), int(count)))
+    return levels
+
+
+class Server:
+    def __init__(self, binary, store_args, extra=()):
+        self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
+                                      "--solves-per-address", "0", "--accounts-per-minute", "0", *extra],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        deadline = time.time() + 30
+        self.port = None
+        while time.time() < deadline:
+            line = self.proc.stdout.readline()
+            if not line:
+                break
+            if "listening on" in line:
+                self.port = int(line.rsplit(":", 1)[1])
+                break
+        if self.port is None:
+            self.proc.kill()
+            fail("server did not start: " + self.proc.stderr.read())
+
+    def request(self, method, path, token=None, body=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        data = json.dumps(body) if body is not None else ("" if method in ("POST", "PUT") else None)
+        conn.request(method, path, body=data, headers=headers)
+        res = conn.getresponse()
+        text = res.read().decode()
+        conn.close()
+        return res.status, json.loads(text) if text else None
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            return self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail("server did not stop on SIGTERM")
+
+    def kill(self):
+        self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait()
+
+
+def cli(binary, tool, content):
+    out = subprocess.run([binary, "--help"], capture_output=True, text=True)
+    if out.returncode != 0:
+        fail("--help exited %d" % out.returncode)
+    for option in ("--db FILE", "--postgres URL", "--bind ADDR", "--port N", "--tls-cert", "--cors-origin"):
+        if option not in out.stdout:
+            fail("--help does not list " + option)
+    for args in (["--frobnicate"], ["--port", "70000"], ["--port"], ["stray"]):
+        r = subprocess.run([binary, *args], capture_output=True, text=True)
+        if r.returncode != 2 or "tarnfold-server:" not in r.stderr:
+            fail("%s: exit %d, %r" % (args, r.returncode, r.stderr))
+    with tempfile.TemporaryDirectory() as work:
+        bad = subprocess.run([binary, "--db", os.path.join(work, "no", "such", "dir", "x.sqlite"), "--port", "0"],
+                             capture_output=True, text=True, timeout=30)
+        if bad.returncode != 1 or "cannot open" not in bad.stderr:
+            fail("unwritable database: exit %d, %r" % (bad.returncode, bad.stderr))
+        code, moves, count = pack_levels(tool, content)[0]
+        server = Server(binary, ["--db", os.path.join(work, "s.sqlite"), "--packs", os.path.join(content, "tarnfold")])
+        status, player = server.request("POST", "/v1/players")
+        if status != 201:
+            fail("create player: %d %r" % (status, player))
+        token = player["token"]
+        status, solve = server.request("POST", "/v1/solves", token, {"level": code, "moves": moves})
+        if status != 200 or solve["moves"] != count or solve["rank"] != 1:
+            fail("real solve: %d %r" % (status, solve))
+        status, board = server.request("GET", "/v1/levels/%s/leaderboard" % code, token)
+        if status != 200 or board["me"]["rank"] != 1 or board["rows"][0]["name"] != player["name"]:
+            fail("not ranked: %d %r" % (status, board))
+        status, forged = server.request("POST", "/v1/solves", token, {"level": code, "moves": "0:+4"})
+        if status != 422 or "error" not in forged:
+            fail("forged solve: %d %r" % (status, forged))
+        status, top = server.request("GET", "/v1/leaderboard", token)
+        if status != 200 or top["me"]["solved"] != 1:
+            fail("pack level not counted: %d %r" % (status, top))
+        rc = server.stop()
+        if rc != 0:
+            fail("SIGTERM: exit %d" % rc)
+
+
+def poster(server, levels, acks, lock, stop):
+    """One player posting one solve of each level until stopped; acks (token, level) -> moves."""
+    try:
+        conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=5)
+        conn.request("POST", "/v1/players", body="")
+        res = conn.getresponse()
+        token = json.loads(res.read())["token"]
+        for i, (code, moves, count) in enumerate(levels):
+            if stop.is_set():
+                return
+            conn.request("POST", "/v1/solves", body=json.dumps({"level": code, "moves": moves}),
+                         headers={"Authorization": "Bearer " + token, "Content-Type": "application/json"})
+            res = conn.getresponse()
+            body = res.read()
+            if res.status == 200:
+                with lock:
+                    acks[(token, i)] = count
+            elif res.status != 503:
+                with lock:
+                    acks[("error", i)] = "%d %s" % (res.status, body)
+    except (OSError, http.client.HTTPException, ValueError):
+        return  # the server was killed mid-request: that solve was never acknowledged
+
+
+def check_acks(server, levels, acks):
+    for (token, i), count in acks.items():
+        if token == "error":
+            fail("a solve was refused: " + count)
+        status, board = server.request("GET", "/v1/levels/%s/leaderboard?limit=1" % levels[i][0], token)
+        if status != 200 or not board["me"] or board["me"]["moves"] > count:
+            fail("acknowledged solve lost: level %d, %d %r" % (i, status, board))
+
+
+def kill(binary, tool, content, kills, store_args):
+    levels = pack_levels(tool, content)
+    rng = random.Random(20260101)
+    acks = {}
+    total = 0
+    for round_ in range(kills):
+        server = Server(binary, store_args)
+        if round_:
+            check_acks(server, levels, acks)
+        lock, stop = threading.Lock(), threading.Event()
+        threads = [threading.Thread(target=poster, args=(server, levels, acks, lock, stop)) for _ in range(8)]
+        for t in threads:
+            t.start()
+        time.sleep(rng.uniform(0.2, 1.2))
+        server.kill()
+        stop.set()
+        for t in threads:
+            t.join()
+        total = len(acks)
+    server = Server(binary, store_args)
+    check_acks(server, levels, acks)
+    server.stop()
+    if total == 0:
+        fail("no solve was acknowledged: the load never reached the server")
+    print("kill test: %d kills, %d acknowledged solves, none lost" % (kills, total))
+
+
+def two(binary, tool, content, pgdir):
+    with open(os.path.join(pgdir, "conninfo")) as f:
+        base = f.read().strip()
+    name = "two_%d" % os.getpid()
+    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
+    url = base.replace("dbname=postgres", "dbname=" + name)
+    packs = ["--packs", os.path.join(content, "tarnfold")]
+    a = Server(binary, ["--postgres", url, *packs])
+    b = Server(binary, ["--postgres", url, *packs])
+    levels = pack_levels(tool, content)[:10]
+    tokens = []
+    for n in range(6):
+        status, p = (a if n % 2 else b).request("POST", "/v1/players")
+        tokens.append(p["token"])
+    for n, token in enumerate(tokens):
+        for i, (code, moves, count) in enumerate(levels[: n + 2]):
+            server = a if (n + i) % 2 else b
+            status, body = server.request("POST", "/v1/solves", token, {"level": code, "moves": moves})
+            if status != 200:
+                fail("solve through port %d: %d %r" % (server.port, status, body))
+    for path in ["/v1/leaderboard?limit=100"] + ["/v1/levels/%s/leaderboard?limit=100" % c for c, _, _ in levels]:
+        sa, ja = a.request("GET", path, tokens[0])
+        sb, jb = b.request("GET", path, tokens[0])
+        if sa != 200 or ja != jb:
+            fail("boards differ on %s: %r / %r" % (path, ja, jb))
+    _, top = a.request("GET", "/v1/leaderboard?limit=100")
+    if [r["solved"] for r in top["rows"]] != [7, 6, 5, 4, 3, 2]:
+        fail("global board: %r" % top)
+    a.stop()
+    b.stop()
+    print("two servers on one database: boards agree")
+
+
+def main():
+    if len(sys.argv) < 5:
+        fail(__doc__)
+    mode, binary, tool, content = sys.argv[1:5]
+    rest = sys.argv[5:]
+    if mode == "cli":
+        cli(binary, tool, content)
+    elif mode == "kill":
+        store = None
+        if "--postgres" in rest:
+            pgdir = rest[rest.index("--postgres") + 1]
+            if os.path.exists(os.path.join(pgdir, "skip")):
+                print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+                return
+            store = ["--postgres", open(os.path.join(pgdir, "conninfo")).read().strip()]
+            rest = rest[: rest.index("--postgres")]
+        kills = int(rest[0]) if rest else 10
+        with tempfile.TemporaryDirectory() as work:
+            kill(binary, tool, content, kills, store or ["--db", os.path.join(work, "kill.sqlite")])
+    elif mode == "two":
+        pgdir = rest[0]
+        if os.path.exists(os.path.join(pgdir, "skip")):
+            print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+            return
+        two(binary, tool, content, pgdir)
+    else:
+        fail(__doc__)
+
+
+if __name__ == "__main__":
+    main()

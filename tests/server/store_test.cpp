@@ -1,0 +1,172 @@
+// The storage rules, run on every store this build has: SQLite always, PostgreSQL when a test
+// server can be started (see postgres_fixture.h).
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/store.h"
+#include "store_fixture.h"
+
+namespace {
+
+using server::LevelInfo;
+using server::SolveInput;
+
+class StoreTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    store_ = test_server::openStore(GetParam(), dir_.path());
+    if (!store_) GTEST_SKIP() << test_server::skipReason(GetParam());
+  }
+  server::Store& store() { return *store_; }
+
+  std::int64_t player(const std::string& name) {
+    auto p = store().createPlayer(name, "hash-" + name, 1);
+    EXPECT_TRUE(p);
+    return p ? p->id : 0;
+  }
+  void level(const std::string& key, bool pack = false) { store().putLevel(LevelInfo{key, "code-" + key, 3, pack}); }
+  server::SolveResultRow solve(std::int64_t who, const std::string& lv, int moves, std::int64_t at, int stars = 3,
+                               const std::string& hash = "") {
+    return store().recordSolve(
+        SolveInput{who, lv, moves, stars, hash.empty() ? "m" + std::to_string(moves) : hash, at});
+  }
+
+  test_server::TempDir dir_;
+  std::unique_ptr<server::Store> store_;
+};
+
+TEST_P(StoreTest, PlayersByTokenAndNamesUniqueWithoutRegardToCase) {
+  auto a = store().createPlayer("Swift Otter", "hash-a", 5);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(store().playerByToken("hash-a")->id, a->id);
+  EXPECT_EQ(store().playerByToken("hash-a")->name, "Swift Otter");
+  EXPECT_FALSE(store().playerByToken("hash-b"));
+  EXPECT_FALSE(store().createPlayer("SWIFT otter", "hash-b", 5)) << "same name in other case";
+  EXPECT_FALSE(store().createPlayer("Another", "hash-a", 5)) << "same token hash";
+  auto b = store().createPlayer("Another", "hash-b", 5);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(store().rename(b->id, "swift OTTER"), server::RenameResult::taken);
+  EXPECT_EQ(store().rename(a->id, "swift otter"), server::RenameResult::ok) << "own name, new case";
+  EXPECT_EQ(store().playerById(a->id)->name, "swift otter");
+  EXPECT_EQ(store().rename(b->id, "Wren"), server::RenameResult::ok);
+  EXPECT_EQ(store().playerById(b->id)->name, "Wren");
+  // A non-ASCII name is kept byte for byte.
+  EXPECT_EQ(store().rename(b->id, "Zoë 'x'); --"), server::RenameResult::ok);
+  EXPECT_EQ(store().playerById(b->id)->name, "Zoë 'x'); --");
+}
+
+TEST_P(StoreTest, LevelsKeepTheirFirstRecordAndMayBecomePack) {
+  EXPECT_FALSE(store().level("k"));
+  store().putLevel(LevelInfo{"k", "code", 7, false});
+  store().putLevel(LevelInfo{"k", "other", 9, true});
+  auto l = store().level("k");
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->code, "code");
+  EXPECT_EQ(l->par, 7);
+  EXPECT_TRUE(l->pack);
+  store().putLevel(LevelInfo{"k", "code", 7, false});
+  EXPECT_TRUE(store().level("k")->pack) << "a pack level stays one";
+}
+
+TEST_P(StoreTest, RanksByFewestMovesThenEarlierTime) {
+  level("L");
+  const auto a = player("a"), b = player("b"), c = player("c"), d = player("d");
+  struct Step {
+    std::int64_t who;
+    int moves;
+    std::int64_t at;
+    int best, rank, of;
+  };
+  const Step steps[] = {
+      {a, 9, 100, 9, 1, 1},
+      {b, 7, 200, 7, 1, 2},  // fewer moves goes ahead
+      {c, 7, 150, 7, 1, 3},  // same moves, earlier time goes ahead
+      {d, 7, 300, 7, 3, 4},  // same moves, later: behind both
+      {a, 12, 400, 9, 4, 4}, // a worse solve keeps the best
+      {a, 5, 500, 5, 1, 4},  // a better one moves up
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "player " << s.who << " moves " << s.moves);
+    server::SolveResultRow r = solve(s.who, "L", s.moves, s.at);
+    EXPECT_TRUE(r.stored);
+    EXPECT_EQ(r.best, s.best);
+    EXPECT_EQ(r.rank, s.rank);
+    EXPECT_EQ(r.of, s.of);
+  }
+  auto rows = store().levelBoard("L", 10);
+  ASSERT_EQ(rows.size(), 4u);
+  const std::int64_t order[] = {a, c, b, d};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].player, order[i]);
+    EXPECT_EQ(rows[i].rank, static_cast<std::int64_t>(i) + 1);
+  }
+  EXPECT_EQ(store().levelBoard("L", 2).size(), 2u);
+  EXPECT_EQ(store().levelRow("L", d)->rank, 4);
+  EXPECT_EQ(store().levelRow("L", b)->moves, 7);
+  EXPECT_FALSE(store().levelRow("L", player("e")));
+  EXPECT_TRUE(store().levelBoard("nothing", 10).empty());
+}
+
+TEST_P(StoreTest, RepeatedSolveIsStoredOnce) {
+  level("L");
+  const auto a = player("a");
+  server::SolveResultRow first = solve(a, "L", 6, 100, 3, "same");
+  server::SolveResultRow again = solve(a, "L", 6, 900, 3, "same");
+  EXPECT_TRUE(first.stored);
+  EXPECT_FALSE(again.stored);
+  EXPECT_EQ(again.best, first.best);
+  EXPECT_EQ(again.rank, first.rank);
+  EXPECT_EQ(again.of, 1);
+  EXPECT_EQ(store().solveCount(), 1);
+  EXPECT_EQ(store().levelRow("L", a)->at, 100) << "the repeat does not move the time of the best";
+  EXPECT_TRUE(solve(a, "L", 6, 1000, 3, "other moves, same count").stored);
+  EXPECT_EQ(store().solveCount(), 2);
+}
+
+TEST_P(StoreTest, GlobalBoardCountsPackLevelsThenStars) {
+  level("p1", true);
+  level("p2", true);
+  level("free");
+  const auto a = player("a"), b = player("b"), c = player("c");
+  solve(a, "p1", 9, 10, 1);
+  solve(b, "p1", 3, 20, 3);
+  solve(c, "free", 3, 5, 3);  // not a pack level: not on the global board
+  solve(c, "p1", 9, 30, 1);
+  solve(c, "p2", 9, 40, 1);   // two levels beat any stars on one
+  auto rows = store().globalBoard(10);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].player, c);
+  EXPECT_EQ(rows[0].solved, 2);
+  EXPECT_EQ(rows[1].player, b);
+  EXPECT_EQ(rows[2].player, a);
+  // A better solve adds only the stars it gains, and no level.
+  solve(a, "p1", 3, 50, 3);
+  auto row = store().globalRow(a);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->solved, 1);
+  EXPECT_EQ(row->stars, 3);
+  EXPECT_EQ(row->rank, 3) << "b reached the same stars earlier";
+  EXPECT_EQ(store().globalRow(b)->rank, 2);
+  EXPECT_FALSE(store().globalRow(player("nobody")));
+}
+
+TEST_P(StoreTest, SchemaIsMigratedOnceAndReopens) {
+  EXPECT_GE(store().schemaVersion(), 1);
+  EXPECT_TRUE(store().healthy());
+  if (std::string(GetParam()) != "sqlite") return;
+  level("L");
+  solve(player("a"), "L", 4, 1);
+  store_.reset();
+  store_ = test_server::openStore(GetParam(), dir_.path());
+  ASSERT_TRUE(store_);
+  EXPECT_EQ(store().solveCount(), 1);
+  EXPECT_EQ(store().schemaVersion(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
+}  // namespace
