@@ -157,6 +157,8 @@ bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
     if (!input_.translate(e, map, out)) quit_ = true;
   }
+  // Sounds that ended since the last frame may leave nothing to hear: the device closes.
+  audio_->settle();
   return !quit_;
 }
 
@@ -184,10 +186,16 @@ bool SdlBackend::takeRedrawRequest() {
 
 void SdlBackend::waitEvents(double timeoutSeconds) {
   if (!(timeoutSeconds > 0)) return;
-  // Whole milliseconds, rounded up so a timer due in 0.3 ms is not polled for in a busy loop.
-  const int ms = static_cast<int>(std::ceil(std::min(timeoutSeconds, 3600.0) * 1000.0));
   // A null event: wait until one is queued without taking it; pollEvents reads it next frame.
-  SDL_WaitEventTimeout(nullptr, ms);
+  // Nothing due: sleep until input, without waking to look.
+  if (std::isinf(timeoutSeconds)) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  // Whole milliseconds, rounded up so a timer due in 0.3 ms is not polled for in a busy loop; a
+  // timer weeks away wakes the loop at the longest wait SDL takes, which then waits again.
+  constexpr double kLongestMs = 2e9;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), kLongestMs)));
 }
 
 double SdlBackend::displayFrameInterval() const {
