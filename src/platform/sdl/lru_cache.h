@@ -25,13 +25,14 @@ class LruCache {
     }
     ++hits_;
     entries_.splice(entries_.begin(), entries_, it->second);
+    it->second->lastUsed = frame_;
     return &it->second->value;
   }
 
   // The newest entry always stays, even when it alone exceeds the cost bound.
   Value& insert(const Key& key, Value value, std::size_t cost) {
     erase(key);
-    entries_.push_front(Entry{key, std::move(value), cost});
+    entries_.push_front(Entry{key, std::move(value), cost, frame_});
     index_.emplace(key, entries_.begin());
     cost_ += cost;
     while (entries_.size() > 1 && (entries_.size() > maxEntries_ || cost_ > maxCost_)) {
@@ -51,6 +52,20 @@ class LruCache {
     index_.erase(it);
   }
 
+  // Frames count for dropUnusedFor: call once per drawn frame.
+  void nextFrame() { ++frame_; }
+  // Drops the entries that no call found or added in the last frames frames: what no screen shows
+  // any more (a picture is drawn whole each frame) is let go, while what comes and goes within
+  // a short animation stays.
+  void dropUnusedFor(std::size_t frames) {
+    while (!entries_.empty() && frame_ - entries_.back().lastUsed > frames) {
+      cost_ -= entries_.back().cost;
+      index_.erase(entries_.back().key);
+      entries_.pop_back();
+      ++evictions_;
+    }
+  }
+
   void clear() {
     index_.clear();
     entries_.clear();
@@ -68,10 +83,12 @@ class LruCache {
     Key key;
     Value value;
     std::size_t cost;
+    std::size_t lastUsed;
   };
   std::size_t maxEntries_;
   std::size_t maxCost_;
   std::size_t cost_ = 0;
+  std::size_t frame_ = 0;
   std::size_t hits_ = 0, misses_ = 0, evictions_ = 0;
   std::list<Entry> entries_;
   std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;

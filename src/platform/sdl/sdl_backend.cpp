@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
@@ -20,6 +23,23 @@
 namespace engine {
 
 namespace {
+
+// Where the only GL is a software one (no GPU render node: Mesa's llvmpipe, as under a virtual X
+// server), SDL's own software renderer draws the same picture without loading a GL compiler and
+// its worker threads. TARNFOLD_RENDERER=software or =accelerated overrides the guess.
+bool preferSoftwareRenderer() {
+  const char* forced = std::getenv("TARNFOLD_RENDERER");
+  if (forced && std::string_view(forced) == "software") return true;
+  if (forced && std::string_view(forced) == "accelerated") return false;
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return true;
+#else
+  return false;
+#endif
+}
 
 // Owns the SDL libraries' global state; the last thing a backend tears down.
 class SdlSession {
@@ -123,7 +143,11 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   }
 
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  sdl::RendererPtr renderer(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  sdl::RendererPtr renderer;
+  if (!preferSoftwareRenderer())
+    renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  else
+    log("Software renderer: no graphics device to accelerate it (TARNFOLD_RENDERER=accelerated forces one)");
   if (!renderer) {
     std::string reason = SDL_GetError();
     renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
