@@ -12,29 +12,37 @@ using engine::sdl::LruCache;
 TEST(LruCache, EntriesNotUsedForTheGivenFramesAreDropped) {
   struct Case {
     const char* name;
-    int framesUnused;  // frames since the entry was last found
+    bool reused;       // found again in a frame after the one it was added in
+    int framesUnused;  // frames since the entry was last used (added: one more)
     bool kept;
   };
   const Case cases[] = {
-      {"used this frame", 0, true},
-      {"used at the limit", 3, true},
-      {"one frame past the limit", 4, false},
-      {"long gone", 50, false},
+      {"used this frame", true, 0, true},
+      {"used at the limit", true, 3, true},
+      {"one frame past the limit", true, 4, false},
+      {"long gone", true, 50, false},
+      {"drawn once, within the fresh frames", false, 1, true},
+      {"drawn once (one size of a zoom), past the fresh frames", false, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LruCache<std::string, int> cache(100, 1000);
     cache.insert("shown", 1, 10);
     cache.insert("old", 2, 20);
+    cache.nextFrame();
+    ASSERT_NE(cache.find("shown"), nullptr);
+    if (c.reused) {
+      ASSERT_NE(cache.find("old"), nullptr);
+    }
     for (int f = 0; f < c.framesUnused; ++f) {
       cache.nextFrame();
       ASSERT_NE(cache.find("shown"), nullptr);
-      cache.dropUnusedFor(3);
+      cache.dropUnusedFor(3, 2);
     }
-    cache.dropUnusedFor(3);
+    cache.dropUnusedFor(3, 2);
+    EXPECT_EQ(cache.cost(), c.kept ? 30u : 10u) << "the cost follows the entries";
     EXPECT_EQ(cache.find("old") != nullptr, c.kept);
     EXPECT_NE(cache.find("shown"), nullptr) << "drawn every frame: never dropped";
-    EXPECT_EQ(cache.cost(), c.kept ? 30u : 10u) << "the cost follows the entries";
   }
 }
 

@@ -26,13 +26,14 @@ class LruCache {
     ++hits_;
     entries_.splice(entries_.begin(), entries_, it->second);
     it->second->lastUsed = frame_;
+    it->second->reused = true;
     return &it->second->value;
   }
 
   // The newest entry always stays, even when it alone exceeds the cost bound.
   Value& insert(const Key& key, Value value, std::size_t cost) {
     erase(key);
-    entries_.push_front(Entry{key, std::move(value), cost, frame_});
+    entries_.push_front(Entry{key, std::move(value), cost, frame_, false});
     index_.emplace(key, entries_.begin());
     cost_ += cost;
     while (entries_.size() > 1 && (entries_.size() > maxEntries_ || cost_ > maxCost_)) {
@@ -56,12 +57,18 @@ class LruCache {
   void nextFrame() { ++frame_; }
   // Drops the entries that no call found or added in the last frames frames: what no screen shows
   // any more (a picture is drawn whole each frame) is let go, while what comes and goes within
-  // a short animation stays.
-  void dropUnusedFor(std::size_t frames) {
-    while (!entries_.empty() && frame_ - entries_.back().lastUsed > frames) {
-      cost_ -= entries_.back().cost;
-      index_.erase(entries_.back().key);
-      entries_.pop_back();
+  // a short animation stays. An entry never found again after the frame it was added in goes
+  // after freshFrames already: a shape or text drawn at one size of a zoom is not drawn again.
+  void dropUnusedFor(std::size_t frames, std::size_t freshFrames = 2) {
+    auto it = entries_.end();
+    while (it != entries_.begin()) {
+      --it;
+      const std::size_t age = frame_ - it->lastUsed;
+      if (age <= freshFrames) break;  // the list is in order of use: the rest are newer
+      if (age <= frames && it->reused) continue;
+      cost_ -= it->cost;
+      index_.erase(it->key);
+      it = entries_.erase(it);
       ++evictions_;
     }
   }
@@ -84,6 +91,7 @@ class LruCache {
     Value value;
     std::size_t cost;
     std::size_t lastUsed;
+    bool reused;  // found at least once after it was added
   };
   std::size_t maxEntries_;
   std::size_t maxCost_;

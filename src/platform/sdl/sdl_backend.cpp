@@ -144,18 +144,22 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
 
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   sdl::RendererPtr renderer;
-  if (!preferSoftwareRenderer())
-    renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-  else
+  const bool software = preferSoftwareRenderer();
+  if (software) {
     log("Software renderer: no graphics device to accelerate it (TARNFOLD_RENDERER=accelerated forces one)");
+    // The window's picture goes to the screen as it is, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  }
   if (!renderer) {
-    std::string reason = SDL_GetError();
+    std::string reason = software ? "not asked for" : SDL_GetError();
     renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
       logError("Cannot create a renderer: " + reason + "; software: " + SDL_GetError());
       return;
     }
-    logWarning("No accelerated renderer (" + reason + "); using software rendering");
+    if (!software) logWarning("No accelerated renderer (" + reason + "); using software rendering");
   }
   SDL_RendererInfo info;
   vsync_ = SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
