@@ -6,7 +6,8 @@
       share over SECONDS, then the process's totals, one line each, prefixed by LABEL.
   proc-watch.py peak PID OUTFILE
       Until PID ends (or this is stopped), keeps OUTFILE holding the peak resident memory
-      (VmHWM) and the most threads seen at once, as "peak_rss_kb threads_max".
+      (VmHWM), the most threads seen at once and the CPU seconds used so far, as
+      "peak_rss_kb threads_max cpu_seconds".
 """
 import os
 import signal
@@ -76,10 +77,13 @@ def peak(pid, outfile):
         try:
             most = max(most, status_field(pid, "Threads"))
             rss = max(rss, status_field(pid, "VmHWM"))
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            cpu = (int(fields[11]) + int(fields[12])) / HZ
         except (FileNotFoundError, ProcessLookupError):
             break
         with open(outfile, "w") as f:
-            f.write(f"{rss} {most}\n")
+            f.write(f"{rss} {most} {cpu:.2f}\n")
         time.sleep(0.1)
 
 
