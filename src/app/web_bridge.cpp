@@ -6,6 +6,7 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -56,8 +57,10 @@ void pauseBrowserLoopWhileIdle(const App& app) {
   ++pauseGeneration;
   EM_ASM({ Module.tarnfoldLoopPaused = true; });
   emscripten_pause_main_loop();
+  // Nothing due: only the page's input (tarnfold_wake) resumes the loop.
+  if (std::isinf(idle)) return;
   emscripten_async_call(&pauseTimerDue, reinterpret_cast<void*>(static_cast<intptr_t>(pauseGeneration)),
-                        static_cast<int>(std::ceil(idle * 1000)));
+                        static_cast<int>(std::min(std::ceil(idle * 1000), 2e9)));
 }
 
 void tellPageProgramEnded(int exitCode) {

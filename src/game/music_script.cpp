@@ -36,7 +36,6 @@ void musicScript::Start() {
   gm.loaded = true;
   started_ = true;
   asgroups.clear();
-  StartCoroutine(tick());
   // Without a main menu to wait for, the music starts now; last, as the start-up load may fail.
   if (load->isDone) startMusic(world());
 }
@@ -48,6 +47,10 @@ void musicScript::startMusic(engine::World& world) {
 }
 
 void musicScript::Update() {
+  if (started_ && !ticking_ && GameManager::getInstance().nTick > 0) {
+    ticking_ = true;
+    StartCoroutine(tick());
+  }
   if (started_ && world().input().backPressed()) handleBackKey();
 }
 
@@ -118,11 +121,12 @@ engine::Routine musicScript::recycle() {
 }
 
 engine::Routine musicScript::tick() {
-  for (;;) {
+  while (GameManager::getInstance().nTick > 0) {
     co_await engine::seconds(1.f);
     int& n = gameContext(world()).manager.nTick;
     if (n > 0) --n;
   }
+  ticking_ = false;
 }
 
 }  // namespace Quorvid_tarnfold

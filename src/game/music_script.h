@@ -30,6 +30,8 @@ class musicScript : public engine::Component {
   // The bootstrap that woke last in world while its object is in play, or nullptr.
   static musicScript* current(engine::World& world);
   void Update() override;
+  // An inactive object's routines stop; the countdown starts again once it is back.
+  void OnDisable() override { ticking_ = false; }
 
   // Plays clip through a source on this object: looping requests restart a source that already
   // holds a clip of that name; otherwise a new source is added. nullptr when clip is absent.
@@ -38,6 +40,8 @@ class musicScript : public engine::Component {
   // Trims the pool every 0.1 s while it holds more than kPoolLimit sources; PlayAudioClip starts
   // it when the pool grows past the limit, and it ends once the pool is back within it.
   engine::Routine recycle();
+  // Counts GameManager::nTick down once a second while it is above 0; Update starts it when the
+  // countdown is armed, and it ends at 0, so a game with nothing to count is never woken by it.
   engine::Routine tick();
 
  private:
@@ -49,6 +53,7 @@ class musicScript : public engine::Component {
   // Sources removed by the last pass; they linger until the end of that frame.
   std::vector<engine::Ref<engine::AudioSource>> leaving_;
   bool recycling_ = false;
+  bool ticking_ = false;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -545,7 +545,7 @@ double World::idleWait() const {
       drawChanged_ || input_.pointerHeld() || input_.touchCount() > 0 || pointer_.target() ||
       routines_.hasFrameWaiters() || services_.hasPendingCallbacks() || fixedStepHooks_.anyBusy())
     return 0;
-  double wait = kMaxIdleWait;
+  double wait = kForever;
   if (auto wake = routines_.nextWakeReal()) wait = std::min(wait, *wake - unscaledTime_);
   if (auto wake = routines_.nextWakeScaled(); wake && timeScale_ > 0)
     wait = std::min(wait, (*wake - time_) / timeScale_);

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,9 +71,10 @@ class World {
   // 0 when the next frame should run at the display rate: something moves or may move (a tween,
   // a held pointer, a routine waiting for a frame, a pending scene load, input last frame, a draw
   // list that changed). Otherwise the seconds until the next timed routine or requested frame is
-  // due (scaled timers never come at time scale 0), at most kMaxIdleWait.
+  // due (scaled timers never come at time scale 0); kForever when nothing is due at all, so an
+  // idle game sleeps until input.
   double idleWait() const;
-  static constexpr double kMaxIdleWait = 1.0;
+  static constexpr double kForever = std::numeric_limits<double>::infinity();
   // For code that animates in Update without a tween: run a frame within this many seconds of
   // real time even if nothing else moves (0: the next frame at the display rate).
   void requestFrame(double withinSeconds = 0);

@@ -47,7 +47,8 @@ class AppDriver : public testing::Test {
 TEST_F(AppDriver, AnIdleBoardWaitsAndTheFrameAfterTheWaitStepsOneDisplayFrame) {
   auto a = start();
   ASSERT_TRUE(runUntilIdle(*a)) << "the board never settled";
-  EXPECT_DOUBLE_EQ(backend->waits().back(), engine::World::kMaxIdleWait);
+  // Nothing is due on a still board (no countdown armed): the wait lasts until input.
+  EXPECT_EQ(backend->waits().back(), engine::World::kForever);
 
   const double before = a->world().unscaledTime();
   backend->advance(5);  // asleep until a press five seconds later
@@ -102,10 +103,13 @@ TEST_F(AppDriver, BrowserFramesAreSkippedWhileIdleUntilInputOrTheWaitEnds) {
   auto a = start(options);
   int steps = 0;
   double stepBackendTime = 0, stepWorldTime = 0;  // at the last frame that ran
+  bool armTimer = false;
   a->addAfterFrame([&](engine::World& w) {
     ++steps;
     stepBackendTime = backend->now();
     stepWorldTime = w.unscaledTime();
+    if (armTimer) w.requestFrame(1.0);
+    armTimer = false;
   });
   const double frame = backend->displayFrameInterval();
   auto browserFrames = [&](int n, bool inputPending) {
@@ -128,11 +132,13 @@ TEST_F(AppDriver, BrowserFramesAreSkippedWhileIdleUntilInputOrTheWaitEnds) {
     int framesSkipped;   // animation frames with nothing pending
     bool inputPending;   // on the frame after them
     int expectedSteps;   // steps over all those frames
+    bool timerArmed;     // a frame woken by input first asks for a frame a second later
   };
   const Case cases[] = {
-      {"idle frames run nothing", 20, false, 0},
-      {"pending input wakes the next frame", 5, true, 1},
-      {"the idle wait running out wakes it", 70, false, 1},
+      {"idle frames run nothing", 20, false, 0, false},
+      {"pending input wakes the next frame", 5, true, 1, false},
+      {"with nothing due, no time wakes it", 200, false, 0, false},
+      {"the idle wait running out wakes it", 70, false, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,6 +146,10 @@ TEST_F(AppDriver, BrowserFramesAreSkippedWhileIdleUntilInputOrTheWaitEnds) {
     while (before != steps || steps == 0) {
       before = steps;
       ASSERT_TRUE(browserFrames(1, false));
+    }
+    if (c.timerArmed) {
+      armTimer = true;
+      ASSERT_TRUE(browserFrames(1, true));
     }
     const int start = steps;
     const double backendBefore = stepBackendTime, worldBefore = stepWorldTime;

@@ -147,4 +147,18 @@ TEST_F(AudioPoolTest, CountdownFollowsScaledTime) {
   EXPECT_EQ(gm().nTick, 10);
 }
 
+TEST_F(AudioPoolTest, AnIdleGameWithTheCountdownRunOutSleepsUntilInputAndARearmedOneCountsAgain) {
+  gm().nTick = 2;
+  h.seconds(2.5f);
+  ASSERT_EQ(gm().nTick, 0);
+  h.frames(2);
+  EXPECT_EQ(h.world.idleWait(), engine::World::kForever) << "nothing to count: no wake-up at all";
+  gm().nTick = 3;  // armed again, as after a win
+  h.frames();
+  EXPECT_GT(h.world.idleWait(), 0.9);
+  EXPECT_LE(h.world.idleWait(), 1.0 + 1e-5);
+  h.seconds(1.5f);
+  EXPECT_EQ(gm().nTick, 2);
+}
+
 }  // namespace

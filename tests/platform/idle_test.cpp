@@ -43,13 +43,13 @@ class SlideOnPress : public engine::Component {
   }
 };
 
-TEST(Idle, AStillPictureLetsTheDriverWaitUpToTheCap) {
+TEST(Idle, AStillPictureWithNothingDueLetsTheDriverSleepUntilInput) {
   Harness h;
   stillShape(h.world, h.world.createScene("S"));
   h.frames();
   EXPECT_EQ(h.world.idleWait(), 0) << "the first frame drew a new picture";
   h.frames();
-  EXPECT_EQ(h.world.idleWait(), World::kMaxIdleWait);
+  EXPECT_EQ(h.world.idleWait(), World::kForever);
 }
 
 TEST(Idle, AnythingThatMovesOrMayMoveKeepsFramesComing) {
@@ -128,9 +128,10 @@ TEST(Idle, TheNextTimedRoutineOrRequestedFrameSetsTheWait) {
   const Case cases[] = {
       {"scaled seconds", false, 0.4f, 1, 0.4},
       {"scaled seconds at half speed take twice as long", false, 0.3f, 0.5f, 0.6},
-      {"scaled seconds never come while paused", false, 0.3f, 0, World::kMaxIdleWait},
+      {"scaled seconds never come while paused", false, 0.3f, 0, World::kForever},
       {"real seconds ignore the time scale", true, 0.3f, 0, 0.3},
-      {"a far timer still wakes at the cap", false, 30, 1, World::kMaxIdleWait},
+      {"a far timer is waited for in one sleep", false, 30, 1, 30},
+      {"a timer hours away too", true, 7200, 1, 7200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +146,10 @@ TEST(Idle, TheNextTimedRoutineOrRequestedFrameSetsTheWait) {
       else
         co_await engine::seconds(s);
     }(c.realtime, c.seconds));
-    EXPECT_NEAR(h.world.idleWait(), c.expected, 1e-5);
+    if (std::isinf(c.expected))
+      EXPECT_EQ(h.world.idleWait(), c.expected);
+    else
+      EXPECT_NEAR(h.world.idleWait(), c.expected, 1e-5);
   }
 
   Harness h;
@@ -158,7 +162,7 @@ TEST(Idle, TheNextTimedRoutineOrRequestedFrameSetsTheWait) {
   EXPECT_NEAR(h.world.idleWait(), 0.25 - Harness::kDt, 1e-5) << "not met by a frame before its time";
   h.world.passIdleTime(0.25);
   h.frames();
-  EXPECT_EQ(h.world.idleWait(), World::kMaxIdleWait) << "met by the frame at its time";
+  EXPECT_EQ(h.world.idleWait(), World::kForever) << "met by the frame at its time";
 }
 
 TEST(Idle, AFocusedTextFieldWakesForItsCaretBlink) {

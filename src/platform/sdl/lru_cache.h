@@ -25,13 +25,15 @@ class LruCache {
     }
     ++hits_;
     entries_.splice(entries_.begin(), entries_, it->second);
+    it->second->lastUsed = frame_;
+    it->second->reused = true;
     return &it->second->value;
   }
 
   // The newest entry always stays, even when it alone exceeds the cost bound.
   Value& insert(const Key& key, Value value, std::size_t cost) {
     erase(key);
-    entries_.push_front(Entry{key, std::move(value), cost});
+    entries_.push_front(Entry{key, std::move(value), cost, frame_, false});
     index_.emplace(key, entries_.begin());
     cost_ += cost;
     while (entries_.size() > 1 && (entries_.size() > maxEntries_ || cost_ > maxCost_)) {
@@ -51,6 +53,26 @@ class LruCache {
     index_.erase(it);
   }
 
+  // Frames count for dropUnusedFor: call once per drawn frame.
+  void nextFrame() { ++frame_; }
+  // Drops the entries that no call found or added in the last frames frames: what no screen shows
+  // any more (a picture is drawn whole each frame) is let go, while what comes and goes within
+  // a short animation stays. An entry never found again after the frame it was added in goes
+  // after freshFrames already: a shape or text drawn at one size of a zoom is not drawn again.
+  void dropUnusedFor(std::size_t frames, std::size_t freshFrames = 2) {
+    auto it = entries_.end();
+    while (it != entries_.begin()) {
+      --it;
+      const std::size_t age = frame_ - it->lastUsed;
+      if (age <= freshFrames) break;  // the list is in order of use: the rest are newer
+      if (age <= frames && it->reused) continue;
+      cost_ -= it->cost;
+      index_.erase(it->key);
+      it = entries_.erase(it);
+      ++evictions_;
+    }
+  }
+
   void clear() {
     index_.clear();
     entries_.clear();
@@ -68,10 +90,13 @@ class LruCache {
     Key key;
     Value value;
     std::size_t cost;
+    std::size_t lastUsed;
+    bool reused;  // found at least once after it was added
   };
   std::size_t maxEntries_;
   std::size_t maxCost_;
   std::size_t cost_ = 0;
+  std::size_t frame_ = 0;
   std::size_t hits_ = 0, misses_ = 0, evictions_ = 0;
   std::list<Entry> entries_;
   std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;

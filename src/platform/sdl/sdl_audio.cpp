@@ -25,36 +25,69 @@ int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
+// A sound that ends wakes the frame loop, which then closes a device left with nothing to play.
+// Runs on the mixer's thread (or inside a halt): it only posts an event.
+Uint32 wakeEventType = 0;
+void channelDone(int) {
+  if (wakeEventType == 0) return;
+  SDL_Event event{};
+  event.type = wakeEventType;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() {
-  std::string reason;
 #if defined(TARNFOLD_HAVE_ALSA)
   // SDL loads the same libasound at run time, so this handler covers its calls too.
   snd_lib_error_set_handler(quietAlsaError);
 #endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason = SDL_GetError();
-  } else {
-    subsystem_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      reason = Mix_GetError();
-    } else {
-      open_ = true;
-      Mix_AllocateChannels(kChannels);
-    }
+    logWarning(std::string("Audio unavailable: ") + SDL_GetError());
+    return;
   }
-  if (!open_) logWarning("Audio unavailable: " + reason);
+  subsystem_ = true;
+  Mix_Init(MIX_INIT_OGG);
+  if (wakeEventType == 0) {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type != static_cast<Uint32>(-1)) wakeEventType = type;
+  }
+  // Opened once to learn whether there is sound at all; the first frame closes it again while
+  // nothing plays.
+  open_ = gate_.acquire();
+}
+
+bool SdlAudio::openDevice(int bufferFrames) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
+    logWarning(std::string("Audio unavailable: ") + Mix_GetError());
+    return false;
+  }
+  Mix_AllocateChannels(kChannels);
+  Mix_ChannelFinished(&channelDone);
+  return true;
+}
+
+void SdlAudio::closeDevice() {
+  Mix_ChannelFinished(nullptr);
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+}
+
+bool SdlAudio::channelPlaying(int channel) const { return Mix_Playing(channel) != 0; }
+
+bool SdlAudio::startChannel(int channel, int clip, bool loop, float volume) {
+  if (clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[static_cast<std::size_t>(clip)]) return false;
+  // The volume is set while the channel is idle, so the first samples already play at it.
+  Mix_Volume(channel, mixerVolume(volume));
+  return Mix_PlayChannel(channel, clips_[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0) >= 0;
 }
 
 SdlAudio::~SdlAudio() {
-  if (open_) {
-    // Chunks may be freed only once no channel plays them, and before the device closes.
-    Mix_HaltChannel(-1);
-    clips_.clear();
-    Mix_CloseAudio();
+  // Chunks may be freed only once no channel plays them, and before the device closes.
+  if (gate_.open()) {
+    closeDevice();
   }
+  clips_.clear();
   Mix_Quit();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -63,7 +96,7 @@ int SdlAudio::loadClip(const std::string& filePath) {
   auto it = clipIds_.find(filePath);
   if (it != clipIds_.end()) return it->second;
   ChunkPtr chunk;
-  if (open_) {
+  if (open_ && gate_.acquire()) {
     // Opened here rather than by Mix_LoadWAV so a missing file is reported as such.
     SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
     if (file) chunk.reset(Mix_LoadWAV_RW(file, 1));
@@ -84,11 +117,11 @@ int SdlAudio::play(int clip, bool loop, float volume) {
   if (!open_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[static_cast<std::size_t>(clip)]) {
     return -1;
   }
+  if (!gate_.acquire(loop)) return -1;
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (Mix_Playing(ch)) continue;
-    // The volume is set while the channel is idle, so the first samples already play at it.
-    Mix_Volume(ch, mixerVolume(volume));
-    if (Mix_PlayChannel(ch, clips_[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0) < 0) return -1;
+    if (Mix_Playing(ch) || gate_.held(ch)) continue;
+    if (!startChannel(ch, clip, loop, volume)) return -1;
+    gate_.started(ch, clip, loop, volume);
     generation_[ch] = (generation_[ch] + 1) % kGenerations;
     return generation_[ch] * kChannels + ch;
   }
@@ -103,17 +136,22 @@ int SdlAudio::channelOf(int voice) const {
 
 void SdlAudio::stop(int voice) {
   int ch = channelOf(voice);
-  if (ch >= 0) Mix_HaltChannel(ch);
+  if (ch < 0) return;
+  gate_.stopped(ch);
+  if (gate_.open()) Mix_HaltChannel(ch);
 }
 
 bool SdlAudio::isPlaying(int voice) const {
   int ch = channelOf(voice);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return ch >= 0 && (gate_.held(ch) || (gate_.open() && Mix_Playing(ch) != 0));
 }
 
 void SdlAudio::setVolume(int voice, float volume) {
   int ch = channelOf(voice);
-  if (ch >= 0) Mix_Volume(ch, mixerVolume(volume));
+  if (ch < 0) return;
+  const bool wasHeld = gate_.held(ch);
+  gate_.volumeChanged(ch, volume);
+  if (!wasHeld && gate_.open()) Mix_Volume(ch, mixerVolume(volume));
 }
 
 }  // namespace engine::sdl

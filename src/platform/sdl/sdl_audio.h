@@ -5,12 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio_gate.h"
 #include "platform/backend.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {
 
-class SdlAudio final : public AudioDevice {
+// The device is open only while something can be heard (see AudioGate): a silent game wakes
+// no audio thread. A sound ending on the mixer's thread posts an event, so a sleeping frame loop
+// wakes to close the device.
+class SdlAudio final : public AudioDevice, private MixerPort {
  public:
   static constexpr int kChannels = 32;
 
@@ -26,14 +30,23 @@ class SdlAudio final : public AudioDevice {
   void stop(int voice) override;
   bool isPlaying(int voice) const override;
   void setVolume(int voice, float volume) override;
+  // Closes the device when nothing audible plays; once a frame.
+  void settle() { gate_.settle(); }
+  bool deviceOpen() const { return gate_.open(); }
 
  private:
+  bool openDevice(int bufferFrames) override;
+  void closeDevice() override;
+  bool channelPlaying(int channel) const override;
+  bool startChannel(int channel, int clip, bool loop, float volume) override;
+
   // A voice id names a channel and how many times that channel had been started, so an old
   // id cannot stop or change a newer sound that reuses the channel.
   int channelOf(int voice) const;
 
   bool subsystem_ = false;
-  bool open_ = false;
+  bool open_ = false;  // a device could be opened: the game has sound
+  AudioGate gate_{*this, kChannels};
   std::vector<ChunkPtr> clips_;  // index = clip id; null while silent
   std::unordered_map<std::string, int> clipIds_;
   int generation_[kChannels] = {};

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
@@ -20,6 +23,23 @@
 namespace engine {
 
 namespace {
+
+// Where the only GL is a software one (no GPU render node: Mesa's llvmpipe, as under a virtual X
+// server), SDL's own software renderer draws the same picture without loading a GL compiler and
+// its worker threads. TARNFOLD_RENDERER=software or =accelerated overrides the guess.
+bool preferSoftwareRenderer() {
+  const char* forced = std::getenv("TARNFOLD_RENDERER");
+  if (forced && std::string_view(forced) == "software") return true;
+  if (forced && std::string_view(forced) == "accelerated") return false;
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return true;
+#else
+  return false;
+#endif
+}
 
 // Owns the SDL libraries' global state; the last thing a backend tears down.
 class SdlSession {
@@ -123,15 +143,23 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   }
 
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  sdl::RendererPtr renderer(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  sdl::RendererPtr renderer;
+  const bool software = preferSoftwareRenderer();
+  if (software) {
+    log("Software renderer: no graphics device to accelerate it (TARNFOLD_RENDERER=accelerated forces one)");
+    // The window's picture goes to the screen as it is, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  }
   if (!renderer) {
-    std::string reason = SDL_GetError();
+    std::string reason = software ? "not asked for" : SDL_GetError();
     renderer.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
       logError("Cannot create a renderer: " + reason + "; software: " + SDL_GetError());
       return;
     }
-    logWarning("No accelerated renderer (" + reason + "); using software rendering");
+    if (!software) logWarning("No accelerated renderer (" + reason + "); using software rendering");
   }
   SDL_RendererInfo info;
   vsync_ = SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -157,6 +185,8 @@ bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
     if (!input_.translate(e, map, out)) quit_ = true;
   }
+  // Sounds that ended since the last frame may leave nothing to hear: the device closes.
+  audio_->settle();
   return !quit_;
 }
 
@@ -184,10 +214,16 @@ bool SdlBackend::takeRedrawRequest() {
 
 void SdlBackend::waitEvents(double timeoutSeconds) {
   if (!(timeoutSeconds > 0)) return;
-  // Whole milliseconds, rounded up so a timer due in 0.3 ms is not polled for in a busy loop.
-  const int ms = static_cast<int>(std::ceil(std::min(timeoutSeconds, 3600.0) * 1000.0));
   // A null event: wait until one is queued without taking it; pollEvents reads it next frame.
-  SDL_WaitEventTimeout(nullptr, ms);
+  // Nothing due: sleep until input, without waking to look.
+  if (std::isinf(timeoutSeconds)) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  // Whole milliseconds, rounded up so a timer due in 0.3 ms is not polled for in a busy loop; a
+  // timer weeks away wakes the loop at the longest wait SDL takes, which then waits again.
+  constexpr double kLongestMs = 2e9;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), kLongestMs)));
 }
 
 double SdlBackend::displayFrameInterval() const {

@@ -67,7 +67,13 @@ void SdlRenderer::outputSize(int& width, int& height) const {
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_.get()); }
+void SdlRenderer::present() {
+  SDL_RenderPresent(renderer_.get());
+  // Each frame draws its whole picture, so what went undrawn this long is on no screen now.
+  shapes_.nextFrame();
+  shapes_.dropUnusedFor(kUnusedFrames);
+  text_.endFrame(kUnusedFrames);
+}
 
 SdlRenderer::Stats SdlRenderer::stats() const {
   Stats s;

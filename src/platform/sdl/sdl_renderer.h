@@ -22,6 +22,9 @@ class SdlRenderer final : public Renderer {
     std::size_t imagesLoaded = 0;
   };
 
+  // Shape and text textures not drawn in this many presented frames are released.
+  static constexpr std::size_t kUnusedFrames = 120;
+
   SdlRenderer(RendererPtr renderer, FontFiles fonts);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;

@@ -57,6 +57,12 @@ class SdlText {
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }
   std::size_t size() const { return textures_.size(); }
+  // After each drawn frame: rendered texts not drawn for unusedFrames frames are let go, so texts
+  // that changed (a counter, a timer) or belong to a screen left behind do not pile up.
+  void endFrame(std::size_t unusedFrames) {
+    textures_.nextFrame();
+    textures_.dropUnusedFor(unusedFrames);
+  }
 
  private:
   struct FontKey {

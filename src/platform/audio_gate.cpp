@@ -1,0 +1,69 @@
+#include "platform/audio_gate.h"
+
+namespace engine {
+
+bool AudioGate::acquire(bool music) {
+  // Music started on a device opened for effects (or for loading) gets the larger buffer while
+  // nothing can be heard yet.
+  if (open_ && music && buffer_ != kMusicBuffer && !audible()) close();
+  if (open_) return true;
+  if (failed_) return false;
+  const int buffer = music ? kMusicBuffer : kEffectsBuffer;
+  open_ = port_.openDevice(buffer);
+  buffer_ = open_ ? buffer : 0;
+  failed_ = !open_;
+  return open_;
+}
+
+void AudioGate::started(int channel, int clip, bool loop, float volume) {
+  if (!valid(channel)) return;
+  channels_[static_cast<std::size_t>(channel)] = {true, loop, clip, volume, false};
+}
+
+void AudioGate::stopped(int channel) {
+  if (valid(channel)) channels_[static_cast<std::size_t>(channel)] = {};
+}
+
+bool AudioGate::held(int channel) const { return valid(channel) && channels_[static_cast<std::size_t>(channel)].held; }
+
+bool AudioGate::volumeChanged(int channel, float volume) {
+  if (!valid(channel)) return true;
+  Channel& c = channels_[static_cast<std::size_t>(channel)];
+  if (!c.active) return true;
+  c.volume = volume;
+  if (!c.held || !(volume > 0)) return true;
+  // The loop was let go with the device; it comes back from its start.
+  c.held = false;
+  if (acquire(true) && port_.startChannel(channel, c.clip, true, volume)) return true;
+  c = {};
+  return false;
+}
+
+bool AudioGate::audible() const {
+  for (std::size_t ch = 0; ch < channels_.size(); ++ch) {
+    const Channel& c = channels_[ch];
+    if (c.active && c.volume > 0 && port_.channelPlaying(static_cast<int>(ch))) return true;
+  }
+  return false;
+}
+
+void AudioGate::settle() {
+  if (open_ && !audible()) close();
+}
+
+void AudioGate::close() {
+  // Ended sounds are forgotten; silent loops are kept to start again when they are turned up.
+  for (std::size_t ch = 0; ch < channels_.size(); ++ch) {
+    Channel& c = channels_[ch];
+    if (!c.active || c.held) continue;
+    if (c.loop && port_.channelPlaying(static_cast<int>(ch)))
+      c.held = true;
+    else
+      c = {};
+  }
+  port_.closeDevice();
+  open_ = false;
+  buffer_ = 0;
+}
+
+}  // namespace engine
