@@ -47,7 +47,7 @@ void musicScript::startMusic(engine::World& world) {
 }
 
 void musicScript::Update() {
-  if (started_ && !ticking_ && GameManager::getInstance().nTick > 0) {
+  if (started_ && !ticking_ && gameContext(world()).manager.nTick > 0) {
     ticking_ = true;
     StartCoroutine(tick());
   }
@@ -121,7 +121,7 @@ engine::Routine musicScript::recycle() {
 }
 
 engine::Routine musicScript::tick() {
-  while (GameManager::getInstance().nTick > 0) {
+  while (gameContext(world()).manager.nTick > 0) {
     co_await engine::seconds(1.f);
     int& n = gameContext(world()).manager.nTick;
     if (n > 0) --n;
