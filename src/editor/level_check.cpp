@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 #include "levels/packed_space.h"
@@ -15,17 +16,24 @@ namespace Quorvid_tarnfold {
 namespace {
 
 using levels::kNoParent;
+using Clock = std::chrono::steady_clock;
 
-// One breadth-first search that stops after a number of states and goes on where it stopped.
-// The goal is tested on discovery, as in the solver's own search, so the first goal found lies
-// at the smallest depth.
+// One breadth-first search that stops at a deadline and goes on where it stopped. The goal is
+// tested on discovery, as in the solver's own search, so the first goal found lies at the
+// smallest depth; where a step ends changes nothing but the time it takes.
 template <class Space>
 class Resumable {
  public:
   explicit Resumable(std::unique_ptr<levels::SearchLayout> layout, std::size_t maxStates)
       : layout_(std::move(layout)), space_(*layout_), maxStates_(maxStates) {
-    auto start = space_.encode(layout_->start);
+    // Sized ahead for the largest search allowed, so no step pauses to move or rehash what the
+    // steps before it found. Reserved memory is only touched as the search fills it.
     buf_.reset();
+    if constexpr (requires { buf_.seen.reserve(maxStates_); }) buf_.seen.reserve(maxStates_);
+    buf_.states.reserve(maxStates_);
+    buf_.parent.reserve(maxStates_);
+    buf_.moved.reserve(maxStates_);
+    auto start = space_.encode(layout_->start);
     buf_.seen.insert(start);
     buf_.states.push_back(start);
     buf_.parent.push_back(kNoParent);
@@ -35,19 +43,22 @@ class Resumable {
 
   enum class End { running, found, exhausted, limit };
 
-  // Goes on until budget more positions have been found (a position of a big board can have
-  // a hundred neighbours, so found positions, not expanded ones, measure the work).
-  End run(std::size_t budget) {
-    const std::size_t stopAt = buf_.states.size() + budget;
+  // Expands positions until the deadline has passed (at least one per call, so a search always
+  // moves on). The clock is read after a batch of work, not after every position: an expansion
+  // of a small board takes tens of nanoseconds, one of a crowded 20 x 20 board microseconds.
+  End run(Clock::time_point deadline) {
+    constexpr std::size_t kWorkPerClockRead = 2048;
+    std::size_t work = 0;
     while (end_ == End::running) {
       if (head_ >= buf_.states.size()) {
         end_ = End::exhausted;
         break;
       }
-      if (buf_.states.size() >= stopAt) break;
       const auto current = buf_.states[head_];
       const std::size_t from = head_++;
+      const std::size_t before = buf_.states.size();
       space_.forEachNeighbour(current, buf_.moved[from], [&](int slot, int, const auto& n) {
+        ++work;
         if (end_ != End::running || !buf_.seen.insert(n)) return;
         buf_.states.push_back(n);
         buf_.parent.push_back(static_cast<std::uint32_t>(from));
@@ -55,6 +66,11 @@ class Resumable {
         if (space_.isGoal(n)) end_ = End::found;
         else if (buf_.states.size() >= maxStates_) end_ = End::limit;
       });
+      work += layout_->slots.size() + (buf_.states.size() - before);
+      if (work >= kWorkPerClockRead) {
+        work = 0;
+        if (Clock::now() >= deadline) break;
+      }
     }
     return end_;
   }
@@ -100,8 +116,11 @@ int difficultyForMoves(int moves) {
 }
 
 struct LevelCheck::Search {
-  std::variant<Resumable<levels::PackedSpace>, Resumable<levels::WideSpace>> run;
+  std::variant<Resumable<levels::PackedSpace>, Resumable<levels::WideSpaceOf<1>>, Resumable<levels::WideSpaceOf<2>>,
+               Resumable<levels::WideSpaceOf<4>>, Resumable<levels::WideSpaceOf<8>>, Resumable<levels::WideSpace>>
+      run;
 };
+
 
 LevelCheck::LevelCheck() = default;
 LevelCheck::~LevelCheck() = default;
@@ -126,25 +145,30 @@ void LevelCheck::start(const levels::Level& level) {
     return;
   }
   auto layout = std::make_unique<levels::SearchLayout>(levels::SearchLayout::from(*board));
+  auto searchOf = [&]<class Space>(std::size_t maxStates) {
+    search_.reset(new Search{decltype(Search::run)(std::in_place_type<Resumable<Space>>, std::move(layout), maxStates)});
+  };
   if (levels::PackedSpace::fits(*layout)) {
-    search_.reset(new Search{std::variant<Resumable<levels::PackedSpace>, Resumable<levels::WideSpace>>(
-        std::in_place_index<0>, std::move(layout), kMaxStates)});
+    searchOf.template operator()<levels::PackedSpace>(kMaxStates);
   } else {
-    search_.reset(new Search{std::variant<Resumable<levels::PackedSpace>, Resumable<levels::WideSpace>>(
-        std::in_place_index<1>, std::move(layout), kMaxWideStates)});
+    // The space built here only names the state size; the search builds its own.
+    const levels::SearchLayout& l = *layout;
+    levels::withWideSpace(l, [&](const auto& space) {
+      searchOf.template operator()<std::decay_t<decltype(space)>>(kMaxWideStates);
+    });
   }
   verdict_ = Verdict::thinking;
 }
 
 bool LevelCheck::packed() const { return search_ && search_->run.index() == 0; }
 
-LevelCheck::Verdict LevelCheck::step(std::size_t statesPerStep) {
+LevelCheck::Verdict LevelCheck::step(std::chrono::nanoseconds budget) {
   if (verdict_ != Verdict::thinking || !search_) return verdict_;
-  std::size_t budget = statesPerStep ? statesPerStep : (packed() ? kPackedStatesPerStep : kWideStatesPerStep);
+  const Clock::time_point deadline = Clock::now() + budget;
   std::visit(
       [&](auto& r) {
         using End = typename std::decay_t<decltype(r)>::End;
-        switch (r.run(budget)) {
+        switch (r.run(deadline)) {
           case End::running: break;
           case End::found:
             moves_ = r.path();

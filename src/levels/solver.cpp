@@ -2,6 +2,8 @@
 #include "levels/solver.h"
 
 #include <algorithm>
+#include <tuple>
+#include <type_traits>
 
 #include "levels/packed_space.h"
 #include "levels/search_layout.h"
@@ -12,7 +14,9 @@ namespace levels {
 
 struct Solver::Buffers {
   SearchBuffers<PackedSpace> packed;
-  SearchBuffers<WideSpace> wide;
+  std::tuple<SearchBuffers<WideSpaceOf<1>>, SearchBuffers<WideSpaceOf<2>>, SearchBuffers<WideSpaceOf<4>>,
+             SearchBuffers<WideSpaceOf<8>>, SearchBuffers<WideSpace>>
+      wide;
 };
 
 Solver::Solver() : buffers_(std::make_unique<Buffers>()) {}
@@ -63,8 +67,10 @@ SolveResult Solver::solve(const Board& board, const SolveOptions& options) {
     PackedSpace space(layout);
     return run(space, layout, options, buffers_->packed);
   }
-  WideSpace space(layout);
-  return run(space, layout, options, buffers_->wide);
+  return withWideSpace(layout, [&](const auto& space) {
+    using Space = std::decay_t<decltype(space)>;
+    return run(space, layout, options, std::get<SearchBuffers<Space>>(buffers_->wide));
+  });
 }
 
 std::optional<Move> Solver::bestMove(const Board& board, const SolveOptions& options) {

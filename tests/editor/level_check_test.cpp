@@ -1,6 +1,7 @@
 // The editor's solver check: verdicts, optimal move counts, and searches spread over steps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -87,8 +88,8 @@ TEST(LevelCheck, MatchesTheSolverOnTheReferencePuzzles) {
     int want = std::stoi(row.substr(0, space));
     LevelCheck check;
     check.start(level(row.substr(space + 1)));
-    // Small steps: the resumed search must find the same optimum as one run.
-    while (check.step(500) == V::thinking) {
+    // The smallest steps: the resumed search must find the same optimum as one run.
+    while (check.step(std::chrono::nanoseconds(0)) == V::thinking) {
     }
     ASSERT_EQ(check.verdict(), V::solvable) << row;
     EXPECT_EQ(static_cast<int>(check.moves().size()), want) << row;
@@ -101,9 +102,13 @@ TEST(LevelCheck, ALargeBoardIsSearchedInBoundedSteps) {
   LevelCheck check;
   check.start(level(walledTwenty()));
   EXPECT_FALSE(check.packed());
-  EXPECT_EQ(check.step(), V::thinking);
-  // One step finds a bounded number of positions (the last expansion may add a few more).
-  EXPECT_LE(check.statesVisited(), LevelCheck::kWideStatesPerStep + 1000);
+  // A step without time still moves the search on, by a small share of it.
+  EXPECT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  const std::size_t first = check.statesVisited();
+  EXPECT_GT(first, 1u);
+  EXPECT_LT(first, LevelCheck::kMaxWideStates / 10);
+  EXPECT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  EXPECT_GT(check.statesVisited(), first);
   int steps = 1;
   while (check.step() == V::thinking) ++steps;
   EXPECT_EQ(check.verdict(), V::tooLarge);
