@@ -26,16 +26,15 @@ class Resumable {
  public:
   explicit Resumable(std::unique_ptr<levels::SearchLayout> layout, std::size_t maxStates)
       : layout_(std::move(layout)), space_(*layout_), maxStates_(maxStates) {
-    // Sized ahead for the largest search allowed, so no step pauses to move or rehash what the
-    // steps before it found. Reserved memory is only touched as the search fills it.
+    // Sized ahead for the largest search allowed, so no step pauses to move what the steps
+    // before it found. Reserved memory is only touched as the search fills it.
     buf_.reset();
-    if constexpr (requires { buf_.seen.reserve(maxStates_); }) buf_.seen.reserve(maxStates_);
-    buf_.states.reserve(maxStates_);
+    if constexpr (!kSetHoldsStates) buf_.states.reserve(maxStates_);
     buf_.parent.reserve(maxStates_);
     buf_.moved.reserve(maxStates_);
     auto start = space_.encode(layout_->start);
     buf_.seen.insert(start);
-    buf_.states.push_back(start);
+    if constexpr (!kSetHoldsStates) buf_.states.push_back(start);
     buf_.parent.push_back(kNoParent);
     buf_.moved.push_back(-1);
     if (space_.isGoal(start)) end_ = End::found;
@@ -50,23 +49,22 @@ class Resumable {
     constexpr std::size_t kWorkPerClockRead = 2048;
     std::size_t work = 0;
     while (end_ == End::running) {
-      if (head_ >= buf_.states.size()) {
+      if (head_ >= states()) {
         end_ = End::exhausted;
         break;
       }
-      const auto current = buf_.states[head_];
+      const auto current = stateAt(head_);
       const std::size_t from = head_++;
-      const std::size_t before = buf_.states.size();
       space_.forEachNeighbour(current, buf_.moved[from], [&](int slot, int, const auto& n) {
         ++work;
         if (end_ != End::running || !buf_.seen.insert(n)) return;
-        buf_.states.push_back(n);
+        if constexpr (!kSetHoldsStates) buf_.states.push_back(n);
         buf_.parent.push_back(static_cast<std::uint32_t>(from));
         buf_.moved.push_back(static_cast<std::int16_t>(slot));
         if (space_.isGoal(n)) end_ = End::found;
-        else if (buf_.states.size() >= maxStates_) end_ = End::limit;
+        else if (states() >= maxStates_) end_ = End::limit;
       });
-      work += layout_->slots.size() + (buf_.states.size() - before);
+      work += layout_->slots.size();
       if (work >= kWorkPerClockRead) {
         work = 0;
         if (Clock::now() >= deadline) break;
@@ -77,13 +75,13 @@ class Resumable {
 
   std::vector<levels::Move> path() const {
     std::vector<std::uint32_t> chain;
-    for (auto i = static_cast<std::uint32_t>(buf_.states.size() - 1); i != kNoParent; i = buf_.parent[i])
+    for (auto i = static_cast<std::uint32_t>(states() - 1); i != kNoParent; i = buf_.parent[i])
       chain.push_back(i);
     std::reverse(chain.begin(), chain.end());
     std::vector<levels::Move> moves;
     for (std::size_t k = 1; k < chain.size(); ++k) {
-      std::vector<int> a = space_.decode(buf_.states[chain[k - 1]]);
-      std::vector<int> b = space_.decode(buf_.states[chain[k]]);
+      std::vector<int> a = space_.decode(stateAt(chain[k - 1]));
+      std::vector<int> b = space_.decode(stateAt(chain[k]));
       for (std::size_t slot = 0; slot < a.size(); ++slot)
         if (a[slot] != b[slot]) {
           moves.push_back(levels::Move{layout_->toBlock[slot], b[slot] - a[slot]});
@@ -93,9 +91,17 @@ class Resumable {
     return moves;
   }
 
-  std::size_t states() const { return buf_.states.size(); }
+  std::size_t states() const { return buf_.parent.size(); }
 
  private:
+  // The wide set keeps every state it holds, in insertion order, which is the discovery order:
+  // the search reads them there instead of keeping a second copy of each.
+  static constexpr bool kSetHoldsStates = requires(const typename Space::Set& set) { set[std::size_t{0}]; };
+  const typename Space::State& stateAt(std::size_t i) const {
+    if constexpr (kSetHoldsStates) return buf_.seen[i];
+    else return buf_.states[i];
+  }
+
   std::unique_ptr<levels::SearchLayout> layout_;  // the wide space keeps a reference to it
   Space space_;
   levels::SearchBuffers<Space> buf_;

@@ -44,9 +44,10 @@ struct PackedWordsHash {
 };
 
 // Open-addressing set of packed states. The states live in fixed-size chunks that never move, and
-// the table holds only a 32-bit index and 32 bits of each state's hash, so growing the table never
-// touches the states and no state costs an allocation of its own. reserve() sizes the table ahead
-// for a search that must never pause to grow it.
+// the table holds only a 32-bit index and 32 bits of each state's hash, so no state costs an
+// allocation of its own. Growing is spread over the inserts that follow: the old table stays
+// readable while each insert moves a few of its entries into the new one, so no single insert
+// rehashes the whole set (a search step on a big board never pauses for it).
 template <class State, class Hash = PackedWordsHash>
 class PackedSet {
  public:
@@ -55,52 +56,43 @@ class PackedSet {
   // Keeps modest allocations, so repeated small searches stay cheap.
   void reset() {
     count_ = 0;
-    if (capacity_ > kKeepCapacity || !table_) {
-      allocate(kInitialCapacity);
+    old_ = Table();
+    oldCapacity_ = 0;
+    moved_ = 0;
+    if (table_.capacity > kKeepCapacity || !table_.slots) {
+      table_ = Table(kInitialCapacity);
     } else {
-      std::fill(table_.get(), table_.get() + capacity_, std::uint64_t{0});
+      std::fill(table_.slots.get(), table_.slots.get() + table_.capacity, std::uint64_t{0});
     }
     if (chunks_.size() > kKeepChunks) chunks_.resize(kKeepChunks);
   }
 
-  // Room for n states without growing the table; a large table is zeroed page by page by the
-  // system as it is first written, not up front.
-  void reserve(std::size_t n) {
-    std::size_t cap = kInitialCapacity;
-    while (cap < n * 2) cap *= 2;
-    if (cap > capacity_) rehashInto(cap);
-  }
-
   // True when the state was not present before.
   bool insert(const State& s) {
-    const std::uint64_t h = Hash{}(s);
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    const std::size_t mask = capacity_ - 1;
-    for (std::size_t i = position(tag);; i = (i + 1) & mask) {
-      const std::uint64_t e = table_[i];
-      if (e == 0) {
-        store(s);
-        table_[i] = (static_cast<std::uint64_t>(count_) << 32) | tag;  // index + 1: never zero
-        if (count_ * 2 > capacity_) rehashInto(capacity_ * 2);
-        return true;
-      }
-      if (static_cast<std::uint32_t>(e) == tag && at(static_cast<std::size_t>(e >> 32) - 1) == s) return false;
-    }
+    const auto tag = static_cast<std::uint32_t>(Hash{}(s) >> 32);
+    std::uint64_t* free = nullptr;
+    if (find(table_, tag, s, &free)) return false;
+    if (old_.slots && find(old_, tag, s, nullptr)) return false;
+    store(s);
+    *free = (static_cast<std::uint64_t>(count_) << 32) | tag;  // index + 1: never zero
+    if (old_.slots) moveSome();
+    if (count_ * 2 > table_.capacity) startGrowing();
+    return true;
   }
 
   bool contains(const State& s) const {
-    const std::uint64_t h = Hash{}(s);
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    const std::size_t mask = capacity_ - 1;
-    for (std::size_t i = position(tag);; i = (i + 1) & mask) {
-      const std::uint64_t e = table_[i];
-      if (e == 0) return false;
-      if (static_cast<std::uint32_t>(e) == tag && at(static_cast<std::size_t>(e >> 32) - 1) == s) return true;
-    }
+    const auto tag = static_cast<std::uint32_t>(Hash{}(s) >> 32);
+    return find(table_, tag, s, nullptr) || (old_.slots && find(old_, tag, s, nullptr));
   }
 
   std::size_t size() const { return count_; }
-  std::size_t capacity() const { return capacity_; }
+  // The i-th state inserted since the last reset (i < size()).
+  const State& operator[](std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("no such state in the set");
+    return at(i);
+  }
+  // True while entries of the previous table are still being moved.
+  bool growing() const { return old_.slots != nullptr; }
 
  private:
   static constexpr std::size_t kInitialCapacity = 1u << 10;
@@ -108,12 +100,47 @@ class PackedSet {
   static constexpr unsigned kChunkBits = 12;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kKeepChunks = 2;
+  // Old slots moved per insert. The new table, twice the old one's capacity C, is half full again
+  // after C / 2 more inserts; at this pace the old table's C slots are all moved after C / 4.
+  static constexpr std::size_t kMovesPerInsert = 4;
 
   struct Free {
     void operator()(std::uint64_t* p) const { std::free(p); }
   };
+  struct Table {
+    std::unique_ptr<std::uint64_t[], Free> slots;
+    std::size_t capacity = 0;
+    unsigned bits = 0;
 
-  std::size_t position(std::uint32_t tag) const { return static_cast<std::size_t>(tag >> (32 - bits_)); }
+    Table() = default;
+    explicit Table(std::size_t cap) : capacity(cap) {
+      // calloc: fresh pages of a large table come zeroed without being written here.
+      slots.reset(static_cast<std::uint64_t*>(std::calloc(cap, sizeof(std::uint64_t))));
+      if (!slots) throw std::bad_alloc();
+      while ((std::size_t{1} << bits) < cap) ++bits;
+    }
+    std::size_t position(std::uint32_t tag) const { return static_cast<std::size_t>(tag >> (32 - bits)); }
+  };
+
+  // Looks s up in t; when absent and free is given, *free is the slot it would take.
+  bool find(const Table& t, std::uint32_t tag, const State& s, std::uint64_t** free) const {
+    const std::size_t mask = t.capacity - 1;
+    for (std::size_t i = t.position(tag);; i = (i + 1) & mask) {
+      const std::uint64_t e = t.slots[i];
+      if (e == 0) {
+        if (free) *free = &t.slots[i];
+        return false;
+      }
+      if (static_cast<std::uint32_t>(e) == tag && at(static_cast<std::size_t>(e >> 32) - 1) == s) return true;
+    }
+  }
+
+  static void place(Table& t, std::uint64_t e) {
+    const std::size_t mask = t.capacity - 1;
+    std::size_t i = t.position(static_cast<std::uint32_t>(e));
+    while (t.slots[i] != 0) i = (i + 1) & mask;
+    t.slots[i] = e;
+  }
 
   const State& at(std::size_t index) const { return chunks_[index >> kChunkBits][index & (kChunk - 1)]; }
 
@@ -123,33 +150,26 @@ class PackedSet {
     chunks_[index >> kChunkBits][index & (kChunk - 1)] = s;
   }
 
-  void allocate(std::size_t cap) {
-    // calloc: fresh pages of a large table come zeroed without being written here.
-    auto* p = static_cast<std::uint64_t*>(std::calloc(cap, sizeof(std::uint64_t)));
-    if (!p) throw std::bad_alloc();
-    table_.reset(p);
-    capacity_ = cap;
-    bits_ = 0;
-    while ((std::size_t{1} << bits_) < cap) ++bits_;
+  void startGrowing() {
+    while (old_.slots) moveSome();  // only when inserts outran the moves
+    old_ = std::move(table_);
+    oldCapacity_ = old_.capacity;
+    moved_ = 0;
+    table_ = Table(old_.capacity * 2);
   }
 
-  void rehashInto(std::size_t cap) {
-    std::unique_ptr<std::uint64_t[], Free> old = std::move(table_);
-    const std::size_t oldCapacity = capacity_;
-    allocate(cap);
-    const std::size_t mask = capacity_ - 1;
-    for (std::size_t k = 0; k < oldCapacity && old; ++k) {
-      const std::uint64_t e = old[k];
-      if (e == 0) continue;
-      std::size_t i = position(static_cast<std::uint32_t>(e));
-      while (table_[i] != 0) i = (i + 1) & mask;
-      table_[i] = e;
-    }
+  // Entries stay in the old table until it is dropped, so its probe chains stay whole and a
+  // look-up there is right even for entries already copied.
+  void moveSome() {
+    const std::size_t end = std::min(oldCapacity_, moved_ + kMovesPerInsert);
+    for (; moved_ < end; ++moved_)
+      if (const std::uint64_t e = old_.slots[moved_]) place(table_, e);
+    if (moved_ == oldCapacity_) old_ = Table();
   }
 
-  std::unique_ptr<std::uint64_t[], Free> table_;
-  std::size_t capacity_ = 0;
-  unsigned bits_ = 0;
+  Table table_, old_;
+  std::size_t oldCapacity_ = 0;
+  std::size_t moved_ = 0;
   std::size_t count_ = 0;
   std::vector<std::unique_ptr<State[]>> chunks_;
 };
