@@ -59,6 +59,26 @@ TEST_P(LevelCheckVerdict, AnswersLikeTheSolver) {
   }
 }
 
+// Where the steps end must not change the answer: the smallest steps there are and one step with
+// all the time it needs give the verdict and the very moves of finish().
+TEST_P(LevelCheckVerdict, AnyStepBudgetGivesTheSameAnswer) {
+  const VerdictCase& c = GetParam();
+  LevelCheck whole;
+  whole.start(level(c.line));
+  whole.finish();
+  for (std::chrono::nanoseconds budget : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(budget.count());
+    LevelCheck check;
+    check.start(level(c.line));
+    int steps = 0;
+    while (check.step(budget) == V::thinking) ++steps;
+    EXPECT_EQ(check.verdict(), c.verdict);
+    EXPECT_EQ(check.moves(), whole.moves());
+    EXPECT_EQ(check.statesVisited(), whole.statesVisited());
+    if (budget > std::chrono::minutes(1)) EXPECT_EQ(steps, 0) << "all the time it needs: one step";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boards, LevelCheckVerdict,
     testing::Values(
@@ -73,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"twenty_clear", R"({"w":20,"h":20,"b":[{"x":0,"y":7,"w":2,"h":1}],"e":{"x":20,"y":7}})",
                     V::solvable, 1},
         VerdictCase{"twenty_walled", walledTwenty(), V::tooLarge, 0},
+        VerdictCase{"ten_one_blocker",
+                    R"({"w":10,"h":10,"b":[{"x":0,"y":4,"w":2,"h":1},{"x":5,"y":3,"w":1,"h":3}],"e":{"x":10,"y":4}})",
+                    V::solvable, 2},
+        VerdictCase{"fourteen_two_blockers",
+                    R"({"w":14,"h":14,"b":[{"x":0,"y":6,"w":2,"h":1},{"x":4,"y":5,"w":1,"h":3},{"x":8,"y":6,"w":1,"h":2},{"x":4,"y":8,"w":3,"h":1},{"x":3,"y":4,"w":2,"h":1}],"e":{"x":14,"y":6}})",
+                    V::solvable, 4},
+        VerdictCase{"ten_shut",
+                    R"({"w":10,"h":10,"b":[{"x":0,"y":4,"w":2,"h":1},{"x":7,"y":4,"w":3,"h":1},{"x":3,"y":0,"w":1,"h":3}],"e":{"x":10,"y":4}})",
+                    V::unsolvable, 0},
         VerdictCase{"overlap", R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1},{"x":1,"y":2,"w":1,"h":2}],"e":{"x":5,"y":2}})",
                     V::invalid, 0}),
     [](const testing::TestParamInfo<VerdictCase>& i) { return std::string(i.param.name); });
