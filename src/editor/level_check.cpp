@@ -93,6 +93,14 @@ class Resumable {
 
   std::size_t states() const { return buf_.parent.size(); }
 
+  // Moves the search's large allocations to out, one piece per list or chunk of states.
+  void giveMemory(std::vector<std::shared_ptr<void>>& out) {
+    if constexpr (kSetHoldsStates) buf_.seen.giveMemory(out);
+    out.push_back(std::make_shared<decltype(buf_.states)>(std::move(buf_.states)));
+    out.push_back(std::make_shared<decltype(buf_.parent)>(std::move(buf_.parent)));
+    out.push_back(std::make_shared<decltype(buf_.moved)>(std::move(buf_.moved)));
+  }
+
  private:
   // The wide set keeps every state it holds, in insertion order, which is the discovery order:
   // the search reads them there instead of keeping a second copy of each.
@@ -133,8 +141,20 @@ LevelCheck::~LevelCheck() = default;
 LevelCheck::LevelCheck(LevelCheck&&) noexcept = default;
 LevelCheck& LevelCheck::operator=(LevelCheck&&) noexcept = default;
 
-void LevelCheck::reset() {
+void LevelCheck::retire() {
+  if (!search_) return;
+  std::visit([&](auto& r) { r.giveMemory(spent_); }, search_->run);
   search_.reset();
+}
+
+bool LevelCheck::tidy(std::chrono::nanoseconds budget) {
+  const Clock::time_point deadline = Clock::now() + budget;
+  while (!spent_.empty() && Clock::now() < deadline) spent_.pop_back();
+  return !spent_.empty();
+}
+
+void LevelCheck::reset() {
+  retire();
   verdict_ = Verdict::none;
   moves_.clear();
   problem_.clear();
@@ -186,8 +206,12 @@ LevelCheck::Verdict LevelCheck::step(std::chrono::nanoseconds budget) {
       },
       search_->run);
   states_ = std::visit([](const auto& r) { return r.states(); }, search_->run);
-  // The buffers of a finished search can be large; only the answer is kept.
-  if (verdict_ != Verdict::thinking) search_.reset();
+  // The buffers of a finished search can be large; only the answer is kept, and the memory goes
+  // back in the time this step has left and in later calls of tidy().
+  if (verdict_ != Verdict::thinking) {
+    retire();
+    tidy(deadline - Clock::now());
+  }
   return verdict_;
 }
 

@@ -43,11 +43,14 @@ class LevelCheck {
 
   // Starts checking a level from scratch; the previous search is dropped.
   void start(const levels::Level& level);
-  // Drops any search; the verdict becomes none.
+  // Drops any search (its memory goes back through tidy()); the verdict becomes none.
   void reset();
   // Searches for about budget (at least one position, so zero still moves on) and returns the
   // verdict after that. The verdict never depends on the budget, only the number of steps does.
   Verdict step(std::chrono::nanoseconds budget = kStepTime);
+  // Gives back, for up to budget, the memory of searches that ended or were dropped (a large one
+  // takes milliseconds to free); true while some is left. The destructor frees the rest.
+  bool tidy(std::chrono::nanoseconds budget = kStepTime);
   // Steps until there is an answer.
   Verdict finish();
 
@@ -62,7 +65,10 @@ class LevelCheck {
 
  private:
   struct Search;
+  void retire();
+
   std::unique_ptr<Search> search_;
+  std::vector<std::shared_ptr<void>> spent_;  // pieces of ended searches, freed by tidy()
   Verdict verdict_ = Verdict::none;
   std::vector<levels::Move> moves_;
   std::string problem_;

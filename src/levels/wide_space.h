@@ -91,6 +91,20 @@ class PackedSet {
     if (i >= count_) throw std::out_of_range("no such state in the set");
     return at(i);
   }
+  // Hands every allocation over to out and leaves the set empty with a small table: the caller
+  // frees the pieces when it has time to.
+  void giveMemory(std::vector<std::shared_ptr<void>>& out) {
+    for (auto& chunk : chunks_) out.push_back(std::shared_ptr<State[]>(std::move(chunk)));
+    chunks_.clear();
+    for (Table* t : {&table_, &old_})
+      if (t->slots) out.push_back(std::shared_ptr<std::uint64_t>(t->slots.release(), Free{}));
+    old_ = Table();
+    oldCapacity_ = 0;
+    moved_ = 0;
+    count_ = 0;
+    table_ = Table(kInitialCapacity);
+  }
+
   // True while entries of the previous table are still being moved.
   bool growing() const { return old_.slots != nullptr; }
 
