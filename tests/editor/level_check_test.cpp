@@ -144,6 +144,19 @@ TEST(LevelCheck, ALargeBoardIsSearchedInBoundedSteps) {
   EXPECT_GT(steps, 3);
 }
 
+TEST(LevelCheck, ADroppedSearchGivesItsMemoryBackThroughTidy) {
+  LevelCheck check;
+  EXPECT_FALSE(check.tidy()) << "nothing to give back yet";
+  check.start(level(walledTwenty()));
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  // An edit drops the running search: its memory is not freed in that frame.
+  check.start(level(R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1}],"e":{"x":5,"y":2}})"));
+  EXPECT_TRUE(check.tidy(std::chrono::nanoseconds(0))) << "no time, nothing freed";
+  EXPECT_EQ(check.step(), V::solvable) << "the new check is not held up by the old one's memory";
+  EXPECT_FALSE(check.tidy(std::chrono::hours(1)));
+  EXPECT_FALSE(check.tidy());
+}
+
 TEST(EditorVerdict, SixBySixIsAnsweredInTheFrameOfTheDrop) {
   EditorFixture f;
   f.clickButton("btnPlus");
