@@ -43,10 +43,11 @@ class Resumable {
   enum class End { running, found, exhausted, limit };
 
   // Expands positions until the deadline has passed (at least one per call, so a search always
-  // moves on). The clock is read after a batch of work, not after every position: an expansion
-  // of a small board takes tens of nanoseconds, one of a crowded 20 x 20 board microseconds.
+  // moves on). The clock is read after a batch of work (a slot scanned or a neighbour looked up),
+  // not after every position: an expansion of a small board takes tens of nanoseconds, one of a
+  // crowded 20 x 20 board microseconds.
   End run(Clock::time_point deadline) {
-    constexpr std::size_t kWorkPerClockRead = 2048;
+    constexpr std::size_t kWorkPerClockRead = 128;
     std::size_t work = 0;
     while (end_ == End::running) {
       if (head_ >= states()) {
@@ -207,11 +208,8 @@ LevelCheck::Verdict LevelCheck::step(std::chrono::nanoseconds budget) {
       search_->run);
   states_ = std::visit([](const auto& r) { return r.states(); }, search_->run);
   // The buffers of a finished search can be large; only the answer is kept, and the memory goes
-  // back in the time this step has left and in later calls of tidy().
-  if (verdict_ != Verdict::thinking) {
-    retire();
-    tidy(deadline - Clock::now());
-  }
+  // back in later calls of tidy() (one piece can take a millisecond to free).
+  if (verdict_ != Verdict::thinking) retire();
   return verdict_;
 }
 

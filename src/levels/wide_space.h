@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "levels/board.h"
@@ -94,7 +95,7 @@ class PackedSet {
   // Hands every allocation over to out and leaves the set empty with a small table: the caller
   // frees the pieces when it has time to.
   void giveMemory(std::vector<std::shared_ptr<void>>& out) {
-    for (auto& chunk : chunks_) out.push_back(std::shared_ptr<State[]>(std::move(chunk)));
+    for (auto& chunk : chunks_) out.push_back(std::shared_ptr<void>(chunk.release(), Free{}));
     chunks_.clear();
     for (Table* t : {&table_, &old_})
       if (t->slots) out.push_back(std::shared_ptr<std::uint64_t>(t->slots.release(), Free{}));
@@ -119,8 +120,10 @@ class PackedSet {
   static constexpr std::size_t kMovesPerInsert = 4;
 
   struct Free {
-    void operator()(std::uint64_t* p) const { std::free(p); }
+    void operator()(void* p) const { std::free(p); }
   };
+  static_assert(std::is_trivially_copyable_v<State> && std::is_aggregate_v<State>,
+                "states live in raw chunks");
   struct Table {
     std::unique_ptr<std::uint64_t[], Free> slots;
     std::size_t capacity = 0;
@@ -160,7 +163,12 @@ class PackedSet {
 
   void store(const State& s) {
     const std::size_t index = count_++;
-    if ((index >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<State[]>(kChunk));
+    if ((index >> kChunkBits) >= chunks_.size()) {
+      // Left unwritten: its pages are touched one by one as states fill it, not all at once.
+      auto* p = static_cast<State*>(std::malloc(kChunk * sizeof(State)));
+      if (!p) throw std::bad_alloc();
+      chunks_.emplace_back(p);
+    }
     chunks_[index >> kChunkBits][index & (kChunk - 1)] = s;
   }
 
@@ -185,7 +193,7 @@ class PackedSet {
   std::size_t oldCapacity_ = 0;
   std::size_t moved_ = 0;
   std::size_t count_ = 0;
-  std::vector<std::unique_ptr<State[]>> chunks_;
+  std::vector<std::unique_ptr<State[], Free>> chunks_;
 };
 
 // Bits of one field: enough for the largest anchor coordinate of any slot.
