@@ -224,7 +224,9 @@ TEST(WideSpaceBoards, TheNarrowestAndWidestBoardsSolve) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.moveCount(), c.moves);
     for (const levels::Move& m : r.moves) ASSERT_TRUE(board->apply(m));
-    if (r.solved()) EXPECT_TRUE(board->solved());
+    if (r.solved()) {
+      EXPECT_TRUE(board->solved());
+    }
   }
 }
 
