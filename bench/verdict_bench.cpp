@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ std::string walledBoard(int side, double fill) {
          R"(],"e":{"x":)" + std::to_string(side) + R"(,"y":)" + std::to_string(side / 2) + "}}";
 }
 
+// CPU time of this thread: a step's own cost, apart from time the machine gave to others.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void verdict(benchmark::State& state, int side, double fill) {
   levels::ParsedLevel parsed = levels::parseLevel(walledBoard(side, fill));
   if (!parsed.level) {
@@ -78,27 +86,37 @@ void verdict(benchmark::State& state, int side, double fill) {
     return;
   }
   using Clock = std::chrono::steady_clock;
-  double longest = 0;
+  double longest = 0, longestCpu = 0;
   std::size_t steps = 0, states = 0;
   int answer = 0;
   for (auto _ : state) {
     LevelCheck check;
     // The editor starts a check and takes its first step in the frame of the edit.
     Clock::time_point t0 = Clock::now();
+    double c0 = threadCpuMs();
     check.start(*parsed.level);
     LevelCheck::Verdict v = check.step();
     for (;;) {
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       longest = std::max(longest, ms);
+      longestCpu = std::max(longestCpu, threadCpuMs() - c0);
       ++steps;
       if (v != LevelCheck::Verdict::thinking) break;
       t0 = Clock::now();
+      c0 = threadCpuMs();
       v = check.step();
+    }
+    // What the editor's later frames do with the memory of the ended search.
+    for (bool more = true; more;) {
+      t0 = Clock::now();
+      more = check.tidy();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     states = check.statesVisited();
     answer = static_cast<int>(v);
   }
   state.counters["longest_step_ms"] = longest;
+  state.counters["longest_step_cpu_ms"] = longestCpu;
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
   state.counters["states"] = static_cast<double>(states);
   state.counters["verdict"] = answer;
