@@ -1,4 +1,5 @@
-// Optimal-solve speed: each reference puzzle alone, and every level of the five shipped packs.
+// Optimal-solve speed: each reference puzzle alone (with the solver's buffers warm, and from a new
+// solver), and every level of the five shipped packs.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -41,6 +42,27 @@ void solveOne(benchmark::State& state, levels::Board board) {
   state.counters["states/s"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kIsRate);
 }
 
+// A solve through levels::solve(), as the game's par does, and one by a new Solver every time.
+void solveFree(benchmark::State& state, levels::Board board) {
+  int moves = 0;
+  for (auto _ : state) {
+    levels::SolveResult r = levels::solve(board);
+    benchmark::DoNotOptimize(r.moves.data());
+    moves = r.moveCount();
+  }
+  state.counters["moves"] = moves;
+}
+
+void solveCold(benchmark::State& state, levels::Board board) {
+  int moves = 0;
+  for (auto _ : state) {
+    levels::SolveResult r = levels::Solver().solve(board);
+    benchmark::DoNotOptimize(r.moves.data());
+    moves = r.moveCount();
+  }
+  state.counters["moves"] = moves;
+}
+
 void solveAll(benchmark::State& state, std::vector<levels::Board> boards) {
   levels::Solver solver;
   std::size_t visited = 0;
@@ -65,6 +87,10 @@ int main(int argc, char** argv) {
     if (!board) continue;
     benchmark::RegisterBenchmark(("SolveReference/" + line.substr(0, space) + "_moves").c_str(), solveOne, *board)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("SolveReferenceFree/" + line.substr(0, space) + "_moves").c_str(), solveFree, *board)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("SolveReferenceCold/" + line.substr(0, space) + "_moves").c_str(), solveCold, *board)
+        ->Unit(benchmark::kMicrosecond);
   }
   std::vector<levels::Board> packBoards;
   for (int pack = 0; pack < 5; ++pack) {

@@ -1,7 +1,8 @@
-// A solver run that can be spread over frames: each step searches a bounded number of states, so
-// a large editor board never stalls the frame, and the answer says how many moves a level needs.
+// A solver run that can be spread over frames: each step searches for a bounded time, so a large
+// editor board never stalls the frame, and the answer says how many moves a level needs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -27,10 +28,9 @@ class LevelCheck {
     tooLarge,    // the search reached its state limit before an answer
   };
 
-  // Positions found in one step: small boards (bitboard search) finish a 6 x 6 level in one step;
-  // larger ones take their share each frame.
-  static constexpr std::size_t kPackedStatesPerStep = 400'000;
-  static constexpr std::size_t kWideStatesPerStep = 15'000;
+  // Search time of one step: a quarter of a 60 Hz frame. A 6 x 6 level is answered in one step;
+  // larger boards take their share each frame.
+  static constexpr std::chrono::microseconds kStepTime{4000};
   // Beyond this many positions the answer is "too large to check": it bounds memory and the time
   // a designer waits.
   static constexpr std::size_t kMaxStates = 1'000'000;
@@ -43,11 +43,14 @@ class LevelCheck {
 
   // Starts checking a level from scratch; the previous search is dropped.
   void start(const levels::Level& level);
-  // Drops any search; the verdict becomes none.
+  // Drops any search (its memory goes back through tidy()); the verdict becomes none.
   void reset();
-  // Searches up to statesPerStep states (0: the default of the board's search) and returns the
-  // verdict after that.
-  Verdict step(std::size_t statesPerStep = 0);
+  // Searches for about budget (at least one position, so zero still moves on) and returns the
+  // verdict after that. The verdict never depends on the budget, only the number of steps does.
+  Verdict step(std::chrono::nanoseconds budget = kStepTime);
+  // Gives back, for up to budget, the memory of searches that ended or were dropped (a large one
+  // takes milliseconds to free); true while some is left. The destructor frees the rest.
+  bool tidy(std::chrono::nanoseconds budget = kStepTime);
   // Steps until there is an answer.
   Verdict finish();
 
@@ -62,7 +65,10 @@ class LevelCheck {
 
  private:
   struct Search;
+  void retire();
+
   std::unique_ptr<Search> search_;
+  std::vector<std::shared_ptr<void>> spent_;  // pieces of ended searches, freed by tidy()
   Verdict verdict_ = Verdict::none;
   std::vector<levels::Move> moves_;
   std::string problem_;

@@ -204,7 +204,11 @@ void LevelEditor::recordData(bool isForce) {
 }
 
 void LevelEditor::Update() {
-  if (!check_.busy()) return;
+  if (!check_.busy()) {
+    // A large search's memory goes back over a few frames rather than stalling one.
+    if (check_.tidy()) world().requestFrame();
+    return;
+  }
   check_.step();
   showVerdict();
   // The search moves on without input: keep frames coming until it has answered.

@@ -71,7 +71,11 @@ void SolutionPlayer::solve() {
 }
 
 void SolutionPlayer::Update() {
-  if (!searching_) return;
+  if (!searching_) {
+    // A large search's memory goes back over a few frames rather than stalling one.
+    if (check_.tidy()) world().requestFrame();
+    return;
+  }
   check_.step();
   if (check_.busy()) {
     say("editorVerdictThinking");

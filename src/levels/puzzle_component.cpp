@@ -30,7 +30,7 @@ PuzzleComponent analyseComponent(const Board& board, std::size_t maxStates) {
   SearchLayout layout = SearchLayout::from(board);
   if (maxStates == 0) maxStates = 1;
   if (PackedSpace::fits(layout)) return analyse(PackedSpace(layout), layout, maxStates);
-  return analyse(WideSpace(layout), layout, maxStates);
+  return withWideSpace(layout, [&](const auto& space) { return analyse(space, layout, maxStates); });
 }
 
 }  // namespace levels

@@ -2,6 +2,8 @@
 #include "levels/solver.h"
 
 #include <algorithm>
+#include <tuple>
+#include <type_traits>
 
 #include "levels/packed_space.h"
 #include "levels/search_layout.h"
@@ -12,7 +14,40 @@ namespace levels {
 
 struct Solver::Buffers {
   SearchBuffers<PackedSpace> packed;
-  SearchBuffers<WideSpace> wide;
+  // Made on the first solve of a board that needs them: most solvers only ever see small boards.
+  std::tuple<std::unique_ptr<SearchBuffers<WideSpaceOf<1>>>, std::unique_ptr<SearchBuffers<WideSpaceOf<2>>>,
+             std::unique_ptr<SearchBuffers<WideSpaceOf<4>>>, std::unique_ptr<SearchBuffers<WideSpaceOf<8>>>,
+             std::unique_ptr<SearchBuffers<WideSpace>>>
+      wide;
+
+  // Room for a short solve's search, so it never stops to move its lists while they grow.
+  static constexpr std::size_t kSmallSearch = 1u << 12;
+  // A search larger than this gives its memory back when it ends: a solver kept for a thread's
+  // lifetime holds no more than a short solve needs.
+  static constexpr std::size_t kKeepStates = 1u << 16;
+
+  Buffers() { makeRoom(packed); }
+
+  template <class Space>
+  static void makeRoom(SearchBuffers<Space>& b) {
+    b.states.reserve(kSmallSearch);
+    b.parent.reserve(kSmallSearch);
+    b.moved.reserve(kSmallSearch);
+  }
+
+  template <class Space>
+  static void trim(SearchBuffers<Space>& b) {
+    if (b.states.capacity() <= kKeepStates && b.parent.capacity() <= kKeepStates) return;
+    b = SearchBuffers<Space>();
+    makeRoom(b);
+  }
+
+  template <class Space>
+  SearchBuffers<Space>& wideFor() {
+    auto& b = std::get<std::unique_ptr<SearchBuffers<Space>>>(wide);
+    if (!b) b = std::make_unique<SearchBuffers<Space>>();
+    return *b;
+  }
 };
 
 Solver::Solver() : buffers_(std::make_unique<Buffers>()) {}
@@ -61,10 +96,17 @@ SolveResult Solver::solve(const Board& board, const SolveOptions& options) {
   SearchLayout layout = SearchLayout::from(board);
   if (PackedSpace::fits(layout)) {
     PackedSpace space(layout);
-    return run(space, layout, options, buffers_->packed);
+    SolveResult r = run(space, layout, options, buffers_->packed);
+    Buffers::trim(buffers_->packed);
+    return r;
   }
-  WideSpace space(layout);
-  return run(space, layout, options, buffers_->wide);
+  return withWideSpace(layout, [&](const auto& space) {
+    using Space = std::decay_t<decltype(space)>;
+    SearchBuffers<Space>& buf = buffers_->template wideFor<Space>();
+    SolveResult r = run(space, layout, options, buf);
+    Buffers::trim(buf);
+    return r;
+  });
 }
 
 std::optional<Move> Solver::bestMove(const Board& board, const SolveOptions& options) {
@@ -73,10 +115,21 @@ std::optional<Move> Solver::bestMove(const Board& board, const SolveOptions& opt
   return r.moves.front();
 }
 
-SolveResult solve(const Board& board, const SolveOptions& options) { return Solver().solve(board, options); }
+namespace {
+
+// The free functions share one solver per thread, so a short solve does not pay for setting up
+// (and faulting in) fresh search buffers every time.
+Solver& threadSolver() {
+  thread_local Solver solver;
+  return solver;
+}
+
+}  // namespace
+
+SolveResult solve(const Board& board, const SolveOptions& options) { return threadSolver().solve(board, options); }
 
 std::optional<Move> bestMove(const Board& board, const SolveOptions& options) {
-  return Solver().bestMove(board, options);
+  return threadSolver().bestMove(board, options);
 }
 
 }  // namespace levels

@@ -1,6 +1,7 @@
 // The editor's solver check: verdicts, optimal move counts, and searches spread over steps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -58,6 +59,26 @@ TEST_P(LevelCheckVerdict, AnswersLikeTheSolver) {
   }
 }
 
+// Where the steps end must not change the answer: the smallest steps there are and one step with
+// all the time it needs give the verdict and the very moves of finish().
+TEST_P(LevelCheckVerdict, AnyStepBudgetGivesTheSameAnswer) {
+  const VerdictCase& c = GetParam();
+  LevelCheck whole;
+  whole.start(level(c.line));
+  whole.finish();
+  for (std::chrono::nanoseconds budget : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(budget.count());
+    LevelCheck check;
+    check.start(level(c.line));
+    int steps = 0;
+    while (check.step(budget) == V::thinking) ++steps;
+    EXPECT_EQ(check.verdict(), c.verdict);
+    EXPECT_EQ(check.moves(), whole.moves());
+    EXPECT_EQ(check.statesVisited(), whole.statesVisited());
+    if (budget > std::chrono::minutes(1)) EXPECT_EQ(steps, 0) << "all the time it needs: one step";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boards, LevelCheckVerdict,
     testing::Values(
@@ -72,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"twenty_clear", R"({"w":20,"h":20,"b":[{"x":0,"y":7,"w":2,"h":1}],"e":{"x":20,"y":7}})",
                     V::solvable, 1},
         VerdictCase{"twenty_walled", walledTwenty(), V::tooLarge, 0},
+        VerdictCase{"ten_one_blocker",
+                    R"({"w":10,"h":10,"b":[{"x":0,"y":4,"w":2,"h":1},{"x":5,"y":3,"w":1,"h":3}],"e":{"x":10,"y":4}})",
+                    V::solvable, 2},
+        VerdictCase{"fourteen_two_blockers",
+                    R"({"w":14,"h":14,"b":[{"x":0,"y":6,"w":2,"h":1},{"x":4,"y":5,"w":1,"h":3},{"x":8,"y":6,"w":1,"h":2},{"x":4,"y":8,"w":3,"h":1},{"x":3,"y":4,"w":2,"h":1}],"e":{"x":14,"y":6}})",
+                    V::solvable, 4},
+        VerdictCase{"ten_shut",
+                    R"({"w":10,"h":10,"b":[{"x":0,"y":4,"w":2,"h":1},{"x":7,"y":4,"w":3,"h":1},{"x":3,"y":0,"w":1,"h":3}],"e":{"x":10,"y":4}})",
+                    V::unsolvable, 0},
         VerdictCase{"overlap", R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1},{"x":1,"y":2,"w":1,"h":2}],"e":{"x":5,"y":2}})",
                     V::invalid, 0}),
     [](const testing::TestParamInfo<VerdictCase>& i) { return std::string(i.param.name); });
@@ -87,8 +117,8 @@ TEST(LevelCheck, MatchesTheSolverOnTheReferencePuzzles) {
     int want = std::stoi(row.substr(0, space));
     LevelCheck check;
     check.start(level(row.substr(space + 1)));
-    // Small steps: the resumed search must find the same optimum as one run.
-    while (check.step(500) == V::thinking) {
+    // The smallest steps: the resumed search must find the same optimum as one run.
+    while (check.step(std::chrono::nanoseconds(0)) == V::thinking) {
     }
     ASSERT_EQ(check.verdict(), V::solvable) << row;
     EXPECT_EQ(static_cast<int>(check.moves().size()), want) << row;
@@ -101,13 +131,30 @@ TEST(LevelCheck, ALargeBoardIsSearchedInBoundedSteps) {
   LevelCheck check;
   check.start(level(walledTwenty()));
   EXPECT_FALSE(check.packed());
-  EXPECT_EQ(check.step(), V::thinking);
-  // One step finds a bounded number of positions (the last expansion may add a few more).
-  EXPECT_LE(check.statesVisited(), LevelCheck::kWideStatesPerStep + 1000);
+  // A step without time still moves the search on, by a small share of it.
+  EXPECT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  const std::size_t first = check.statesVisited();
+  EXPECT_GT(first, 1u);
+  EXPECT_LT(first, LevelCheck::kMaxWideStates / 10);
+  EXPECT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  EXPECT_GT(check.statesVisited(), first);
   int steps = 1;
   while (check.step() == V::thinking) ++steps;
   EXPECT_EQ(check.verdict(), V::tooLarge);
   EXPECT_GT(steps, 3);
+}
+
+TEST(LevelCheck, ADroppedSearchGivesItsMemoryBackThroughTidy) {
+  LevelCheck check;
+  EXPECT_FALSE(check.tidy()) << "nothing to give back yet";
+  check.start(level(walledTwenty()));
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(check.step(std::chrono::nanoseconds(0)), V::thinking);
+  // An edit drops the running search: its memory is not freed in that frame.
+  check.start(level(R"({"w":5,"h":5,"b":[{"x":0,"y":2,"w":2,"h":1}],"e":{"x":5,"y":2}})"));
+  EXPECT_TRUE(check.tidy(std::chrono::nanoseconds(0))) << "no time, nothing freed";
+  EXPECT_EQ(check.step(), V::solvable) << "the new check is not held up by the old one's memory";
+  EXPECT_FALSE(check.tidy(std::chrono::hours(1)));
+  EXPECT_FALSE(check.tidy());
 }
 
 TEST(EditorVerdict, SixBySixIsAnsweredInTheFrameOfTheDrop) {
