@@ -2,7 +2,7 @@
 """Cuts the page's fonts down to the characters the game can show: every character of the
 language tables (content/lang/*.txt, so a new table brings its own letters), every character
 written into the program's string literals (the symbols on buttons, blocks and badges), and
-printable ASCII and Latin-1 for text that comes from outside (level codes, names).
+printable ASCII for text that comes from outside (level codes, pack lines).
 
   web_fonts.py chars LANG_DIR SRC_DIR             prints the characters, one U+XXXX a line
   web_fonts.py subset LANG_DIR SRC_DIR OUT FONT...  writes OUT/<font name> for each FONT
@@ -56,7 +56,7 @@ def table_chars(text):
 
 
 def collect(lang_dir, src_dir):
-    chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in range(0xA0, 0x100)}
+    chars = {chr(c) for c in range(0x20, 0x7F)}
     for name in sorted(os.listdir(lang_dir)):
         if name.endswith(".txt"):
             with open(os.path.join(lang_dir, name), encoding="utf-8-sig", errors="replace") as f:
