@@ -8,8 +8,8 @@ if(NOT TARNFOLD_WEB_PREFIX OR NOT EXISTS "${TARNFOLD_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 set(TARNFOLD_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
-# Built for size: a phone downloads every byte of the program before the first frame. -Oz
-# against -Os, -O2 and link-time optimisation, measured in the figures of the change that chose it.
+# Built for size: a phone downloads every byte of the program before the first frame. -Oz with
+# link-time optimisation gave the smallest program of -Os, -Oz and -O2 with and without it.
 set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 option(TARNFOLD_WEB_LTO "Link-time optimisation of the game's own code in the web build" ON)
