@@ -9,7 +9,7 @@ endif()
 set(TARNFOLD_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
 # Built for size: a phone downloads every byte of the program before the first frame. -Oz with
-# link-time optimisation gave the smallest program of -Os, -Oz and -O2 with and without it.
+# link-time optimisation links a smaller program than -Os does.
 set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 option(TARNFOLD_WEB_LTO "Link-time optimisation of the game's own code in the web build" ON)
