@@ -8,13 +8,30 @@ if(NOT TARNFOLD_WEB_PREFIX OR NOT EXISTS "${TARNFOLD_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 set(TARNFOLD_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
+# Built for size: a phone downloads every byte of the program before the first frame. -Oz with
+# link-time optimisation links a smaller program than -Os does.
+set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+option(TARNFOLD_WEB_LTO "Link-time optimisation of the game's own code in the web build" ON)
+if(TARNFOLD_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
+
 # The game reports bad input by throwing and catching at each step's boundary, so exceptions
-# must be caught in the browser too (emscripten leaves that off by default).
-add_compile_options(-fexceptions)
+# must be caught in the browser too (emscripten leaves that off by default). "wasm" uses the
+# WebAssembly exception instructions, "js" emscripten's older scheme through JavaScript.
+set(TARNFOLD_WEB_EXCEPTIONS "wasm" CACHE STRING "How the web build throws: wasm or js")
+if(TARNFOLD_WEB_EXCEPTIONS STREQUAL "wasm")
+  set(web_exceptions -fwasm-exceptions)
+else()
+  set(web_exceptions -fexceptions)
+endif()
+add_compile_options(${web_exceptions})
 # EM_ASM's JavaScript names its arguments $0, $1... (after the warning set, which -Wpedantic
 # would otherwise turn back on).
 target_compile_options(tarnfold_warnings INTERFACE -Wno-dollar-in-identifier-extension)
-add_link_options(-fexceptions)
+add_link_options(${web_exceptions})
 
 function(tarnfold_web_import name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
@@ -71,12 +88,35 @@ foreach(wav ${web_wavs})
 endforeach()
 add_custom_target(tarnfold_web_sounds DEPENDS ${web_oggs})
 
+# The fonts travel cut down to the characters the game shows (cmake/web_fonts.py): the language
+# tables' letters and the program's symbols, some 300 glyphs of DejaVu's 6000. fontTools comes
+# from Debian (python3-fonttools), so Debian's interpreter runs it, not whichever python3 is
+# first on the path.
+find_program(TARNFOLD_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(TARNFOLD_WEB_PYTHON python3)
+execute_process(COMMAND "${TARNFOLD_WEB_PYTHON}" -c "import fontTools.subset"
+  RESULT_VARIABLE web_fonttools_missing OUTPUT_QUIET ERROR_QUIET)
+if(web_fonttools_missing)
+  message(FATAL_ERROR "fontTools (python3-fonttools) is missing; run: bash scripts/install-deps --web")
+endif()
+file(GLOB web_tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/lang/*.txt)
+file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+set(web_font_dir "${CMAKE_BINARY_DIR}/web-fonts")
+set(web_fonts "${web_font_dir}/DejaVuSans.ttf" "${web_font_dir}/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT ${web_fonts}
+  COMMAND "${TARNFOLD_WEB_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/web_fonts.py" subset
+    "${CMAKE_SOURCE_DIR}/content/lang" "${CMAKE_SOURCE_DIR}/src" "${web_font_dir}"
+    "${TARNFOLD_FONT_DIR}/DejaVuSans.ttf" "${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf"
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/web_fonts.py" ${web_tables} ${web_sources}
+    "${TARNFOLD_FONT_DIR}/DejaVuSans.ttf" "${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf"
+  COMMENT "Cutting the web build's fonts down to the game's characters" VERBATIM)
+add_custom_target(tarnfold_web_fonts DEPENDS ${web_fonts})
+
 function(tarnfold_web_program target)
   # The packaged files are read at link time: a changed level, table or sound links anew.
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  add_dependencies(${target} tarnfold_web_sounds)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
-    "${packaged};${web_oggs};${TARNFOLD_FONT_DIR}/DejaVuSans.ttf;${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf")
+  add_dependencies(${target} tarnfold_web_sounds tarnfold_web_fonts)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${packaged};${web_oggs};${web_fonts}")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -90,6 +130,6 @@ function(tarnfold_web_program target)
     "SHELL:--exclude-file '*.wav'"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${web_sound_dir}@/content/sound"
-    "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-    "SHELL:--preload-file ${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${web_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${web_font_dir}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 endfunction()

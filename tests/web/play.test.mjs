@@ -5,7 +5,8 @@
 // browser's back gesture acts as the back key, any number of times in a row; a cancelled touch is
 // no move; the rewarded card's Skip grants nothing and Collect two hints; without browser storage, or when it refuses writes, the game still runs and says once
 // that progress will not be kept; once visited, the page starts offline; a broken #level= link is
-// ignored; an idle board stops the page's frames and a touch wakes the game at once.
+// ignored; an idle board stops the page's frames and a touch wakes the game at once; the page's
+// fonts, cut to the game's characters, draw the main menu in every language with no glyph missing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
@@ -343,6 +344,25 @@ test('an idle board stops the page\'s frames, and a touch wakes the game at once
   assert.equal(await page.evaluate(() => Module.tarnfoldLoopPaused), false, 'held by a finger, the game runs');
   await touch(cdp, 'touchEnd', []);
   await page.waitForFunction(() => Module.tarnfoldLoopPaused === true, null, { timeout: 15000 });
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('the main menu draws in every language with no glyph missing from the page\'s fonts', async () => {
+  const { context, page, seen, cdp } = await openPhone();
+  const texts = async () => (await uiTree(page)).nodes.map((n) => n.text || '').join('|');
+  const shown = [];
+  await waitForNode(page, named('btnStart'), 'Play button');
+  // The language button steps through every table and back to the first.
+  for (let i = 0; i < 6; i++) {
+    const before = await texts();
+    shown.push((await waitForNode(page, named('btnStart'), 'Play button')).text || before);
+    await tap(page, cdp, centre((await waitForNode(page, named('btnLanguage'), 'language button')).rect));
+    await page.waitForFunction((b) => window.tarnfoldUiTree.settled &&
+      window.tarnfoldUiTree.nodes.map((n) => n.text || '').join('|') !== b, before, { timeout: 10000 });
+  }
+  assert.equal(new Set(shown).size, 6, `six languages shown: ${shown.join(', ')}`);
+  assert.deepEqual(seen.lines.filter((l) => l.includes('Glyph missing')), [], 'every glyph is in the page\'s fonts');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/file_read.h"
@@ -49,6 +50,31 @@ int verticalAlign(TextAlign a) {
       break;
   }
   return 0;
+}
+
+// The code points of UTF-8 text; a broken sequence gives U+FFFD and moves on by one byte.
+std::vector<char32_t> codePoints(std::string_view s) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      ok = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    out.push_back(ok ? c : U'\uFFFD');
+    i += ok ? static_cast<std::size_t>(len) : 1;
+  }
+  return out;
+}
+
+std::string codePointName(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
 }
 
 }  // namespace
@@ -141,6 +167,7 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   else if (!wrap && fitPixels > 0) drawSize = fittedSize(text, pixelSize, bold, fitPixels, false);
   TTF_Font* f = font(drawSize, bold);
   if (!f) return nullptr;
+  reportMissingGlyphs(f, files_[bold ? 1 : 0], text);
   const SDL_Color white{255, 255, 255, 255};
   SurfacePtr surface;
   if (wrap) {
@@ -166,6 +193,15 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   entry.drawnSize = drawSize;
   std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
   return &textures_.insert(probe_, std::move(entry), bytes);
+}
+
+void SdlText::reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string& text) {
+  for (char32_t c : codePoints(text)) {
+    // Line breaks and other controls are layout, not glyphs.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+    if (TTF_GlyphIsProvided32(f, c) || !file.missing.insert(c).second) continue;
+    logWarning("Glyph missing: " + codePointName(c) + " is not in " + file.path + "; drawn as a box");
+  }
 }
 
 PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu) {

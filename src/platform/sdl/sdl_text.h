@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backend.h"
@@ -95,12 +96,16 @@ class SdlText {
     std::string path;
     std::optional<std::string> data;
     bool failed = false;
+    std::unordered_set<char32_t> missing;  // characters already reported as absent
   };
 
   TTF_Font* font(int pixelSize, bool bold);
   // The pixel size to draw at so that the widest of `text`'s pieces (its words when wrapped,
   // its whole line otherwise) is at most `limit` pixels wide; pixelSize when it already is.
   int fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord);
+  // Logs, once per character and font, each character of `text` the font has no glyph for
+  // (it is drawn as the font's missing-glyph box; the rest of the text draws as usual).
+  void reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string& text);
 
   SDL_Renderer* renderer_;
   FontFile files_[2];
