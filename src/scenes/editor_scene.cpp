@@ -12,6 +12,7 @@
 #include "editor/library_panel.h"
 #include "editor/solution_player.h"
 #include "levels/block_kind.h"
+#include "platform/world.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
 #include "platform/sprite.h"
@@ -217,7 +218,7 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   panel.AddComponent<SortingGroup>(kOverlayOrder + 5);
   library.panel = panel;
   // The shade takes every press that misses the card.
-  GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+  GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, scene.world().canvasSize());
   shade.AddComponent<Image>(Color{0, 0, 0, 0.6f});
   GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, {660, 900});
   card.AddComponent<Image>(palette::kPanel, roundedStyle(32, palette::kButton, 14, 3, palette::kPanelBorder));
@@ -308,7 +309,7 @@ void registerEditorScene(World& world) {
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
     // The top bar: back at its left end, the title in the middle.
-    const Frame topBar = screenFrame().inset(12, 10).topBand(80);
+    const Frame topBar = screenFrame(scene.world()).inset(12, 10).topBand(80);
     const Frame backAt = topBar.anchor(Anchor::Left, {96, 80}), title = topBar.resized({460, 80});
     makeButton(scene, &common, "btnBack", glyph::kBack, backAt.center, backAt.size, [exitRef] { if (exitRef) exitRef->leave(); });
     oneLine(localize(makeLabel(scene, &common, "editorTitle", "", title.center, title.size, 44, palette::kText,

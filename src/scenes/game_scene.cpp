@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/world.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
 #include "platform/rigidbody_2d.h"
@@ -110,7 +111,7 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
   WinPanel& win = dialog.AddComponent<WinPanel>();
   Ref<WinPanel> ref(win);
   // Dims the solved board and keeps presses off it while the dialog is up.
-  makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
+  makeRect(scene, &dialog, "shade", {0, 0}, scene.world().canvasSize())
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
   GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
   win.bg = bg;

@@ -134,7 +134,7 @@ void LevelMenu::OnEnable() {
   // A first placement off to the right; the routine puts it exactly one panel width away.
   if (all_mainMenu && all_level) {
     engine::Vec3 p = all_level->localPosition();
-    all_level->setLocalPosition({p.x + engine::View::kCanvasWidth, p.y, p.z});
+    all_level->setLocalPosition({p.x + w.canvasSize().x, p.y, p.z});
   }
   StartCoroutine(waitaframe());
 }
