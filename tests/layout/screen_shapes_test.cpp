@@ -49,7 +49,7 @@ constexpr float kSmallestText = 12.f;
 // Screens whose layout does not yet meet every check at every size: their findings are printed
 // but do not fail. A screen leaves this list when it is laid out from its frame.
 const std::set<std::string> kKnownOpen = {
-    "main menu", "hints shop", "leaderboard", "difficulty list", "level grid", "game", "hint dialog",
+    "main menu", "hints shop", "leaderboard", "game", "hint dialog",
     "level complete", "advertisement", "editor", "editor play-test",
 };
 
@@ -221,7 +221,8 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   Program p(size);
   ASSERT_NO_THROW(screen.reach(p));
   std::vector<std::string> found = findings(p, full);
-  if (screen.board && full) {
+  // A window narrower than the portrait reference of its height has less room, not more.
+  if (screen.board && full && size.width * 16 >= size.height * 9) {
     // A portrait window of the same height: the board of another shape is no smaller.
     const float cell = cellPixels(p);
     Program portrait({size.height * 9 / 16, size.height});
