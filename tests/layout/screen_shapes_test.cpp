@@ -49,8 +49,7 @@ constexpr float kSmallestText = 12.f;
 // Screens whose layout does not yet meet every check at every size: their findings are printed
 // but do not fail. A screen leaves this list when it is laid out from its frame.
 const std::set<std::string> kKnownOpen = {
-    "main menu", "hints shop", "leaderboard", "game", "hint dialog",
-    "level complete", "advertisement", "editor", "editor play-test",
+    "main menu", "hints shop", "leaderboard", "advertisement", "editor", "editor play-test",
 };
 
 // The whole program in a headless window of one size, with the game's own advertisement cards
