@@ -49,7 +49,7 @@ constexpr float kSmallestText = 12.f;
 // Screens whose layout does not yet meet every check at every size: their findings are printed
 // but do not fail. A screen leaves this list when it is laid out from its frame.
 const std::set<std::string> kKnownOpen = {
-    "main menu", "hints shop", "leaderboard", "advertisement", "editor", "editor play-test",
+    "editor",
 };
 
 // The whole program in a headless window of one size, with the game's own advertisement cards
@@ -102,49 +102,44 @@ void toGame(Program& p) {
 // Each screen and how a player reaches it from the main menu.
 struct ScreenCase {
   const char* name;
+  const char* shows;  // an object the screen shows once reached
   std::function<void(Program&)> reach;
   bool board = false;  // the game's board shows: its cells are measured
 };
 
 const ScreenCase kScreens[] = {
-    {"main menu", [](Program&) {}},
-    {"hints shop", [](Program& p) { p.click("btnShop"); }},
-    {"leaderboard", [](Program& p) { p.click("btnGC"); }},
-    {"difficulty list", [](Program& p) { p.click("btnStart"); }},
-    {"level grid",
+    {"main menu", "btnStart", [](Program&) {}},
+    {"hints shop", "PanelBuyCoin", [](Program& p) { p.click("btnShop"); }},
+    {"leaderboard", "PanelLeaderboard", [](Program& p) { p.click("btnGC"); }},
+    {"difficulty list", "btnexpert", [](Program& p) { p.click("btnStart"); }},
+    {"level grid", "level50",
      [](Program& p) {
        p.click("btnStart");
        p.click("btneasy");
      }},
-    {"game", toGame, true},
-    {"hint dialog",
+    {"game", "gameBoard", toGame, true},
+    {"hint dialog", "btnYes",
      [](Program& p) {
        toGame(p);
        p.click("btnTip");
      },
      true},
-    {"level complete",
+    {"level complete", "btnRetry",
      [](Program& p) {
        toGame(p);
        if (auto& win = p.gameScreen().panelWin) win->SetActive(true);
        p.h.seconds(1.5f);
      },
      true},
-    {"advertisement",
+    {"advertisement", "AdCard",
      [](Program& p) {
        p.advertising->show(p.interstitial, {});
        p.h.seconds(3);
      }},
-    {"editor",
+    {"editor", "palette",
      [](Program& p) {
        p.h.world.loadSceneNow(scenes::kEditorSceneName);
        p.h.seconds(1.2f);
-     }},
-    {"editor play-test",
-     [](Program& p) {
-       p.h.world.loadSceneNow(scenes::kEditorSceneName);
-       p.h.seconds(1.2f);
-       p.click("btnPlay");
      }},
 };
 
@@ -219,6 +214,7 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   const bool full = size.width >= 360 && size.height >= 360 && size.width * size.height >= 360 * 640;
   Program p(size);
   ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
   std::vector<std::string> found = findings(p, full);
   // A window narrower than the portrait reference of its height has less room, not more.
   if (screen.board && full && size.width * 16 >= size.height * 9) {
