@@ -9,9 +9,9 @@ TARNFOLD_BIN=${1:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 CONTENT_DIR=${2:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 WORK=$(mktemp -d /tmp/tarnfold-e2e.XXXXXX)
 # The window's size; a script may choose another (E2E_WINDOW=WxH) before it starts the game.
+E2E_WINDOW=${E2E_WINDOW:-450x800}
 WIN_W=${E2E_WINDOW%x*}
 WIN_H=${E2E_WINDOW#*x}
-[ -n "${E2E_WINDOW:-}" ] || { WIN_W=450; WIN_H=800; }
 UI_TREE=$WORK/ui-tree.json
 APP_PID=
 XVFB_PID=
