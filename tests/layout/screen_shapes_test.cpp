@@ -105,32 +105,41 @@ struct ScreenCase {
   const char* shows;  // an object the screen shows once reached
   std::function<void(Program&)> reach;
   bool board = false;  // the game's board shows: its cells are measured
+  // The controls a player must be able to press there. A control laid out wholly off the
+  // window is in no UI tree, so it is named here to be missed.
+  std::vector<std::string> controls = {};
 };
 
 const ScreenCase kScreens[] = {
-    {"main menu", "btnStart", [](Program&) {}},
+    {"main menu", "btnStart", [](Program&) {}, false,
+     {"btnStart", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage", "btnEditor"}},
     {"hints shop", "PanelBuyCoin", [](Program& p) { p.click("btnShop"); }},
     {"leaderboard", "PanelLeaderboard", [](Program& p) { p.click("btnGC"); }},
-    {"difficulty list", "btnexpert", [](Program& p) { p.click("btnStart"); }},
+    {"difficulty list", "btnexpert", [](Program& p) { p.click("btnStart"); }, false,
+     {"btnHome", "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"}},
     {"level grid", "level50",
      [](Program& p) {
        p.click("btnStart");
        p.click("btneasy");
-     }},
-    {"game", "gameBoard", toGame, true},
+     },
+     false,
+     {"btnHome", "level1", "level5", "level46", "level50", "btnDiff", "confirm"}},
+    {"game", "gameBoard", toGame, true, {"btnMain", "btnMenu", "btnRetry", "btnTip"}},
     {"hint dialog", "btnYes",
      [](Program& p) {
        toGame(p);
        p.click("btnTip");
      },
-     true},
+     true,
+     {"btnYes", "btnNo", "btnTipShop"}},
     {"level complete", "btnRetry",
      [](Program& p) {
        toGame(p);
        if (auto& win = p.gameScreen().panelWin) win->SetActive(true);
        p.h.seconds(1.5f);
      },
-     true},
+     true,
+     {"btnRetry", "btnShare"}},
     {"advertisement", "AdCard",
      [](Program& p) {
        p.advertising->show(p.interstitial, {});
@@ -140,7 +149,10 @@ const ScreenCase kScreens[] = {
      [](Program& p) {
        p.h.world.loadSceneNow(scenes::kEditorSceneName);
        p.h.seconds(1.2f);
-     }},
+     },
+     false,
+     {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
+      "blocks2", "blocks3", "blocks4", "blocks5"}},
 };
 
 std::string describe(const engine::UiNode& n) {
@@ -167,9 +179,13 @@ float pixelsPerUnit(const engine::World& world, bool screenSpace) {
 }
 
 // What the screen shown in p breaks of the checks; full: the finger and text sizes too.
-std::vector<std::string> findings(Program& p, bool full) {
+std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
   std::vector<std::string> out;
   const engine::UiSnapshot snap = engine::captureUiTree(p.h.world);
+  for (const std::string& name : screen.controls)
+    if (std::none_of(snap.nodes.begin(), snap.nodes.end(),
+                     [&](const engine::UiNode& n) { return n.name == name && n.interactable; }))
+      out.push_back("not to be pressed on screen: " + name);
   std::vector<const engine::UiNode*> controls;
   for (const auto& n : snap.nodes) {
     const bool control = n.kind == "button" || n.kind == "toggle" || n.kind == "input";
@@ -215,7 +231,7 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   Program p(size);
   ASSERT_NO_THROW(screen.reach(p));
   ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
-  std::vector<std::string> found = findings(p, full);
+  std::vector<std::string> found = findings(p, screen, full);
   // A window narrower than the portrait reference of its height has less room, not more.
   if (screen.board && full && size.width * 16 >= size.height * 9) {
     // A portrait window of the same height: the board of another shape is no smaller.
