@@ -2,6 +2,7 @@
 // origin at the middle of the view).
 #include "scenes/editor_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -285,8 +286,10 @@ void registerEditorScene(World& world) {
     // A small area around the view: the designer can nudge the board and palette about.
     Quorvid_tarnfold::CameraControls& pan = cam.AddComponent<Quorvid_tarnfold::CameraControls>();
     pan.dragSpeed = 60;
-    pan.sizeX = {-440, -720};
-    pan.sizeY = {440, 720};
+    // At least the view itself, so a wide or a tall window starts centred on the board.
+    const Vec2 view = scene.world().canvasSize();
+    pan.sizeX = {-std::max(440.f, view.x / 2), -std::max(720.f, view.y / 2)};
+    pan.sizeY = {std::max(440.f, view.x / 2), std::max(720.f, view.y / 2)};
 
     GameObject& root = scene.create("Canvas");
     Quorvid_tarnfold::LevelEditor& editor = root.AddComponent<Quorvid_tarnfold::LevelEditor>();
