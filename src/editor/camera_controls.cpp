@@ -17,9 +17,12 @@ void CameraControls::Start() {
     gameObject().setPosition({defaultPosition.x, defaultPosition.y, p.z});
   }
   engine::View v = world().view();
-  float half = v.orthographicSize;
-  if (auto* cam = GetComponent<engine::Camera>()) half = cam->orthographicSize;
-  computeLimits(half, static_cast<float>(v.pixelWidth), static_cast<float>(v.pixelHeight));
+  float ortho = v.orthographicSize;
+  if (auto* cam = GetComponent<engine::Camera>()) ortho = cam->orthographicSize;
+  // The half height the camera shows: the canvas's, through the camera's zoom (its size is
+  // given for the reference canvas's height).
+  const float half = v.canvas.y / 2 * ortho / (engine::View::kCanvasHeight / 2);
+  computeLimits(half, v.canvas.x, v.canvas.y);
 }
 
 void CameraControls::computeLimits(float orthographicHalfHeight, float screenWidth, float screenHeight) {

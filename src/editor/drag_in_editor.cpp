@@ -100,6 +100,11 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
     zoomy = fp.y;
   }
   fitToCells(*handled);
+  // A mouse holds the block where it took it; a finger would hide it, so under a finger the
+  // block rides its own height and a little more above the touch, in full view. The drop
+  // takes the cells the block is shown over.
+  if (e.touch && ed.gridSizeY > 0)
+    offset.y += ed.frameHeight / static_cast<float>(ed.gridSizeY) * (zoomy + 0.25f);
   pickedFrom_ = pos;
   handled->setPosition({pos.x, pos.y, kHeldZ});
   if (GameObject* rect = placerect.get()) fitToCells(*rect);

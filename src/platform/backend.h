@@ -59,12 +59,18 @@ struct DrawCommand {
   bool operator==(const DrawCommand&) const = default;
 };
 
-// The canvas: a fixed 720 × 1280 portrait area centred on the origin, fitted into the window.
+// The canvas: an area centred on the origin, fitted into the window. Its units follow the
+// window's shape: the reference 720 × 1280 portrait (or 1280 × 720 landscape) box grows along
+// one side until it has the window's shape, so a screen fills a tall phone or a wide window
+// with no bars (past the widest shapes, canvasFor stops and bars show).
 struct View {
   static constexpr float kCanvasWidth = 720.f;
   static constexpr float kCanvasHeight = 1280.f;
+  // The longest side a canvas grows to, its short side at 720 (a 21:9 shape).
+  static constexpr float kCanvasLongest = 1680.f;
   int pixelWidth = 720;      // drawable size in pixels (HiDPI: larger than the window size)
   int pixelHeight = 1280;
+  Vec2 canvas{kCanvasWidth, kCanvasHeight};  // the canvas's size in its own units
   Vec2 cameraCenter{0, 0};   // world point at the centre of the canvas
   float orthographicSize = kCanvasHeight / 2;  // half the visible world height
   bool operator==(const View&) const = default;
@@ -77,6 +83,10 @@ struct View {
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
   // Whether a screen pixel lies on the canvas; the bars beside or above it show nothing.
   bool onCanvas(Vec2 screen) const;
+
+  // The canvas's units for a window of this size (any positive size; a zero one gives the
+  // reference portrait canvas).
+  static Vec2 canvasFor(int pixelWidth, int pixelHeight);
 };
 
 struct DrawList {

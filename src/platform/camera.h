@@ -8,7 +8,8 @@ namespace engine {
 
 class Camera : public Cloneable<Camera> {
  public:
-  // Half the visible world height; 640 shows the whole 720 × 1280 canvas at scale 1.
+  // Half the visible world height of the reference 1280-unit-high canvas: 640 shows one world
+  // unit a canvas unit, whatever the canvas's shape.
   float orthographicSize = 640.f;
 
   // Screen pixels (origin lower-left) to a world point; z of the result is the camera's z,

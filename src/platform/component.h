@@ -28,6 +28,8 @@ struct PointerEvent {
   // On a release: the system took the gesture away (a call, a system swipe). Drags end (a board
   // block goes back to the cell it was picked up from); controls must not act on it.
   bool cancelled = false;
+  // The gesture is a finger's (a touch screen), not the mouse's.
+  bool touch = false;
 };
 
 // Readable, namespace-qualified name of a C++ type ("Quorvid_tarnfold::Localization").

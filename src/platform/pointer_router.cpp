@@ -127,7 +127,8 @@ void PointerRouter::dispatch(InputEvent::Type type, Vec2 screen) {
     return;
   }
   const bool screenSpace = inScreenSpace(*target);
-  PointerEvent ev{screen, world_->screenToWorld(screen, screenSpace), type == InputEvent::Type::PointerCancel};
+  PointerEvent ev{screen, world_->screenToWorld(screen, screenSpace), type == InputEvent::Type::PointerCancel,
+                  primaryId_ != 0};
   const bool ends = type == InputEvent::Type::PointerUp || type == InputEvent::Type::PointerCancel;
   std::vector<Ref<Component>> comps(target->components().begin(), target->components().end());
   for (auto& r : comps) {

@@ -129,7 +129,8 @@ UiSnapshot captureUiTree(World& world) {
     cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);
     cap.toWindowY = static_cast<float>(snap.windowHeight) / static_cast<float>(cap.view.pixelHeight);
   }
-  cap.canvasShown = cap.toWindow({-View::kCanvasWidth / 2, -View::kCanvasHeight / 2, View::kCanvasWidth, View::kCanvasHeight}, true);
+  const Vec2 canvas = cap.view.canvas;
+  cap.canvasShown = cap.toWindow({-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y}, true);
   snap.settled = world.tweens().runningCount() == 0;
   for (Scene* s : world.loadedScenes())
     for (const auto& r : s->roots()) cap.walk(*r, "", false);

@@ -3,16 +3,29 @@
 
 namespace engine {
 
+Vec2 View::canvasFor(int pixelWidth, int pixelHeight) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return {kCanvasWidth, kCanvasHeight};
+  const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
+  const float shortSide = kCanvasWidth, longSide = kCanvasHeight;
+  // Portrait (and square): 720 wide when taller than 9:16, else 1280 high; landscape mirrored.
+  if (h >= w) {
+    if (h * shortSide >= w * longSide) return {shortSide, std::min(kCanvasLongest, shortSide * h / w)};
+    return {longSide * w / h, longSide};
+  }
+  if (w * shortSide >= h * longSide) return {std::min(kCanvasLongest, shortSide * w / h), shortSide};
+  return {longSide, longSide * h / w};
+}
+
 float View::scale() const {
-  float sx = static_cast<float>(pixelWidth) / kCanvasWidth;
-  float sy = static_cast<float>(pixelHeight) / kCanvasHeight;
+  float sx = static_cast<float>(pixelWidth) / canvas.x;
+  float sy = static_cast<float>(pixelHeight) / canvas.y;
   return std::max(0.0001f, std::min(sx, sy));
 }
 
 Vec2 View::canvasOrigin() const {
   float s = scale();
-  return {(static_cast<float>(pixelWidth) - kCanvasWidth * s) * 0.5f,
-          (static_cast<float>(pixelHeight) - kCanvasHeight * s) * 0.5f};
+  return {(static_cast<float>(pixelWidth) - canvas.x * s) * 0.5f,
+          (static_cast<float>(pixelHeight) - canvas.y * s) * 0.5f};
 }
 
 Vec2 View::worldToScreen(Vec2 world, bool screenSpace) const {
@@ -20,8 +33,8 @@ Vec2 View::worldToScreen(Vec2 world, bool screenSpace) const {
   Vec2 center = screenSpace ? Vec2{0, 0} : cameraCenter;
   float s = scale();
   Vec2 o = canvasOrigin();
-  return {o.x + ((world.x - center.x) * zoom + kCanvasWidth / 2) * s,
-          o.y + ((world.y - center.y) * zoom + kCanvasHeight / 2) * s};
+  return {o.x + ((world.x - center.x) * zoom + canvas.x / 2) * s,
+          o.y + ((world.y - center.y) * zoom + canvas.y / 2) * s};
 }
 
 Vec2 View::screenToWorld(Vec2 screen, bool screenSpace) const {
@@ -29,14 +42,14 @@ Vec2 View::screenToWorld(Vec2 screen, bool screenSpace) const {
   Vec2 center = screenSpace ? Vec2{0, 0} : cameraCenter;
   float s = scale();
   Vec2 o = canvasOrigin();
-  return {((screen.x - o.x) / s - kCanvasWidth / 2) / zoom + center.x,
-          ((screen.y - o.y) / s - kCanvasHeight / 2) / zoom + center.y};
+  return {((screen.x - o.x) / s - canvas.x / 2) / zoom + center.x,
+          ((screen.y - o.y) / s - canvas.y / 2) / zoom + center.y};
 }
 
 bool View::onCanvas(Vec2 screen) const {
   const float s = scale();
   const Vec2 o = canvasOrigin();
-  return screen.x >= o.x && screen.x <= o.x + kCanvasWidth * s && screen.y >= o.y && screen.y <= o.y + kCanvasHeight * s;
+  return screen.x >= o.x && screen.x <= o.x + canvas.x * s && screen.y >= o.y && screen.y <= o.y + canvas.y * s;
 }
 
 }  // namespace engine

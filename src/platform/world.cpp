@@ -266,6 +266,9 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
     }
     scenes_.clear();
     active_ = nullptr;
+    int w = 0, h = 0;
+    backend_->pixelSize(w, h);
+    canvas_ = View::canvasFor(w, h);
   }
   scenes_.push_back(std::make_unique<Scene>(*this, entry.name));
   Scene* scene = scenes_.back().get();
@@ -587,6 +590,7 @@ Camera* World::mainCamera() const {
 View World::view() const {
   View v;
   backend_->pixelSize(v.pixelWidth, v.pixelHeight);
+  v.canvas = canvas_;
   if (Camera* cam = mainCamera()) {
     Vec3 p = cam->gameObject().position();
     v.cameraCenter = {p.x, p.y};

@@ -138,6 +138,10 @@ class World {
   // ---- Cameras and coordinates. ----
   Camera* mainCamera() const;
   View view() const;
+  // The canvas's size in its units: taken from the window's shape when a screen is loaded (a
+  // single load), so the screen's builder lays it out for that shape. A window resized later
+  // shows the same canvas fitted into it until the next screen.
+  Vec2 canvasSize() const { return canvas_; }
   // Screen pixels → world (or canvas) units through the main camera.
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
   Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
@@ -223,6 +227,7 @@ class World {
   bool drawChanged_ = true;
   bool presented_ = false;
   View drawnView_;  // the view of the last collected frame: a camera move changes the picture too
+  Vec2 canvas_{View::kCanvasWidth, View::kCanvasHeight};
 
   std::map<std::string, SceneEntry> sceneRegistry_;
   std::map<std::string, std::string> sceneAliases_;

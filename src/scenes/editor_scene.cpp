@@ -2,6 +2,7 @@
 // origin at the middle of the view).
 #include "scenes/editor_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "editor/library_panel.h"
 #include "editor/solution_player.h"
 #include "levels/block_kind.h"
+#include "platform/world.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
 #include "platform/sprite.h"
@@ -218,7 +220,7 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   panel.AddComponent<SortingGroup>(kOverlayOrder + 5);
   library.panel = panel;
   // The shade takes every press that misses the card.
-  GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+  GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, scene.world().canvasSize());
   shade.AddComponent<Image>(Color{0, 0, 0, 0.6f});
   GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, {660, 900});
   card.AddComponent<Image>(palette::kPanel, roundedStyle(32, palette::kButton, 14, 3, palette::kPanelBorder));
@@ -285,8 +287,10 @@ void registerEditorScene(World& world) {
     // A small area around the view: the designer can nudge the board and palette about.
     Quorvid_tarnfold::CameraControls& pan = cam.AddComponent<Quorvid_tarnfold::CameraControls>();
     pan.dragSpeed = 60;
-    pan.sizeX = {-440, -720};
-    pan.sizeY = {440, 720};
+    // At least the view itself, so a wide or a tall window starts centred on the board.
+    const Vec2 view = scene.world().canvasSize();
+    pan.sizeX = {-std::max(440.f, view.x / 2), -std::max(720.f, view.y / 2)};
+    pan.sizeY = {std::max(440.f, view.x / 2), std::max(720.f, view.y / 2)};
 
     GameObject& root = scene.create("Canvas");
     Quorvid_tarnfold::LevelEditor& editor = root.AddComponent<Quorvid_tarnfold::LevelEditor>();
@@ -309,7 +313,7 @@ void registerEditorScene(World& world) {
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
     // The top bar: back at its left end, the title in the middle.
-    const Frame topBar = screenFrame().inset(12, 10).topBand(80);
+    const Frame topBar = screenFrame(scene.world()).inset(12, 10).topBand(80);
     const Frame backAt = topBar.anchor(Anchor::Left, {96, 80}), title = topBar.resized({460, 80});
     makeButton(scene, &common, "btnBack", glyph::kBack, backAt.center, backAt.size, [exitRef] { if (exitRef) exitRef->leave(); });
     oneLine(localize(makeLabel(scene, &common, "editorTitle", "", title.center, title.size, 44, palette::kText,

@@ -2,8 +2,10 @@
 // with the board, the level labels, the buttons, both dialogs, the touch effect and the mask.
 #include "scenes/game_scene.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/world.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
 #include "platform/rigidbody_2d.h"
@@ -86,15 +88,60 @@ GameObject& card(Scene& scene, GameObject* parent, const std::string& name, Vec2
   return c;
 }
 
+// Where the screen's parts go, from its frame: a tall screen has the board between the top bar
+// with the level's name and the bars under it; a wide one has the board on the left and the
+// rest, the dialogs too, in a column on the right.
+struct GameLayout {
+  Frame topBar, heading, board, under;
+  // The centre of the dialogs' cards, and where the hint dialog's card waits out of view.
+  Vec2 dialogAt;
+  float tipWaitX = kTipPanelWaitX;
+};
+
+GameLayout layOut(const Frame& screen) {
+  constexpr float kRim = 14, kTop = 253, kBelow = 50 + 265 + 26;
+  // The screen's bars keep clear of its edges.
+  const Frame safe = screen.inset(20, 29);
+  GameLayout l;
+  l.tipWaitX = std::max(kTipPanelWaitX, screen.size.x / 2 + 320);
+  if (screen.size.x > screen.size.y * 1.15f) {
+    const float side = std::min(safe.size.y - 2 * kRim - 20, screen.size.x - 560);
+    const Frame boardRoom = safe.leftBand(side + 2 * kRim + 20);
+    l.board = boardRoom.anchor(Anchor::Center, {side, side});
+    const Frame column = Frame::fromEdges(boardRoom.right() + 20, safe.bottom(), safe.right(), safe.top());
+    const auto parts = column.column({92, 128, 0, 44 + 8 + 80 + 8 + 112}, 12);
+    l.topBar = parts[0];
+    l.heading = parts[1];
+    l.under = parts[3];
+    // The dialogs' cards (600 wide) over the column, clear of the screen's edge.
+    l.dialogAt = {std::min(column.center.x, safe.right() - 310), 0};
+    return l;
+  }
+  l.topBar = safe.topBand(92);
+  l.heading = safe.inset(40, 129, 40, 0).topBand(124);
+  // The board takes the room the bars leave, as wide as the screen lets it, centred in it; on a
+  // tall screen it grows into the extra height.
+  const float top = safe.top() - kTop - 34 - kRim, bottom = safe.bottom() + kBelow;
+  const float room = top - bottom;
+  const float side = std::min(screen.size.x - 140 + std::clamp(room - 580, 0.f, 40.f), room);
+  l.board = {{0, (top + bottom) / 2}, {side, side}};
+  const float boardBottom = l.board.bottom() - 26;  // a little below the rim
+  l.under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom);
+  l.dialogAt = {0, l.board.center.y};
+  return l;
+}
+
 // The hint dialog, handed the labels it writes, the board it takes a block from and the bar's
 // buttons it switches.
-TipPanel& buildTipPanel(Scene& scene, GameObject& panel, MainScript::View& view, Button& retry, Button& hint) {
+TipPanel& buildTipPanel(Scene& scene, GameObject& panel, const GameLayout& layout, MainScript::View& view,
+                        Button& retry, Button& hint) {
   GameObject& tipObject = scene.create("TipPanel", &panel);
   tipObject.AddComponent<SortingGroup>(kTipPanelOrder);
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
-  GameObject& bg = card(scene, &tipObject, "bg", {kTipPanelWaitX, kBoardCenterY}, {600, 470});
+  GameObject& bg = card(scene, &tipObject, "bg", {layout.tipWaitX, layout.dialogAt.y}, {600, 470});
   tip.bg = bg;
+  tip.shownX = layout.dialogAt.x;
   tip.tipTitle = oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 165}, {520, 70}, 48, palette::kText, true));
   tip.lb_notip = makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
   // Yes and no side by side, the shop's plain button under them.
@@ -105,7 +152,7 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel, MainScript::View& view,
   tip.noWord =
       makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); })
           .word;
-  Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
+  Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 96}, [ref] { ref->buyNow(); });
   localize(*shop.gameObject().findChild("Text")->GetComponent<Text>(), "btnShop");
   tip.board = view.board;
   tip.btnRetry = retry;
@@ -114,15 +161,18 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel, MainScript::View& view,
   return tip;
 }
 
-void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen) {
+void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen, const GameLayout& layout) {
   GameObject& dialog = scene.create("WinPanel", &panel);
   dialog.AddComponent<SortingGroup>(kWinPanelOrder);
   WinPanel& win = dialog.AddComponent<WinPanel>();
   Ref<WinPanel> ref(win);
   // Dims the solved board and keeps presses off it while the dialog is up.
-  makeRect(scene, &dialog, "shade", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight})
+  makeRect(scene, &dialog, "shade", {0, 0}, scene.world().canvasSize())
       .AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
-  GameObject& bg = card(scene, &dialog, "bg", {0, kBoardCenterY}, {580, 680});
+  GameObject& bg = card(scene, &dialog, "bg", layout.dialogAt, {580, 680});
+  // Smaller on a screen too low for it.
+  const float fit = std::min(1.f, (scene.world().canvasSize().y - 40) / 680);
+  bg.setLocalScale({fit, fit, 1});
   win.bg = bg;
   win.screen = Ref<MainScript>(screen);
   // Three stars: the earned ones gold, the rest dim; WinPanel colours them on each win.
@@ -197,29 +247,28 @@ void registerGameScene(World& world) {
     makeBackground(scene, &root, "Background");
     view.particle = buildParticles(scene, root);
 
-    // The screen's bars keep clear of its edges.
-    const Frame safe = screenBase.frame.inset(20, 29);
+    const GameLayout layout = layOut(screenBase.frame);
     auto handle = [ref](GameObject& b) { ref->buttonHandler(b); };
 
     // Top bar: the ways back at its ends, and the level with its difficulty under it.
-    const Frame topBar = safe.topBand(92);
-    const Vec2 barButton{250, 92};
+    const Frame topBar = layout.topBar;
+    const Vec2 barButton{std::min(250.f, (topBar.size.x - 20) / 2), 92};
     makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, barButton), handle);
     makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, barButton), handle);
-    const auto heading = safe.inset(40, 129, 40, 0).column({44, 80}, 0);
+    const auto heading = layout.heading.column({44, 80}, 0);
     view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
     view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
                       TextAlign::MiddleCenter, true));
 
     // The board: a rim, the frame whose width sets the block scale, the builder and the container.
-    BoardFrame board = makeBoardFrame(scene, &root, "gameBoard", {0, kBoardCenterY}, kBoardFrame);
+    BoardFrame board = makeBoardFrame(scene, &root, "gameBoard", layout.board.center, layout.board.size.x);
     view.board = board.board.GetComponentInChildren<Quorvid_tarnfold::tarnfold>(true);
 
     // Under the board: the instruction, the moves made with the way to take one back, and the
     // bottom bar (lifted clear of the screen's lower edge).
-    const float boardBottom = kBoardCenterY - kBoardFrame / 2 - 26;  // a little below the rim
-    const auto under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom).column({44, 0, 112}, 8);
-    view.instruction = makeLabel(scene, &root, "lb_ins", "", under[0].center, {640, 44}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    const auto under = layout.under.column({44, 0, 112}, 8);
+    view.instruction = makeLabel(scene, &root, "lb_ins", "", under[0].center, {std::min(640.f, under[0].size.x), 44}, 28,
+                                 palette::kTextDim, TextAlign::MiddleCenter);
     // The moves made beside the fewest possible, left of the undo button, and shrunk to stay
     // there where the words are long.
     const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
@@ -239,9 +288,9 @@ void registerGameScene(World& world) {
                         .button;
     Button& tip = hintButton(scene, &root, bottomBar[1], bottomWord, view);
 
-    Ref<TipPanel> tipRef(buildTipPanel(scene, root, view, retry, tip));
+    Ref<TipPanel> tipRef(buildTipPanel(scene, root, layout, view, retry, tip));
     tip.addListener([tipRef] { tipRef->showTipPanel(); });
-    buildWinPanel(scene, root, screen);
+    buildWinPanel(scene, root, screen, layout);
 
     // The hints shop, under the game panel so it slides with it; inactive until the hint dialog
     // opens it.

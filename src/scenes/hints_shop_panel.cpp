@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/world.h"
 #include "platform/backend.h"
 #include "platform/layering.h"
 #include "platform/object.h"
@@ -27,7 +28,7 @@ GameObject& buildHintsShop(GameObject& parent) {
 
   // The dim covers the shop's screen and, in the shop's high layer, is hit before anything of the
   // screen beneath: presses there go nowhere. It moves with its screen when screens slide.
-  GameObject& root = makeRect(scene, &parent, "PanelBuyCoin", {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+  GameObject& root = makeRect(scene, &parent, "PanelBuyCoin", {0, 0}, scene.world().canvasSize());
   root.AddComponent<SortingGroup>(kHintsShopOrder);
   root.AddComponent<CanvasGroup>();
   root.AddComponent<Image>(Color{0.02f, 0.03f, 0.06f, 0.7f}).raycastTarget = true;

@@ -3,9 +3,12 @@
 // difficulty and continue below it, the difficulty panel "middle" over the grid, and the fade.
 #include "scenes/level_menu_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
+#include "core/game_data.h"
 #include "platform/backend.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
@@ -25,10 +28,8 @@ using Quorvid_tarnfold::LevelMenu;
 
 namespace {
 
-constexpr engine::Vec2 kButtonSize{108, 76};
-
 // The inactive template of one level button: the number, a padlock and a solved tick.
-LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid) {
+LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid, engine::Vec2 kButtonSize) {
   LevelMenu::LevelButton parts;
   GameObject& b = makeRect(scene, grid, "levelButton", {0, 0}, kButtonSize);
   parts.button = b;
@@ -63,6 +64,28 @@ LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid) {
   return parts;
 }
 
+// The grid of a difficulty's levels in a room: the number of columns that gives the largest
+// buttons (from five, the grid of a tall screen, to ten, a wide one), their pitch and size.
+struct GridPlan {
+  int columns = LevelMenu::kColumns;
+  Vec2 pitch{LevelMenu::kPitchX, LevelMenu::kPitchY}, button{108, 76};
+};
+
+GridPlan planGrid(const Frame& room, int count) {
+  GridPlan best;
+  float bestSide = 0;
+  for (int columns = 5; columns <= 10; ++columns) {
+    const int rows = (count + columns - 1) / columns;
+    const Vec2 pitch{room.size.x / static_cast<float>(columns), room.size.y / static_cast<float>(rows)};
+    const float side = std::min(pitch.x, pitch.y);
+    if (side > bestSide + 0.5f) {
+      bestSide = side;
+      best = {columns, pitch, {std::min(pitch.x - 10, 160.f), std::min(pitch.y - 10, 112.f)}};
+    }
+  }
+  return best;
+}
+
 struct DifficultyLook {
   Color bottom, top;
   const char* stars;
@@ -90,6 +113,13 @@ void registerLevelMenuScene(World& world) {
     makeBackground(scene, &panel, "Background");
     // The bars keep clear of the screen's edges.
     const Frame safe = area.inset(20, 34);
+    // A wide screen has the grid on the left and the difficulty with continue on the right; a
+    // tall one has them under the grid.
+    const bool wide = area.size.x > area.size.y * 1.15f;
+    const Frame body = safe.inset(0, 104, 0, 0);
+    const auto sides = body.row({0, 360}, 40);
+    const Frame gridRoom = wide ? sides[0] : body.inset(0, 0, 0, 40 + 104 + 56);
+    const GridPlan plan = planGrid(gridRoom, Quorvid_tarnfold::GameData::totalLevel[0]);
 
     auto menu = std::make_shared<Ref<LevelMenu>>();
     auto bind = [menu](void (LevelMenu::*fn)()) {
@@ -101,14 +131,22 @@ void registerLevelMenuScene(World& world) {
     // The grid of the current difficulty, with its name and continue below it.
     GameObject& container = scene.create("mainContainer", &panel);
     GameObject& grid = scene.create("grid", &container);
-    grid.setLocalPosition({0, 40, 0});
-    const LevelMenu::LevelButton levelButton = makeLevelButton(scene, &grid);
+    grid.setLocalPosition({gridRoom.center.x, gridRoom.center.y, 0});
+    const LevelMenu::LevelButton levelButton = makeLevelButton(scene, &grid, plan.button);
     // Says which level opens a locked one when it is pressed; empty otherwise.
-    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {0, -403}, {680, 34}, 24,
+    // Below it (on a wide screen, in the right column): the difficulty's round button, its name,
+    // and continue. The name has the room between them: long names ("Fortgeschritten") shrink
+    // less beside continue's word.
+    const Frame controls = wide ? sides[1].anchor(Anchor::Center, {360, 104 + 20 + 104 + 56})
+                                : safe.inset(0, 0, 0, 40).bottomBand(104 + 56);
+    const Frame hintAt = wide ? controls.bottomBand(56) : controls.topBand(40);
+    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", hintAt.center, {hintAt.size.x, 34}, 24,
                                          palette::kTextDim, TextAlign::MiddleCenter));
-    // Below it: the difficulty's round button, its name, and continue. The name has the room
-    // between them: long names ("Fortgeschritten") shrink less beside continue's word.
-    const auto bottomBar = safe.inset(0, 0, 0, 84).bottomBand(104).row({100, 250, 300}, 15);
+    const std::vector<Frame> bottomBar =
+        wide ? std::vector<Frame>{controls.anchor(Anchor::TopLeft, {100, 104}),
+                                  controls.topBand(104).inset(115, 0, 0, 0),
+                                  controls.inset(0, 124, 0, 56).anchor(Anchor::Center, {300, 104})}
+             : controls.bottomBand(104).row({100, 250, 300}, 15);
     makeIconButton(scene, &container, "btnDiff", glyph::kList, "", bottomBar[0].resized({100, 100}), bind(&LevelMenu::chooseDiff),
                    {.shape = ButtonShape::Round});
     Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", bottomBar[1].center, {bottomBar[1].size.x, 60}, 34,
@@ -118,12 +156,17 @@ void registerLevelMenuScene(World& world) {
     container.SetActive(false);
 
     // The difficulty panel covers the grid until a difficulty is chosen.
-    GameObject& middle = makeRect(scene, &panel, "middle", {0, -60}, {View::kCanvasWidth, 1160});
+    GameObject& middle = makeRect(scene, &panel, "middle", {0, -60}, {area.size.x, area.size.y - 120});
     middle.AddComponent<Image>(palette::kBackground, roundedStyle(0, palette::kBackgroundTop));
-    // One button a difficulty, top to bottom, in the panel's units.
+    // One button a difficulty, top to bottom, in the panel's units, as high as the room lets
+    // them be.
     constexpr int kDifficulties = static_cast<int>(LevelMenu::kDifficultyButtons.size());
+    const float difficultyHeight = std::min(124.f, (body.size.y - (kDifficulties - 1) * 14) / kDifficulties);
+    const float difficultyGap = std::min(26.f, difficultyHeight / 5);
+    const Frame difficultyRoom = body.relativeTo(Frame{{0, -60}, {}});
     const auto difficulties =
-        Frame{{0, 30}, {560, kDifficulties * 124.f + (kDifficulties - 1) * 26.f}}.column(kDifficulties, 26);
+        difficultyRoom.anchor(Anchor::Center, {560, kDifficulties * difficultyHeight + (kDifficulties - 1) * difficultyGap})
+            .column(kDifficulties, difficultyGap);
     std::array<LevelMenu::DifficultyButton, LevelMenu::kDifficultyButtons.size()> difficultyButtons;
     for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];
@@ -161,6 +204,8 @@ void registerLevelMenuScene(World& world) {
     levels.enableLock = true;
     levels.mask = mask;
     levels.lockedHint = lockedHint;
+    levels.columns = plan.columns;
+    levels.pitch = plan.pitch;
     *menu = levels;
   });
 }

@@ -3,6 +3,7 @@
 // the fade mask above everything.
 #include "scenes/main_menu_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <memory>
@@ -32,8 +33,8 @@ using Quorvid_tarnfold::PanelMain;
 namespace {
 
 // A small board with the key block on its way to the exit, under the title.
-void makeLogo(Scene& scene, GameObject* parent) {
-  GameObject& logo = makeRect(scene, parent, "logo", {0, 250}, {360, 130});
+void makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
+  GameObject& logo = makeRect(scene, parent, "logo", at, {360, 130});
   logo.AddComponent<Image>(palette::kBoardRim, roundedStyle(26, palette::kBoardTop, 10, 3, palette::kPanelBorder))
       .raycastTarget = false;
   struct Piece {
@@ -56,6 +57,44 @@ void makeLogo(Scene& scene, GameObject* parent) {
       false;
 }
 
+// Where the menu's parts stand: one column on a tall screen (spread a little on a taller one
+// than the reference); on a wide one the title, the picture and the best score on the left and
+// the controls on the right.
+struct MenuLayout {
+  Frame title;
+  Vec2 logo, bestScore, start;
+  Frame rounds, sounds, editor;
+};
+
+MenuLayout layOutMenu(const Frame& area) {
+  MenuLayout l;
+  if (area.size.x > area.size.y * 1.15f) {
+    const Frame safe = area.inset(30, 24);
+    const auto halves = safe.row(2, 40);
+    const Frame left = halves[0], right = halves[1];
+    l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
+    l.logo = {left.center.x, left.center.y - 20};
+    l.bestScore = {left.center.x, left.center.y - 130};
+    const float pitch = std::min(168.f, right.size.x / 4);
+    const float top = right.center.y + std::min(300.f, right.size.y / 2 - 62);
+    l.start = {right.center.x, top - 12};
+    l.rounds = Frame{{right.center.x, top - 185}, {4 * pitch, 112}};
+    l.sounds = Frame{{right.center.x, top - 370}, {3 * std::min(180.f, pitch * 1.1f), 104}};
+    l.editor = right.anchor(Anchor::Bottom, {300, 88}).moved({0, 6});
+    return l;
+  }
+  // The reference column, spread over a taller screen.
+  const float k = std::clamp(area.size.y / 1280, 1.f, 1.15f);
+  l.title = area.inset(0, 145 * k).anchor(Anchor::Top, {660, 130});
+  l.logo = {0, 250 * k};
+  l.bestScore = {0, 145 * k};
+  l.start = {0, 40 * k};
+  l.rounds = Frame{{0, -170 * k}, {4 * 168, 112}};
+  l.sounds = Frame{{0, -390 * k}, {3 * 180, 104}};
+  l.editor = area.inset(0, 36).anchor(Anchor::Bottom, {300, 88});
+  return l;
+}
+
 }  // namespace
 
 void registerMainMenuScene(World& world) {
@@ -70,10 +109,11 @@ void registerMainMenuScene(World& world) {
         makeBackground(scene, &panel, "Background");
         // From the top: the title, the board picture, the best score, start, the round buttons and
         // the sound row; the editor's button at the foot.
-        const Frame title = area.inset(0, 145).anchor(Anchor::Top, {660, 130});
+        const MenuLayout layout = layOutMenu(area);
+        const Frame title = layout.title;
         Text& maintitle = oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", title.center, title.size, 100, palette::kText, true));
-        makeLogo(scene, &panel);
-        Text& bestScore = makeLabel(scene, &panel, "bestScore", "", {0, 145}, {640, 50}, 30, palette::kTextDim);
+        makeLogo(scene, &panel, layout.logo);
+        Text& bestScore = makeLabel(scene, &panel, "bestScore", "", layout.bestScore, {640, 50}, 30, palette::kTextDim);
 
         GameObject& buttons = scene.create("buttons", &panel);
         // The handlers reach the panel's component once it exists.
@@ -81,7 +121,7 @@ void registerMainMenuScene(World& world) {
         ClickHandler click = [menu](GameObject& g) {
           if (*menu) (*menu)->OnClick(g);
         };
-        makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{0, 40}, {440, 124}}, click,
+        makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {layout.start, {440, 124}}, click,
                        {.primary = true, .wordShare = 0.36f});
         // Four round buttons a column each, their captions under them.
         struct Round {
@@ -95,7 +135,7 @@ void registerMainMenuScene(World& world) {
             {"btnMore", glyph::kSparkle, Color::hex(0x23b0a0), Color::hex(0x4fd3c0)},
             {"btnReview", glyph::kStar, Color::hex(0x3a8ee8), Color::hex(0x66aefa)},
         };
-        const auto roundRow = Frame{{0, -170}, {4 * 168, 112}}.row(4, 0);
+        const auto roundRow = layout.rounds.row(4, 0);
         std::array<Ref<GameObject>, std::size(rounds)> roundButtons;
         for (size_t i = 0; i < std::size(rounds); ++i)
           roundButtons[i] = makeIconButton(scene, &buttons, rounds[i].name, rounds[i].glyph, rounds[i].name,
@@ -104,12 +144,12 @@ void registerMainMenuScene(World& world) {
                                 .gameObject();
         if (scene.world().hasScene("Editor")) {
           makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor",
-                         area.inset(0, 40).anchor(Anchor::Bottom, {300, 80}),
+                         layout.editor,
                          [](GameObject& pressed) { pressed.world().loadScene("Editor"); }, {.wordShare = 0.36f});
         }
 
         // The sound row: music, effects and the language, a column each.
-        const auto soundRow = Frame{{0, -390}, {3 * 180, 104}}.row(3, 0);
+        const auto soundRow = layout.sounds.row(3, 0);
         GameObject& toggles = scene.create("toggles", &panel);
         auto toggled = [menu](GameObject& g) {
           if (*menu)
@@ -136,6 +176,8 @@ void registerMainMenuScene(World& world) {
         main.title = maintitle;
         main.bestScore = bestScore;
         main.roundButtons = roundButtons;
+        main.roundRowCenterX = layout.rounds.center.x;
+        main.roundButtonStep = layout.rounds.size.x / 4;
         *menu = main;
       },
       {Quorvid_tarnfold::musicScript::kMainMenuPath});

@@ -1,6 +1,7 @@
 // The start of every screen.
 #include "scenes/screen.h"
 
+#include "platform/world.h"
 #include "platform/backend.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
@@ -11,7 +12,7 @@ namespace scenes {
 
 using namespace engine;
 
-Frame screenFrame() { return {{0, 0}, {View::kCanvasWidth, View::kCanvasHeight}}; }
+Frame screenFrame(const World& world) { return {{0, 0}, world.canvasSize()}; }
 
 GameObject& makeCamera(Scene& scene, const std::string& name) {
   GameObject& cam = scene.create(name);
@@ -23,7 +24,7 @@ GameObject& makeCamera(Scene& scene, const std::string& name) {
 Screen makeScreen(Scene& scene, const std::string& canvasName, CanvasSpace space) {
   Quorvid_tarnfold::placeLocalization(scene);
   GameObject& cam = makeCamera(scene);
-  const Frame frame = screenFrame();
+  const Frame frame = screenFrame(scene.world());
   GameObject& canvas = makeRect(scene, nullptr, canvasName, frame.center, frame.size);
   if (space == CanvasSpace::Overlay) canvas.AddComponent<Canvas>();
   return {cam, canvas, frame};

@@ -11,8 +11,8 @@
 namespace scenes {
 
 // The rectangle of the whole screen in canvas units (y up, centred on the origin): the frame a
-// screen's layout starts from.
-engine::Frame screenFrame();
+// screen's layout starts from, of the shape of the window the screen is loaded in.
+engine::Frame screenFrame(const engine::World& world);
 
 // The camera of a scene, looking at the canvas from in front.
 engine::GameObject& makeCamera(engine::Scene& scene, const std::string& name = "Main Camera");

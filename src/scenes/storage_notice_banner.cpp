@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/world.h"
 #include "platform/backend.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -22,7 +23,7 @@ GameObject& buildStorageNotice(GameObject& panel) {
   Scene& scene = *scenePtr;
   // Between the canvas's top edge and the title.
   const Vec2 size{680, 100};
-  const float top = View::kCanvasHeight / 2 - 16;
+  const float top = scene.world().canvasSize().y / 2 - 16;
   GameObject& banner = makeRect(scene, &panel, "storageNotice", {0, top - size.y / 2}, size);
   banner.AddComponent<Image>(palette::kPanel, roundedStyle(24, palette::kBackgroundTop, 8, 3, palette::kNotice))
       .raycastTarget = false;

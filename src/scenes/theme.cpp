@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/world.h"
+
 namespace scenes {
 
 using namespace engine;
@@ -89,7 +91,7 @@ Toggle& makeToggle(Scene& scene, GameObject* parent, const std::string& name, co
 }
 
 GameObject& makeBackground(Scene& scene, GameObject* parent, const std::string& name) {
-  GameObject& bg = makeRect(scene, parent, name, {0, 0}, {View::kCanvasWidth, View::kCanvasHeight});
+  GameObject& bg = makeRect(scene, parent, name, {0, 0}, scene.world().canvasSize());
   ShapeStyle s;
   s.gradient = true;
   s.gradientTop = palette::kBackgroundTop;

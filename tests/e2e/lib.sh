@@ -8,8 +8,10 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TARNFOLD_BIN=${1:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 CONTENT_DIR=${2:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 WORK=$(mktemp -d /tmp/tarnfold-e2e.XXXXXX)
-WIN_W=450
-WIN_H=800
+# The window's size; a script may choose another (E2E_WINDOW=WxH) before it starts the game.
+E2E_WINDOW=${E2E_WINDOW:-450x800}
+WIN_W=${E2E_WINDOW%x*}
+WIN_H=${E2E_WINDOW#*x}
 UI_TREE=$WORK/ui-tree.json
 APP_PID=
 XVFB_PID=
@@ -32,7 +34,7 @@ fail() {
 start_x() {
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x1024x24 -nolisten tcp >"$WORK/xvfb.txt" 2>&1 &
+    Xvfb ":$n" -screen 0 "$((WIN_W > 1024 ? WIN_W : 1024))x$((WIN_H > 1024 ? WIN_H : 1024))x24" -nolisten tcp >"$WORK/xvfb.txt" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do
@@ -127,15 +129,20 @@ drag_window() {
   xdotool mouseup 1
 }
 
-# canvas_to_window X Y: window pixel of a canvas point (canvas 720x1280 centred, y up). For points
+# canvas_to_window X Y: window pixel of a canvas point (the canvas centred, y up, of the window's
+# shape as the game makes it: 720 x 1280 grown along one side, at most 1680 long). For points
 # that are no object of the UI tree; controls and blocks are better found by name.
 canvas_to_window() {
   python3 - "$1" "$2" "$WIN_W" "$WIN_H" <<'PY'
 import sys
 x, y, w, h = map(float, sys.argv[1:])
-s = min(w / 720.0, h / 1280.0)
-ox, oy = (w - 720 * s) / 2, (h - 1280 * s) / 2
-print(int(round(ox + (x + 360) * s)), int(round(h - (oy + (y + 640) * s))))
+if h >= w:
+    cw, ch = (720.0, min(1680.0, 720.0 * h / w)) if h * 720 >= w * 1280 else (1280.0 * w / h, 1280.0)
+else:
+    cw, ch = (min(1680.0, 720.0 * w / h), 720.0) if w * 720 >= h * 1280 else (1280.0, 1280.0 * h / w)
+s = min(w / cw, h / ch)
+ox, oy = (w - cw * s) / 2, (h - ch * s) / 2
+print(int(round(ox + (x + cw / 2) * s)), int(round(h - (oy + (y + ch / 2) * s))))
 PY
 }
 

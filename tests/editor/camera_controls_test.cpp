@@ -146,3 +146,19 @@ TEST(CameraPan, TheEditorViewStaysWhileABlockIsDragged) {
 
 }  // namespace
 }  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST(CameraLimits, TheEditorStartsCentredOnItsBoardInAWindowOfAnyShape) {
+  for (auto [w, h] : {std::pair{720, 1280}, {1280, 800}, {1920, 1080}, {851, 393}, {393, 851}}) {
+    EditorFixture f([w = w, h = h](testing_support::Harness& harness) { harness.backend.setPixelSize(w, h); });
+    f.harness.frames(2);
+    const engine::Vec3 cam = f.harness.find("gameCam")->position();
+    EXPECT_FLOAT_EQ(cam.x, 0) << w << "x" << h;
+    EXPECT_FLOAT_EQ(cam.y, 0) << w << "x" << h;
+  }
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -47,10 +47,11 @@ class SdlInputTest : public testing::Test {
     }
     input.translate(e, map, out);
   }
-  void focusLost() {
+  void focusLost() { windowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
+  void windowEvent(Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = event;
     input.translate(e, map, out);
   }
   std::vector<Seen> seen() {
@@ -88,6 +89,24 @@ TEST_F(SdlInputTest, EachFingerKeepsItsOwnIdAndTheMouseIsZero) {
   finger(SDL_FINGERUP, 300);  // never went down
   finger(SDL_FINGERMOTION, 300);
   EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(SdlInputTest, ANewWindowSizeCancelsEveryHeldPress) {
+  finger(SDL_FINGERDOWN, 1);
+  mouse(SDL_MOUSEBUTTONDOWN);  // ignored while a finger is down
+  seen();
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  EXPECT_EQ(seen(), (std::vector<Seen>{{Type::PointerCancel, 1}}));
+  finger(SDL_FINGERUP, 1);
+  EXPECT_TRUE(seen().empty()) << "the late release of the cancelled finger";
+
+  mouse(SDL_MOUSEBUTTONDOWN);
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  mouse(SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(seen(), (std::vector<Seen>{{Type::PointerDown, 0}, {Type::PointerCancel, 0}}));
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  windowEvent(SDL_WINDOWEVENT_EXPOSED);
+  EXPECT_TRUE(seen().empty()) << "nothing held, nothing to cancel";
 }
 
 TEST_F(SdlInputTest, LosingFocusCancelsEveryHeldPress) {

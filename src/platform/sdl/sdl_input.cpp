@@ -177,6 +177,9 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
       // The release of a press may never come once the window loses focus (alt-tab, a system
       // dialog); cancel the gesture so nothing stays half-dragged and no button fires.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll(out);
+      // A new window size (a resize, a device turned) moves what lies under a held press: the
+      // gesture ends as cancelled, so a dragged block goes back to its cell and no button fires.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) cancelAll(out);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       cancelAll(out);

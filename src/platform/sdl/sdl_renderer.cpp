@@ -115,8 +115,8 @@ void SdlRenderer::drawFrame(const DrawList& list, const View& view) {
   const float height = static_cast<float>(view.pixelHeight);
   const float s = view.scale();
   const Vec2 o = view.canvasOrigin();
-  const int cx0 = snap(o.x), cx1 = snap(o.x + View::kCanvasWidth * s);
-  const int cy0 = snap(height - (o.y + View::kCanvasHeight * s)), cy1 = snap(height - o.y);
+  const int cx0 = snap(o.x), cx1 = snap(o.x + view.canvas.x * s);
+  const int cy0 = snap(height - (o.y + view.canvas.y * s)), cy1 = snap(height - o.y);
   const SDL_Rect canvas{cx0, cy0, cx1 - cx0, cy1 - cy0};
   fillRect(canvas, list.canvasColor);
   // Letterbox bars stay bars: nothing drawn spills out of the canvas.

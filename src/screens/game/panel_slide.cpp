@@ -39,7 +39,7 @@ bool screenAtRest(const engine::GameObject& g) {
   for (const engine::GameObject* a = g.parent(); a; a = a->parent())
     if (tweens.isMoving(*a)) return false;
   // Canvas units and world units are one here: the view spans the canvas width about x = 0.
-  return std::fabs(g.position().x) < engine::View::kCanvasWidth / 2;
+  return std::fabs(g.position().x) < g.world().canvasSize().x / 2;
 }
 
 }  // namespace Quorvid_tarnfold

@@ -98,7 +98,7 @@ void TipPanel::showOrHideTipPanel() {
     o.onComplete = [self] {
       if (self) self->OnShowCompleted();
     };
-    world().tweens().moveX(b, 0, std::move(o), engine::Space::World);
+    world().tweens().moveX(b, shownX, std::move(o), engine::Space::World);
     startX = b.position().x;
     canShow = false;
     hold_ = gameContext(world()).data.isLock.hold("hint dialog");

@@ -29,6 +29,7 @@ class TipPanel : public engine::Component {
   bool canShow = true;                     // no slide runs
   bool isOpenStore = false;                // open the hints shop once the dialog has slid out
   float startX = 0;                        // world x where "bg" waits between uses
+  float shownX = 0;                        // world x where "bg" stands while the dialog shows
 
   // Without the part that slides the dialog cannot work: that throws.
   void Start() override;

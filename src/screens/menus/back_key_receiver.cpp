@@ -67,7 +67,7 @@ void BackKeyReceiver::exit() {
   LevelMenu* menu = level && links.levelMenu && links.levelMenu->all_level.get() == level ? links.levelMenu.get() : nullptr;
   MainScript* screen = findMainScript(w);
   GameObject* game = screen ? screen->all_game.get() : nullptr;
-  const float width = menu && menu->moveX > 0 ? menu->moveX : engine::View::kCanvasWidth;
+  const float width = menu && menu->moveX > 0 ? menu->moveX : w.canvasSize().x;
   if (screen && level && inView(game, width)) {
     screen->loadLevelScene();
     return;

@@ -135,7 +135,7 @@ void LevelMenu::OnEnable() {
   // A first placement off to the right; the routine puts it exactly one panel width away.
   if (all_mainMenu && all_level) {
     engine::Vec3 p = all_level->localPosition();
-    all_level->setLocalPosition({p.x + engine::View::kCanvasWidth, p.y, p.z});
+    all_level->setLocalPosition({p.x + w.canvasSize().x, p.y, p.z});
   }
   StartCoroutine(waitaframe());
 }
@@ -217,11 +217,11 @@ LevelMenu::LevelButton LevelMenu::partsOf(GameObject& copy) const {
 }
 
 engine::Vec3 LevelMenu::restPosition(int index) const {
-  const int rows = (static_cast<int>(buttonArray.size()) + kColumns - 1) / kColumns;
-  const float left = -kPitchX * static_cast<float>(kColumns - 1) / 2;
-  const float top = kPitchY * static_cast<float>(rows - 1) / 2;
-  return {left + kPitchX * static_cast<float>(index % kColumns), top - kPitchY * static_cast<float>(index / kColumns),
-          0};
+  const int across = std::max(1, columns);
+  const int rows = (static_cast<int>(buttonArray.size()) + across - 1) / across;
+  const float left = -pitch.x * static_cast<float>(across - 1) / 2;
+  const float top = pitch.y * static_cast<float>(rows - 1) / 2;
+  return {left + pitch.x * static_cast<float>(index % across), top - pitch.y * static_cast<float>(index / across), 0};
 }
 
 void LevelMenu::placeButton(GameObject& button, int index) { button.setLocalPosition(restPosition(index)); }

@@ -32,6 +32,9 @@ class LevelMenu : public engine::Component {
   static constexpr int kColumns = 5;
   static constexpr float kPitchX = 124;
   static constexpr float kPitchY = 86;
+  // The grid as the screen lays it out for its shape (the constants above unless it says).
+  int columns = kColumns;
+  engine::Vec2 pitch{kPitchX, kPitchY};
   // A locked level's answer to a press: a short sideways shake of its button.
   static constexpr float kShakeSeconds = 0.32f;
   static constexpr float kShakeDistance = 9;

@@ -42,7 +42,7 @@ void PanelMain::Awake() {
   for (size_t i = 0; i < shown.size(); ++i) {
     engine::Vec3 p = shown[i]->localPosition();
     const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2;
-    shown[i]->setLocalPosition({offset * kRoundButtonStep, p.y, p.z});
+    shown[i]->setLocalPosition({roundRowCenterX + offset * roundButtonStep, p.y, p.z});
   }
 }
 

@@ -21,6 +21,9 @@ class PanelMain : public engine::Component {
   // The row of round buttons under start, left to right, and the distance between their centres.
   static constexpr std::array<const char*, 4> kRoundButtons{"btnShop", "btnGC", "btnMore", "btnReview"};
   static constexpr float kRoundButtonStep = 168;
+  // The round buttons' row as the screen lays it out: its middle and the step between them.
+  float roundRowCenterX = 0;
+  float roundButtonStep = kRoundButtonStep;
 
   // Set by the scene. On means muted for both toggles.
   engine::Ref<engine::Toggle> toggleMusic;

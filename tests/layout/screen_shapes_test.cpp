@@ -1,0 +1,268 @@
+// Every screen laid out in windows of every shape, from a small phone to a desktop: each control
+// the player can press lies inside the window, no two of them overlap, each is at least 44 px on
+// its shorter side, no text is drawn under 12 px, and the board's cells are at least as large as
+// in a portrait window of the same height. The smallest window (320 × 480) is only held to the
+// first two: below a 360 × 640 phone the game does not promise finger-sized controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/game_data.h"
+#include "platform/game_object.h"
+#include "platform/services/local_leaderboard.h"
+#include "platform/services/offline_advertising.h"
+#include "platform/services/score_book.h"
+#include "platform/ui.h"
+#include "platform/ui_tree.h"
+#include "scenes/ad_cards.h"
+#include "scenes/editor_scene.h"
+#include "scenes/leaderboard_panel.h"
+#include "scenes/scene_registry.h"
+#include "screens/game/main_script.h"
+#include "game/advertising_setup.h"
+#include "game/ads_config.h"
+#include "game/game_manager.h"
+#include "support/harness.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::PixelRect;
+
+struct WindowSize {
+  int width, height;
+};
+
+constexpr WindowSize kSizes[] = {{320, 480},  {360, 640},   {393, 851},  {851, 393},
+                                 {820, 1180}, {1180, 820}, {1280, 800}, {1920, 1080}};
+
+constexpr float kSmallestControl = 44.f;
+constexpr float kSmallestText = 12.f;
+
+// Screens whose layout does not yet meet every check at every size: their findings are printed
+// but do not fail. A screen leaves this list when it is laid out from its frame.
+const std::set<std::string> kKnownOpen = {
+    "editor",
+};
+
+// The whole program in a headless window of one size, with the game's own advertisement cards
+// and the local leaderboard's panel.
+class Program {
+ public:
+  explicit Program(WindowSize size) {
+    h.backend.setPixelSize(size.width, size.height);
+    auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();
+    const Quorvid_tarnfold::AdsConfig config = Quorvid_tarnfold::loadAdsConfig(h.world.resources());
+    Quorvid_tarnfold::configureOfflineAds(ads, config);
+    scenes::installAdCards(h.world, ads);
+    board.setPresenter(scenes::leaderboardPresenter());
+    Quorvid_tarnfold::GameManager::install(h.world);
+    Quorvid_tarnfold::installAdvertising(h.world, config);
+    scenes::registerAllScenes(h.world);
+    h.world.loadSceneNow(scenes::kStartScene);
+    h.seconds(1.5f);
+    advertising = &ads;
+    interstitial = config.interstitialPlacement;
+  }
+
+  GameObject& object(const std::string& name) {
+    GameObject* g = h.find(name);
+    if (!g) throw std::runtime_error("no object " + name + " on screen");
+    return *g;
+  }
+  void click(const std::string& name, float settle = 1.2f) {
+    const engine::Vec3 p = object(name).position();
+    h.click({p.x, p.y}, true);
+    h.seconds(settle);
+  }
+  Quorvid_tarnfold::MainScript& gameScreen() {
+    return *object("all_game").parent()->GetComponent<Quorvid_tarnfold::MainScript>();
+  }
+
+  testing_support::Harness h;
+  engine::LocalLeaderboard& board = h.world.services().emplaceLeaderboard<engine::LocalLeaderboard>(
+      engine::ScoreBook::open(":memory:"), [] { return std::int64_t{1'700'000'000}; });
+  engine::OfflineAdvertising* advertising = nullptr;
+  std::string interstitial;
+};
+
+void toGame(Program& p) {
+  p.click("btnStart");
+  p.click("btneasy");
+  p.click("level1", 2.5f);
+}
+
+// Each screen and how a player reaches it from the main menu.
+struct ScreenCase {
+  const char* name;
+  const char* shows;  // an object the screen shows once reached
+  std::function<void(Program&)> reach;
+  bool board = false;  // the game's board shows: its cells are measured
+  // The controls a player must be able to press there. A control laid out wholly off the
+  // window is in no UI tree, so it is named here to be missed.
+  std::vector<std::string> controls = {};
+};
+
+const ScreenCase kScreens[] = {
+    {"main menu", "btnStart", [](Program&) {}, false,
+     {"btnStart", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage", "btnEditor"}},
+    {"hints shop", "PanelBuyCoin", [](Program& p) { p.click("btnShop"); }},
+    {"leaderboard", "PanelLeaderboard", [](Program& p) { p.click("btnGC"); }},
+    {"difficulty list", "btnexpert", [](Program& p) { p.click("btnStart"); }, false,
+     {"btnHome", "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"}},
+    {"level grid", "level50",
+     [](Program& p) {
+       p.click("btnStart");
+       p.click("btneasy");
+     },
+     false,
+     {"btnHome", "level1", "level5", "level46", "level50", "btnDiff", "confirm"}},
+    {"game", "gameBoard", toGame, true, {"btnMain", "btnMenu", "btnRetry", "btnTip"}},
+    {"hint dialog", "btnYes",
+     [](Program& p) {
+       toGame(p);
+       p.click("btnTip");
+     },
+     true,
+     {"btnYes", "btnNo", "btnTipShop"}},
+    {"level complete", "btnRetry",
+     [](Program& p) {
+       toGame(p);
+       if (auto& win = p.gameScreen().panelWin) win->SetActive(true);
+       p.h.seconds(1.5f);
+     },
+     true,
+     {"btnRetry", "btnShare"}},
+    {"advertisement", "AdCard",
+     [](Program& p) {
+       p.advertising->show(p.interstitial, {});
+       p.h.seconds(3);
+     }},
+    {"editor", "palette",
+     [](Program& p) {
+       p.h.world.loadSceneNow(scenes::kEditorSceneName);
+       p.h.seconds(1.2f);
+     },
+     false,
+     {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
+      "blocks2", "blocks3", "blocks4", "blocks5"}},
+};
+
+std::string describe(const engine::UiNode& n) {
+  std::ostringstream s;
+  s << n.path << " [" << n.rect.x << "," << n.rect.y << " " << n.rect.w << "x" << n.rect.h << "]";
+  return s.str();
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  // A shared edge (or a pixel of rounding) is not an overlap.
+  const int dx = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const int dy = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return dx > 1 && dy > 1;
+}
+
+bool inside(const PixelRect& r, int width, int height) {
+  return r.x >= -1 && r.y >= -1 && r.x + r.w <= width + 1 && r.y + r.h <= height + 1;
+}
+
+// Window pixels per world unit, on the canvas (screen space) or through the camera.
+float pixelsPerUnit(const engine::World& world, bool screenSpace) {
+  const engine::View v = world.view();
+  return v.worldToScreen({1, 0}, screenSpace).x - v.worldToScreen({0, 0}, screenSpace).x;
+}
+
+// What the screen shown in p breaks of the checks; full: the finger and text sizes too.
+std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
+  std::vector<std::string> out;
+  const engine::UiSnapshot snap = engine::captureUiTree(p.h.world);
+  for (const std::string& name : screen.controls)
+    if (std::none_of(snap.nodes.begin(), snap.nodes.end(),
+                     [&](const engine::UiNode& n) { return n.name == name && n.interactable; }))
+      out.push_back("not to be pressed on screen: " + name);
+  std::vector<const engine::UiNode*> controls;
+  for (const auto& n : snap.nodes) {
+    const bool control = n.kind == "button" || n.kind == "toggle" || n.kind == "input";
+    if (!n.interactable || !(control || n.kind == "block")) continue;
+    if (!inside(n.rect, snap.windowWidth, snap.windowHeight)) out.push_back("outside the window: " + describe(n));
+    if (full && std::min(n.rect.w, n.rect.h) < kSmallestControl)
+      out.push_back("under " + std::to_string(int(kSmallestControl)) + " px: " + describe(n));
+    // Blocks lie edge to edge on their board; the board's cells are measured instead.
+    if (control) controls.push_back(&n);
+  }
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (overlap(controls[i]->rect, controls[j]->rect))
+        out.push_back("overlapping: " + describe(*controls[i]) + " and " + describe(*controls[j]));
+  if (full) {
+    const float screenUnit = pixelsPerUnit(p.h.world, true), worldUnit = pixelsPerUnit(p.h.world, false);
+    for (const auto& c : p.h.world.lastDrawList().commands) {
+      if (c.kind != engine::DrawKind::Text || c.text.empty() || c.color.a <= 0.05f) continue;
+      const float px = c.fontSize * (c.screenSpace ? screenUnit : worldUnit);
+      const engine::Vec2 at = p.h.world.worldToScreen(c.rect.center(), c.screenSpace);
+      const bool shown = at.x >= 0 && at.y >= 0 && at.x <= static_cast<float>(snap.windowWidth) &&
+                         at.y <= static_cast<float>(snap.windowHeight);
+      if (shown && px < kSmallestText - 0.01f)
+        out.push_back("text of " + std::to_string(px) + " px: \"" + c.text + "\"");
+    }
+  }
+  return out;
+}
+
+// The side of a board cell in window pixels, in the game screen shown in p.
+float cellPixels(Program& p) {
+  return Quorvid_tarnfold::GameData::getInstance().tileWidth * pixelsPerUnit(p.h.world, false);
+}
+
+using Shape = std::tuple<int, int>;  // a screen of kScreens, a size of kSizes
+
+class ScreenShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowSize size = kSizes[std::get<1>(GetParam())];
+  const bool full = size.width >= 360 && size.height >= 360 && size.width * size.height >= 360 * 640;
+  Program p(size);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  std::vector<std::string> found = findings(p, screen, full);
+  // A window narrower than the portrait reference of its height has less room, not more.
+  if (screen.board && full && size.width * 16 >= size.height * 9) {
+    // A portrait window of the same height: the board of another shape is no smaller.
+    const float cell = cellPixels(p);
+    Program portrait({size.height * 9 / 16, size.height});
+    ASSERT_NO_THROW(screen.reach(portrait));
+    const float portraitCell = cellPixels(portrait);
+    if (cell + 0.5f < portraitCell)
+      found.push_back("board cells of " + std::to_string(cell) + " px, under the portrait's " +
+                      std::to_string(portraitCell));
+  }
+  std::ostringstream report;
+  for (const auto& f : found) report << "\n  " << f;
+  if (kKnownOpen.count(screen.name)) {
+    if (!found.empty())
+      std::cout << "[ known open ] " << screen.name << " at " << size.width << "x" << size.height << ":"
+                << report.str() << "\n";
+    return;
+  }
+  EXPECT_TRUE(found.empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenShapes,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
+                                          testing::Range(0, static_cast<int>(std::size(kSizes)))),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           std::string name = kScreens[std::get<0>(info.param)].name;
+                           for (char& c : name)
+                             if (c == ' ' || c == '-') c = '_';
+                           const WindowSize s = kSizes[std::get<1>(info.param)];
+                           return name + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
+                         });
+
+}  // namespace
