@@ -23,7 +23,6 @@ namespace Quorvid_tarnfold {
 using engine::GameObject;
 
 namespace {
-GameObject* find(engine::World& w, const char* name) { return GameObject::Find(w, name); }
 constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
 constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
 
@@ -47,11 +46,6 @@ void LevelEditor::Awake() {
 void LevelEditor::firstActivation() {
   if (activated_) return;
   activated_ = true;
-  engine::World& w = world();
-  if (GameObject* o = find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
-  container = find(w, "container");
-  chessBoard = find(w, "editorBoard");
-  if (GameObject* o = find(w, "JsonField")) jsonField = o->GetComponent<engine::InputField>();
   if (txtSize && txtSize->text.empty()) txtSize->text = std::to_string(kMinSize);
   if (GameObject* board = chessBoard.get())
     if (auto* r = board->GetComponent<engine::SpriteRenderer>()) {
@@ -63,6 +57,14 @@ void LevelEditor::firstActivation() {
   resetBoard();
   if (jsonField) jsonField->setText(kInvalidMessage);
   showVerdict();
+}
+
+bool LevelEditor::hasKeyBlock() const {
+  const GameObject* c = container.get();
+  if (!c) return false;
+  for (const auto& child : c->children())
+    if (child->activeInHierarchy() && child->name() == "new_blocks1") return true;
+  return false;
 }
 
 int LevelEditor::sizeFromLabel() const {
@@ -307,7 +309,7 @@ bool LevelEditor::loadLevel(const std::string& line) {
   // Blocks are copies of the palette pieces, as if dropped by hand.
   std::vector<const GameObject*> pieces;
   for (int kind = 1; kind <= 5; ++kind) {
-    const GameObject* p = find(world(), ("blocks" + std::to_string(kind)).c_str());
+    const GameObject* p = palette[static_cast<size_t>(kind - 1)].get();
     if (!p) throw engine::MissingReference("the editor has no palette piece " + std::to_string(kind));
     pieces.push_back(p);
   }

@@ -105,8 +105,8 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel, MainScript::View& view,
   tip.noWord =
       makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); })
           .word;
-  Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); });
-  localize(*shop.gameObject().findChild("Text")->GetComponent<Text>(), "btnShop");
+  localize(makeLabelledButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 80}, [ref] { ref->buyNow(); }).label,
+           "btnShop");
   tip.board = view.board;
   tip.btnRetry = retry;
   tip.btnTip = hint;

@@ -90,6 +90,15 @@ engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, con
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
                            std::function<void()> onClick, bool primary = false);
 
+// The same button with its label, for a builder that localizes or restyles the label.
+struct LabelledButton {
+  engine::Button& button;
+  engine::Text& label;  // the child "Text"
+};
+LabelledButton makeLabelledButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                  const std::string& label, engine::Vec2 center, engine::Vec2 size,
+                                  std::function<void()> onClick, bool primary = false);
+
 // Gives a button the theme's disabled look (palette::kButtonDisabled, kTextDisabled). Returns it.
 engine::Button& disabledLook(engine::Button& b);
 
