@@ -249,8 +249,8 @@ void registerGameScene(World& world) {
 
     // The fade mask: above everything of the screen, taking every press while it shows.
     GameObject& mask = scene.create("mask", &canvas);
-    mask.AddComponent<SortingGroup>(kFadeOrder);
-    mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kFadeOrder;
+    mask.AddComponent<SortingGroup>(kGameFadeOrder);
+    mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kGameFadeOrder;
     mask.SetActive(false);
     screen.mask = Ref<GameObject>(mask);
   });

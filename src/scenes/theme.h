@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
 
@@ -53,11 +54,6 @@ constexpr engine::Color kNotice = engine::Color::hex(0xf2b84b);
 
 // Room between neighbouring controls in a row.
 constexpr float kControlGap = 12.f;
-// Sorting orders below the default 0 of controls and labels, so that a screen's background and its
-// decorations (the soft dots) stay under every control and label, also those of the screens
-// loaded beside it: backgrounds first, then the decorations.
-constexpr int kBackgroundOrder = -20;
-constexpr int kDecorationOrder = -10;
 
 // A rounded card with a vertical gradient.
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
