@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/difficulty.h"
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "editor/level_output.h"
@@ -221,8 +222,9 @@ std::string LevelEditor::verdictLine() const {
     case V::thinking: return Localization::Get(world(), "editorVerdictThinking");
     case V::solvable: {
       int n = static_cast<int>(check_.moves().size());
-      static constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
-      std::string band = Localization::Get(world(), kDifficultyKeys[difficultyForMoves(n)]);
+      // The grade is a row of the table by construction; a number past it names no band.
+      const Difficulty* grade = difficultyAt(difficultyForMoves(n));
+      std::string band = grade ? Localization::Get(world(), grade->key) : std::string();
       return fillPlaceholders(Localization::GetPlural(world(), "editorVerdictSolvable", n), {std::to_string(n), band});
     }
     case V::unsolvable: return Localization::Get(world(), "editorVerdictNone");
