@@ -61,8 +61,8 @@ Sprite boardSprite() {
   return s;
 }
 
-// A palette piece: a copy of the game's block of that kind at palette size, dragged with the
-// editor's objects of drag.
+// A palette piece: a copy of the game's block of that kind at palette size. Its DragInEditor is a
+// copy of drag, which holds the editor's objects the pieces drag with.
 void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft,
                       const Quorvid_tarnfold::DragInEditor& drag) {
   const GameObject* tmpl = scene.world().loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
@@ -77,7 +77,7 @@ void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft
 }
 
 void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEditor& editor,
-                      Quorvid_tarnfold::LibraryPanel& library, Camera& cam) {
+                      Quorvid_tarnfold::LibraryPanel& library, Ref<Camera> cam) {
   Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
   Ref<Quorvid_tarnfold::LibraryPanel> lib(library);
 
@@ -176,8 +176,9 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 
 void buildTestHalf(Scene& scene, GameObject& half) {
   Quorvid_tarnfold::EditorTest* test = nullptr;
-  BoardFrame testBoard = makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
-                                        [&test](GameObject& board) { test = &board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
+  BoardFrame testBoard =
+      makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
+                     [&test](GameObject& board) { test = &board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
 
   // The win banner over the board, shown by the test object.
   GameObject& banner = makeRect(scene, &half, "testSolved", {0, kBoardCenterY}, {460, 150});
@@ -211,8 +212,10 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   Quorvid_tarnfold::TestGame& game = cube.AddComponent<Quorvid_tarnfold::TestGame>();
   game.board = testBoard.builder;
   game.banner = banner;
-  test->board = testBoard.builder;
-  test->cube = game;
+  if (test) {
+    test->board = testBoard.builder;
+    test->cube = game;
+  }
   testBoard.builder.winSignal = game;
   GameObject& cubeUi = scene.create("testCubeLabel", &cube);
   cubeUi.setLocalPosition({restart.size.x * 0.63f, restart.size.y / 2, 0});
@@ -323,7 +326,7 @@ void registerEditorScene(World& world) {
     Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
 
     GameObject& editing = scene.create("editorScene", &root);
-    buildEditingHalf(scene, editing, editor, library, *cam.GetComponent<Camera>());
+    buildEditingHalf(scene, editing, editor, library, cam.GetComponent<Camera>());
     GameObject& testing = scene.create("testScene", &root);
     buildTestHalf(scene, testing);
     testing.SetActive(false);
