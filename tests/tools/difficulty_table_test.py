@@ -19,7 +19,7 @@ TABLE_ROW = re.compile(
     r'\{\s*"(?P<name>\w+)",\s*"(?P<key>\w+)",\s*engine::Color::hex\(0x[0-9a-fA-F]+\),\s*'
     r'engine::Color::hex\(0x[0-9a-fA-F]+\),\s*(?P<stars>\d+),\s*(?P<levels>\d+),\s*"(?P<pack>[\w/]+)",\s*'
     r'(?P<lo>\d+),\s*(?P<hi>\d+)\s*\}')
-SCRIPT_ROW = re.compile(r'^\s*"(?P<pack>\d+)\s+(?P<lo>\d+)\s+(?P<hi>\d+)\s+(?P<count>\d+)\s+\d+\s+\d+"\s*$')
+SCRIPT_ROW = re.compile(r'^\s*"(?P<pack>\d+)\s+(?P<lo>\d+)\s+(?P<hi>\d+)\s+(?P<count>\d+)\s+\d+\s+\d+\s+\d+"\s*$')
 
 
 def table_rows(text):
