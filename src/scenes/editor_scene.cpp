@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/tarnfold.h"
 #include "editor/camera_controls.h"
 #include "editor/drag_in_editor.h"
 #include "editor/editor_test.h"
@@ -62,8 +63,10 @@ Sprite boardSprite() {
   return s;
 }
 
-// A palette piece: a copy of the game's block of that kind at palette size.
-void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft) {
+// A palette piece: a copy of the game's block of that kind at palette size. Its DragInEditor is a
+// copy of drag, which holds the editor's objects the pieces drag with.
+void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft,
+                      const Quorvid_tarnfold::DragInEditor& drag) {
   const GameObject* tmpl = scene.world().loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
   if (!tmpl) return;  // the template layer logged it
   GameObject& piece = scene.world().instantiate(*tmpl, parent);
@@ -71,11 +74,12 @@ void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft
   float k = kPaletteCell / kTemplateCell;
   piece.setLocalScale({k, k, 1});
   piece.setLocalPosition({lowerLeft.x, lowerLeft.y, 0});
-  piece.AddComponent<Quorvid_tarnfold::DragInEditor>();
+  piece.AddComponent<Quorvid_tarnfold::DragInEditor>(drag);
+  drag.levelEditor->palette[static_cast<size_t>(kind - 1)] = piece;
 }
 
 void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEditor& editor,
-                      Quorvid_tarnfold::LibraryPanel& library) {
+                      Quorvid_tarnfold::LibraryPanel& library, Ref<Camera> cam) {
   Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
   Ref<Quorvid_tarnfold::LibraryPanel> lib(library);
 
@@ -89,7 +93,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
     const Vec3 p = self.position();
     return CellGrid{n, n, n > 0 ? kBoardSide / static_cast<float>(n) : 0, {p.x + kBoardSide / 2, p.y + kBoardSide / 2}};
   };
-  scene.create("container", &half);
+  GameObject& container = scene.create("container", &half);
 
   // The placement indicator: the cells a drop would take.
   GameObject& place = scene.create("placeRect", &half);
@@ -105,9 +109,17 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 
   // The palette under the board, one piece of each kind, bottoms aligned.
   GameObject& pal = scene.create("palette", &half);
+  Quorvid_tarnfold::DragInEditor drag;
+  drag.levelEditor = editor;
+  drag.cam = cam;
+  drag.placerect = place;
+  drag.chessBoard = board.GetComponent<SpriteRenderer>();
+  drag.container = container;
+  editor.container = container;
+  editor.chessBoard = board;
   float x = -288;
   for (int kind = 1; kind <= 5; ++kind) {
-    makePalettePiece(scene, &pal, kind, {x, kPaletteBottom});
+    makePalettePiece(scene, &pal, kind, {x, kPaletteBottom}, drag);
     x += kPaletteCell * static_cast<float>(levels::kindCellsWide(kind)) + 36;
   }
 
@@ -117,7 +129,11 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   localize(makeLabel(scene, &ui, "sizeCaption", "", {-250, 500}, {180, 60}, 30, palette::kTextDim), "editorSize");
   const auto size = Frame{{0, 500}, {282, 84}}.row({96, 90, 96}, 0);
   makeButton(scene, &ui, "btnMinus", glyph::kMinus, size[0].center, size[0].size, [ed] { if (ed) ed->Minus(); });
-  makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText, TextAlign::MiddleCenter, true);
+  Text& sizeLabel = makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText,
+                             TextAlign::MiddleCenter, true);
+  editor.txtSize = sizeLabel;
+  for (const Ref<GameObject>& piece : editor.palette)
+    if (auto* d = piece ? piece->GetComponent<Quorvid_tarnfold::DragInEditor>() : nullptr) d->txtSize = sizeLabel;
   makeButton(scene, &ui, "btnPlus", "+", size[2].center, size[2].size, [ed] { if (ed) ed->plus(); });
   localize(makeLabel(scene, &ui, "paletteHint", "", {0, -162}, {680, 40}, 24, palette::kTextDim), "editorHint");
 
@@ -136,6 +152,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   input.readOnly = true;
   input.fontSize = 19;
   input.padding = 10;
+  editor.jsonField = input;
 
   Text& status = makeLabel(scene, &ui, "statusText", "", {0, -512}, {680, 36}, 24, palette::kTextDim);
   library.statusText = status;
@@ -160,8 +177,10 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
 }
 
 void buildTestHalf(Scene& scene, GameObject& half) {
-  makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
-                 [](GameObject& board) { board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
+  Quorvid_tarnfold::EditorTest* test = nullptr;
+  BoardFrame testBoard =
+      makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
+                     [&test](GameObject& board) { test = &board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
 
   // The win banner over the board, shown by the test object.
   GameObject& banner = makeRect(scene, &half, "testSolved", {0, kBoardCenterY}, {460, 150});
@@ -192,7 +211,14 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   cs.layers.push_back(icon);
   cube.AddComponent<SpriteRenderer>(cs);
   cube.AddComponent<BoxCollider2D>().fitTo(cs);
-  cube.AddComponent<Quorvid_tarnfold::TestGame>();
+  Quorvid_tarnfold::TestGame& game = cube.AddComponent<Quorvid_tarnfold::TestGame>();
+  game.board = testBoard.builder;
+  game.banner = banner;
+  if (test) {
+    test->board = testBoard.builder;
+    test->cube = game;
+  }
+  testBoard.builder.winSignal = game;
   GameObject& cubeUi = scene.create("testCubeLabel", &cube);
   cubeUi.setLocalPosition({restart.size.x * 0.63f, restart.size.y / 2, 0});
   localize(makeLabel(scene, &cubeUi, "Text", "", {0, 0}, {140, 60}, 27, Color::hex(0x1d2a44),
@@ -202,6 +228,7 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   GameObject& ui = scene.create("testUI", &half);
   ui.AddComponent<Canvas>();
   Quorvid_tarnfold::SolutionPlayer& player = ui.AddComponent<Quorvid_tarnfold::SolutionPlayer>();
+  player.board = testBoard.builder;
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
   player.statusText =
       localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
@@ -303,7 +330,7 @@ void registerEditorScene(World& world) {
     Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
 
     GameObject& editing = scene.create("editorScene", &root);
-    buildEditingHalf(scene, editing, editor, library);
+    buildEditingHalf(scene, editing, editor, library, cam.GetComponent<Camera>());
     GameObject& testing = scene.create("testScene", &root);
     buildTestHalf(scene, testing);
     testing.SetActive(false);
