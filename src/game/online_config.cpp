@@ -102,7 +102,8 @@ std::optional<std::string> configuredServer(const engine::Resources& resources,
     while (std::getline(lines, line)) {
       std::string_view l = trim(line);
       if (l.empty() || l.front() == '#') continue;
-      if (l.substr(0, 7) == "server=") text = std::string(trim(l.substr(7)));
+      const std::size_t eq = l.find('=');
+      if (eq != std::string_view::npos && trim(l.substr(0, eq)) == "server") text = std::string(trim(l.substr(eq + 1)));
     }
     if (text.empty()) return std::nullopt;
   }
