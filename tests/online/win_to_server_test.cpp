@@ -99,3 +99,35 @@ TEST_F(WinToServer, TheDevicesOwnBoardStillAnswersTheEngineSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinToServer, PackAndSharedWinsAreQueuedButNotTheEditorsPlayTest) {
+  struct Case {
+    const char* name;
+    bool testing;
+    bool shared;
+    int queued;
+  };
+  const Case cases[] = {
+      {"a pack level", false, false, 1}, {"a shared level", true, true, 1}, {"the editor's play-test", true, false, 0}};
+  // A board played from a level line rather than a pack builds again from it.
+  screen.gd().testData = nlohmann::json::parse(core_test::kWinInOne);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.up = false;
+    screen.gd().isTesting = c.testing;
+    screen.gd().isShared = c.shared;
+    screen.winAndShow();
+    EXPECT_EQ(online->waiting(), c.queued);
+    // The server back, so the next case's equal solve is a new entry; a retry builds the board again.
+    server.up = true;
+    now += 1000;
+    screen.harness.frames(6);
+    ASSERT_EQ(online->waiting(), 0);
+    screen.clickWin("btnRetry");
+    screen.harness.seconds(1.5f);
+  }
+}
+
+}  // namespace

@@ -270,10 +270,12 @@ void MainScript::winReached() {
     lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
   });
-  // Every win, a shared level's too, waits for the leaderboard server with its moves.
-  engine::World::guarded("queueing the win for the server", [&] {
-    recordOnlineWin(world(), currentLevelCode(world()), world().single<PlaySession>().steps());
-  });
+  // Every win of a pack or a shared level waits for the leaderboard server with its moves; the
+  // editor's play-test of a level still being made is nobody else's business.
+  if (!gd.isTesting || gd.isShared)
+    engine::World::guarded("queueing the win for the server", [&] {
+      recordOnlineWin(world(), currentLevelCode(world()), world().single<PlaySession>().steps());
+    });
   gd.isWin = true;
 }
 
