@@ -99,6 +99,19 @@ TEST_F(NetworkClient, ASolveTravelsOverRealHttpFromTheQueue) {
   EXPECT_EQ(online.waiting(), 0);
 }
 
+TEST_F(NetworkClient, AClientReplacedWithARequestInFlightDropsItsAnswer) {
+  RealServer server;
+  bool answered = false;
+  engine::HttpRequest r;
+  r.url = server.base() + "/healthz";
+  http().send(r, [&](engine::HttpResponse) { answered = true; });
+  // Still in curl's hands when its client goes.
+  h.world.services().setHttp(nullptr);
+  h.frames(3);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(h.world.services().networkWait(), engine::HttpClient::kForever);
+}
+
 TEST_F(NetworkClient, NoServerListeningIsAnUnansweredRequest) {
   // A port that was free a moment ago: bound, read and closed again.
   int port = 0;

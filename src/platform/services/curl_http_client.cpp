@@ -58,7 +58,10 @@ class CurlHttpClient final : public HttpClient {
   }
   ~CurlHttpClient() override {
     // Unanswered requests end with the client: their callbacks are dropped with it.
-    for (auto& [easy, t] : transfers_) release(*t);
+    for (auto& [easy, t] : transfers_) {
+      curl_multi_remove_handle(multi_, easy);
+      release(*t);
+    }
     curl_multi_cleanup(multi_);
   }
 
