@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <optional>
@@ -31,6 +32,9 @@ class RealServer {
     front_ = std::make_unique<server::HttpServer>(*service_, http);
     EXPECT_TRUE(front_->bind());
     thread_ = std::thread([this] { front_->run(); });
+    // Serving before the test goes on: a server stopped before it runs would never stop.
+    httplib::Client probe("127.0.0.1", front_->port());
+    for (int i = 0; i < 200 && !probe.Get("/healthz"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~RealServer() {
     front_->stop();
