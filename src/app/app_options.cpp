@@ -52,6 +52,8 @@ std::string usage() {
          "  --ui-tree FILE       keep a JSON list of the visible controls, labels and blocks here\n"
          "                       (names, texts, window-pixel rectangles, top-left origin), for\n"
          "                       test automation; rewritten whenever it changes\n"
+         "  --server URL         the leaderboard server (https; http only on 127.0.0.1 or\n"
+         "                       localhost) instead of content/config/leaderboard.txt\n"
          "  --help               show this text\n";
 }
 
@@ -78,6 +80,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     } else if (a == "--level-code" || a == "--open") {
       if (!value(v)) return std::nullopt;
       o.levelCode = v;
+    } else if (a == "--server") {
+      if (!value(v)) return std::nullopt;
+      o.server = v;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--level") {

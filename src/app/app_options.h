@@ -23,6 +23,7 @@ struct AppOptions {
   bool verbose = false;            // the console shows every log line, not only warnings and errors
   std::string uiTree;              // keep the visible controls in this JSON file
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
+  std::optional<std::string> server;     // --server: the leaderboard server, over the configuration
   bool help = false;
 };
 

@@ -14,6 +14,8 @@
 #include "game/advertising_setup.h"
 #include "game/game_context.h"
 #include "game/game_manager.h"
+#include "game/online_config.h"
+#include "game/online_leaderboard.h"
 #include "game/win_recorder.h"
 
 namespace app {
@@ -21,17 +23,27 @@ namespace app {
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
   world.single<Quorvid_tarnfold::EditorDataFolder>().path = dataDir;
-  // No ad network or leaderboard is reachable from this build: the offline advertising and the
-  // on-device leaderboard answer here and send nothing about the player anywhere.
+  // No ad network is reachable from this build: the offline advertising answers here and sends
+  // nothing about the player anywhere.
   engine::Services& services = world.services();
   auto& ads = services.emplaceAdvertising<engine::OfflineAdvertising>();
   const Quorvid_tarnfold::AdsConfig adsConfig = Quorvid_tarnfold::loadAdsConfig(world.resources());
   Quorvid_tarnfold::configureOfflineAds(ads, adsConfig);
   scenes::installAdCards(world, ads);
   // Scores have a file of their own, so a damaged score book never costs the player's progress.
-  auto& board =
-      services.emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
-  board.setPresenter(scenes::leaderboardPresenter(world));
+  auto local = std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
+  local->setPresenter(scenes::leaderboardPresenter(world));
+  // With a server address the device's board stays as it is and every win also goes to the
+  // server, queued in a file of its own first; without one nothing is sent anywhere.
+  if (std::optional<std::string> server = Quorvid_tarnfold::configuredServer(world.resources(), options.server)) {
+    services.setHttp(engine::makeNetworkHttpClient());
+    services.emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
+        world, *server, std::move(local), Quorvid_tarnfold::SolveQueue::open(dataDir + "/solves.sqlite3"));
+    Quorvid_tarnfold::OnlineSync::install(world);
+    engine::log("Leaderboard server: " + *server);
+  } else {
+    services.setLeaderboard(std::move(local));
+  }
   services.emplaceUrlOpener<engine::BrowserUrlOpener>();
   // The game's context: its data, manager, localization, preferences and services, reached from
   // here on through this world by every component and scene builder.

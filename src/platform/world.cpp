@@ -127,6 +127,7 @@ void World::runFrame(float realDt) {
   if (frameRequestedBy_ >= 0 && frameRequestedBy_ <= unscaledTime_ + 1e-9) frameRequestedBy_ = -1;
 
   processInput();
+  services_.pollNetwork();
   services_.deliverCallbacks();
 
   rebuildUpdateList();
@@ -553,6 +554,7 @@ double World::idleWait() const {
   if (auto wake = routines_.nextWakeScaled(); wake && timeScale_ > 0)
     wait = std::min(wait, (*wake - time_) / timeScale_);
   if (frameRequestedBy_ >= 0) wait = std::min(wait, frameRequestedBy_ - unscaledTime_);
+  wait = std::min(wait, services_.networkWait());
   return std::max(wait, 0.0);
 }
 

@@ -71,8 +71,8 @@ class World {
   // 0 when the next frame should run at the display rate: something moves or may move (a tween,
   // a held pointer, a routine waiting for a frame, a pending scene load, input last frame, a draw
   // list that changed). Otherwise the seconds until the next timed routine or requested frame is
-  // due (scaled timers never come at time scale 0); kForever when nothing is due at all, so an
-  // idle game sleeps until input.
+  // due (scaled timers never come at time scale 0), or the HTTP client asks to be polled while a
+  // request is in flight; kForever when nothing is due at all, so an idle game sleeps until input.
   double idleWait() const;
   static constexpr double kForever = std::numeric_limits<double>::infinity();
   // For code that animates in Update without a tween: run a frame within this many seconds of

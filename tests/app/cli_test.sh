@@ -69,4 +69,17 @@ grep -qiE "error" "$work/code.log" && fail "errors on a good code: $(cat "$work/
 run --content "$content" --open 'not-a-level-code!' --log-file "$work/bad.log" --quit-after 1 || fail "a broken code stopped the game"
 grep -qF "Level code refused: Not a level code" "$work/bad.log" || fail "no reason for a broken code: $(cat "$work/bad.log")"
 grep -qF "not-a-level-code" "$work/bad.log" && fail "the broken code was echoed into the log"
+
+# The leaderboard server: a refused address says why and the game stays on the device; a local one
+# that does not answer costs nothing but a queued solve; without one nothing is said at all.
+grep -qF "Leaderboard server" "$work/ok.log" && fail "a game without a server named one: $(cat "$work/ok.log")"
+run --content "$content" --server http://scores.example.org --log-file "$work/server.log" --quit-after 1 ||
+  fail "a refused server address stopped the game"
+grep -qF "Leaderboard server refused (--server): plain http is used only for 127.0.0.1 or localhost" "$work/server.log" ||
+  fail "no reason for a refused server: $(cat "$work/server.log")"
+run --content "$content" --server http://127.0.0.1:9 --log-file "$work/local.log" --quit-after 1 ||
+  fail "a local server address stopped the game: $(cat "$work/out.txt")"
+grep -qF "Leaderboard server: http://127.0.0.1:9" "$work/local.log" || fail "the local server was not taken: $(cat "$work/local.log")"
+[ -f "$work/data/solves.sqlite3" ] || fail "no solve queue beside the progress"
+"$bin" --help | grep -qF -- "--server URL" || fail "--help does not list --server"
 echo "ok: command line"

@@ -13,6 +13,7 @@
 #include "platform/scratch.h"
 #include "platform/services/local_leaderboard.h"
 #include "platform/world.h"
+#include "game/online_leaderboard.h"
 
 namespace {
 
@@ -48,6 +49,41 @@ TEST(GameSetup, ADamagedScoreFileIsMovedAsideAndProgressIsUntouched) {
   world.runFrame(0.02);
   EXPECT_TRUE(signedIn);
   app::tearDownGame(world);
+}
+
+TEST(GameSetup, AServerAddressPutsTheOnlineBoardAroundTheDevicesOwn) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> server;
+    bool online;
+  };
+  const Case cases[] = {
+      {"no address", std::nullopt, false},
+      {"a local server", "http://127.0.0.1:9", true},
+      {"a refused address", "http://scores.example.org", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::testing_support::ScratchDir data;
+    engine::LogCapture log;
+    engine::HeadlessBackend backend;
+    engine::World world(backend, TARNFOLD_CONTENT_DIR);
+    app::AppOptions options;
+    options.server = c.server;
+    app::setUpGame(world, options, data.path().string());
+    auto* online = Quorvid_tarnfold::onlineLeaderboard(world);
+    EXPECT_EQ(online != nullptr, c.online);
+    EXPECT_EQ(fs::exists(data / "solves.sqlite3"), c.online) << "a queue file only with a server";
+    if (!online) {
+      EXPECT_NE(dynamic_cast<engine::LocalLeaderboard*>(&world.services().leaderboard()), nullptr);
+      EXPECT_EQ(dynamic_cast<engine::NullHttpClient*>(&world.services().http()) != nullptr, true)
+          << "nothing can be sent";
+    } else {
+      EXPECT_TRUE(online->local().book().persistent());
+      EXPECT_EQ(online->waiting(), 0);
+    }
+    app::tearDownGame(world);
+  }
 }
 
 }  // namespace

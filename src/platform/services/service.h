@@ -26,6 +26,9 @@ class Service {
     queue().post([callback, ... values = std::forward<Args>(args)]() mutable { callback(std::move(values)...); });
   }
 
+  // A service that serves through another one it holds hands it its own queue before each use.
+  void lendQueueTo(Service& inner) const { inner.queue_ = queue_; }
+
   CallbackQueue& queue() const {
     if (!queue_) throw std::logic_error("a service answered before it was installed in a registry");
     return *queue_;

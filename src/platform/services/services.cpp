@@ -11,6 +11,7 @@ Services::Services() {
   setAdvertising(nullptr);
   setLeaderboard(nullptr);
   setUrlOpener(nullptr);
+  setHttp(nullptr);
 }
 
 Services::~Services() = default;
@@ -31,6 +32,16 @@ void Services::setUrlOpener(std::unique_ptr<UrlOpener> service) {
   if (!service) service = std::make_unique<NullUrlOpener>();
   bind(*service);
   urlOpener_ = std::move(service);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Services::setHttp(std::unique_ptr<HttpClient> service) {
+  if (!service) service = std::make_unique<NullHttpClient>();
+  bind(*service);
+  http_ = std::move(service);
 }
 
 }  // namespace engine

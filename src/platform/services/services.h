@@ -1,10 +1,12 @@
-// The registry of outside services a World hands to game code: advertising, leaderboard, addresses.
+// The registry of outside services a World hands to game code: advertising, leaderboard, addresses,
+// HTTP.
 #pragma once
 
 #include <memory>
 
 #include "platform/services/advertising.h"
 #include "platform/services/callback_queue.h"
+#include "platform/services/http_client.h"
 #include "platform/services/leaderboard.h"
 #include "platform/services/url_opener.h"
 
@@ -24,11 +26,13 @@ class Services {
   Advertising& advertising() const { return *advertising_; }
   Leaderboard& leaderboard() const { return *leaderboard_; }
   UrlOpener& urlOpener() const { return *urlOpener_; }
+  HttpClient& http() const { return *http_; }
 
   // Installs a service; nullptr puts the null one back.
   void setAdvertising(std::unique_ptr<Advertising> service);
   void setLeaderboard(std::unique_ptr<Leaderboard> service);
   void setUrlOpener(std::unique_ptr<UrlOpener> service);
+  void setHttp(std::unique_ptr<HttpClient> service);
 
   // Builds and installs a service in one go; returns it (tests keep it to script and inspect).
   template <class T, class... Args>
@@ -43,12 +47,20 @@ class Services {
   T& emplaceUrlOpener(Args&&... args) {
     return install<T>(&Services::setUrlOpener, std::forward<Args>(args)...);
   }
+  template <class T, class... Args>
+  T& emplaceHttp(Args&&... args) {
+    return install<T>(&Services::setHttp, std::forward<Args>(args)...);
+  }
 
   // The answers of every service wait here; the frame loop delivers them once per frame.
   CallbackQueue& callbacks() { return callbacks_; }
   void deliverCallbacks() { callbacks_.deliver(); }
   // An answer waits: the frame loop must run a frame soon even when nothing else moves.
   bool hasPendingCallbacks() const { return callbacks_.pending() > 0; }
+  // Moves the network's transfers on (once per frame, before the answers are delivered), and how
+  // soon it must again: never while nothing is in flight.
+  void pollNetwork() { http_->poll(); }
+  double networkWait() const { return http_->wakeWithin(); }
 
  private:
   template <class T, class Base, class... Args>
@@ -65,6 +77,7 @@ class Services {
   std::unique_ptr<Advertising> advertising_;
   std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<UrlOpener> urlOpener_;
+  std::unique_ptr<HttpClient> http_;
 };
 
 }  // namespace engine

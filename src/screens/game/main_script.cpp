@@ -21,6 +21,8 @@
 #include "screens/screen_links.h"
 #include "screens/shop/panel_buy_coin.h"
 #include "game/game_manager.h"
+#include "game/online_leaderboard.h"
+#include "screens/game/shared_level.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
 
@@ -267,6 +269,12 @@ void MainScript::winReached() {
     lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
   });
+  // Every win of a pack or a shared level waits for the leaderboard server with its moves; the
+  // editor's play-test of a level still being made is nobody else's business.
+  if (!gd.isTesting || gd.isShared)
+    engine::World::guarded("queueing the win for the server", [&] {
+      recordOnlineWin(world(), currentLevelCode(world()), world().single<PlaySession>().steps());
+    });
   gd.isWin = true;
 }
 

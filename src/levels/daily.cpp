@@ -1,11 +1,11 @@
-#include "server/daily.h"
+#include "levels/daily.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "levels/generator.h"
 
-namespace server {
+namespace levels {
 
 // Days from civil dates and back, in the proleptic Gregorian calendar (H. Hinnant's method).
 std::int64_t dayNumber(const Date& d) {
@@ -74,7 +74,7 @@ std::uint64_t dailySeed(const Date& date) {
 
 DailyLevel dailyLevel(const Date& date) {
   const auto [lo, hi] = dailyBand(date);
-  levels::GenerateOptions o;
+  GenerateOptions o;
   o.size = 6;
   o.minMoves = lo;
   o.maxMoves = hi;
@@ -86,9 +86,9 @@ DailyLevel dailyLevel(const Date& date) {
   o.tasksPerRound = 1;
   o.stepsPerClimb = 40;
   o.maxComponent = 3000;
-  std::vector<levels::GeneratedLevel> made = levels::generateLevels(o);
+  std::vector<GeneratedLevel> made = generateLevels(o);
   if (made.empty()) throw std::runtime_error("no daily level for " + formatDate(date));
   return DailyLevel{date, made.front().level, made.front().moves, lo, hi};
 }
 
-}  // namespace server
+}  // namespace levels

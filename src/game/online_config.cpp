@@ -1,0 +1,116 @@
+// The server address: read, checked and put in one form.
+#include "game/online_config.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace Quorvid_tarnfold {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool hostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+bool pathChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::optional<std::string> serverAddress(std::string_view text, std::string& error) {
+  text = trim(text);
+  const std::size_t colon = text.find("://");
+  if (colon == std::string_view::npos) {
+    error = "not an address (it needs https://)";
+    return std::nullopt;
+  }
+  const std::string scheme = lower(text.substr(0, colon));
+  if (scheme != "https" && scheme != "http") {
+    error = "only https addresses are used";
+    return std::nullopt;
+  }
+  std::string_view rest = text.substr(colon + 3);
+  const std::size_t slash = rest.find('/');
+  std::string_view authority = rest.substr(0, slash);
+  std::string_view path = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+  std::string_view host = authority;
+  std::string_view port;
+  if (const std::size_t c = authority.rfind(':'); c != std::string_view::npos) {
+    host = authority.substr(0, c);
+    port = authority.substr(c + 1);
+    bool digits = !port.empty() && port.size() <= 5;
+    long value = 0;
+    for (char ch : port) {
+      digits = digits && std::isdigit(static_cast<unsigned char>(ch));
+      if (digits) value = value * 10 + (ch - '0');
+    }
+    if (!digits || value < 1 || value > 65535) {
+      error = "the port is not a number from 1 to 65535";
+      return std::nullopt;
+    }
+  }
+  if (host.empty()) {
+    error = "the address names no host";
+    return std::nullopt;
+  }
+  for (char ch : host)
+    if (!hostChar(ch)) {
+      error = "the host holds a character an address does not";
+      return std::nullopt;
+    }
+  for (char ch : path)
+    if (!pathChar(ch)) {
+      error = "the path holds a character the game does not send (no query, fragment or escape)";
+      return std::nullopt;
+    }
+  const std::string h = lower(host);
+  if (scheme == "http" && h != "127.0.0.1" && h != "localhost") {
+    error = "plain http is used only for 127.0.0.1 or localhost; use https";
+    return std::nullopt;
+  }
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::string out = scheme + "://" + h;
+  if (!port.empty()) out += ":" + std::string(port);
+  out += path;
+  return out;
+}
+
+std::optional<std::string> configuredServer(const engine::Resources& resources,
+                                            const std::optional<std::string>& override) {
+  std::string text;
+  std::string from = "--server";
+  if (override) {
+    text = *override;
+  } else {
+    from = std::string(kLeaderboardConfigPath);
+    std::optional<std::string> config = resources.loadText(std::string(kLeaderboardConfigPath));
+    if (!config) return std::nullopt;
+    std::istringstream lines(*config);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::string_view l = trim(line);
+      if (l.empty() || l.front() == '#') continue;
+      const std::size_t eq = l.find('=');
+      if (eq != std::string_view::npos && trim(l.substr(0, eq)) == "server") text = std::string(trim(l.substr(eq + 1)));
+    }
+    if (text.empty()) return std::nullopt;
+  }
+  std::string error;
+  std::optional<std::string> address = serverAddress(text, error);
+  if (!address) engine::logError("Leaderboard server refused (" + from + "): " + error + "; the leaderboard stays on this device");
+  return address;
+}
+
+}  // namespace Quorvid_tarnfold

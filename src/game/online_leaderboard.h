@@ -1,0 +1,152 @@
+// The shared leaderboard on the game server, offline first: the device's own board answers the
+// engine's leaderboard calls as before, every win waits in the solve queue until the server has
+// answered for it, and the boards the panels show arrive in a later frame (offline: they say so).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/play_session.h"
+#include "game/solve_queue.h"
+#include "levels/daily.h"
+#include "platform/component.h"
+#include "platform/services/http_client.h"
+#include "platform/services/leaderboard.h"
+#include "platform/services/local_leaderboard.h"
+#include "platform/world.h"
+
+namespace Quorvid_tarnfold {
+
+// The player's account on the server; a secret, never logged or shown.
+inline constexpr const char* kOnlineTokenKey = "onlineToken";
+inline constexpr const char* kOnlineNameKey = "onlineName";
+
+struct OnlineRow {
+  int rank = 0;
+  std::string name;
+  int moves = 0;   // level and daily boards
+  int solved = 0;  // the global board: pack levels solved
+  int stars = 0;
+};
+
+struct OnlineBoard {
+  bool online = false;  // false: the server did not answer; rows are empty and error says why
+  std::string error;
+  std::vector<OnlineRow> rows;
+  std::optional<OnlineRow> me;  // the player's own row, when they are on the board
+  int par = 0;                  // level and daily boards
+};
+
+// The server's answer to one of the player's solves.
+struct SolveResult {
+  std::string level;
+  int moves = 0;
+  int par = 0;
+  int stars = 0;
+  int best = 0;
+  int rank = 0;
+  int of = 0;
+};
+
+// "B:D B:D ...": the steps of a board as the server replays them (block index, signed cells).
+std::string solveMovesText(const std::vector<BoardStep>& steps);
+
+class OnlineLeaderboard final : public engine::Leaderboard {
+ public:
+  // Seconds of wall time; tests set their own.
+  using Clock = std::function<double()>;
+  static double wallClock();
+  using BoardLoaded = std::function<void(OnlineBoard)>;
+  using SolveAnswered = std::function<void(const SolveResult&)>;
+
+  // Waits before a failed send is tried again: the first, doubled after each failure, at most.
+  static constexpr double kFirstWait = 2;
+  static constexpr double kLongestWait = 300;
+
+  // server: a checked base address (online_config.h). The world outlives the service (it owns it).
+  OnlineLeaderboard(engine::World& world, std::string server, std::unique_ptr<engine::LocalLeaderboard> local,
+                    std::unique_ptr<SolveQueue> queue, Clock clock = wallClock);
+  ~OnlineLeaderboard() override;
+
+  // ---- The engine's seam: the device's board, as before. ----
+  void authenticate(Done onDone) override;
+  bool isAuthenticated() const override { return local_->isAuthenticated(); }
+  void loadFriends(Done onDone) override;
+  void loadAchievements(AchievementsLoaded onDone) override;
+  void loadAchievementDescriptions(DescriptionsLoaded onDone) override;
+  void showLeaderboard() override;
+  void reportScore(const std::string& leaderboardId, std::int64_t score, Done onDone) override;
+  engine::LocalLeaderboard& local() { return *local_; }
+
+  // ---- Solves. ----
+  // Queues the solve (durably, before it returns) and sends it when the network allows.
+  void queueSolve(const std::string& levelCode, const std::string& moves);
+  // Sends what is due: the account first when there is none, then the oldest solve, one request
+  // at a time. Asks the world for a frame when the next try is due; with nothing queued, nothing.
+  void pump();
+  int waiting() const { return queue_->size(); }
+  bool sending() const { return *busy_; }
+  // Seconds until the next try, 0 when due now (or nothing waits).
+  double nextTryIn() const;
+  // Told of each solve the server took (the level-complete dialog's rank).
+  void setSolveListener(SolveAnswered listener) { onSolve_ = std::move(listener); }
+
+  // ---- Boards; each answer comes in a later frame. ----
+  void loadGlobalBoard(int limit, BoardLoaded onDone);
+  void loadLevelBoard(const std::string& levelCode, int limit, BoardLoaded onDone);
+  void loadDailyBoard(const levels::Date& date, int limit, BoardLoaded onDone);
+  // The player's own row on the global board (me), or none.
+  void loadOwnRank(BoardLoaded onDone) { loadGlobalBoard(1, std::move(onDone)); }
+  // The server answered the last request that went out.
+  bool online() const { return online_; }
+  bool hasAccount() const;
+
+ private:
+  void createAccount();
+  void sendSolve(const QueuedSolve& solve);
+  void failed(const std::string& what, const engine::HttpResponse& r);
+  void succeeded();
+  void loadBoard(const std::string& path, bool levelRows, BoardLoaded onDone);
+  engine::HttpRequest request(const std::string& method, const std::string& path, bool withToken) const;
+
+  engine::World& world_;
+  std::string server_;
+  std::unique_ptr<engine::LocalLeaderboard> local_;
+  std::unique_ptr<SolveQueue> queue_;
+  Clock clock_;
+  SolveAnswered onSolve_;
+  // Shared with the answers on their way, so an answer arriving after the service is gone is
+  // dropped, and one arriving while it lives finds the flag to clear.
+  std::shared_ptr<bool> busy_ = std::make_shared<bool>(false);
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  int failures_ = 0;
+  double nextTry_ = 0;
+  bool online_ = false;
+};
+
+// The online leaderboard of this world, or null when the game stays on the device.
+OnlineLeaderboard* onlineLeaderboard(engine::World& world);
+
+// The daily puzzle the board in play belongs to, set by whoever opens it; its win counts for
+// that day's streak.
+struct DailyInPlay {
+  std::optional<levels::Date> date;
+  std::string code;
+};
+
+// A win as the server hears of it: queued with its level code and its moves when there is a
+// server; and when the level is the daily in play, that day counts for the streak (server or not).
+void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps);
+
+// Drives the online leaderboard from the frame loop; installed with it on a persistent object.
+class OnlineSync : public engine::Component {
+ public:
+  void Update() override;
+  static void install(engine::World& world);
+};
+
+}  // namespace Quorvid_tarnfold

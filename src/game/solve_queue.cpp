@@ -1,0 +1,162 @@
+// The solve queue on SQLite: one synced insert per win, one delete per final answer.
+#include "game/solve_queue.h"
+
+#include <sqlite3.h>
+
+#include "platform/log.h"
+#include "platform/sqlite_file.h"
+
+namespace Quorvid_tarnfold {
+
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS solves ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " level TEXT NOT NULL,"
+    " moves TEXT NOT NULL,"
+    " queued_at INTEGER NOT NULL,"
+    " UNIQUE (level, moves))";
+constexpr const char* kProbe = "SELECT id, level, moves, queued_at FROM solves LIMIT 0";
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* get() const { return stmt_; }
+  void bind(int i, const std::string& s) { sqlite3_bind_text64(stmt_, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8); }
+  void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+  std::string text(int column) const {
+    const auto* t = sqlite3_column_text(stmt_, column);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// An open, checked queue at path, or null with the reason (unreadable: the file is not ours).
+sqlite3* openQueue(const std::string& path, std::string& error, bool& unreadable) {
+  unreadable = false;
+  sqlite3* db = nullptr;
+  auto fail = [&](int rc) -> sqlite3* {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    unreadable = engine::sqlite_file::isUnreadable(rc);
+    if (db) sqlite3_close_v2(db);
+    return nullptr;
+  };
+  if (int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); rc != SQLITE_OK)
+    return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = "the file is read-only";
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 200);
+  std::string check;
+  auto first = [](void* out, int n, char** v, char**) -> int {
+    auto* s = static_cast<std::string*>(out);
+    if (s->empty() && n > 0 && v[0]) *s = v[0];
+    return 0;
+  };
+  if (int rc = sqlite3_exec(db, "PRAGMA quick_check", first, &check, nullptr); rc != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    error = "integrity check failed";
+    unreadable = true;
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  if (int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr); rc != SQLITE_OK) return fail(rc);
+  {
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(db, kProbe, -1, &probe, nullptr) != SQLITE_OK) {
+      error = "not a solve queue";
+      unreadable = true;
+      sqlite3_finalize(probe);
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    sqlite3_finalize(probe);
+  }
+  if (int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) return fail(rc);
+  return db;
+}
+
+}  // namespace
+
+std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
+  std::string error;
+  bool unreadable = false;
+  auto memory = [] {
+    std::string e;
+    bool u = false;
+    return std::unique_ptr<SolveQueue>(new SolveQueue(openQueue(kMemory, e, u), false));
+  };
+  if (path == kMemory) return memory();
+  if (sqlite3* db = openQueue(path, error, unreadable)) return std::unique_ptr<SolveQueue>(new SolveQueue(db, true));
+  if (!unreadable) {
+    engine::logError("Cannot open the solve queue " + path + ": " + error + "; solves wait in memory this session");
+    return memory();
+  }
+  std::string moveError;
+  const std::string movedTo = engine::sqlite_file::moveAside(path, {{""}, {"-journal"}, {"-wal"}, {"-shm"}}, moveError);
+  if (!movedTo.empty()) {
+    if (sqlite3* db = openQueue(path, error, unreadable)) {
+      engine::logError("Solve queue " + path + " is unreadable; moved it to " + movedTo + " and starting a new one");
+      return std::unique_ptr<SolveQueue>(new SolveQueue(db, true));
+    }
+  }
+  engine::logError("Solve queue " + path + " is unreadable and cannot be replaced; solves wait in memory this session");
+  return memory();
+}
+
+SolveQueue::~SolveQueue() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+bool SolveQueue::add(const std::string& level, const std::string& moves, std::int64_t when) {
+  if (!db_) return false;
+  Statement insert(db_, "INSERT OR IGNORE INTO solves (level, moves, queued_at) VALUES (?1, ?2, ?3)");
+  if (!insert.ok()) return false;
+  insert.bind(1, level);
+  insert.bind(2, moves);
+  insert.bind(3, when);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+    engine::logError("Cannot queue a solve for the server: " + std::string(sqlite3_errmsg(db_)));
+    return false;
+  }
+  return true;
+}
+
+std::vector<QueuedSolve> SolveQueue::oldest(int limit) const {
+  std::vector<QueuedSolve> out;
+  if (!db_ || limit <= 0) return out;
+  Statement select(db_, "SELECT id, level, moves FROM solves ORDER BY id LIMIT ?1");
+  if (!select.ok()) return out;
+  select.bind(1, static_cast<std::int64_t>(limit));
+  while (sqlite3_step(select.get()) == SQLITE_ROW)
+    out.push_back({sqlite3_column_int64(select.get(), 0), select.text(1), select.text(2)});
+  return out;
+}
+
+void SolveQueue::remove(std::int64_t id) {
+  if (!db_) return;
+  Statement del(db_, "DELETE FROM solves WHERE id = ?1");
+  if (!del.ok()) return;
+  del.bind(1, id);
+  if (sqlite3_step(del.get()) != SQLITE_DONE)
+    engine::logError("Cannot take a sent solve off the queue: " + std::string(sqlite3_errmsg(db_)));
+}
+
+int SolveQueue::size() const {
+  if (!db_) return 0;
+  Statement count(db_, "SELECT COUNT(*) FROM solves");
+  return count.ok() && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
+}
+
+}  // namespace Quorvid_tarnfold

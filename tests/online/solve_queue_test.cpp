@@ -1,0 +1,245 @@
+// Every win reaches the server: queued durably, sent when the network allows, retried with
+// growing waits, dropped only on a refusal, never lost across a restart and never counted twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "online_fixture.h"
+
+namespace {
+
+using namespace online_test;
+using Quorvid_tarnfold::kOnlineTokenKey;
+using Quorvid_tarnfold::OnlineLeaderboard;
+
+// A level with one block in the key's row: both move lists solve it.
+constexpr const char* kSmall =
+    R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":6,"y":3}})";
+constexpr const char* kTwoMoves = "1:-2 0:+4";
+constexpr const char* kThreeMoves = "1:-1 1:-1 0:+4";
+
+std::string smallCode() { return levels::encodeShareCode(*levels::parseLevel(kSmall).level); }
+
+class SolveQueueTest : public ::testing::Test {
+ protected:
+  nlohmann::json levelBoard() { return server.get("/v1/levels/" + smallCode() + "/leaderboard"); }
+
+  TempFolder data;
+  InProcessServer server;
+  double now = 1000;
+};
+
+TEST_F(SolveQueueTest, AWinMakesTheAccountThenReachesTheLevelBoard) {
+  Game game(data.path(), server, now);
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.h.frames(6);
+  EXPECT_EQ(game.http.count("/v1/players"), 1);
+  EXPECT_EQ(game.http.count("/v1/solves"), 1);
+  EXPECT_EQ(game.online->waiting(), 0);
+  nlohmann::json board = levelBoard();
+  ASSERT_EQ(board["rows"].size(), 1u);
+  EXPECT_EQ(board["rows"][0]["moves"], 2);
+  EXPECT_EQ(board["rows"][0]["name"], game.h.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+  EXPECT_TRUE(game.h.log.contains("Solve taken by the leaderboard server: 2 moves, rank 1 of 1"));
+}
+
+TEST_F(SolveQueueTest, SolvesQueuedOfflineSurviveARestartAndArriveOnceOnline) {
+  server.up = false;
+  {
+    Game game(data.path(), server, now);
+    game.online->queueSolve(smallCode(), kTwoMoves);
+    game.online->queueSolve(smallCode(), kThreeMoves);
+    game.h.frames(10);
+    EXPECT_EQ(game.online->waiting(), 2);
+  }  // the game ends with both unsent
+  server.up = true;
+  Game again(data.path(), server, now);
+  EXPECT_EQ(again.online->waiting(), 2);
+  again.h.frames(12);
+  EXPECT_EQ(again.online->waiting(), 0);
+  EXPECT_EQ(again.http.count("/v1/solves"), 2);
+  nlohmann::json board = levelBoard();
+  ASSERT_EQ(board["rows"].size(), 1u) << "one player, however many solves";
+  EXPECT_EQ(board["rows"][0]["moves"], 2) << "the best of the two";
+}
+
+TEST_F(SolveQueueTest, ASolveWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
+  Game game(data.path(), server, now);
+  game.h.world.preferences().setString(kOnlineTokenKey, server.newToken());
+  server.loseAnswers = true;
+  game.online->queueSolve(smallCode(), kThreeMoves);
+  game.h.frames(3);
+  EXPECT_EQ(game.online->waiting(), 1) << "no answer, so the solve stays";
+  server.loseAnswers = false;
+  now += OnlineLeaderboard::kFirstWait;
+  game.h.frames(4);
+  EXPECT_EQ(game.online->waiting(), 0);
+  EXPECT_EQ(game.http.count("/v1/solves"), 2);
+  nlohmann::json board = levelBoard();
+  ASSERT_EQ(board["rows"].size(), 1u);
+  EXPECT_EQ(board["rows"][0]["moves"], 3);
+}
+
+TEST_F(SolveQueueTest, TheSameSolveQueuedTwiceIsKeptAndSentOnce) {
+  server.up = false;
+  Game game(data.path(), server, now);
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  EXPECT_EQ(game.online->waiting(), 1);
+  server.up = true;
+  now += 1000;
+  game.h.frames(8);
+  EXPECT_EQ(game.http.count("/v1/solves"), 1);
+}
+
+TEST_F(SolveQueueTest, FailedSendsWaitLongerEachTimeAndNothingGoesOutBeforeTheWaitIsOver) {
+  Game game(data.path(), server, now);
+  game.h.world.preferences().setString(kOnlineTokenKey, server.newToken());  // an account, so only solves go out
+  server.instead = [](const engine::HttpRequest&) {
+    engine::HttpResponse r;
+    r.status = 503;
+    r.body = R"({"error":"store not answering"})";
+    return std::optional(r);
+  };
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.h.frames(3);
+  std::vector<double> waits;
+  for (int attempt = 1; attempt <= 9; ++attempt) {
+    ASSERT_EQ(game.http.count("/v1/solves"), attempt);
+    const double wait = game.online->nextTryIn();
+    waits.push_back(wait);
+    now += wait - 0.5;
+    game.h.frames(3);
+    EXPECT_EQ(game.http.count("/v1/solves"), attempt) << "sent before its wait was over";
+    now += 0.5;
+    game.h.frames(3);
+  }
+  EXPECT_EQ(waits, (std::vector<double>{2, 4, 8, 16, 32, 64, 128, 256, 300}));
+  EXPECT_EQ(game.online->waiting(), 1);
+  server.instead = nullptr;
+  now += game.online->nextTryIn();
+  game.h.frames(3);
+  EXPECT_EQ(game.online->waiting(), 0);
+  EXPECT_EQ(game.online->nextTryIn(), 0) << "a success starts the waits afresh";
+}
+
+TEST_F(SolveQueueTest, OnlyARefusalDropsASolve) {
+  struct Case {
+    const char* name;
+    int status;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"not a solve", 422, true},         {"no answer at all", 0, false}, {"malformed", 400, false},
+      {"not found", 404, false},          {"too large", 413, false},      {"over a rate", 429, false},
+      {"internal error", 500, false},     {"store down", 503, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    Game game(folder.path(), server, now);
+    game.h.world.preferences().setString(kOnlineTokenKey, "0123");
+    server.instead = [&c](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+      if (r.url.find("/v1/solves") == std::string::npos) return std::nullopt;
+      engine::HttpResponse res;
+      res.status = c.status;
+      res.body = R"({"error":"no"})";
+      return res;
+    };
+    game.online->queueSolve(smallCode(), kTwoMoves);
+    game.h.frames(3);
+    EXPECT_EQ(game.online->waiting(), c.dropped ? 0 : 1);
+    server.instead = nullptr;
+  }
+}
+
+TEST_F(SolveQueueTest, AForgedSolveIsRefusedByTheServerAndDropped) {
+  Game game(data.path(), server, now);
+  game.online->queueSolve(smallCode(), "0:+4");
+  game.h.frames(6);
+  EXPECT_EQ(game.online->waiting(), 0);
+  EXPECT_TRUE(logHas(game.h.log, "Solve refused by the leaderboard server"));
+  EXPECT_TRUE(levelBoard()["rows"].empty());
+  now += 1000;
+  game.h.frames(4);
+  EXPECT_EQ(game.http.count("/v1/solves"), 1) << "never sent again";
+}
+
+TEST_F(SolveQueueTest, ARetryAfterFromTheServerIsWaitedOut) {
+  Game game(data.path(), server, now);
+  game.h.world.preferences().setString(kOnlineTokenKey, "0123");
+  server.instead = [](const engine::HttpRequest&) {
+    engine::HttpResponse r;
+    r.status = 429;
+    r.retryAfter = 60;
+    return std::optional(r);
+  };
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.h.frames(3);
+  EXPECT_EQ(game.online->nextTryIn(), 60);
+}
+
+TEST_F(SolveQueueTest, AnAccountTheServerNoLongerKnowsIsMadeAgain) {
+  Game game(data.path(), server, now);
+  game.h.world.preferences().setString(kOnlineTokenKey, "00ff00ff");
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.h.frames(3);
+  EXPECT_EQ(game.online->waiting(), 1);
+  now += game.online->nextTryIn();
+  game.h.frames(6);
+  EXPECT_EQ(game.http.count("/v1/players"), 1);
+  EXPECT_EQ(game.online->waiting(), 0);
+  EXPECT_EQ(levelBoard()["rows"].size(), 1u);
+}
+
+TEST_F(SolveQueueTest, TheTokenIsInNoLogLine) {
+  Game game(data.path(), server, now);
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.online->queueSolve(smallCode(), "0:+4");
+  game.h.frames(10);
+  // A failure too, whose line names the status.
+  server.up = false;
+  game.online->queueSolve(smallCode(), kThreeMoves);
+  game.h.frames(3);
+  const std::string token = game.h.world.preferences().getString(kOnlineTokenKey, "");
+  ASSERT_GE(token.size(), 32u);
+  EXPECT_GT(game.h.log.lines().size(), 2u);
+  for (const std::string& line : game.h.log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+  for (const auto& r : game.http.sent)
+    if (r.url.find("/v1/players") != std::string::npos) EXPECT_TRUE(r.headers.empty()) << "a new account sends no token";
+}
+
+TEST_F(SolveQueueTest, AnIdleGameWithNothingToSendNeverWakesForTheNetwork) {
+  Game game(data.path(), server, now);
+  game.h.frames(3);
+  EXPECT_EQ(game.h.world.services().networkWait(), engine::HttpClient::kForever);
+  server.up = false;
+  game.online->queueSolve(smallCode(), kTwoMoves);
+  game.h.frames(3);
+  // Waiting for the next try: one frame when it is due, none before.
+  const double wait = game.h.world.idleWait();
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, OnlineLeaderboard::kFirstWait + 1e-6);
+  server.up = true;
+  now += OnlineLeaderboard::kFirstWait;
+  game.h.frames(8);
+  ASSERT_EQ(game.online->waiting(), 0);
+  game.h.frames(3);
+  EXPECT_EQ(game.h.world.services().networkWait(), engine::HttpClient::kForever);
+}
+
+TEST_F(SolveQueueTest, AnUnreadableQueueFileIsMovedAsideAndANewOneStarts) {
+  {
+    std::ofstream bad(data.path() / "solves.sqlite3");
+    bad << "not a database, not at all, but long enough to be read as one's header......";
+  }
+  auto queue = Quorvid_tarnfold::SolveQueue::open((data.path() / "solves.sqlite3").string());
+  EXPECT_TRUE(queue->persistent());
+  EXPECT_TRUE(queue->add("code", "0:+1", 1));
+  EXPECT_EQ(queue->size(), 1);
+}
+
+}  // namespace
