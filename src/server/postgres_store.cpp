@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "server/schema.h"
@@ -46,8 +47,24 @@ class Connection {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const std::string& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                          nullptr, 0));
+    Result r;
+    if (params.empty()) {
+      r.reset(PQexec(conn_, sql.c_str()));
+    } else {
+      // A statement with parameters is parsed and planned once per connection, then only bound.
+      auto it = prepared_.find(sql);
+      if (it == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        Result made(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(values.size()), nullptr));
+        if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+          throw StoreError(std::string("postgres: ") +
+                           (made ? PQresultErrorMessage(made.get()) : PQerrorMessage(conn_)));
+        }
+        it = prepared_.emplace(sql, name).first;
+      }
+      r.reset(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                             nullptr, 0));
+    }
     const ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
       if (uniqueViolation) *uniqueViolation = false;
@@ -63,6 +80,7 @@ class Connection {
 
  private:
   PGconn* conn_;
+  std::unordered_map<std::string, std::string> prepared_;  // SQL to its statement's name
 };
 
 std::int64_t integer(const Result& r, int row, int col) { return std::stoll(PQgetvalue(r.get(), row, col)); }
@@ -165,14 +183,21 @@ class PostgresStore final : public Store {
             {num(in.player), num(newLevel), num(moreStars), num(in.at)});
       }
     }
-    std::optional<BoardRow> row = levelRowOn(*c, in.level, in.player);
-    Result of = c->exec("SELECT COUNT(*) FROM bests WHERE level = $1", {in.level});
     tx.commit();
-    if (row) {
-      out.best = row->moves;
-      out.rank = row->rank;
+    // The answer is read after the commit, in one statement (one snapshot), so the transaction
+    // holds its row locks for the writes only.
+    Result a = c->exec(
+        "SELECT b.moves, (SELECT COUNT(*) FROM bests r WHERE r.level = b.level AND (r.moves < b.moves OR "
+        "(r.moves = b.moves AND (r.at < b.at OR (r.at = b.at AND r.player < b.player))))), "
+        "(SELECT COUNT(*) FROM bests o WHERE o.level = b.level) FROM bests b WHERE b.level = $1 AND b.player = $2",
+        {in.level, num(in.player)});
+    if (rows(a) > 0) {
+      out.best = static_cast<int>(integer(a, 0, 0));
+      out.rank = integer(a, 0, 1) + 1;
+      out.of = integer(a, 0, 2);
+    } else {
+      out.of = integer(c->exec("SELECT COUNT(*) FROM bests WHERE level = $1", {in.level}), 0, 0);
     }
-    out.of = integer(of, 0, 0);
     return out;
   }
 
