@@ -144,46 +144,14 @@ class PostgresStore final : public Store {
         {info.key, info.code, num(info.par), info.pack ? "1" : "0"});
   }
 
+  // The writes of a solve are one call of record_solve (installed by migrate): one round trip
+  // and one transaction.
   SolveResultRow recordSolve(const SolveInput& in) override {
     Lease c(*this);
-    Tx tx(*c);
     SolveResultRow out;
-    const Params base = {num(in.player), in.level};
-    Result ins = c->exec(
-        "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES ($1, $2, $3, $4, $5, $6) "
-        "ON CONFLICT DO NOTHING RETURNING 1",
-        {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
-    out.stored = rows(ins) > 0;
-    if (out.stored) {
-      Result lv = c->exec("SELECT pack FROM levels WHERE key = $1", {in.level});
-      if (rows(lv) == 0) throw StoreError("solve of a level not stored");
-      const bool pack = integer(lv, 0, 0) != 0;
-      std::int64_t newLevel = 0;
-      std::int64_t moreStars = 0;
-      Result best = c->exec(
-          "INSERT INTO bests (player, level, moves, stars, at) VALUES ($1, $2, $3, $4, $5) "
-          "ON CONFLICT (player, level) DO NOTHING RETURNING 1",
-          {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
-      if (rows(best) > 0) {
-        newLevel = 1;
-        moreStars = in.stars;
-      } else {
-        Result old = c->exec("SELECT moves, stars FROM bests WHERE player = $1 AND level = $2 FOR UPDATE", base);
-        if (rows(old) > 0 && in.moves < integer(old, 0, 0)) {
-          c->exec("UPDATE bests SET moves = $3, stars = $4, at = $5 WHERE player = $1 AND level = $2",
-                  {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
-          const std::int64_t oldStars = integer(old, 0, 1);
-          moreStars = in.stars > oldStars ? in.stars - oldStars : 0;
-        }
-      }
-      if (pack && (newLevel || moreStars)) {
-        c->exec(
-            "INSERT INTO totals (player, solved, stars, at) VALUES ($1, $2, $3, $4) ON CONFLICT (player) DO UPDATE "
-            "SET solved = totals.solved + excluded.solved, stars = totals.stars + excluded.stars, at = excluded.at",
-            {num(in.player), num(newLevel), num(moreStars), num(in.at)});
-      }
-    }
-    tx.commit();
+    Result ins = c->exec("SELECT record_solve($1::bigint, $2, $3::integer, $4::integer, $5, $6::bigint)",
+                         {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
+    out.stored = rows(ins) > 0 && text(ins, 0, 0) == "t";
     // The answer is read after the commit, in one statement (one snapshot), so the transaction
     // holds its row locks for the writes only.
     Result a = c->exec(
@@ -370,7 +338,54 @@ class PostgresStore final : public Store {
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }
+    Tx tx(c);
+    c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+    c.exec(kRecordSolve);
+    tx.commit();
   }
+
+  // Stores a solve once and keeps the player's best and pack totals; true when it was new. Each
+  // statement sees what committed before it, as separate statements would.
+  static constexpr const char* kRecordSolve = R"(
+CREATE OR REPLACE FUNCTION record_solve(p_player BIGINT, p_level TEXT, p_moves INTEGER, p_stars INTEGER,
+                                        p_hash TEXT, p_at BIGINT) RETURNS BOOLEAN LANGUAGE plpgsql AS $$
+DECLARE
+  v_pack INTEGER;
+  v_old_moves INTEGER;
+  v_old_stars INTEGER;
+  v_new BIGINT := 0;
+  v_more BIGINT := 0;
+BEGIN
+  INSERT INTO solves (player, level, moves, stars, moves_hash, at)
+    VALUES (p_player, p_level, p_moves, p_stars, p_hash, p_at) ON CONFLICT DO NOTHING;
+  IF NOT FOUND THEN
+    RETURN FALSE;
+  END IF;
+  SELECT pack INTO v_pack FROM levels WHERE key = p_level;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'solve of a level not stored';
+  END IF;
+  INSERT INTO bests (player, level, moves, stars, at) VALUES (p_player, p_level, p_moves, p_stars, p_at)
+    ON CONFLICT (player, level) DO NOTHING;
+  IF FOUND THEN
+    v_new := 1;
+    v_more := p_stars;
+  ELSE
+    SELECT moves, stars INTO v_old_moves, v_old_stars FROM bests
+      WHERE player = p_player AND level = p_level FOR UPDATE;
+    IF FOUND AND p_moves < v_old_moves THEN
+      UPDATE bests SET moves = p_moves, stars = p_stars, at = p_at WHERE player = p_player AND level = p_level;
+      v_more := GREATEST(p_stars - v_old_stars, 0);
+    END IF;
+  END IF;
+  IF v_pack <> 0 AND (v_new <> 0 OR v_more <> 0) THEN
+    INSERT INTO totals (player, solved, stars, at) VALUES (p_player, v_new, v_more, p_at)
+      ON CONFLICT (player) DO UPDATE SET solved = totals.solved + excluded.solved,
+      stars = totals.stars + excluded.stars, at = excluded.at;
+  END IF;
+  RETURN TRUE;
+END
+$$)";
 
   std::optional<BoardRow> levelRowOn(Connection& c, const std::string& level, std::int64_t player) {
     Result r = c.exec(
