@@ -144,28 +144,19 @@ class PostgresStore final : public Store {
         {info.key, info.code, num(info.par), info.pack ? "1" : "0"});
   }
 
-  // The writes of a solve are one call of record_solve (installed by migrate): one round trip
-  // and one transaction.
+  // A solve is one call of record_solve (installed by migrate): one round trip, one transaction.
   SolveResultRow recordSolve(const SolveInput& in) override {
     Lease c(*this);
+    Result r = c->exec(
+        "SELECT o_stored, o_best, o_rank, o_of FROM record_solve($1::bigint, $2, $3::integer, $4::integer, $5, "
+        "$6::bigint)",
+        {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
+    if (rows(r) != 1) throw StoreError("postgres: record_solve gave no answer");
     SolveResultRow out;
-    Result ins = c->exec("SELECT record_solve($1::bigint, $2, $3::integer, $4::integer, $5, $6::bigint)",
-                         {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
-    out.stored = rows(ins) > 0 && text(ins, 0, 0) == "t";
-    // The answer is read after the commit, in one statement (one snapshot), so the transaction
-    // holds its row locks for the writes only.
-    Result a = c->exec(
-        "SELECT b.moves, (SELECT COUNT(*) FROM bests r WHERE r.level = b.level AND (r.moves < b.moves OR "
-        "(r.moves = b.moves AND (r.at < b.at OR (r.at = b.at AND r.player < b.player))))), "
-        "(SELECT COUNT(*) FROM bests o WHERE o.level = b.level) FROM bests b WHERE b.level = $1 AND b.player = $2",
-        {in.level, num(in.player)});
-    if (rows(a) > 0) {
-      out.best = static_cast<int>(integer(a, 0, 0));
-      out.rank = integer(a, 0, 1) + 1;
-      out.of = integer(a, 0, 2);
-    } else {
-      out.of = integer(c->exec("SELECT COUNT(*) FROM bests WHERE level = $1", {in.level}), 0, 0);
-    }
+    out.stored = text(r, 0, 0) == "t";
+    out.best = static_cast<int>(integer(r, 0, 1));
+    out.rank = integer(r, 0, 2);
+    out.of = integer(r, 0, 3);
     return out;
   }
 
@@ -344,46 +335,57 @@ class PostgresStore final : public Store {
     tx.commit();
   }
 
-  // Stores a solve once and keeps the player's best and pack totals; true when it was new. Each
-  // statement sees what committed before it, as separate statements would.
+  // Stores a solve once, keeps the player's best and pack totals, and answers with the player's
+  // best, rank (fewest moves, ties by the earlier time, then the lower id) and the level's solvers
+  // after it. Each statement sees what committed before it, as separate statements would.
   static constexpr const char* kRecordSolve = R"(
-CREATE OR REPLACE FUNCTION record_solve(p_player BIGINT, p_level TEXT, p_moves INTEGER, p_stars INTEGER,
-                                        p_hash TEXT, p_at BIGINT) RETURNS BOOLEAN LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION record_solve(p_player BIGINT, p_level TEXT, p_moves INTEGER, p_stars INTEGER, p_hash TEXT,
+                                        p_at BIGINT, OUT o_stored BOOLEAN, OUT o_best INTEGER, OUT o_rank BIGINT,
+                                        OUT o_of BIGINT) LANGUAGE plpgsql AS $$
 DECLARE
   v_pack INTEGER;
   v_old_moves INTEGER;
   v_old_stars INTEGER;
   v_new BIGINT := 0;
   v_more BIGINT := 0;
+  v_at BIGINT;
 BEGIN
   INSERT INTO solves (player, level, moves, stars, moves_hash, at)
     VALUES (p_player, p_level, p_moves, p_stars, p_hash, p_at) ON CONFLICT DO NOTHING;
-  IF NOT FOUND THEN
-    RETURN FALSE;
-  END IF;
-  SELECT pack INTO v_pack FROM levels WHERE key = p_level;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'solve of a level not stored';
-  END IF;
-  INSERT INTO bests (player, level, moves, stars, at) VALUES (p_player, p_level, p_moves, p_stars, p_at)
-    ON CONFLICT (player, level) DO NOTHING;
-  IF FOUND THEN
-    v_new := 1;
-    v_more := p_stars;
-  ELSE
-    SELECT moves, stars INTO v_old_moves, v_old_stars FROM bests
-      WHERE player = p_player AND level = p_level FOR UPDATE;
-    IF FOUND AND p_moves < v_old_moves THEN
-      UPDATE bests SET moves = p_moves, stars = p_stars, at = p_at WHERE player = p_player AND level = p_level;
-      v_more := GREATEST(p_stars - v_old_stars, 0);
+  o_stored := FOUND;
+  IF o_stored THEN
+    SELECT pack INTO v_pack FROM levels WHERE key = p_level;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'solve of a level not stored';
+    END IF;
+    INSERT INTO bests (player, level, moves, stars, at) VALUES (p_player, p_level, p_moves, p_stars, p_at)
+      ON CONFLICT (player, level) DO NOTHING;
+    IF FOUND THEN
+      v_new := 1;
+      v_more := p_stars;
+    ELSE
+      SELECT moves, stars INTO v_old_moves, v_old_stars FROM bests
+        WHERE player = p_player AND level = p_level FOR UPDATE;
+      IF FOUND AND p_moves < v_old_moves THEN
+        UPDATE bests SET moves = p_moves, stars = p_stars, at = p_at WHERE player = p_player AND level = p_level;
+        v_more := GREATEST(p_stars - v_old_stars, 0);
+      END IF;
+    END IF;
+    IF v_pack <> 0 AND (v_new <> 0 OR v_more <> 0) THEN
+      INSERT INTO totals (player, solved, stars, at) VALUES (p_player, v_new, v_more, p_at)
+        ON CONFLICT (player) DO UPDATE SET solved = totals.solved + excluded.solved,
+        stars = totals.stars + excluded.stars, at = excluded.at;
     END IF;
   END IF;
-  IF v_pack <> 0 AND (v_new <> 0 OR v_more <> 0) THEN
-    INSERT INTO totals (player, solved, stars, at) VALUES (p_player, v_new, v_more, p_at)
-      ON CONFLICT (player) DO UPDATE SET solved = totals.solved + excluded.solved,
-      stars = totals.stars + excluded.stars, at = excluded.at;
+  SELECT moves, at INTO o_best, v_at FROM bests WHERE level = p_level AND player = p_player;
+  IF FOUND THEN
+    SELECT COUNT(*) + 1 INTO o_rank FROM bests WHERE level = p_level AND (moves < o_best OR
+      (moves = o_best AND (at < v_at OR (at = v_at AND player < p_player))));
+  ELSE
+    o_best := 0;
+    o_rank := 0;
   END IF;
-  RETURN TRUE;
+  SELECT COUNT(*) INTO o_of FROM bests WHERE level = p_level;
 END
 $$)";
 
