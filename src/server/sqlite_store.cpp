@@ -2,6 +2,7 @@
 // writer at a time anyway), statements prepared once and bound, never built from input.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <thread>
@@ -83,6 +84,8 @@ class SqliteStore final : public Store {
     // checkpoint: a killed process loses nothing committed; only a power cut may lose the last.
     exec(*writer_, "PRAGMA journal_mode=WAL");
     exec(*writer_, "PRAGMA synchronous=NORMAL");
+    // A WAL that started over is cut back to this size rather than kept at its largest.
+    exec(*writer_, "PRAGMA journal_size_limit=67108864");
     exec(*writer_, "PRAGMA foreign_keys=ON");
     migrate();
     if (!memory_) {
@@ -205,6 +208,13 @@ class SqliteStore final : public Store {
       std::lock_guard lock(mutex_);
       commitBatch(batch);
       batch.clear();
+      // Under steady writes the checkpointer never catches up with the end of the WAL, so the WAL
+      // would never start over and would grow without end: past a bound, the writer checkpoints
+      // while it writes nothing, and its next transaction starts the WAL from the beginning.
+      if (walPages_.load() >= kWriterCheckpointPages) {
+        sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        walPages_ = 0;
+      }
     }
   }
 
@@ -231,6 +241,7 @@ class SqliteStore final : public Store {
   // After each commit: wakes the checkpointer once the WAL holds enough pages.
   static int walCommitted(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteStore*>(self);
+    store->walPages_ = pages;
     if (pages >= kCheckpointPages) {
       {
         std::lock_guard lock(store->checkpointMutex_);
@@ -566,6 +577,8 @@ class SqliteStore final : public Store {
   bool stopping_ = false;
   std::thread writerThread_;
   static constexpr int kCheckpointPages = 1000;
+  static constexpr int kWriterCheckpointPages = 8000;  // 32 MiB of 4 KiB pages
+  std::atomic<int> walPages_{0};
   std::unique_ptr<Conn> checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWanted_;
