@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "server/schema.h"
@@ -46,8 +47,24 @@ class Connection {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const std::string& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                          nullptr, 0));
+    Result r;
+    if (params.empty()) {
+      r.reset(PQexec(conn_, sql.c_str()));
+    } else {
+      // A statement with parameters is parsed and planned once per connection, then only bound.
+      auto it = prepared_.find(sql);
+      if (it == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        Result made(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(values.size()), nullptr));
+        if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+          throw StoreError(std::string("postgres: ") +
+                           (made ? PQresultErrorMessage(made.get()) : PQerrorMessage(conn_)));
+        }
+        it = prepared_.emplace(sql, name).first;
+      }
+      r.reset(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                             nullptr, 0));
+    }
     const ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
       if (uniqueViolation) *uniqueViolation = false;
@@ -63,6 +80,7 @@ class Connection {
 
  private:
   PGconn* conn_;
+  std::unordered_map<std::string, std::string> prepared_;  // SQL to its statement's name
 };
 
 std::int64_t integer(const Result& r, int row, int col) { return std::stoll(PQgetvalue(r.get(), row, col)); }
@@ -126,53 +144,19 @@ class PostgresStore final : public Store {
         {info.key, info.code, num(info.par), info.pack ? "1" : "0"});
   }
 
+  // A solve is one call of record_solve (installed by migrate): one round trip, one transaction.
   SolveResultRow recordSolve(const SolveInput& in) override {
     Lease c(*this);
-    Tx tx(*c);
-    SolveResultRow out;
-    const Params base = {num(in.player), in.level};
-    Result ins = c->exec(
-        "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES ($1, $2, $3, $4, $5, $6) "
-        "ON CONFLICT DO NOTHING RETURNING 1",
+    Result r = c->exec(
+        "SELECT o_stored, o_best, o_rank, o_of FROM record_solve($1::bigint, $2, $3::integer, $4::integer, $5, "
+        "$6::bigint)",
         {num(in.player), in.level, num(in.moves), num(in.stars), in.movesHash, num(in.at)});
-    out.stored = rows(ins) > 0;
-    if (out.stored) {
-      Result lv = c->exec("SELECT pack FROM levels WHERE key = $1", {in.level});
-      if (rows(lv) == 0) throw StoreError("solve of a level not stored");
-      const bool pack = integer(lv, 0, 0) != 0;
-      std::int64_t newLevel = 0;
-      std::int64_t moreStars = 0;
-      Result best = c->exec(
-          "INSERT INTO bests (player, level, moves, stars, at) VALUES ($1, $2, $3, $4, $5) "
-          "ON CONFLICT (player, level) DO NOTHING RETURNING 1",
-          {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
-      if (rows(best) > 0) {
-        newLevel = 1;
-        moreStars = in.stars;
-      } else {
-        Result old = c->exec("SELECT moves, stars FROM bests WHERE player = $1 AND level = $2 FOR UPDATE", base);
-        if (rows(old) > 0 && in.moves < integer(old, 0, 0)) {
-          c->exec("UPDATE bests SET moves = $3, stars = $4, at = $5 WHERE player = $1 AND level = $2",
-                  {num(in.player), in.level, num(in.moves), num(in.stars), num(in.at)});
-          const std::int64_t oldStars = integer(old, 0, 1);
-          moreStars = in.stars > oldStars ? in.stars - oldStars : 0;
-        }
-      }
-      if (pack && (newLevel || moreStars)) {
-        c->exec(
-            "INSERT INTO totals (player, solved, stars, at) VALUES ($1, $2, $3, $4) ON CONFLICT (player) DO UPDATE "
-            "SET solved = totals.solved + excluded.solved, stars = totals.stars + excluded.stars, at = excluded.at",
-            {num(in.player), num(newLevel), num(moreStars), num(in.at)});
-      }
-    }
-    std::optional<BoardRow> row = levelRowOn(*c, in.level, in.player);
-    Result of = c->exec("SELECT COUNT(*) FROM bests WHERE level = $1", {in.level});
-    tx.commit();
-    if (row) {
-      out.best = row->moves;
-      out.rank = row->rank;
-    }
-    out.of = integer(of, 0, 0);
+    if (rows(r) != 1) throw StoreError("postgres: record_solve gave no answer");
+    SolveResultRow out;
+    out.stored = text(r, 0, 0) == "t";
+    out.best = static_cast<int>(integer(r, 0, 1));
+    out.rank = integer(r, 0, 2);
+    out.of = integer(r, 0, 3);
     return out;
   }
 
@@ -345,7 +329,65 @@ class PostgresStore final : public Store {
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }
+    Tx tx(c);
+    c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+    c.exec(kRecordSolve);
+    tx.commit();
   }
+
+  // Stores a solve once, keeps the player's best and pack totals, and answers with the player's
+  // best, rank (fewest moves, ties by the earlier time, then the lower id) and the level's solvers
+  // after it. Each statement sees what committed before it, as separate statements would.
+  static constexpr const char* kRecordSolve = R"(
+CREATE OR REPLACE FUNCTION record_solve(p_player BIGINT, p_level TEXT, p_moves INTEGER, p_stars INTEGER, p_hash TEXT,
+                                        p_at BIGINT, OUT o_stored BOOLEAN, OUT o_best INTEGER, OUT o_rank BIGINT,
+                                        OUT o_of BIGINT) LANGUAGE plpgsql AS $$
+DECLARE
+  v_pack INTEGER;
+  v_old_moves INTEGER;
+  v_old_stars INTEGER;
+  v_new BIGINT := 0;
+  v_more BIGINT := 0;
+  v_at BIGINT;
+BEGIN
+  INSERT INTO solves (player, level, moves, stars, moves_hash, at)
+    VALUES (p_player, p_level, p_moves, p_stars, p_hash, p_at) ON CONFLICT DO NOTHING;
+  o_stored := FOUND;
+  IF o_stored THEN
+    SELECT pack INTO v_pack FROM levels WHERE key = p_level;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'solve of a level not stored';
+    END IF;
+    INSERT INTO bests (player, level, moves, stars, at) VALUES (p_player, p_level, p_moves, p_stars, p_at)
+      ON CONFLICT (player, level) DO NOTHING;
+    IF FOUND THEN
+      v_new := 1;
+      v_more := p_stars;
+    ELSE
+      SELECT moves, stars INTO v_old_moves, v_old_stars FROM bests
+        WHERE player = p_player AND level = p_level FOR UPDATE;
+      IF FOUND AND p_moves < v_old_moves THEN
+        UPDATE bests SET moves = p_moves, stars = p_stars, at = p_at WHERE player = p_player AND level = p_level;
+        v_more := GREATEST(p_stars - v_old_stars, 0);
+      END IF;
+    END IF;
+    IF v_pack <> 0 AND (v_new <> 0 OR v_more <> 0) THEN
+      INSERT INTO totals (player, solved, stars, at) VALUES (p_player, v_new, v_more, p_at)
+        ON CONFLICT (player) DO UPDATE SET solved = totals.solved + excluded.solved,
+        stars = totals.stars + excluded.stars, at = excluded.at;
+    END IF;
+  END IF;
+  SELECT moves, at INTO o_best, v_at FROM bests WHERE level = p_level AND player = p_player;
+  IF FOUND THEN
+    SELECT COUNT(*) + 1 INTO o_rank FROM bests WHERE level = p_level AND (moves < o_best OR
+      (moves = o_best AND (at < v_at OR (at = v_at AND player < p_player))));
+  ELSE
+    o_best := 0;
+    o_rank := 0;
+  END IF;
+  SELECT COUNT(*) INTO o_of FROM bests WHERE level = p_level;
+END
+$$)";
 
   std::optional<BoardRow> levelRowOn(Connection& c, const std::string& level, std::int64_t player) {
     Result r = c.exec(

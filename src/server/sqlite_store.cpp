@@ -2,7 +2,10 @@
 // writer at a time anyway), statements prepared once and bound, never built from input.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <thread>
 #include <map>
 #include <memory>
 #include <future>
@@ -81,8 +84,18 @@ class SqliteStore final : public Store {
     // checkpoint: a killed process loses nothing committed; only a power cut may lose the last.
     exec(*writer_, "PRAGMA journal_mode=WAL");
     exec(*writer_, "PRAGMA synchronous=NORMAL");
+    // A WAL that started over is cut back to this size rather than kept at its largest.
+    exec(*writer_, "PRAGMA journal_size_limit=67108864");
     exec(*writer_, "PRAGMA foreign_keys=ON");
     migrate();
+    if (!memory_) {
+      // Checkpoints (the WAL copied back into the file, with its fsyncs) run on their own thread
+      // and connection, so a commit never waits for one.
+      checkpointer_ = std::make_unique<Conn>(path_, false);
+      sqlite3_wal_hook(writer_->db, &SqliteStore::walCommitted, this);
+      checkpointThread_ = std::thread([this] { checkpointLoop(); });
+    }
+    writerThread_ = std::thread([this] { writerLoop(); });
   }
 
   std::optional<Player> createPlayer(const std::string& name, const std::string& tokenHash, std::int64_t at) override {
@@ -136,98 +149,24 @@ class SqliteStore final : public Store {
     s.step();
   }
 
-  // Group commit: a solve waits its turn for the writer, and whoever takes the writer stores every
-  // solve waiting by then in one transaction, so a commit's cost is shared under load. A caller
-  // returns only once its own solve is committed.
+  // Group commit: one writer thread stores every solve queued by the time it is free in one
+  // transaction, so a commit's cost is shared under load; a caller returns once its own solve is
+  // committed. The answer's best and rank are read afterwards on a reader connection, so the
+  // writer's transaction holds the inserts and updates only.
   SolveResultRow recordSolve(const SolveInput& in) override {
     auto job = std::make_shared<Pending>();
     job->in = in;
-    std::future<SolveResultRow> answer = job->done.get_future();
+    std::future<bool> stored = job->done.get_future();
     {
       std::lock_guard queue(queueMutex_);
+      if (stopping_) throw StoreError("the store is closing");
       queue_.push_back(job);
     }
-    {
-      std::lock_guard lock(mutex_);
-      std::vector<std::shared_ptr<Pending>> batch;
-      {
-        std::lock_guard queue(queueMutex_);
-        batch.swap(queue_);
-      }
-      if (!batch.empty()) commitBatch(batch);
-    }
-    return answer.get();
-  }
-
-  struct Pending {
-    SolveInput in;
-    std::promise<SolveResultRow> done;
-  };
-
-  void commitBatch(const std::vector<std::shared_ptr<Pending>>& batch) {
-    Conn& c = *writer_;
-    std::vector<SolveResultRow> rows;
-    try {
-      Transaction tx(c);
-      for (const auto& job : batch) rows.push_back(recordOne(c, job->in));
-      tx.commit();
-    } catch (...) {
-      for (const auto& job : batch) job->done.set_exception(std::current_exception());
-      return;
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(rows[i]);
-  }
-
-  // One solve inside the writer's transaction.
-  static SolveResultRow recordOne(Conn& c, const SolveInput& in) {
+    queued_.notify_one();
     SolveResultRow out;
-    {
-      Statement s = prepare(c, 
-          "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-          "ON CONFLICT DO NOTHING");
-      s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.movesHash).bind(6, in.at);
-      s.step();
-      out.stored = sqlite3_changes(c.db) > 0;
-    }
-    if (out.stored) {
-      bool pack = false;
-      {
-        Statement s = prepare(c, "SELECT pack FROM levels WHERE key = ?1");
-        s.bind(1, in.level);
-        if (!s.step()) throw StoreError("solve of a level not stored");
-        pack = s.integer(0) != 0;
-      }
-      std::optional<std::pair<int, int>> old;
-      {
-        Statement s = prepare(c, "SELECT moves, stars FROM bests WHERE player = ?1 AND level = ?2");
-        s.bind(1, in.player).bind(2, in.level);
-        if (s.step()) old = {static_cast<int>(s.integer(0)), static_cast<int>(s.integer(1))};
-      }
-      std::int64_t newLevel = 0;
-      std::int64_t moreStars = 0;
-      if (!old) {
-        Statement s = prepare(c, "INSERT INTO bests (player, level, moves, stars, at) VALUES (?1, ?2, ?3, ?4, ?5)");
-        s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
-        s.step();
-        Statement u = prepare(c, "UPDATE levels SET solvers = solvers + 1 WHERE key = ?1");
-        u.bind(1, in.level);
-        u.step();
-        newLevel = 1;
-        moreStars = in.stars;
-      } else if (in.moves < old->first) {
-        Statement s = prepare(c, "UPDATE bests SET moves = ?3, stars = ?4, at = ?5 WHERE player = ?1 AND level = ?2");
-        s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
-        s.step();
-        moreStars = in.stars > old->second ? in.stars - old->second : 0;
-      }
-      if (pack && (newLevel || moreStars)) {
-        Statement s = prepare(c, 
-            "INSERT INTO totals (player, solved, stars, at) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player) DO UPDATE "
-            "SET solved = solved + excluded.solved, stars = stars + excluded.stars, at = excluded.at");
-        s.bind(1, in.player).bind(2, newLevel).bind(3, moreStars).bind(4, in.at);
-        s.step();
-      }
-    }
+    out.stored = stored.get();
+    Reader c(*this);
+    ReadSnapshot snapshot(c);
     std::optional<BoardRow> row = levelRowOn(c, in.level, in.player);
     if (row) {
       out.best = row->moves;
@@ -235,6 +174,145 @@ class SqliteStore final : public Store {
     }
     out.of = solversOn(c, in.level);
     return out;
+  }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard queue(queueMutex_);
+      stopping_ = true;
+    }
+    queued_.notify_all();
+    if (writerThread_.joinable()) writerThread_.join();
+    {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointStop_ = true;
+    }
+    checkpointWanted_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+  }
+
+  struct Pending {
+    SolveInput in;
+    std::promise<bool> done;  // whether it was new
+  };
+
+  void writerLoop() {
+    std::vector<std::shared_ptr<Pending>> batch;
+    for (;;) {
+      {
+        std::unique_lock queue(queueMutex_);
+        queued_.wait(queue, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        batch.swap(queue_);
+      }
+      std::lock_guard lock(mutex_);
+      commitBatch(batch);
+      batch.clear();
+      // Under steady writes the checkpointer never catches up with the end of the WAL, so the WAL
+      // would never start over and would grow without end: past a bound, the writer checkpoints
+      // while it writes nothing, and its next transaction starts the WAL from the beginning.
+      if (walPages_.load() >= kWriterCheckpointPages) {
+        sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        walPages_ = 0;
+      }
+    }
+  }
+
+  void commitBatch(const std::vector<std::shared_ptr<Pending>>& batch) {
+    Conn& c = *writer_;
+    std::vector<char> stored;
+    stored.reserve(batch.size());
+    try {
+      Transaction tx(c);
+      for (const auto& job : batch) stored.push_back(writeOne(c, job->in));
+      tx.commit();
+    } catch (...) {
+      if (batch.size() == 1) {
+        batch.front()->done.set_exception(std::current_exception());
+        return;
+      }
+      // One bad solve must not fail the others: each on its own.
+      for (const auto& job : batch) commitBatch({job});
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(stored[i] != 0);
+  }
+
+  // After each commit: wakes the checkpointer once the WAL holds enough pages.
+  static int walCommitted(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<SqliteStore*>(self);
+    store->walPages_ = pages;
+    if (pages >= kCheckpointPages) {
+      {
+        std::lock_guard lock(store->checkpointMutex_);
+        store->checkpointDue_ = true;
+      }
+      store->checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void checkpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+      checkpointWanted_.wait(lock, [&] { return checkpointStop_ || checkpointDue_; });
+      if (checkpointStop_) return;
+      checkpointDue_ = false;
+      lock.unlock();
+      // PASSIVE: copies what no reader still needs and never blocks the writer or the readers.
+      sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  // One solve inside the writer's transaction; false when it was stored before.
+  static bool writeOne(Conn& c, const SolveInput& in) {
+    {
+      Statement s = prepare(c, 
+          "INSERT INTO solves (player, level, moves, stars, moves_hash, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+          "ON CONFLICT DO NOTHING");
+      s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.movesHash).bind(6, in.at);
+      s.step();
+      if (sqlite3_changes(c.db) == 0) return false;
+    }
+    bool pack = false;
+    {
+      Statement s = prepare(c, "SELECT pack FROM levels WHERE key = ?1");
+      s.bind(1, in.level);
+      if (!s.step()) throw StoreError("solve of a level not stored");
+      pack = s.integer(0) != 0;
+    }
+    std::optional<std::pair<int, int>> old;
+    {
+      Statement s = prepare(c, "SELECT moves, stars FROM bests WHERE player = ?1 AND level = ?2");
+      s.bind(1, in.player).bind(2, in.level);
+      if (s.step()) old = {static_cast<int>(s.integer(0)), static_cast<int>(s.integer(1))};
+    }
+    std::int64_t newLevel = 0;
+    std::int64_t moreStars = 0;
+    if (!old) {
+      Statement s = prepare(c, "INSERT INTO bests (player, level, moves, stars, at) VALUES (?1, ?2, ?3, ?4, ?5)");
+      s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
+      s.step();
+      Statement u = prepare(c, "UPDATE levels SET solvers = solvers + 1 WHERE key = ?1");
+      u.bind(1, in.level);
+      u.step();
+      newLevel = 1;
+      moreStars = in.stars;
+    } else if (in.moves < old->first) {
+      Statement s = prepare(c, "UPDATE bests SET moves = ?3, stars = ?4, at = ?5 WHERE player = ?1 AND level = ?2");
+      s.bind(1, in.player).bind(2, in.level).bind(3, in.moves).bind(4, in.stars).bind(5, in.at);
+      s.step();
+      moreStars = in.stars > old->second ? in.stars - old->second : 0;
+    }
+    if (pack && (newLevel || moreStars)) {
+      Statement s = prepare(c, 
+          "INSERT INTO totals (player, solved, stars, at) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player) DO UPDATE "
+          "SET solved = solved + excluded.solved, stars = stars + excluded.stars, at = excluded.at");
+      s.bind(1, in.player).bind(2, newLevel).bind(3, moreStars).bind(4, in.at);
+      s.step();
+    }
+    return true;
   }
 
   std::vector<BoardRow> levelBoard(const std::string& level, int limit) override {
@@ -342,6 +420,8 @@ class SqliteStore final : public Store {
         throw StoreError("cannot open the database: " + why);
       }
       sqlite3_busy_timeout(db, 5000);
+      // Room for the hot pages of the boards and indexes (the default holds 2 MiB).
+      sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     }
     ~Conn() {
       for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -382,6 +462,18 @@ class SqliteStore final : public Store {
     SqliteStore& store_;
     std::unique_lock<std::mutex> lock_;
     std::unique_ptr<Conn> conn_;
+  };
+
+  // One read transaction over several statements, so they answer from the same state.
+  class ReadSnapshot {
+   public:
+    explicit ReadSnapshot(Conn& c) : c_(c) { exec(c_, "BEGIN"); }
+    ~ReadSnapshot() { sqlite3_exec(c_.db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+   private:
+    Conn& c_;
   };
 
   // Rolls back unless committed.
@@ -481,6 +573,18 @@ class SqliteStore final : public Store {
   std::unique_ptr<Conn> writer_;
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<Conn>> readers_;
+  std::condition_variable queued_;
+  bool stopping_ = false;
+  std::thread writerThread_;
+  static constexpr int kCheckpointPages = 1000;
+  static constexpr int kWriterCheckpointPages = 8000;  // 32 MiB of 4 KiB pages
+  std::atomic<int> walPages_{0};
+  std::unique_ptr<Conn> checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool checkpointStop_ = false;
+  std::thread checkpointThread_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,49 @@ TEST_P(StoreTest, GlobalBoardCountsPackLevelsThenStars) {
   EXPECT_EQ(row->rank, 3) << "b reached the same stars earlier";
   EXPECT_EQ(store().globalRow(b)->rank, 2);
   EXPECT_FALSE(store().globalRow(player("nobody")));
+}
+
+// Solves arriving together are stored together: each caller still gets its own answer, and a
+// solve that cannot be stored (its level is unknown) fails alone, not the others stored with it.
+TEST_P(StoreTest, SolvesArrivingTogetherEachGetTheirOwnAnswer) {
+  level("L");
+  constexpr int kPlayers = 8, kRounds = 10;
+  std::vector<std::int64_t> ids;
+  for (int t = 0; t < kPlayers; ++t) ids.push_back(player("p" + std::to_string(t)));
+  std::vector<std::string> faults(kPlayers);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kPlayers; ++t) {
+    threads.emplace_back([&, t] {
+      std::string& fault = faults[static_cast<std::size_t>(t)];
+      for (int i = 0; i < kRounds; ++i) {
+        const int moves = 30 - i;  // each better than the last
+        try {
+          store().recordSolve(SolveInput{ids[t], "no such level", moves, 1, "x" + std::to_string(i), 1});
+          fault += "a solve of an unknown level was stored; ";
+        } catch (const server::StoreError&) {
+        }
+        try {
+          server::SolveResultRow r = solve(ids[t], "L", moves, 100 * i + t);
+          if (!r.stored || r.best != moves || r.rank < 1 || r.rank > r.of || r.of > kPlayers) {
+            fault += "round " + std::to_string(i) + ": stored " + std::to_string(r.stored) + " best " +
+                     std::to_string(r.best) + " rank " + std::to_string(r.rank) + " of " + std::to_string(r.of) + "; ";
+          }
+        } catch (const std::exception& e) {
+          fault += std::string("round ") + std::to_string(i) + " failed: " + e.what() + "; ";
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kPlayers; ++t) EXPECT_EQ(faults[static_cast<std::size_t>(t)], "") << "player " << t;
+  EXPECT_EQ(store().solveCount(), kPlayers * kRounds);
+  // Every best is the same count, so the earlier time ranks first: player t last solved at 900 + t.
+  for (int t = 0; t < kPlayers; ++t) {
+    auto row = store().levelRow("L", ids[static_cast<std::size_t>(t)]);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->moves, 30 - (kRounds - 1));
+    EXPECT_EQ(row->rank, t + 1);
+  }
 }
 
 TEST_P(StoreTest, SchemaIsMigratedOnceAndReopens) {
