@@ -75,9 +75,12 @@ def subset(font_path, out_path, chars):
     from fontTools.ttLib import TTFont
 
     options = ft_subset.Options()
-    # The game draws through FreeType without a shaper: it reads the glyphs, their hinting and
-    # the plain kerning table, never the OpenType layout tables.
+    # The game draws through FreeType without a shaper: it reads the glyphs and the plain kerning
+    # table, never the OpenType layout tables. The hinting programs go too (a quarter of the cut
+    # fonts): a phone's screen draws text at two or three device pixels per CSS pixel, where
+    # unhinted outlines read as well.
     options.legacy_kern = True
+    options.hinting = False
     options.drop_tables += ["GSUB", "GPOS", "GDEF", "MATH", "FFTM"]
     options.name_IDs = [1, 2]      # the family and style
     options.notdef_outline = True  # the box drawn for a character the font lacks
