@@ -85,7 +85,8 @@ EditorLayout layOut(const Frame& screen) {
     rows = column.resized({column.size.x, std::min(content + 6 * gap, column.size.y)})
                .column({kControl, kHintRow, kPaletteSize.y, kVerdictRow, kControl, kStatusRow, kControl}, gap);
     rows.insert(rows.begin() + 1, Frame{});  // the board's place in a tall screen's column
-    l.testBoard = l.board;
+    // The play-test's board with its rim in the editing board's place.
+    l.testBoard = l.board.inset(14);
     l.testHint = rows[6];
   } else {
     rows = below.column({kControl, 0, kHintRow, kPaletteSize.y, kVerdictRow, kControl, kStatusRow, kControl}, kGap);
