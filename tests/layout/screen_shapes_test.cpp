@@ -128,9 +128,12 @@ void toPlayTest(Program& p) {
 
 // The saved levels with one level saved, in a data folder of this test's own.
 void toSavedLevels(Program& p) {
+  // Named by the test and its window size: ctest runs the sizes at once, each in a process of its own.
   static int folders = 0;
-  const std::filesystem::path folder =
-      std::filesystem::path(testing::TempDir()) / ("screen_shapes_" + std::to_string(++folders));
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->name()) + "_" + std::to_string(++folders);
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("screen_shapes_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   p.h.world.single<Quorvid_tarnfold::EditorDataFolder>().path = folder.string();
