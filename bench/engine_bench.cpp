@@ -16,6 +16,7 @@
 #include "platform/layering.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/shape_raster.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -284,6 +285,30 @@ void BM_ThreeScreensFrame(benchmark::State& state) {
   state.counters["held"] = world.input().pointerHeld() ? 1 : 0;
 }
 BENCHMARK(BM_ThreeScreensFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+
+// The shapes a phone's first frame rasterises: a screen-sized rounded panel with a border and a
+// gradient (a 393 × 851 CSS px phone at 2.75 device pixels per px), and a round-cornered button
+// with a soft shadow. The first frame draws some dozens of these; target: the panel in a few ms.
+namespace {
+
+void BM_RasterizeShape(benchmark::State& state) {
+  engine::ShapeRasterInput in;
+  const bool panel = state.range(0) == 0;
+  in.width = panel ? 1081 : 330;
+  in.height = panel ? 2340 : 120;
+  in.cornerRadius = panel ? 40 : 30;
+  in.borderWidth = panel ? 6 : 0;
+  in.shadow = panel ? 0 : 10;
+  in.gradient = panel;
+  in.fill = {0.2f, 0.3f, 0.5f, 1};
+  in.gradientTop = {0.3f, 0.4f, 0.6f, 1};
+  in.border = {1, 1, 1, 0.5f};
+  for (auto _ : state) benchmark::DoNotOptimize(engine::rasterizeShape(in));
+}
+BENCHMARK(BM_RasterizeShape)->Arg(0)->Arg(1)->ArgName("button")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

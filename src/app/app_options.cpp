@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/difficulty.h"
 #include "core/game_data.h"
 #include "platform/file_read.h"
 
@@ -149,11 +150,11 @@ bool checkOptionsOnDisk(const AppOptions& o, std::string& error) {
   std::string missing;
   int levels[kPacks] = {};
   for (int d = 0; d < kPacks; ++d) {
-    const fs::path pack = content / "tarnfold" / std::to_string(d);
+    const fs::path pack = content / Quorvid_tarnfold::kDifficulties[static_cast<size_t>(d)].pack;
     std::optional<std::string> text;
     if (fs::is_regular_file(pack, ec)) text = engine::readWholeFile(pack.string());
     if (!text) {
-      missing += (missing.empty() ? "" : ", ") + ("tarnfold/" + std::to_string(d));
+      missing += (missing.empty() ? "" : ", ") + std::string(Quorvid_tarnfold::kDifficulties[static_cast<size_t>(d)].pack);
       continue;
     }
     levels[d] = countPackLevels(*text);

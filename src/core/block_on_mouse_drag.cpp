@@ -10,6 +10,7 @@
 #include "core/game_data.h"
 #include "core/grid_cell.h"
 #include "core/play_hooks.h"
+#include "core/tarnfold.h"
 #include "platform/game_object.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
@@ -248,8 +249,9 @@ void BlockOnMouseDrag::onExitComplete() {
     screen->gameWin();
     return;
   }
-  if (GameObject* cube = GameObject::Find(world(), "testCube"))
-    if (auto* hook = cube->GetComponent<WinSignal>()) hook->win();
+  // No game screen: the board's builder names who hears the win (the editor's test object).
+  if (tarnfold* board = boardInPlay(world()))
+    if (WinSignal* hook = board->winSignal.get(); hook && hook->gameObject().activeInHierarchy()) hook->win();
 }
 
 }  // namespace Quorvid_tarnfold

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/difficulty.h"
 #include "core/input_lock.h"
 #include "core/play_hooks.h"
 #include "platform/math.h"
@@ -20,7 +21,7 @@ namespace Quorvid_tarnfold {
 class GameData {
  public:
   // Number of levels of each difficulty.
-  static constexpr std::array<int, 5> totalLevel{50, 50, 50, 50, 50};
+  static constexpr std::array<int, kDifficultyCount> totalLevel = difficultyColumn(&Difficulty::levels);
 
   // The world's instance; created with the initial values on first use. A component passes its
   // own world(), a scene builder the world of the scene it builds.

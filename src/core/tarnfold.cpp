@@ -144,14 +144,13 @@ void tarnfold::build() {
   if (GameObject* old = gridContainer.get()) w.destroyImmediate(*old);
   gridContainer.reset();
 
-  GameObject* ori = GameObject::Find(w, "gridContainerori");
+  GameObject* ori = containerTemplate.get();
   if (!ori) throw engine::MissingReference("the scene has no gridContainerori");
   GameObject& container = w.instantiate(*ori, ori->parent());
   container.setName("gridContainer");
   gridContainer = &container;
   w.single<LastBuilt>().builder = engine::Ref<tarnfold>(*this);
 
-  blockframe = GameObject::Find(w, "chessboard");
   GameObject* parent = gameObject().parent();
   // The board's geometry, measured here and handed to the container's grid at the end. A level
   // without blocks keeps the previous board's cell edge and corner.
@@ -159,16 +158,15 @@ void tarnfold::build() {
   float tile = gd.tileWidth;
   Vec3 start = gd.startPos;
 
+  // The frame's width: a rectangle's own, else its sprite's.
+  GameObject* board = blockframe.get();
+  if (!board) throw engine::MissingReference("the scene has neither chessboard nor Roundsquare");
   float frame = 0;
-  if (GameObject* board = blockframe.get()) {
-    auto* rt = board->GetComponent<engine::RectTransform>();
-    if (!rt) throw engine::MissingReference("chessboard has no rectangle");
+  if (auto* rt = board->GetComponent<engine::RectTransform>()) {
     auto corners = rt->GetLocalCorners();
     frame = corners[2].x - corners[0].x;
   } else {
-    blockframe = GameObject::Find(w, "Roundsquare");
-    if (!blockframe) throw engine::MissingReference("the scene has neither chessboard nor Roundsquare");
-    frame = spriteWidth(*blockframe);
+    frame = spriteWidth(*board);
   }
   td.frameW = frame;
 

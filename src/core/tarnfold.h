@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/level_reader.h"
+#include "core/play_hooks.h"
 #include "levels/block_kind.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -22,7 +23,15 @@ class tarnfold : public engine::Component {
   std::array<int, 5> myGridWidth{levels::kindCellsWide(1), levels::kindCellsWide(2), levels::kindCellsWide(3),
                                  levels::kindCellsWide(4), levels::kindCellsWide(5)};
   engine::Ref<engine::GameObject> gridContainer;
+  // The cell area whose width sets the block scale ("chessboard", a rectangle, or a plain sprite
+  // such as "Roundsquare"), set by the scene builder.
   engine::Ref<engine::GameObject> blockframe;
+  // The empty container each build copies beside itself ("gridContainerori"), set by the scene
+  // builder.
+  engine::Ref<engine::GameObject> containerTemplate;
+  // Who hears a win where no game screen stands (the editor's test object), set by the scene
+  // builder; optional.
+  engine::Ref<WinSignal> winSignal;
 
   void Awake() override;
   // Deactivation ends the waiting build routine; a later init must be able to start another.

@@ -22,20 +22,8 @@ engine::Vec2 footprintOf(const std::string& name) {
 }
 }  // namespace
 
-void DragInEditor::Awake() { firstActivation(); }
-
-void DragInEditor::firstActivation() {
-  if (activated_) return;
-  activated_ = true;
-  engine::World& w = world();
-  if (GameObject* o = GameObject::Find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
-  if (GameObject* o = GameObject::Find(w, "editorBoard")) chessBoard = o->GetComponent<engine::SpriteRenderer>();
-  placerect = GameObject::Find(w, "placeRect");
-  if (GameObject* o = GameObject::Find(w, "Canvas")) levelEditor = o->GetComponent<LevelEditor>();
-}
-
 LevelEditor& DragInEditor::editor() const {
-  if (!levelEditor) throw engine::MissingReference("the editor block finds no LevelEditor on Canvas");
+  if (!levelEditor) throw engine::MissingReference("the editor block has no LevelEditor");
   return *levelEditor;
 }
 
@@ -59,16 +47,12 @@ void DragInEditor::fitToCells(GameObject& g) const {
 }
 
 void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
-  firstActivation();
   dragging_ = false;
   LevelEditor& ed = editor();
   engine::World& w = world();
   // The board size is whatever the label says now.
   ed.gridSizeX = ed.gridSizeY = ed.sizeFromLabel();
-  container = GameObject::Find(w, "container");
   if (GameObject* c = container.get(); c && c->children().empty()) ed.resetBoard();
-  GameObject* camObject = GameObject::Find(w, "gameCam");
-  cam = camObject ? camObject->GetComponent<engine::Camera>() : nullptr;
   if (!cam) throw engine::MissingReference("the editor has no camera gameCam");
   GameObject& self = gameObject();
   Vec3 pos = self.position();
@@ -80,7 +64,7 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
   bool fresh = false;
   if (self.name().find("new_") != std::string::npos) {
     handled = &self;
-  } else if (!GameObject::Find(w, "new_blocks1") || self.name() != "blocks1") {
+  } else if (!ed.hasKeyBlock() || self.name() != "blocks1") {
     if (!container) throw engine::MissingReference("the editor has no container");
     GameObject& copy = w.instantiate(self, container.get());
     copy.setName("new_" + self.name());

@@ -19,14 +19,24 @@ class LevelEditor;
 class DragInEditor : public engine::Cloneable<DragInEditor> {
  public:
   DragInEditor() = default;
-  // A copy (a placed block) keeps no drag state of the piece it came from.
-  DragInEditor(const DragInEditor& other) : Cloneable<DragInEditor>(other) {}
+  // A copy (a placed block) keeps no drag state of the piece it came from. Its references to the
+  // editor's objects stay: none of them lies inside the copied block.
+  DragInEditor(const DragInEditor& other)
+      : Cloneable<DragInEditor>(other),
+        txtSize(other.txtSize),
+        levelEditor(other.levelEditor),
+        cam(other.cam),
+        placerect(other.placerect),
+        chessBoard(other.chessBoard),
+        container(other.container) {}
 
   // Where a removed block's indicator is parked, far off every board.
   static constexpr float kParkedX = -999999.f;
   // Depth of a handled block: in front of the board.
   static constexpr float kHeldZ = -0.02f;
 
+  // The editor's objects, set by the scene builder: the size label, the editor, the camera
+  // "gameCam", the indicator "placeRect", the board "editorBoard" and the blocks' "container".
   engine::Ref<engine::Text> txtSize;
   engine::Ref<LevelEditor> levelEditor;
   engine::Vec3 screenPoint{0, 0, 0};
@@ -40,7 +50,6 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   bool canplace = false;
   engine::Vec2 cGridPos{0, 0};
 
-  void Awake() override;
   bool wantsPointer() const override { return true; }
   const char* uiKind() const override { return "block"; }
   void OnPointerDown(const engine::PointerEvent& e) override;
@@ -52,7 +61,6 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   bool checkIntersection() const;
 
  private:
-  void firstActivation();
   engine::Vec3 pointerWorld(const engine::PointerEvent& e) const;
   // The held block, at cGridPos, covers at least one cell of the board.
   bool overBoard() const;
@@ -60,7 +68,6 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   // Scales g so that its drawn size is zoomx by zoomy editor cells; the z scale is kept.
   void fitToCells(engine::GameObject& g) const;
 
-  bool activated_ = false;
   bool dragging_ = false;  // this component took the press that is being held
   bool fresh_ = false;     // the held block is a new copy from the palette
   engine::Vec3 pickedFrom_{0, 0, 0};  // where the held block stood when it was picked up

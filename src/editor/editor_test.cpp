@@ -23,11 +23,9 @@ void tint(GameObject& g, engine::Color c) {
   if (auto* i = g.GetComponent<engine::Image>()) i->color = c;
 }
 
-tarnfold& builder(engine::World& w) {
-  GameObject* b = GameObject::Find(w, "tarnfold");
-  auto* t = b ? b->GetComponent<tarnfold>() : nullptr;
-  if (!t) throw engine::MissingReference("the test board has no builder tarnfold");
-  return *t;
+tarnfold& builder(const engine::Ref<tarnfold>& board) {
+  if (!board) throw engine::MissingReference("the test board has no builder tarnfold");
+  return *board;
 }
 
 }  // namespace
@@ -36,13 +34,12 @@ void EditorTest::OnEnable() {
   runStartupInit(world());
   GameData& gd = GameData::of(world());
   gd.isWin = false;
-  tarnfold& b = builder(world());
+  tarnfold& b = builder(board);
   b.clear(false);
   gd.isTesting = true;
   b.init();
   // A new test starts unsolved.
-  if (GameObject* cube = GameObject::Find(world(), "testCube"))
-    if (auto* game = cube->GetComponent<TestGame>()) game->ready();
+  if (TestGame* game = cube.get()) game->ready();
 }
 
 void EditorTest::win() {
@@ -56,7 +53,7 @@ void TestGame::OnPointerDown(const engine::PointerEvent&) {
   GameData& gd = GameData::of(world());
   gd.isWin = false;
   ready();
-  tarnfold& b = builder(world());
+  tarnfold& b = builder(board);
   b.clear(false);
   gd.difficulty = 0;
   std::uniform_int_distribution<int> pick(0, GameData::totalLevel[0] - 1);
@@ -81,9 +78,7 @@ void TestGame::win() {
 }
 
 void TestGame::showSolved(bool on) {
-  // The banner is optional scene content; inactive objects are found below the cube's parent.
-  GameObject* parent = gameObject().parent();
-  if (GameObject* banner = parent ? parent->findChild("testSolved") : nullptr) banner->SetActive(on);
+  if (GameObject* shown = banner.get()) shown->SetActive(on);
 }
 
 }  // namespace Quorvid_tarnfold

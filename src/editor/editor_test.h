@@ -7,17 +7,28 @@
 
 #include "core/play_hooks.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
 
 namespace Quorvid_tarnfold {
 
+class tarnfold;
+class TestGame;
+
 class EditorTest : public engine::Component {
  public:
+  engine::Ref<tarnfold> board;  // the test board's builder
+  engine::Ref<TestGame> cube;   // the test object, set unsolved at each new test
+
   void OnEnable() override;
   void win();
 };
 
 class TestGame : public WinSignal {
  public:
+  engine::Ref<tarnfold> board;                 // the test board's builder
+  engine::Ref<engine::GameObject> banner;      // optional: shown while the board is solved
+
   void Awake() override;
   bool wantsPointer() const override { return true; }
   const char* uiKind() const override { return "button"; }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "core/difficulty.h"
 #include "levels/packed_space.h"
 #include "levels/search_layout.h"
 #include "levels/state_search.h"
@@ -122,11 +123,10 @@ class Resumable {
 }  // namespace
 
 int difficultyForMoves(int moves) {
-  // Fewest moves of the medium, advanced, hard and expert packs.
-  constexpr int kBandStarts[] = {10, 17, 25, 34};
+  // The first band takes every count below the second's start.
   int d = 0;
-  for (int start : kBandStarts)
-    if (moves >= start) ++d;
+  for (std::size_t next = 1; next < kDifficultyCount; ++next)
+    if (moves >= kDifficulties[next].fewestMoves) d = static_cast<int>(next);
   return d;
 }
 

@@ -13,8 +13,9 @@
 
 namespace Quorvid_tarnfold {
 
-// The difficulty (0 easy .. 4 expert) whose pack levels need about this many moves: the bands the
-// shipped packs are graded by (scripts/make-levels makes them so).
+// The difficulty (a row of kDifficulties, 0 easy .. 4 expert) whose pack levels need about this
+// many moves: the rows' move bands, which scripts/make-levels generates the packs in. Below the
+// second band it is 0, past the last band the last.
 int difficultyForMoves(int moves);
 
 class LevelCheck {

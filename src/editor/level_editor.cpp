@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/difficulty.h"
 #include "core/game_data.h"
 #include "core/play_hooks.h"
 #include "editor/level_output.h"
@@ -23,7 +24,6 @@ namespace Quorvid_tarnfold {
 using engine::GameObject;
 
 namespace {
-GameObject* find(engine::World& w, const char* name) { return GameObject::Find(w, name); }
 constexpr const char* kPlayIcon = "\xE2\x96\xB6";  // a play triangle
 constexpr const char* kEditIcon = "\xE2\x9C\x8E";  // a pencil
 
@@ -47,11 +47,6 @@ void LevelEditor::Awake() {
 void LevelEditor::firstActivation() {
   if (activated_) return;
   activated_ = true;
-  engine::World& w = world();
-  if (GameObject* o = find(w, "txtSize")) txtSize = o->GetComponent<engine::Text>();
-  container = find(w, "container");
-  chessBoard = find(w, "editorBoard");
-  if (GameObject* o = find(w, "JsonField")) jsonField = o->GetComponent<engine::InputField>();
   if (txtSize && txtSize->text.empty()) txtSize->text = std::to_string(kMinSize);
   if (GameObject* board = chessBoard.get())
     if (auto* r = board->GetComponent<engine::SpriteRenderer>()) {
@@ -63,6 +58,14 @@ void LevelEditor::firstActivation() {
   resetBoard();
   if (jsonField) jsonField->setText(kInvalidMessage);
   showVerdict();
+}
+
+bool LevelEditor::hasKeyBlock() const {
+  const GameObject* c = container.get();
+  if (!c) return false;
+  for (const auto& child : c->children())
+    if (child->activeInHierarchy() && child->name() == "new_blocks1") return true;
+  return false;
 }
 
 int LevelEditor::sizeFromLabel() const {
@@ -223,8 +226,9 @@ std::string LevelEditor::verdictLine() const {
     case V::thinking: return Localization::Get(world(), "editorVerdictThinking");
     case V::solvable: {
       int n = static_cast<int>(check_.moves().size());
-      static constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
-      std::string band = Localization::Get(world(), kDifficultyKeys[difficultyForMoves(n)]);
+      // The grade is a row of the table by construction; a number past it names no band.
+      const Difficulty* grade = difficultyAt(difficultyForMoves(n));
+      std::string band = grade ? Localization::Get(world(), grade->key) : std::string();
       return fillPlaceholders(Localization::GetPlural(world(), "editorVerdictSolvable", n), {std::to_string(n), band});
     }
     case V::unsolvable: return Localization::Get(world(), "editorVerdictNone");
@@ -311,7 +315,7 @@ bool LevelEditor::loadLevel(const std::string& line) {
   // Blocks are copies of the palette pieces, as if dropped by hand.
   std::vector<const GameObject*> pieces;
   for (int kind = 1; kind <= 5; ++kind) {
-    const GameObject* p = find(world(), ("blocks" + std::to_string(kind)).c_str());
+    const GameObject* p = palette[static_cast<size_t>(kind - 1)].get();
     if (!p) throw engine::MissingReference("the editor has no palette piece " + std::to_string(kind));
     pieces.push_back(p);
   }

@@ -3,6 +3,7 @@
 // whether that level can be won, and switches between editing and play-testing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class LevelEditor : public engine::Component {
   static constexpr int kMaxSize = 20;
   static constexpr const char* kInvalidMessage = "level map is empty or without the startBlock";
 
+  // The editor's objects, set by the scene builder: the size label "txtSize", the blocks'
+  // "container", the board "editorBoard", the level line "JsonField" and the palette pieces
+  // "blocks1" to "blocks5" (by kind - 1) that loaded levels are copied from.
   engine::Ref<engine::Text> txtSize;
   engine::Ref<engine::GameObject> container;
   int gridSizeX = 5;
@@ -34,6 +38,7 @@ class LevelEditor : public engine::Component {
   float frameHeight = 0;
   engine::Ref<engine::GameObject> chessBoard;
   engine::Ref<engine::InputField> jsonField;
+  std::array<engine::Ref<engine::GameObject>, 5> palette;
   engine::Ref<engine::GameObject> editorScene;
   engine::Ref<engine::GameObject> testScene;
   engine::Ref<engine::Text> playText;
@@ -83,6 +88,8 @@ class LevelEditor : public engine::Component {
   void liftBlock(const engine::GameObject& block);
   // The block leaves the board for good.
   void removeBlock(const engine::GameObject& block);
+  // A key block ("new_blocks1") stands in the container: a level has one at most.
+  bool hasKeyBlock() const;
   // Cell of a world position on the editor board (nearest cell, halves to even).
   std::pair<int, int> cellOf(engine::Vec3 worldPosition) const;
   // Puts a level line back on the board as editor blocks; false (board unchanged) when it is no

@@ -19,8 +19,7 @@ using engine::Vec3;
 
 std::vector<engine::Ref<GameObject>> SolutionPlayer::boardBlocks() const {
   std::vector<engine::Ref<GameObject>> out;
-  GameObject* b = GameObject::Find(world(), "tarnfold");
-  auto* builder = b ? b->GetComponent<tarnfold>() : nullptr;
+  tarnfold* builder = board.get();
   GameObject* container = builder ? builder->gridContainer.get() : nullptr;
   if (!container || !container->GetComponent<BoardGrid>()) return out;
   for (const auto& child : container->children())

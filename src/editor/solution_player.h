@@ -15,6 +15,8 @@
 
 namespace Quorvid_tarnfold {
 
+class tarnfold;
+
 class SolutionPlayer : public engine::Component {
  public:
   // Frames a single slide takes, and the pause after it for the snap.
@@ -26,6 +28,7 @@ class SolutionPlayer : public engine::Component {
   // Optional scene content: says "checking" while a large board is searched, and why nothing
   // plays when there is no solution to play.
   engine::Ref<engine::Text> statusText;
+  engine::Ref<tarnfold> board;  // the test board's builder
   // Optional scene content: an object that takes every press while a solution plays, so the
   // player's own drags cannot cross the solution's.
   engine::Ref<engine::GameObject> shield;

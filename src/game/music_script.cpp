@@ -68,7 +68,8 @@ void musicScript::handleBackKey() {
     gameContext(w).manager.stopAllSFX();
     w.loadScene("MainMenu");
   } else if (scene == "MainMenu") {
-    if (engine::GameObject* fade = engine::GameObject::Find(w, "PanelFade")) fade->SendMessage("exit");
+    engine::GameObject* fade = w.single<PanelsBackKey>().receiver.get();
+    if (fade && !fade->dying() && fade->activeInHierarchy()) fade->SendMessage("exit");
   }
 }
 

@@ -7,10 +7,17 @@
 
 #include "platform/audio_source.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace Quorvid_tarnfold {
+
+// Where the bootstrap sends "exit" while the main menu's scene is the active one: the panels' back
+// key receiver ("PanelFade"), which enters itself here when it wakes.
+struct PanelsBackKey {
+  engine::Ref<engine::GameObject> receiver;
+};
 
 class musicScript : public engine::Component {
  public:

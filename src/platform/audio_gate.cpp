@@ -5,10 +5,11 @@ namespace engine {
 bool AudioGate::acquire(bool music) {
   // Music started on a device opened for effects (or for loading) gets the larger buffer while
   // nothing can be heard yet.
-  if (open_ && music && buffer_ != kMusicBuffer && !audible()) close();
+  const bool closing = mode_ == Mode::Closing;
+  if (closing && open_ && music && buffer_ != kMusicBuffer && !audible()) close();
   if (open_) return true;
   if (failed_) return false;
-  const int buffer = music ? kMusicBuffer : kEffectsBuffer;
+  const int buffer = closing && music ? kMusicBuffer : kEffectsBuffer;
   open_ = port_.openDevice(buffer);
   buffer_ = open_ ? buffer : 0;
   failed_ = !open_;
@@ -48,7 +49,7 @@ bool AudioGate::audible() const {
 }
 
 void AudioGate::settle() {
-  if (open_ && !audible()) close();
+  if (mode_ == Mode::Closing && open_ && !audible()) close();
 }
 
 void AudioGate::close() {

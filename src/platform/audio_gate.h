@@ -29,7 +29,14 @@ class AudioGate {
   static constexpr int kEffectsBuffer = 1024;
   static constexpr int kMusicBuffer = 2048;
 
-  AudioGate(MixerPort& port, int channels) : port_(port), channels_(static_cast<std::size_t>(channels)) {}
+  // How the gate treats an open device. Closing: open only while something can be heard, music in
+  // the larger buffer. KeepOpen: once open it stays open with one buffer size; for a browser,
+  // where the page's audio is unlocked by the player's first touch (a device opened again later
+  // may stay mute) and the audio output keeps the buffer length it was first made with.
+  enum class Mode { Closing, KeepOpen };
+
+  AudioGate(MixerPort& port, int channels, Mode mode = Mode::Closing)
+      : port_(port), channels_(static_cast<std::size_t>(channels)), mode_(mode) {}
 
   // Opens the device if it is closed: for loading clips (decoding needs the device's format) or
   // for starting a sound (music: whether that sound loops). False when no device opens; after a
@@ -64,6 +71,7 @@ class AudioGate {
 
   MixerPort& port_;
   std::vector<Channel> channels_;
+  Mode mode_;
   bool open_ = false;
   bool failed_ = false;
   int buffer_ = 0;

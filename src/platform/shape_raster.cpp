@@ -71,35 +71,63 @@ ShapeImage rasterizeShape(const ShapeRasterInput& in) {
   const float sigma = shadow * 0.5f;
   const float invSigmaSqrt2 = hasShadow ? 1.f / (sigma * std::sqrt(2.f)) : 0.f;
 
+  // One pixel's colour from its distance to the edge, written as straight RGBA bytes.
+  auto shade = [&](const Vec2& p, const Color& fill, std::uint8_t* px) {
+    const float d = shapeDistance(p, half, in.cornerRadius, in.ellipse);
+    const float outer = edgeCoverage(d);
+    const float inner = hasBorder ? edgeCoverage(d + border) : outer;
+
+    Premultiplied f = premultiply(fill, inner);
+    Premultiplied b = hasBorder ? premultiply(in.border, outer - inner) : Premultiplied{};
+    Premultiplied c{f.r + b.r, f.g + b.g, f.b + b.b, f.a + b.a};
+
+    if (hasShadow && outer < 1.f) {
+      // Only outside the shape, so a translucent fill doesn't show its own shadow through it.
+      const float ds = shapeDistance({p.x, p.y - shadow}, half, in.cornerRadius, in.ellipse);
+      const float s = 0.5f * std::erfc(ds * invSigmaSqrt2) * (1.f - outer);
+      Premultiplied sh = premultiply(in.shadowColor, s);
+      const float keep = 1.f - c.a;
+      c = {c.r + sh.r * keep, c.g + sh.g * keep, c.b + sh.b * keep, c.a + sh.a * keep};
+    }
+
+    if (c.a <= 0) return;
+    px[0] = toByte(c.r / c.a);
+    px[1] = toByte(c.g / c.a);
+    px[2] = toByte(c.b / c.a);
+    px[3] = toByte(c.a);
+  };
+
+  // Deep inside a box (at least this far from its edge, past the border) every pixel of a row is
+  // the row's fill: computed once and copied, so a screen-sized panel costs a fill, not a distance
+  // per pixel. Where the row crosses a rounded corner, each pixel is worked out on its own.
+  const float solidDepth = (hasBorder ? border : 0.f) + 0.5f;
+  const float corner = std::clamp(in.cornerRadius, 0.f, std::min(half.x, half.y));
+  const float solidHalfX = half.x - solidDepth;
+  const float solidHalfY = std::min(half.y - solidDepth, half.y - corner) - 1.f;
+
   std::uint8_t* out = img.rgba.data();
   for (int y = 0; y < img.height; ++y) {
     const float py = static_cast<float>(y) + 0.5f - centre.y;
     const float t = std::clamp((py + half.y) / static_cast<float>(in.height), 0.f, 1.f);
     const Color fill = in.gradient ? mix(in.gradientTop, in.fill, t) : in.fill;
-    for (int x = 0; x < img.width; ++x, out += 4) {
-      const Vec2 p{static_cast<float>(x) + 0.5f - centre.x, py};
-      const float d = shapeDistance(p, half, in.cornerRadius, in.ellipse);
-      const float outer = edgeCoverage(d);
-      const float inner = hasBorder ? edgeCoverage(d + border) : outer;
-
-      Premultiplied f = premultiply(fill, inner);
-      Premultiplied b = hasBorder ? premultiply(in.border, outer - inner) : Premultiplied{};
-      Premultiplied c{f.r + b.r, f.g + b.g, f.b + b.b, f.a + b.a};
-
-      if (hasShadow && outer < 1.f) {
-        // Only outside the shape, so a translucent fill doesn't show its own shadow through it.
-        const float ds = shapeDistance({p.x, p.y - shadow}, half, in.cornerRadius, in.ellipse);
-        const float s = 0.5f * std::erfc(ds * invSigmaSqrt2) * (1.f - outer);
-        Premultiplied sh = premultiply(in.shadowColor, s);
-        const float keep = 1.f - c.a;
-        c = {c.r + sh.r * keep, c.g + sh.g * keep, c.b + sh.b * keep, c.a + sh.a * keep};
+    std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) * 4;
+    // The row's pixels [solidFrom, solidTo) lie wholly inside.
+    int solidFrom = img.width, solidTo = img.width;
+    if (!in.ellipse && solidHalfX > 0 && std::abs(py) <= solidHalfY) {
+      // One pixel in from each end, so rounding never lets an edge pixel into the copied run.
+      solidFrom = std::max(0, static_cast<int>(std::ceil(centre.x - solidHalfX - 0.5f)) + 1);
+      solidTo = std::min(img.width, static_cast<int>(std::floor(centre.x + solidHalfX - 0.5f)));
+      if (solidTo - solidFrom < 2) solidFrom = solidTo = img.width;
+    }
+    for (int x = 0; x < img.width; ++x) {
+      if (x == solidFrom) {
+        std::uint8_t* first = row + static_cast<std::size_t>(x) * 4;
+        shade({static_cast<float>(x) + 0.5f - centre.x, py}, fill, first);
+        for (int k = x + 1; k < solidTo; ++k) std::copy(first, first + 4, row + static_cast<std::size_t>(k) * 4);
+        x = solidTo - 1;
+        continue;
       }
-
-      if (c.a <= 0) continue;
-      out[0] = toByte(c.r / c.a);
-      out[1] = toByte(c.g / c.a);
-      out[2] = toByte(c.b / c.a);
-      out[3] = toByte(c.a);
+      shade({static_cast<float>(x) + 0.5f - centre.x, py}, fill, row + static_cast<std::size_t>(x) * 4);
     }
   }
   return img;

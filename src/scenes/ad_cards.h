@@ -6,11 +6,9 @@
 #include "platform/services/advertising.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/world.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
-
-// Above every screen, dialog and shop.
-inline constexpr int kAdCardOrder = 10000;
 
 // A full-screen card "AdCard" (a root of scene) with an AdCard component that calls done once.
 // An interstitial shows the tip numbered tip (taken round the list of tips); a rewarded card

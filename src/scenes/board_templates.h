@@ -2,15 +2,12 @@
 #pragma once
 
 #include "platform/world.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
 
 // World units per cell in the templates; the board builder scales them to the frame.
 constexpr float kTemplateCell = 100.f;
-// Sorting order of blocks: above the board and the exit marker. Overlays that must cover the
-// board (banners, dialogs) use a higher order.
-constexpr int kBlockOrder = 1;
-constexpr int kOverlayOrder = 5;
 
 void registerBoardTemplates(engine::World& world);
 

@@ -71,10 +71,12 @@ BoardFrame makeBoardFrame(Scene& scene, GameObject* parent, const std::string& n
   frame.AddComponent<Image>(palette::kBoard, roundedStyle(22, palette::kBoardTop)).raycastTarget = false;
   BoardCells& cells = frame.AddComponent<BoardCells>();
   if (addToBoard) addToBoard(board);
-  Ref<Quorvid_tarnfold::tarnfold> builder(scene.create("tarnfold", &board).AddComponent<Quorvid_tarnfold::tarnfold>());
+  Quorvid_tarnfold::tarnfold& made = scene.create("tarnfold", &board).AddComponent<Quorvid_tarnfold::tarnfold>();
+  Ref<Quorvid_tarnfold::tarnfold> builder(made);
   cells.grid = [builder](const GameObject& self) { return playBoardGrid(self, builder.get()); };
-  scene.create("gridContainerori", &board);
-  return {board, frame};
+  made.blockframe = frame;
+  made.containerTemplate = scene.create("gridContainerori", &board);
+  return {board, frame, made};
 }
 
 }  // namespace scenes

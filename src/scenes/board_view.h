@@ -43,6 +43,7 @@ CellGrid playBoardGrid(const engine::GameObject& frame, const Quorvid_tarnfold::
 struct BoardFrame {
   engine::GameObject& board;  // the parent of all below, at the board's centre
   engine::GameObject& frame;  // "chessboard": the cell area whose width sets the block scale
+  Quorvid_tarnfold::tarnfold& builder;  // "tarnfold", handed its frame and container template
 };
 
 // A board of the game's kind under parent, centred at center: the rim "boardRim", the frame

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/tarnfold.h"
 #include "editor/camera_controls.h"
 #include "editor/drag_in_editor.h"
 #include "editor/editor_test.h"
@@ -125,8 +126,10 @@ constexpr IconLook kEditorButton{.wordShare = kEditorWord};
 constexpr Vec2 kLibraryRow{600, kControl + 12};
 constexpr float kRowButtonWidth = 150;
 
-// A palette piece: a copy of the game's block of that kind at palette size.
-void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft) {
+// A palette piece: a copy of the game's block of that kind at palette size. Its DragInEditor is a
+// copy of drag, which holds the editor's objects the pieces drag with.
+void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft,
+                      const Quorvid_tarnfold::DragInEditor& drag) {
   const GameObject* tmpl = scene.world().loadTemplate("tarnfold/sprite/blocks" + std::to_string(kind));
   if (!tmpl) return;  // the template layer logged it
   GameObject& piece = scene.world().instantiate(*tmpl, parent);
@@ -134,11 +137,12 @@ void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft
   float k = kPaletteCell / kTemplateCell;
   piece.setLocalScale({k, k, 1});
   piece.setLocalPosition({lowerLeft.x, lowerLeft.y, 0});
-  piece.AddComponent<Quorvid_tarnfold::DragInEditor>();
+  piece.AddComponent<Quorvid_tarnfold::DragInEditor>(drag);
+  drag.levelEditor->palette[static_cast<size_t>(kind - 1)] = piece;
 }
 
 void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Quorvid_tarnfold::LevelEditor& editor,
-                      Quorvid_tarnfold::LibraryPanel& library) {
+                      Quorvid_tarnfold::LibraryPanel& library, Ref<Camera> cam) {
   Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
   Ref<Quorvid_tarnfold::LibraryPanel> lib(library);
 
@@ -153,7 +157,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
     const Vec3 p = self.position();
     return CellGrid{n, n, n > 0 ? side / static_cast<float>(n) : 0, {p.x + side / 2, p.y + side / 2}};
   };
-  scene.create("container", &half);
+  GameObject& container = scene.create("container", &half);
 
   // The placement indicator: the cells a drop would take.
   GameObject& place = scene.create("placeRect", &half);
@@ -170,11 +174,19 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   // The palette: the two-cell horizontal pieces side by side over the three-cell one, the two
   // upright pieces at their right, bottoms aligned.
   GameObject& pal = scene.create("palette", &half);
+  Quorvid_tarnfold::DragInEditor drag;
+  drag.levelEditor = editor;
+  drag.cam = cam;
+  drag.placerect = place;
+  drag.chessBoard = board.GetComponent<SpriteRenderer>();
+  drag.container = container;
+  editor.container = container;
+  editor.chessBoard = board;
   constexpr float c = kPaletteCell, g = kPaletteGap;
   const Vec2 corner{at.palette.left(), at.palette.bottom()};
   const Vec2 pieceAt[] = {{0, c + g}, {2 * c + g, c + g}, {4 * c + 2 * g, 0}, {0, 0}, {5 * c + 3 * g, 0}};
   for (int kind = 1; kind <= 5; ++kind)
-    makePalettePiece(scene, &pal, kind, {corner.x + pieceAt[kind - 1].x, corner.y + pieceAt[kind - 1].y});
+    makePalettePiece(scene, &pal, kind, {corner.x + pieceAt[kind - 1].x, corner.y + pieceAt[kind - 1].y}, drag);
 
   GameObject& ui = scene.create("editorUI", &half);
   ui.AddComponent<Canvas>();
@@ -182,7 +194,11 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   localize(makeLabel(scene, &ui, "sizeCaption", "", at.sizeCaption.center, at.sizeCaption.size, 30, palette::kTextDim), "editorSize");
   const auto size = at.sizeRow.row({96, 90, 96}, 0);
   makeButton(scene, &ui, "btnMinus", glyph::kMinus, size[0].center, size[0].size, [ed] { if (ed) ed->Minus(); });
-  makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText, TextAlign::MiddleCenter, true);
+  Text& sizeLabel = makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText,
+                             TextAlign::MiddleCenter, true);
+  editor.txtSize = sizeLabel;
+  for (const Ref<GameObject>& piece : editor.palette)
+    if (auto* d = piece ? piece->GetComponent<Quorvid_tarnfold::DragInEditor>() : nullptr) d->txtSize = sizeLabel;
   makeButton(scene, &ui, "btnPlus", "+", size[2].center, size[2].size, [ed] { if (ed) ed->plus(); });
   localize(makeLabel(scene, &ui, "paletteHint", "", at.hint.center, at.hint.size, 24, palette::kTextDim), "editorHint");
 
@@ -201,6 +217,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   input.readOnly = true;
   input.fontSize = 24;
   input.padding = 10;
+  editor.jsonField = input;
 
   Text& status = makeLabel(scene, &ui, "statusText", "", at.status.center, at.status.size, 24, palette::kTextDim);
   library.statusText = status;
@@ -225,8 +242,10 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
 }
 
 void buildTestHalf(Scene& scene, GameObject& half, const EditorLayout& at) {
-  makeBoardFrame(scene, &half, "testBoard", at.testBoard.center, at.testBoard.size.x,
-                 [](GameObject& board) { board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
+  Quorvid_tarnfold::EditorTest* test = nullptr;
+  BoardFrame testBoard =
+      makeBoardFrame(scene, &half, "testBoard", at.testBoard.center, at.testBoard.size.x,
+                     [&test](GameObject& board) { test = &board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
 
   // The win banner over the board, shown by the test object.
   GameObject& banner = makeRect(scene, &half, "testSolved", at.testBoard.center, {460, 150});
@@ -257,7 +276,14 @@ void buildTestHalf(Scene& scene, GameObject& half, const EditorLayout& at) {
   cs.layers.push_back(icon);
   cube.AddComponent<SpriteRenderer>(cs);
   cube.AddComponent<BoxCollider2D>().fitTo(cs);
-  cube.AddComponent<Quorvid_tarnfold::TestGame>();
+  Quorvid_tarnfold::TestGame& game = cube.AddComponent<Quorvid_tarnfold::TestGame>();
+  game.board = testBoard.builder;
+  game.banner = banner;
+  if (test) {
+    test->board = testBoard.builder;
+    test->cube = game;
+  }
+  testBoard.builder.winSignal = game;
   GameObject& cubeUi = scene.create("testCubeLabel", &cube);
   cubeUi.setLocalPosition({restart.size.x * 0.63f, restart.size.y / 2, 0});
   localize(makeLabel(scene, &cubeUi, "Text", "", {0, 0}, {140, 60}, 27, Color::hex(0x1d2a44),
@@ -267,6 +293,7 @@ void buildTestHalf(Scene& scene, GameObject& half, const EditorLayout& at) {
   GameObject& ui = scene.create("testUI", &half);
   ui.AddComponent<Canvas>();
   Quorvid_tarnfold::SolutionPlayer& player = ui.AddComponent<Quorvid_tarnfold::SolutionPlayer>();
+  player.board = testBoard.builder;
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
   player.statusText =
       localize(makeLabel(scene, &ui, "testHint", "", at.testHint.center, at.testHint.size, 26, palette::kTextDim), "lb_ins");
@@ -393,7 +420,7 @@ void registerEditorScene(World& world) {
 
     GameObject& editing = scene.create("editorScene", &root);
     const EditorLayout layout = layOut(screenFrame(scene.world()));
-    buildEditingHalf(scene, editing, layout, editor, library);
+    buildEditingHalf(scene, editing, layout, editor, library, cam.GetComponent<Camera>());
     GameObject& testing = scene.create("testScene", &root);
     buildTestHalf(scene, testing, layout);
     testing.SetActive(false);

@@ -152,8 +152,8 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel, const GameLayout& layou
   tip.noWord =
       makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); })
           .word;
-  Button& shop = makeButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 96}, [ref] { ref->buyNow(); });
-  localize(*shop.gameObject().findChild("Text")->GetComponent<Text>(), "btnShop");
+  localize(makeLabelledButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 96}, [ref] { ref->buyNow(); }).label,
+           "btnShop");
   tip.board = view.board;
   tip.btnRetry = retry;
   tip.btnTip = hint;
@@ -298,8 +298,8 @@ void registerGameScene(World& world) {
 
     // The fade mask: above everything of the screen, taking every press while it shows.
     GameObject& mask = scene.create("mask", &canvas);
-    mask.AddComponent<SortingGroup>(kFadeOrder);
-    mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kFadeOrder;
+    mask.AddComponent<SortingGroup>(kGameFadeOrder);
+    mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kGameFadeOrder;
     mask.SetActive(false);
     screen.mask = Ref<GameObject>(mask);
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/world.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
 
@@ -12,10 +13,6 @@ constexpr float kBoardCenterY = 20.f;
 constexpr float kBoardFrame = 580.f;
 // Where the hint dialog's card waits, right of the view, in its panel's units.
 constexpr float kTipPanelWaitX = 900.f;
-// Draw layers of the screen's overlays, above the board and its blocks.
-constexpr int kTipPanelOrder = 40;
-constexpr int kWinPanelOrder = 50;
-constexpr int kFadeOrder = 1000;
 
 void registerGameScene(engine::World& world);
 

@@ -2,11 +2,9 @@
 #pragma once
 
 #include "platform/game_object.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
-
-// Above the screen and its dialogs, below an advertisement card.
-inline constexpr int kHintsShopOrder = 5000;
 
 // Builds the shop, inactive, under parent (which must belong to a scene): a full-screen dim that
 // holds every press, the card "panel" with "title", the hint counter "lbHints", the free row

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/difficulty.h"
 #include "platform/layering.h"
 #include "platform/ui.h"
 #include "scenes/theme.h"
@@ -26,8 +27,6 @@ using Quorvid_tarnfold::Localization;
 
 namespace {
 
-// Difficulty names are the level menu's button keys.
-constexpr const char* kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
 constexpr Color kGold = Color::hex(0xf5b93a);
 constexpr Color kGoldTop = Color::hex(0xffd86b);
 constexpr Color kMask = Color::hex(0x05070d, 0.72f);
@@ -37,7 +36,7 @@ std::string countText(LeaderboardSummary::Progress p) {
 }
 
 std::string difficultyName(World& world, size_t d) {
-  if (d < std::size(kDifficultyKeys)) return Localization::Get(world, kDifficultyKeys[d]);
+  if (d < Quorvid_tarnfold::kDifficultyCount) return Localization::Get(world, Quorvid_tarnfold::kDifficulties[d].key);
   return std::to_string(d + 1);
 }
 

@@ -10,13 +10,12 @@
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/score_book.h"
 #include "platform/world.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
 
 inline constexpr const char* kLeaderboardPanelName = "PanelLeaderboard";
 inline constexpr const char* kLeaderboardCloseName = "btnCloseBoard";
-// Above every screen and dialog of the game.
-inline constexpr int kLeaderboardSortingOrder = 900;
 // Best scores listed.
 inline constexpr int kLeaderboardBestRows = 5;
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/difficulty.h"
 #include "core/game_data.h"
 #include "platform/backend.h"
 #include "platform/layering.h"
@@ -19,6 +22,7 @@
 #include "scenes/theme.h"
 #include "scenes/widgets.h"
 #include "screens/menus/level_menu.h"
+#include "localization/localization_keys.h"
 #include "localization/localization_setup.h"
 
 namespace scenes {
@@ -86,21 +90,23 @@ GridPlan planGrid(const Frame& room, int count) {
   return best;
 }
 
-struct DifficultyLook {
-  Color bottom, top;
-  const char* stars;
-};
+// Each difficulty's name is a key of the language tables.
+constexpr bool difficultyKeysAreListed() {
+  for (const Quorvid_tarnfold::Difficulty& d : Quorvid_tarnfold::kDifficulties) {
+    bool listed = false;
+    for (std::string_view key : Quorvid_tarnfold::kLocalizationKeys) listed = listed || key == d.key;
+    if (!listed) return false;
+  }
+  return true;
+}
+static_assert(difficultyKeysAreListed(), "a difficulty's key is missing from localization_keys.h");
 
-constexpr std::array<DifficultyLook, 5> kDifficultyLooks{{
-    {Color::hex(0x2fa86a), Color::hex(0x4cd39b), "\xE2\x98\x85"},
-    {Color::hex(0x23a0b0), Color::hex(0x4fd3d0), "\xE2\x98\x85\xE2\x98\x85"},
-    {Color::hex(0x3a7ee8), Color::hex(0x66aefa), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},
-    {Color::hex(0x7b58d8), Color::hex(0x9d8ffa), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},
-    {Color::hex(0xd8443c), Color::hex(0xff7a5c),
-     "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},
-}};
-// A difficulty without a look would be a button drawn from outside the table.
-static_assert(kDifficultyLooks.size() == LevelMenu::kDifficultyButtons.size());
+// The stars of a difficulty's button, one a star.
+std::string starsOf(const Quorvid_tarnfold::Difficulty& d) {
+  std::string out;
+  for (int i = 0; i < d.stars; ++i) out += "\xE2\x98\x85";
+  return out;
+}
 
 }  // namespace
 
@@ -170,7 +176,7 @@ void registerLevelMenuScene(World& world) {
     std::array<LevelMenu::DifficultyButton, LevelMenu::kDifficultyButtons.size()> difficultyButtons;
     for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];
-      const DifficultyLook& look = kDifficultyLooks[d];
+      const Quorvid_tarnfold::Difficulty& look = Quorvid_tarnfold::kDifficulties[d];
       GameObject& b = makeRect(scene, &middle, name, difficulties[d].center, difficulties[d].size);
       b.AddComponent<Image>(look.bottom, roundedStyle(30, look.top, 8));
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
@@ -178,7 +184,7 @@ void registerLevelMenuScene(World& world) {
       });
       difficultyButtons[d].label =
           oneLine(makeKeyLabel(scene, &b, "Text", name, {-60, 12}, {380, 60}, 42, palette::kText, true));
-      makeLabel(scene, &b, "stars", look.stars, {-60, -30}, {380, 36}, 24, Color{1, 1, 1, 0.8f},
+      makeLabel(scene, &b, "stars", starsOf(look), {-60, -30}, {380, 36}, 24, Color{1, 1, 1, 0.8f},
                 TextAlign::MiddleCenter);
       difficultyButtons[d].progress = makeLabel(scene, &b, "progress", "", {200, 0}, {140, 60}, 30, palette::kText, TextAlign::MiddleCenter, true);
     }

@@ -64,7 +64,7 @@ GameObject& makePadlock(Scene& scene, GameObject* parent, const std::string& nam
 
 GameObject& makeFadeMask(Scene& scene, GameObject* parent, const std::string& name) {
   GameObject& mask = scene.create(name, parent);
-  mask.AddComponent<SortingGroup>(kFadeOrder);
+  mask.AddComponent<SortingGroup>(kMenuFadeOrder);
   mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0});
   mask.SetActive(false);
   return mask;

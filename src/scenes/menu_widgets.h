@@ -9,13 +9,11 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/draw_order.h"
 #include "scenes/theme.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
-
-// Draw order of a screen's fade mask: above every panel of every screen.
-constexpr int kFadeOrder = 100;
 
 // A round mute toggle: "Off" shows the icon bright (sound plays), "Checkmark" shows it dimmed
 // and struck through (muted), and the caption of key below. Starts off.

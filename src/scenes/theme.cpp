@@ -46,11 +46,16 @@ Button& makeButtonFace(Scene& scene, GameObject* parent, const std::string& name
 
 Button& makeButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& label, Vec2 center,
                    Vec2 size, std::function<void()> onClick, bool primary) {
+  return makeLabelledButton(scene, parent, name, label, center, size, std::move(onClick), primary).button;
+}
+
+LabelledButton makeLabelledButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& label,
+                                  Vec2 center, Vec2 size, std::function<void()> onClick, bool primary) {
   Button& b = makeButtonFace(scene, parent, name, center, size, primary);
   if (onClick) b.addListener(std::move(onClick));
-  makeLabel(scene, &b.gameObject(), "Text", label, {0, 0}, size, size.y * 0.4f, palette::kText,
-            TextAlign::MiddleCenter, true);
-  return b;
+  Text& text = makeLabel(scene, &b.gameObject(), "Text", label, {0, 0}, size, size.y * 0.4f, palette::kText,
+                         TextAlign::MiddleCenter, true);
+  return {b, text};
 }
 
 Button& disabledLook(Button& b) {

@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/draw_order.h"
 
 namespace scenes {
 
@@ -53,11 +54,6 @@ constexpr engine::Color kNotice = engine::Color::hex(0xf2b84b);
 
 // Room between neighbouring controls in a row.
 constexpr float kControlGap = 12.f;
-// Sorting orders below the default 0 of controls and labels, so that a screen's background and its
-// decorations (the soft dots) stay under every control and label, also those of the screens
-// loaded beside it: backgrounds first, then the decorations.
-constexpr int kBackgroundOrder = -20;
-constexpr int kDecorationOrder = -10;
 
 // A rounded card with a vertical gradient.
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
@@ -89,6 +85,15 @@ engine::Button& makeButtonFace(engine::Scene& scene, engine::GameObject* parent,
 engine::Button& makeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                            const std::string& label, engine::Vec2 center, engine::Vec2 size,
                            std::function<void()> onClick, bool primary = false);
+
+// The same button with its label, for a builder that localizes or restyles the label.
+struct LabelledButton {
+  engine::Button& button;
+  engine::Text& label;  // the child "Text"
+};
+LabelledButton makeLabelledButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                  const std::string& label, engine::Vec2 center, engine::Vec2 size,
+                                  std::function<void()> onClick, bool primary = false);
 
 // Gives a button the theme's disabled look (palette::kButtonDisabled, kTextDisabled). Returns it.
 engine::Button& disabledLook(engine::Button& b);

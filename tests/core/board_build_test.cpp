@@ -267,8 +267,9 @@ TEST(BoardBuild, FrameFallsBackToTheRoundsquareSprite) {
     sprite.size = {300, 300};
     frame.AddComponent<engine::SpriteRenderer>(sprite);
     frame.setLocalScale({2, 2, 1});
-    s.create("tarnfold", &parent).AddComponent<tarnfold>();
-    s.create("gridContainerori", &parent);
+    tarnfold& builder = s.create("tarnfold", &parent).AddComponent<tarnfold>();
+    builder.blockframe = frame;
+    builder.containerTemplate = s.create("gridContainerori", &parent);
   });
   h.world.loadSceneNow("Alt");
   h.find("tarnfold")->GetComponent<tarnfold>()->init();

@@ -1,5 +1,7 @@
 // The editor board: placing, moving and removing blocks with real drags, the board size, and the
 // level line it writes.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "core/level_reader.h"
@@ -139,6 +141,39 @@ TEST(EditorBoard, MovedBlockFreesItsOldCells) {
   EXPECT_EQ(f.occupied(2, 3), 1);
   EXPECT_EQ(f.occupied(3, 3), 1);
   EXPECT_EQ(f.json(), R"({"b":[{"x":2,"y":3,"w":2,"h":1}],"e":{"x":5,"y":3},"w":5,"h":5})");
+}
+
+// A board block is a copy of a palette piece: whether dropped by hand or put there by loading a
+// line, it is dragged with the editor's own objects (its indicator shows the cells, its move is
+// recorded), and a second key block is still refused while it stands.
+TEST(EditorBoard, BlocksCopiedOntoTheBoardDragWithTheEditorsObjects) {
+  struct Case {
+    const char* how;
+    std::function<void(EditorFixture&)> put;  // puts a key block at (0, 0) on the board
+  };
+  const Case cases[] = {
+      {"dropped", [](EditorFixture& f) { f.drop(1, 0, 0); }},
+      {"loaded",
+       [](EditorFixture& f) { ASSERT_TRUE(f.editor().loadLevel(R"({"w":5,"h":5,"b":[{"x":0,"y":0,"w":2,"h":1}],"e":{"x":5,"y":0}})")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditorFixture f;
+    c.put(f);
+    ASSERT_EQ(f.placed().size(), 1u);
+    engine::GameObject& block = *f.placed()[0];
+    auto* indicator = f.harness.find("placeRect")->GetComponent<engine::SpriteRenderer>();
+    engine::Vec3 p = block.position();
+    f.harness.press({p.x + 10, p.y + 10});
+    f.harness.dragTo(f.cellPoint(2, 3));
+    EXPECT_TRUE(indicator->enabled()) << "the indicator shows the cells a drop would take";
+    f.harness.release(f.cellPoint(2, 3));
+    EXPECT_EQ(f.occupied(0, 0), 0);
+    EXPECT_EQ(f.occupied(2, 3), 1);
+    EXPECT_EQ(f.occupied(3, 3), 1);
+    f.drop(1, 0, 0);
+    EXPECT_EQ(f.placed().size(), 1u) << "one key block per level";
+  }
 }
 
 // A new block let go over the board where it does not fit is kept out and the status line says

@@ -34,9 +34,9 @@ TEST_F(BackKeyTest, ActsOnTheActiveScene) {
     engine::Scene* scene = h.world.loadSceneNow(c.scene);
     ASSERT_NE(scene, nullptr);
     int exits = 0;
-    scene->create("PanelFade").AddComponent<engine::Component>().onMessage("exit", [&](const engine::MessageArg&) {
-      ++exits;
-    });
+    engine::GameObject& fade = scene->create("PanelFade");
+    fade.AddComponent<engine::Component>().onMessage("exit", [&](const engine::MessageArg&) { ++exits; });
+    h.world.single<PanelsBackKey>().receiver = fade;
     h.frames();
     engine::AudioSource* click = gm().playSfx("click");
     ASSERT_NE(click, nullptr);

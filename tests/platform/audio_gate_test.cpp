@@ -129,6 +129,25 @@ TEST(AudioGate, MusicMixesInLargerBuffersUnlessAnEffectIsAlreadyHeard) {
   }
 }
 
+// The browser's device: opened once, in one buffer size, and never closed (the first touch
+// unlocks the page's audio, and the output keeps its first buffer length).
+TEST(AudioGate, AKeptOpenDeviceOpensOnceInOneBufferSize) {
+  FakeMixer mixer;
+  AudioGate gate{mixer, 8, AudioGate::Mode::KeepOpen};
+  ASSERT_TRUE(gate.acquire());
+  gate.settle();
+  EXPECT_TRUE(mixer.isOpen) << "nothing plays, but the device stays";
+  ASSERT_TRUE(gate.acquire(true));
+  mixer.startChannel(0, 1, true, 1);
+  gate.started(0, 1, true, 1);
+  gate.stopped(0);
+  mixer.playing.clear();
+  gate.settle();
+  EXPECT_TRUE(mixer.isOpen);
+  EXPECT_EQ(mixer.opens, (std::vector<int>{AudioGate::kEffectsBuffer})) << "music did not reopen it";
+  EXPECT_EQ(mixer.closes, 0);
+}
+
 TEST(AudioGate, ASilentLoopOutlivesTheCloseAndComesBackWhenTurnedUp) {
   Gate g;
   g.play(3, 5, true, 0);

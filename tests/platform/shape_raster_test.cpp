@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -182,6 +183,60 @@ TEST(RasterizeShape, ShadowFallsBelowAndOutsideTheShape) {
     Pixel inside = at(img, cx, img.originY + 10);
     EXPECT_EQ(inside.r, 255) << "the shadow is not seen through the fill";
     EXPECT_EQ(inside.a, static_cast<int>(std::lround(alpha * 255)));
+  }
+}
+
+// Large shapes copy their solid inside row by row; every pixel must still be what its own
+// distance to the edge gives. The reference works each pixel out alone (opaque colours, no
+// shadow: coverage blends border over fill).
+TEST(RasterizeShape, EveryPixelIsWhatItsDistanceGivesInShapesOfEverySize) {
+  struct Case {
+    const char* name;
+    int w, h;
+    float radius, border;
+    bool gradient;
+  };
+  const Case cases[] = {
+      {"square corners", 40, 30, 0, 0, false},       {"rounded, even", 64, 48, 12, 0, false},
+      {"rounded, odd, border", 63, 47, 9.5f, 2.5f, false}, {"thin", 5, 90, 2, 0, false},
+      {"pill", 90, 20, 10, 1, true},                   {"wide border", 50, 50, 6, 20, true},
+      {"one pixel", 1, 1, 0, 0, false},
+  };
+  const Color fill{1, 0, 0, 1}, top{0, 0, 1, 1}, border{0, 1, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapeRasterInput in = shape(c.w, c.h, fill);
+    in.cornerRadius = c.radius;
+    in.borderWidth = c.border;
+    in.border = border;
+    in.gradient = c.gradient;
+    in.gradientTop = top;
+    const ShapeImage img = rasterizeShape(in);
+    ASSERT_EQ(img.width, c.w);
+    ASSERT_EQ(img.height, c.h);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const float py = static_cast<float>(y) + 0.5f - c.h * 0.5f;
+        const float t = std::clamp((py + c.h * 0.5f) / static_cast<float>(c.h), 0.f, 1.f);
+        const Color f = c.gradient ? Color{lerp(top.r, fill.r, t), lerp(top.g, fill.g, t), lerp(top.b, fill.b, t), 1} : fill;
+        const float d = shapeDistance({static_cast<float>(x) + 0.5f - c.w * 0.5f, py}, {c.w * 0.5f, c.h * 0.5f}, c.radius, false);
+        const float outer = edgeCoverage(d), inner = c.border > 0 ? edgeCoverage(d + c.border) : outer;
+        const float a = outer;
+        const Pixel p = at(img, x, y);
+        if (a <= 0) {
+          wrong += p.a != 0;
+          continue;
+        }
+        const float rest = outer - inner;
+        auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        const Pixel want{byte((f.r * inner + border.r * rest) / a), byte((f.g * inner + border.g * rest) / a),
+                         byte((f.b * inner + border.b * rest) / a), byte(a)};
+        const bool same = std::abs(p.r - want.r) <= 1 && std::abs(p.g - want.g) <= 1 && std::abs(p.b - want.b) <= 1 &&
+                          std::abs(p.a - want.a) <= 1;
+        if (!same && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }
 

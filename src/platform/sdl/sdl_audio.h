@@ -46,7 +46,11 @@ class SdlAudio final : public AudioDevice, private MixerPort {
 
   bool subsystem_ = false;
   bool open_ = false;  // a device could be opened: the game has sound
+#ifdef __EMSCRIPTEN__
+  AudioGate gate_{*this, kChannels, AudioGate::Mode::KeepOpen};
+#else
   AudioGate gate_{*this, kChannels};
+#endif
   std::vector<ChunkPtr> clips_;  // index = clip id; null while silent
   std::unordered_map<std::string, int> clipIds_;
   int generation_[kChannels] = {};

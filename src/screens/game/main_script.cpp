@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/difficulty.h"
 #include "core/game_data.h"
 #include "core/move_history.h"
 #include "core/par.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr float kReturnDelay = 0.4f;
 // Seconds the hint button's glow pulses after the number of hints changed.
 constexpr float kTipGlowSeconds = 2.0f;
-
-const char* const kDifficultyKeys[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
 
 void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
@@ -145,8 +144,8 @@ void MainScript::refreshView() {
                               : fillPlaceholders(Localization::Get(world(), "lb_level"),
                                                  {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
   if (engine::Text* diff = view.difficulty.get()) {
-    bool known = gd.difficulty >= 0 && gd.difficulty < static_cast<int>(std::size(kDifficultyKeys));
-    diff->text = known && !gd.isShared ? Localization::Get(world(), kDifficultyKeys[gd.difficulty]) : std::string();
+    const Difficulty* known = difficultyAt(gd.difficulty);
+    diff->text = known && !gd.isShared ? Localization::Get(world(), known->key) : std::string();
   }
   setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words

@@ -37,6 +37,7 @@ bool backKeyHeardElsewhere(engine::World& world) {
 
 void BackKeyReceiver::Awake() {
   screenLinks(world()).backKey = engine::Ref<BackKeyReceiver>(*this);
+  world().single<PanelsBackKey>().receiver = gameObject();
   onMessage("exit", [this](const engine::MessageArg&) { exit(); });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/difficulty.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -26,8 +27,7 @@ class LevelMenu : public engine::Component {
   static constexpr engine::Color kNext{1, 0.49333334f, 0, 1};
   static constexpr engine::Color kLocked{0.5f, 0.5f, 0.5f, 1};
   // The difficulty buttons' object names, which are also their text keys, by difficulty.
-  static constexpr std::array<const char*, 5> kDifficultyButtons{"btneasy", "btnmedium", "btnadvanced", "btnhard",
-                                                                 "btnexpert"};
+  static constexpr std::array<const char*, kDifficultyCount> kDifficultyButtons = difficultyColumn(&Difficulty::key);
   // The grid: five columns of ten rows, and the distances between neighbouring buttons' centres.
   static constexpr int kColumns = 5;
   static constexpr float kPitchX = 124;
