@@ -37,31 +37,94 @@ using namespace engine;
 
 namespace {
 
-constexpr float kBoardSide = 560.f;
-constexpr float kBoardCenterY = 150.f;
-constexpr float kPaletteCell = 48.f;
-constexpr float kPaletteBottom = -340.f;
-// The row of three buttons at the foot of both halves (save, levels or solve, and play), the
-// same for both so the play button stays where it is.
-const std::vector<Frame>& buttonRow() {
-  static const std::vector<Frame> row = Frame{{0, -580}, {680, 88}}.row(3, 25);
-  return row;
-}
-// The words of the editor's buttons: smaller than elsewhere, as its buttons are small.
-constexpr float kEditorWord = 0.29f;
-constexpr IconLook kEditorButton{.wordShare = kEditorWord};
-// A row of the saved levels and its two buttons.
-constexpr Vec2 kLibraryRow{600, 96};
-constexpr float kRowButtonWidth = 150;
+// Every control is at least this high in canvas units: 44 window pixels on the smallest phone
+// the game is made for (a 360 × 640 window shows 720 × 1280 units).
+constexpr float kControl = 88.f;
+constexpr float kGap = 10.f;
+// The palette: one piece of each kind, the horizontal ones in two lines beside the two upright
+// ones, pieces a finger can take.
+constexpr float kPaletteCell = kControl;
+constexpr float kPaletteGap = 24.f;
+constexpr Vec2 kPaletteSize{6 * kPaletteCell + 3 * kPaletteGap, 3 * kPaletteCell};
+// The heights of the rows under the board (portrait) or beside it (landscape).
+// The verdict has room for two lines: it runs long in some languages.
+constexpr float kHintRow = 36, kVerdictRow = 64, kStatusRow = 36;
 
-Sprite boardSprite() {
+// Where the editor's parts go, from the screen's frame: a tall screen has the top bar, the size
+// row, the board and under it the palette, the verdict, the level's line and the buttons; a wide
+// one has the top bar and the board on the left and the rest in a column on the right. The row of
+// three buttons (save, levels or solve, and play) is the same in both halves, so the play button
+// stays where it is; the play-test's board takes the room the palette and fields leave.
+struct EditorLayout {
+  Frame back, title, sizeCaption, sizeRow, board, hint, palette, verdict, exportRow, status;
+  std::vector<Frame> buttons;
+  Frame testBoard, testHint;
+};
+
+EditorLayout layOut(const Frame& screen) {
+  const Frame safe = screen.inset(20, 10);
+  EditorLayout l;
+  const bool wide = screen.size.x > screen.size.y;
+  Frame left = safe, column = safe;
+  if (wide) {
+    // The board as large as the height lets it, leaving the column the palette's width.
+    const float side = std::min(safe.size.y - kControl - kGap, safe.size.x - kPaletteSize.x - 2 * kGap - 20);
+    left = safe.leftBand(side);
+    column = Frame::fromEdges(left.right() + 2 * kGap + 20, safe.bottom(), safe.right(), safe.top());
+  }
+  const Frame topBar = left.topBand(kControl);
+  l.back = topBar.anchor(Anchor::Left, {96, kControl});
+  l.title = topBar.resized({std::min(460.f, topBar.size.x - 2 * (96 + kGap)), kControl});
+  const Frame below = Frame::fromEdges(left.left(), left.bottom(), left.right(), topBar.bottom() - kGap);
+
+  std::vector<Frame> rows;
+  if (wide) {
+    l.board = below.anchor(Anchor::Center, {below.size.x, below.size.x});
+    // The rows closer together where the screen is low.
+    const float content = 3 * kControl + kHintRow + kPaletteSize.y + kVerdictRow + kStatusRow;
+    const float gap = std::clamp((column.size.y - content) / 6, 0.f, kGap);
+    rows = column.resized({column.size.x, std::min(content + 6 * gap, column.size.y)})
+               .column({kControl, kHintRow, kPaletteSize.y, kVerdictRow, kControl, kStatusRow, kControl}, gap);
+    rows.insert(rows.begin() + 1, Frame{});  // the board's place in a tall screen's column
+    // The play-test's board with its rim in the editing board's place.
+    l.testBoard = l.board.inset(14);
+    l.testHint = rows[6];
+  } else {
+    rows = below.column({kControl, 0, kHintRow, kPaletteSize.y, kVerdictRow, kControl, kStatusRow, kControl}, kGap);
+    const float side = std::min(rows[1].size.x, rows[1].size.y);
+    l.board = rows[1].anchor(Anchor::Center, {side, side});
+    // The play-test shows no palette or fields: its board reaches down to its hint.
+    l.testHint = rows[6];
+    const Frame room = Frame::fromEdges(below.left(), l.testHint.top() + kGap, below.right(), below.top()).inset(14);
+    const float testSide = std::min(room.size.x, room.size.y);
+    l.testBoard = room.anchor(Anchor::Center, {testSide, testSide});
+  }
+  l.sizeRow = rows[0].resized({282, kControl});
+  l.sizeCaption = rows[0].anchor(Anchor::Left, {std::max(120.f, l.sizeRow.left() - rows[0].left() - kGap), 60});
+  l.hint = rows[2];
+  l.palette = rows[3].resized(kPaletteSize);
+  l.verdict = rows[4];
+  l.exportRow = rows[5];
+  l.status = rows[6];
+  l.buttons = rows[7].row(3, 25);
+  return l;
+}
+
+Sprite boardSprite(float side) {
   Sprite s;
-  s.size = {kBoardSide, kBoardSide};
+  s.size = {side, side};
   s.pivot = {0, 0};  // the board's position is the lower-left corner of cell (0, 0)
   s.color = palette::kBoard;
   s.shape = roundedStyle(18, palette::kBoardTop, 0, 3, palette::kPanelBorder);
   return s;
 }
+
+// The words of the editor's buttons: smaller than elsewhere, as its buttons are small.
+constexpr float kEditorWord = 0.29f;
+constexpr IconLook kEditorButton{.wordShare = kEditorWord};
+// A row of the saved levels and its two buttons.
+constexpr Vec2 kLibraryRow{600, kControl + 12};
+constexpr float kRowButtonWidth = 150;
 
 // A palette piece: a copy of the game's block of that kind at palette size. Its DragInEditor is a
 // copy of drag, which holds the editor's objects the pieces drag with.
@@ -78,20 +141,21 @@ void makePalettePiece(Scene& scene, GameObject* parent, int kind, Vec2 lowerLeft
   drag.levelEditor->palette[static_cast<size_t>(kind - 1)] = piece;
 }
 
-void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEditor& editor,
+void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Quorvid_tarnfold::LevelEditor& editor,
                       Quorvid_tarnfold::LibraryPanel& library, Ref<Camera> cam) {
   Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
   Ref<Quorvid_tarnfold::LibraryPanel> lib(library);
 
   GameObject& board = scene.create("editorBoard", &half);
-  board.setLocalPosition({-kBoardSide / 2, kBoardCenterY - kBoardSide / 2, 0});
-  board.AddComponent<SpriteRenderer>(boardSprite());
+  const float side = at.board.size.x;
+  board.setLocalPosition({at.board.left(), at.board.bottom(), 0});
+  board.AddComponent<SpriteRenderer>(boardSprite(side));
   // The cells of the size being edited over the whole board, whose position is its lower-left
   // corner.
-  board.AddComponent<BoardCells>().grid = [ed](const GameObject& self) {
+  board.AddComponent<BoardCells>().grid = [ed, side](const GameObject& self) {
     const int n = ed ? ed->gridSizeX : 0;
     const Vec3 p = self.position();
-    return CellGrid{n, n, n > 0 ? kBoardSide / static_cast<float>(n) : 0, {p.x + kBoardSide / 2, p.y + kBoardSide / 2}};
+    return CellGrid{n, n, n > 0 ? side / static_cast<float>(n) : 0, {p.x + side / 2, p.y + side / 2}};
   };
   GameObject& container = scene.create("container", &half);
 
@@ -107,7 +171,8 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   pr.setEnabled(false);
   place.setLocalPosition({Quorvid_tarnfold::DragInEditor::kParkedX, 0, 0});
 
-  // The palette under the board, one piece of each kind, bottoms aligned.
+  // The palette: the two-cell horizontal pieces side by side over the three-cell one, the two
+  // upright pieces at their right, bottoms aligned.
   GameObject& pal = scene.create("palette", &half);
   Quorvid_tarnfold::DragInEditor drag;
   drag.levelEditor = editor;
@@ -117,17 +182,17 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   drag.container = container;
   editor.container = container;
   editor.chessBoard = board;
-  float x = -288;
-  for (int kind = 1; kind <= 5; ++kind) {
-    makePalettePiece(scene, &pal, kind, {x, kPaletteBottom}, drag);
-    x += kPaletteCell * static_cast<float>(levels::kindCellsWide(kind)) + 36;
-  }
+  constexpr float c = kPaletteCell, g = kPaletteGap;
+  const Vec2 corner{at.palette.left(), at.palette.bottom()};
+  const Vec2 pieceAt[] = {{0, c + g}, {2 * c + g, c + g}, {4 * c + 2 * g, 0}, {0, 0}, {5 * c + 3 * g, 0}};
+  for (int kind = 1; kind <= 5; ++kind)
+    makePalettePiece(scene, &pal, kind, {corner.x + pieceAt[kind - 1].x, corner.y + pieceAt[kind - 1].y}, drag);
 
   GameObject& ui = scene.create("editorUI", &half);
   ui.AddComponent<Canvas>();
   // The board's size: its caption at the left, minus, the size and plus in the middle.
-  localize(makeLabel(scene, &ui, "sizeCaption", "", {-250, 500}, {180, 60}, 30, palette::kTextDim), "editorSize");
-  const auto size = Frame{{0, 500}, {282, 84}}.row({96, 90, 96}, 0);
+  localize(makeLabel(scene, &ui, "sizeCaption", "", at.sizeCaption.center, at.sizeCaption.size, 30, palette::kTextDim), "editorSize");
+  const auto size = at.sizeRow.row({96, 90, 96}, 0);
   makeButton(scene, &ui, "btnMinus", glyph::kMinus, size[0].center, size[0].size, [ed] { if (ed) ed->Minus(); });
   Text& sizeLabel = makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText,
                              TextAlign::MiddleCenter, true);
@@ -135,9 +200,9 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   for (const Ref<GameObject>& piece : editor.palette)
     if (auto* d = piece ? piece->GetComponent<Quorvid_tarnfold::DragInEditor>() : nullptr) d->txtSize = sizeLabel;
   makeButton(scene, &ui, "btnPlus", "+", size[2].center, size[2].size, [ed] { if (ed) ed->plus(); });
-  localize(makeLabel(scene, &ui, "paletteHint", "", {0, -162}, {680, 40}, 24, palette::kTextDim), "editorHint");
+  localize(makeLabel(scene, &ui, "paletteHint", "", at.hint.center, at.hint.size, 24, palette::kTextDim), "editorHint");
 
-  Text& verdict = makeLabel(scene, &ui, "verdictText", "", {0, -382}, {700, 50}, 26, palette::kGood,
+  Text& verdict = makeLabel(scene, &ui, "verdictText", "", at.verdict.center, at.verdict.size, 26, palette::kGood,
                             TextAlign::MiddleCenter, true);
   editor.verdictText = verdict;
   editor.solvableColor = palette::kGood;
@@ -145,16 +210,16 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
   editor.pendingColor = palette::kTextDim;
 
   // The level's line, and the button that copies its share code beside it.
-  const auto exportRow = Frame{{0, -452}, {690, 84}}.row({0, 150}, 10);
+  const auto exportRow = at.exportRow.row({0, 150}, 10);
   GameObject& field = makeRect(scene, &ui, "JsonField", exportRow[0].center, exportRow[0].size);
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
   InputField& input = field.AddComponent<InputField>();
   input.readOnly = true;
-  input.fontSize = 19;
+  input.fontSize = 24;
   input.padding = 10;
   editor.jsonField = input;
 
-  Text& status = makeLabel(scene, &ui, "statusText", "", {0, -512}, {680, 36}, 24, palette::kTextDim);
+  Text& status = makeLabel(scene, &ui, "statusText", "", at.status.center, at.status.size, 24, palette::kTextDim);
   library.statusText = status;
   editor.statusText = status;
   // Copies the level's share code, when the line beside it is a playable level.
@@ -170,20 +235,20 @@ void buildEditingHalf(Scene& scene, GameObject& half, Quorvid_tarnfold::LevelEdi
                  },
                  kEditorButton);
 
-  makeIconButton(scene, &ui, "btnSave", glyph::kSave, "editorSave", buttonRow()[0],
+  makeIconButton(scene, &ui, "btnSave", glyph::kSave, "editorSave", at.buttons[0],
                  [lib](GameObject&) { if (lib) lib->save(); }, kEditorButton);
-  makeIconButton(scene, &ui, "btnLevels", glyph::kList, "editorLevels", buttonRow()[1],
+  makeIconButton(scene, &ui, "btnLevels", glyph::kList, "editorLevels", at.buttons[1],
                  [lib](GameObject&) { if (lib) lib->show(); }, kEditorButton);
 }
 
-void buildTestHalf(Scene& scene, GameObject& half) {
+void buildTestHalf(Scene& scene, GameObject& half, const EditorLayout& at) {
   Quorvid_tarnfold::EditorTest* test = nullptr;
   BoardFrame testBoard =
-      makeBoardFrame(scene, &half, "testBoard", {0, kBoardCenterY}, kBoardSide,
+      makeBoardFrame(scene, &half, "testBoard", at.testBoard.center, at.testBoard.size.x,
                      [&test](GameObject& board) { test = &board.AddComponent<Quorvid_tarnfold::EditorTest>(); });
 
   // The win banner over the board, shown by the test object.
-  GameObject& banner = makeRect(scene, &half, "testSolved", {0, kBoardCenterY}, {460, 150});
+  GameObject& banner = makeRect(scene, &half, "testSolved", at.testBoard.center, {460, 150});
   Image& bannerImage =
       banner.AddComponent<Image>(palette::kGood.withAlpha(0.95f), roundedStyle(30, Color::hex(0x74e8b8), 12));
   bannerImage.raycastTarget = false;
@@ -196,7 +261,7 @@ void buildTestHalf(Scene& scene, GameObject& half) {
 
   // The test object: restarts the test board on press, turns red on a win.
   GameObject& cube = scene.create("testCube", &half);
-  const Frame restart = buttonRow()[0];
+  const Frame restart = at.buttons[0];
   cube.setLocalPosition({restart.left(), restart.bottom(), 0});
   Sprite cs;
   cs.size = restart.size;
@@ -231,12 +296,12 @@ void buildTestHalf(Scene& scene, GameObject& half) {
   player.board = testBoard.builder;
   Ref<Quorvid_tarnfold::SolutionPlayer> playerRef(player);
   player.statusText =
-      localize(makeLabel(scene, &ui, "testHint", "", {0, -250}, {680, 44}, 26, palette::kTextDim), "lb_ins");
+      localize(makeLabel(scene, &ui, "testHint", "", at.testHint.center, at.testHint.size, 26, palette::kTextDim), "lb_ins");
   GameObject& shield = scene.create("solveShield", &ui);
   shield.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kOverlayOrder + 1;
   shield.SetActive(false);
   player.shield = shield;
-  makeIconButton(scene, &ui, "btnSolve", glyph::kSolve, "editorSolve", buttonRow()[1],
+  makeIconButton(scene, &ui, "btnSolve", glyph::kSolve, "editorSolve", at.buttons[1],
                  [playerRef](GameObject&) { if (playerRef) playerRef->solve(); }, kEditorButton);
 }
 
@@ -249,18 +314,42 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   // The shade takes every press that misses the card.
   GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, scene.world().canvasSize());
   shade.AddComponent<Image>(Color{0, 0, 0, 0.6f});
-  GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, {660, 900});
+  // The card: the title, the rows, the page and close buttons in one column where the screen is
+  // high enough, else the rows at the left and the rest beside them.
+  const Frame screen = screenFrame(scene.world());
+  const float rowsHeight = Quorvid_tarnfold::LibraryPanel::kRows * (kLibraryRow.y + 8) - 8;
+  const float tall = 80 + rowsHeight + 2 * kControl + 4 * 16 + 40;
+  const bool oneColumn = screen.size.y - 20 >= tall;
+  const Vec2 cardSize = oneColumn ? Vec2{660, std::max(900.f, tall)} : Vec2{kLibraryRow.x + 380, screen.size.y - 20};
+  GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, cardSize);
+  const Frame inner = Frame{{0, 0}, cardSize}.inset(30, 20);
+  Frame titleAt, rowsAt, pageAt, closeAt;
+  if (oneColumn) {
+    const auto parts = inner.column({80, 0, kControl, kControl}, 16);
+    titleAt = parts[0];
+    rowsAt = parts[1].resized({kLibraryRow.x, rowsHeight});
+    pageAt = parts[2];
+    closeAt = parts[3];
+  } else {
+    const auto sides = inner.row({kLibraryRow.x, 0}, 20);
+    rowsAt = sides[0].resized({kLibraryRow.x, rowsHeight});
+    const auto parts = sides[1].resized({sides[1].size.x, 80 + 2 * kControl + 2 * 16}).column({80, kControl, kControl}, 16);
+    titleAt = parts[0];
+    pageAt = parts[1];
+    closeAt = parts[2];
+  }
+  const auto rowFrames = rowsAt.column(Quorvid_tarnfold::LibraryPanel::kRows, 8);
+  const auto pageRow = pageAt.resized({std::min(pageAt.size.x, 500.f), kControl}).row({96, 0, 96}, 10);
   card.AddComponent<Image>(palette::kPanel, roundedStyle(32, palette::kButton, 14, 3, palette::kPanelBorder));
-  localize(makeLabel(scene, &card, "libraryTitle", "", {0, 380}, {600, 80}, 48, palette::kText,
+  localize(makeLabel(scene, &card, "libraryTitle", "", titleAt.center, titleAt.size, 48, palette::kText,
                      TextAlign::MiddleCenter, true),
            "editorLevels");
-  library.emptyText = makeLabel(scene, &card, "libraryEmpty", "", {0, 150}, {600, 60}, 30, palette::kTextDim);
+  library.emptyText = makeLabel(scene, &card, "libraryEmpty", "", rowFrames[1].center, {kLibraryRow.x, 60}, 30, palette::kTextDim);
   for (int r = 0; r < Quorvid_tarnfold::LibraryPanel::kRows; ++r) {
-    float y = 270 - static_cast<float>(r) * 110;
-    GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), {0, y}, kLibraryRow);
+    GameObject& row = makeRect(scene, &card, "savedLevel" + std::to_string(r), rowFrames[r].center, kLibraryRow);
     row.AddComponent<Image>(palette::kBoard, roundedStyle(20, palette::kBoardTop)).raycastTarget = false;
     // The description in what is left of the row after load and delete at its right end.
-    const auto parts = Frame{{0, 0}, kLibraryRow}.inset(kControlGap, 10).row({0, kRowButtonWidth, kRowButtonWidth},
+    const auto parts = Frame{{0, 0}, kLibraryRow}.inset(kControlGap, 6).row({0, kRowButtonWidth, kRowButtonWidth},
                                                                                 kControlGap);
     Text& label = makeLabel(scene, &row, "Text", "", parts[0].center, {parts[0].size.x, 80}, 28, palette::kText,
                             TextAlign::MiddleLeft);
@@ -270,10 +359,10 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
                    [lib, r](GameObject&) { if (lib) lib->remove(r); }, kEditorButton);
     library.rows.push_back({row, label});
   }
-  makeButton(scene, &card, "btnPrevPage", glyph::kBack, {-200, -290}, {96, 80}, [lib] { if (lib) lib->previousPage(); });
-  library.pageText = makeLabel(scene, &card, "libraryPage", "1 / 1", {0, -290}, {200, 60}, 30, palette::kTextDim);
-  makeButton(scene, &card, "btnNextPage", glyph::kForward, {200, -290}, {96, 80}, [lib] { if (lib) lib->nextPage(); });
-  makeIconButton(scene, &card, "btnCloseLibrary", glyph::kCross, "btnClose", {{0, -385}, {260, 84}},
+  makeButton(scene, &card, "btnPrevPage", glyph::kBack, pageRow[0].center, pageRow[0].size, [lib] { if (lib) lib->previousPage(); });
+  library.pageText = makeLabel(scene, &card, "libraryPage", "1 / 1", pageRow[1].center, {pageRow[1].size.x, 60}, 30, palette::kTextDim);
+  makeButton(scene, &card, "btnNextPage", glyph::kForward, pageRow[2].center, pageRow[2].size, [lib] { if (lib) lib->nextPage(); });
+  makeIconButton(scene, &card, "btnCloseLibrary", glyph::kCross, "btnClose", closeAt.resized({260, kControl}),
                  [lib](GameObject&) { if (lib) lib->hide(); }, kEditorButton);
   panel.SetActive(false);
 }
@@ -330,9 +419,10 @@ void registerEditorScene(World& world) {
     Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
 
     GameObject& editing = scene.create("editorScene", &root);
-    buildEditingHalf(scene, editing, editor, library, cam.GetComponent<Camera>());
+    const EditorLayout layout = layOut(screenFrame(scene.world()));
+    buildEditingHalf(scene, editing, layout, editor, library, cam.GetComponent<Camera>());
     GameObject& testing = scene.create("testScene", &root);
-    buildTestHalf(scene, testing);
+    buildTestHalf(scene, testing, layout);
     testing.SetActive(false);
     editor.editorScene = editing;
     editor.testScene = testing;
@@ -340,13 +430,12 @@ void registerEditorScene(World& world) {
     GameObject& common = scene.create("editorCommon", &root);
     common.AddComponent<Canvas>();
     // The top bar: back at its left end, the title in the middle.
-    const Frame topBar = screenFrame(scene.world()).inset(12, 10).topBand(80);
-    const Frame backAt = topBar.anchor(Anchor::Left, {96, 80}), title = topBar.resized({460, 80});
+    const Frame backAt = layout.back, title = layout.title;
     makeButton(scene, &common, "btnBack", glyph::kBack, backAt.center, backAt.size, [exitRef] { if (exitRef) exitRef->leave(); });
     oneLine(localize(makeLabel(scene, &common, "editorTitle", "", title.center, title.size, 44, palette::kText,
                                TextAlign::MiddleCenter, true),
                      "editorTitle"));
-    IconButton play = makeIconButton(scene, &common, "btnPlay", glyph::kPlay, "editorPlay", buttonRow()[2],
+    IconButton play = makeIconButton(scene, &common, "btnPlay", glyph::kPlay, "editorPlay", layout.buttons[2],
                                      [ed](GameObject&) { if (ed) ed->play(); }, {.primary = true, .wordShare = kEditorWord});
     // The caption changes with the mode: the editor sets its key.
     editor.playText = *play.word;

@@ -2,12 +2,15 @@
 # The real program in a window: the level editor is opened from the main menu, a key block and
 # two blockers are dropped on the board with real drags, the level line and the solver's verdict
 # show, the level is play-tested and solved, saved, and loaded again after a restart.
+# A desktop window: the board at the left, the palette and the fields beside it.
+E2E_WINDOW=1280x800
 source "$(dirname "$0")/lib.sh"
 
-# The editor's 5 x 5 board in canvas units: lower-left corner and cell size (scenes/editor_scene.cpp).
-BOARD_X=-280
-BOARD_Y=-130
-CELL=112
+# The editor's 5 x 5 board in this window's canvas (1280 x 800 units): lower-left corner and cell
+# size (the wide layout of scenes/editor_scene.cpp).
+BOARD_X=-620
+BOARD_Y=-349
+CELL=120
 
 # drop_piece KIND CX CY: drags palette piece KIND so that its anchor lands on cell (CX, CY). The
 # press is a few pixels inside the piece's lower-left corner; the release the same few pixels

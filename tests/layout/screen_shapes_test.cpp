@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -22,6 +23,8 @@
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "scenes/ad_cards.h"
+#include "editor/level_editor.h"
+#include "editor/level_library.h"
 #include "scenes/editor_scene.h"
 #include "scenes/leaderboard_panel.h"
 #include "scenes/scene_registry.h"
@@ -48,9 +51,7 @@ constexpr float kSmallestText = 12.f;
 
 // Screens whose layout does not yet meet every check at every size: their findings are printed
 // but do not fail. A screen leaves this list when it is laid out from its frame.
-const std::set<std::string> kKnownOpen = {
-    "editor",
-};
+const std::set<std::string> kKnownOpen = {};
 
 // The whole program in a headless window of one size, with the game's own advertisement cards
 // and the local leaderboard's panel.
@@ -92,6 +93,54 @@ class Program {
   engine::OfflineAdvertising* advertising = nullptr;
   std::string interstitial;
 };
+
+void toEditor(Program& p) {
+  p.h.world.loadSceneNow(scenes::kEditorSceneName);
+  p.h.seconds(1.2f);
+}
+
+// Drags a palette piece so that its lower-left corner comes to a cell of the editor's board.
+void dropPiece(Program& p, int kind, int x, int y) {
+  const engine::Vec3 from = p.object("blocks" + std::to_string(kind)).position();
+  auto* editor = p.object("Canvas").GetComponent<Quorvid_tarnfold::LevelEditor>();
+  const engine::Vec3 board = p.object("editorBoard").position();
+  const float cell = editor->frameWidth / static_cast<float>(editor->gridSizeX);
+  const engine::Vec2 to{board.x + cell * static_cast<float>(x) + 10, board.y + cell * static_cast<float>(y) + 10};
+  p.h.press({from.x + 10, from.y + 10});
+  p.h.dragTo({(from.x + 10 + to.x) / 2, (from.y + 10 + to.y) / 2});
+  p.h.dragTo(to);
+  p.h.release(to);
+  p.h.frames(2);
+}
+
+// The editor with a level of the key block and an upright three-cell block on a 6 × 6 board.
+void toEditedLevel(Program& p) {
+  toEditor(p);
+  p.click("btnPlus");
+  dropPiece(p, 1, 0, 2);
+  dropPiece(p, 5, 3, 0);
+}
+
+void toPlayTest(Program& p) {
+  toEditedLevel(p);
+  p.click("btnPlay", 1.5f);
+}
+
+// The saved levels with one level saved, in a data folder of this test's own.
+void toSavedLevels(Program& p) {
+  // Named by the test and its window size: ctest runs the sizes at once, each in a process of its own.
+  static int folders = 0;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->name()) + "_" + std::to_string(++folders);
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("screen_shapes_" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  p.h.world.single<Quorvid_tarnfold::EditorDataFolder>().path = folder.string();
+  toEditedLevel(p);
+  p.click("btnSave");
+  p.click("btnLevels");
+}
 
 void toGame(Program& p) {
   p.click("btnStart");
@@ -145,14 +194,13 @@ const ScreenCase kScreens[] = {
        p.advertising->show(p.interstitial, {});
        p.h.seconds(3);
      }},
-    {"editor", "palette",
-     [](Program& p) {
-       p.h.world.loadSceneNow(scenes::kEditorSceneName);
-       p.h.seconds(1.2f);
-     },
-     false,
+    {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
       "blocks2", "blocks3", "blocks4", "blocks5"}},
+    // The test board's blocks are controls of their own here: the level has two.
+    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}},
+    {"saved levels", "libraryCard", toSavedLevels, false,
+     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"}},
 };
 
 std::string describe(const engine::UiNode& n) {

@@ -6,7 +6,8 @@
 // no move; the rewarded card's Skip grants nothing and Collect two hints; without browser storage, or when it refuses writes, the game still runs and says once
 // that progress will not be kept; once visited, the page starts offline; a broken #level= link is
 // ignored; an idle board stops the page's frames and a touch wakes the game at once; the page's
-// fonts, cut to the game's characters, draw the main menu in every language with no glyph missing.
+// fonts, cut to the game's characters, draw the main menu in every language with no glyph missing;
+// held upright and on its side, the phone plays level 1 by touch with finger-sized controls.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
@@ -127,6 +128,55 @@ test('level 1 is solved by touch and stays solved after a reload', async () => {
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
+
+// What a finger must be able to press on the settled screen that fails the size rule: every
+// control and block the player can press lies inside the window and is at least 44 CSS px on its
+// shorter side.
+async function smallOrOutside(page, what) {
+  await waitForNode(page, () => true, `a settled ${what}`);
+  const tree = await uiTree(page);
+  const { width, height } = tree.window;
+  return tree.nodes
+    .filter((n) => n.interactable && ['button', 'toggle', 'input', 'block'].includes(n.kind))
+    .filter((n) => Math.min(n.rect.w, n.rect.h) < 44 || n.rect.x < -1 || n.rect.y < -1 ||
+      n.rect.x + n.rect.w > width + 1 || n.rect.y + n.rect.h > height + 1)
+    .map((n) => `${what}: ${n.path} ${n.rect.w}x${n.rect.h} at ${n.rect.x},${n.rect.y}`);
+}
+
+// The phone held upright and turned on its side: the whole road by touch, with finger-sized
+// controls on every screen of it.
+for (const [shape, viewport] of [['upright', { width: 393, height: 851 }], ['on its side', { width: 851, height: 393 }]]) {
+  test(`a phone ${shape} (${viewport.width}x${viewport.height}): level 1 is solved by touch with every control at least 44 px`, async () => {
+    const context = await browser.newContext({ ...phone, viewport });
+    const page = await context.newPage();
+    const seen = watchConsole(page);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(server.url);
+
+    const play = await waitForNode(page, named('btnStart'), 'Play button');
+    assert.deepEqual((await uiTree(page)).window, viewport, 'the game fills the screen');
+    const found = await smallOrOutside(page, 'main menu');
+    await tap(page, cdp, centre(play.rect));
+    await page.waitForTimeout(100);  // the slide begins
+    const easy = await waitForNode(page, named('btneasy'), 'the difficulty list');
+    found.push(...await smallOrOutside(page, 'difficulty list'));
+    await tap(page, cdp, centre(easy.rect));
+    await page.waitForTimeout(100);  // the slide begins
+    const one = await waitForNode(page, named('level1'), 'level 1 in the level menu');
+    found.push(...await smallOrOutside(page, 'level grid'));
+    await tap(page, cdp, centre(one.rect));
+    await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
+    found.push(...await smallOrOutside(page, 'game'));
+    assert.deepEqual(found, [], 'every control inside the window and finger-sized');
+
+    await solveLevelOne(page, cdp);
+    const banner = await waitForNode(page, (n) => n.name === 'txtComplete' || n.path.endsWith('SolvedBanner/Text'),
+      'the win');
+    assert.ok(banner.text.length > 0, 'the win is announced');
+    assert.deepEqual(seen.errors, [], 'no console errors');
+    await context.close();
+  });
+}
 
 test('a reload during the key block\'s exit slide keeps the win', async () => {
   const { context, page, seen, cdp } = await openPhone();
