@@ -143,7 +143,7 @@ struct PanelLayout {
 
 constexpr float kTab = 92, kCloseHeight = 96, kNameRow = 92, kStatusRow = 40, kGap = 12;
 
-PanelLayout layoutPanel(Vec2 canvas, bool online) {
+PanelLayout layoutPanel(Vec2 canvas, bool online, int tabCount) {
   PanelLayout l;
   const bool wide = online && canvas.x > canvas.y * 1.2f;
   l.panel.size = wide ? Vec2{std::min(1240.f, canvas.x - 40), std::min(760.f, canvas.y - 40)}
@@ -151,7 +151,7 @@ PanelLayout layoutPanel(Vec2 canvas, bool online) {
   const Frame inner = Frame{{0, 0}, l.panel.size}.inset(30, 20);
   Frame side = inner;
   if (wide) {
-    const auto cols = inner.row({440, 0}, 40);
+    const auto cols = inner.row({520, 0}, 40);
     side = cols[0];
     l.body = cols[1];
   }
@@ -167,18 +167,19 @@ PanelLayout layoutPanel(Vec2 canvas, bool online) {
     l.body = column[1];
     return l;
   }
+  // The tabs shown, in order, two to a row in the side column.
+  const int n = std::clamp(tabCount, 1, 4);
+  std::vector<Frame> cells;
   if (wide) {
     const auto rows = column[1].column(2, kGap);
-    for (size_t r = 0; r < 2; ++r) {
-      const auto cells = rows[r].row(2, kGap);
-      l.tabs[r * 2] = cells[0];
-      l.tabs[r * 2 + 1] = cells[1];
-    }
+    cells = rows[0].row(std::min(n, 2), kGap);
+    if (n > 2)
+      for (const Frame& f : rows[1].row(n - 2, kGap)) cells.push_back(f);
   } else {
-    const auto cells = column[1].row(4, 8);
-    std::copy(cells.begin(), cells.end(), l.tabs.begin());
+    cells = column[1].row(n, 8);
     l.body = column[2];
   }
+  std::copy(cells.begin(), cells.end(), l.tabs.begin());
   const auto name = column[column.size() - 3].row({0, 200}, kGap);
   l.field = name[0];
   l.rename = name[1];
@@ -244,6 +245,11 @@ class LeaderboardTabs : public Component {
   void load(BoardTab t) {
     const size_t i = static_cast<size_t>(t);
     Quorvid_tarnfold::OnlineLeaderboard* online = Quorvid_tarnfold::onlineLeaderboard(world());
+    // A board the server did not give is asked for again each time its tab is chosen.
+    if (boards[i] && !boards[i]->online && asked[i]) {
+      boards[i].reset();
+      asked[i] = false;
+    }
     if (!online || asked[i]) return;
     asked[i] = true;
     Ref<LeaderboardTabs> self(*this);
@@ -339,7 +345,7 @@ class LeaderboardTabs : public Component {
                                                         {std::to_string(r.moves)})
                    : Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(world(), "leaderboardScore", r.solved),
                                                         {std::to_string(r.solved)});
-    oneLine(makeLabel(scene, &row, "score", value, {w / 2 - 100, 0}, {190, 52}, 26, palette::kTextDim,
+    oneLine(makeLabel(scene, &row, "score", value, {w / 2 - 112, 0}, {190, 52}, 26, palette::kTextDim,
                       TextAlign::MiddleRight));
   }
 
@@ -377,7 +383,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   if (GameObject* old = scene->findRoot(kLeaderboardPanelName)) world.destroyImmediate(*old);
 
   Quorvid_tarnfold::OnlineLeaderboard* online = Quorvid_tarnfold::onlineLeaderboard(world);
-  const PanelLayout at = layoutPanel(world.canvasSize(), online != nullptr);
+  const PanelLayout at = layoutPanel(world.canvasSize(), online != nullptr, levelCode.empty() ? 3 : 4);
 
   GameObject& root = scene->create(kLeaderboardPanelName);
   root.AddComponent<Canvas>();
@@ -400,13 +406,14 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
 
   if (online) {
     Ref<LeaderboardTabs> state(tabs);
-    // Without a level, its tab's place stays empty.
     const BoardTab order[] = {BoardTab::Everyone, BoardTab::Level, BoardTab::Daily, BoardTab::Device};
+    size_t slot = 0;
     for (size_t i = 0; i < 4; ++i) {
       const BoardTab t = order[i];
       if (t == BoardTab::Level && levelCode.empty()) continue;
+      const Frame place = at.tabs[slot++];
       LabelledButton b = makeLabelledButton(*scene, &panel, kBoardTabNames[i], Localization::Get(world, tabKey(t)),
-                                            at.tabs[i].center, at.tabs[i].size, [state, t] {
+                                            place.center, place.size, [state, t] {
                                               if (!state) return;
                                               Quorvid_tarnfold::gameContext(state->world()).manager.playSfx("click");
                                               state->select(t);
@@ -432,11 +439,10 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
         *scene, &panel, "btnRename", Localization::Get(world, "btnRename"), at.rename.center, at.rename.size,
         [state, typed] {
           if (!state || !typed) return;
-          World& w = state->world();
-          Quorvid_tarnfold::gameContext(w).manager.playSfx("click");
-          Quorvid_tarnfold::OnlineLeaderboard* service = Quorvid_tarnfold::onlineLeaderboard(w);
+          Quorvid_tarnfold::gameContext(state->world()).manager.playSfx("click");
+          Quorvid_tarnfold::OnlineLeaderboard* service = Quorvid_tarnfold::onlineLeaderboard(state->world());
           if (!service) return;
-          if (Text* said = state->status.get()) said->text = Localization::Get(w, "boardLoading");
+          if (Text* said = state->status.get()) said->text = Localization::Get(state->world(), "boardLoading");
           service->rename(typed->text(), [state, typed](const Quorvid_tarnfold::OnlineLeaderboard::RenameAnswer& a) {
             if (!state) return;
             if (Text* said = state->status.get()) {
