@@ -135,22 +135,29 @@ void OnlineLeaderboard::createAccount() {
   world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_](engine::HttpResponse res) {
     *busy = false;
     if (!*alive) return;
-    if (res.status == 201 || res.status == 200) {
-      json body = json::parse(res.body, nullptr, false);
-      if (body.is_object() && body.contains("token") && body["token"].is_string() &&
-          !body["token"].get<std::string>().empty()) {
-        world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
-        if (body.contains("name") && body["name"].is_string())
-          world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
-        engine::log("Leaderboard account created");
-        succeeded();
-        return;
-      }
+    if (keepAccount(res)) {
+      succeeded();
+      return;
+    }
+    if (res.ok()) {
       res.status = 0;
       res.error = "an answer without an account";
     }
     failed("The new account", res);
   });
+}
+
+bool OnlineLeaderboard::keepAccount(const engine::HttpResponse& res) {
+  if (!res.ok()) return false;
+  json body = json::parse(res.body, nullptr, false);
+  if (!body.is_object() || !body.contains("token") || !body["token"].is_string() ||
+      body["token"].get<std::string>().empty())
+    return false;
+  world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
+  if (body.contains("name") && body["name"].is_string())
+    world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
+  engine::log("Leaderboard account created");
+  return true;
 }
 
 void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
@@ -300,19 +307,16 @@ void OnlineLeaderboard::rename(const std::string& name, Renamed onDone) {
     sendRename(name, std::move(onDone));
     return;
   }
-  // No account yet: made first, and the name asked for once it is there.
+  // No account yet: made first, and the name asked for once it is there. The sender waits
+  // meanwhile, so the two never make an account each.
+  *busy_ = true;
   engine::HttpRequest r = request("POST", "/v1/players", false);
   r.body = "{}";
-  world_.services().http().send(std::move(r), [this, alive = alive_, name, onDone = std::move(onDone)](
-                                                  engine::HttpResponse res) mutable {
+  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, name,
+                                                onDone = std::move(onDone)](engine::HttpResponse res) mutable {
+    *busy = false;
     if (!*alive) return;
-    json body = res.ok() ? json::parse(res.body, nullptr, false) : json();
-    if (body.is_object() && body.contains("token") && body["token"].is_string() &&
-        !body["token"].get<std::string>().empty()) {
-      world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
-      if (body.contains("name") && body["name"].is_string())
-        world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
-      engine::log("Leaderboard account created");
+    if (keepAccount(res)) {
       sendRename(name, std::move(onDone));
       return;
     }

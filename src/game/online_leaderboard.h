@@ -121,6 +121,8 @@ class OnlineLeaderboard final : public engine::Leaderboard {
  private:
   void sendRename(const std::string& name, Renamed onDone);
   void createAccount();
+  // Keeps the account of a POST /v1/players answer (its token and name); false when it has none.
+  bool keepAccount(const engine::HttpResponse& res);
   void sendSolve(const QueuedSolve& solve);
   void failed(const std::string& what, const engine::HttpResponse& r);
   void succeeded();
