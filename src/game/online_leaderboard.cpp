@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/daily_streak.h"
+#include "levels/block_kind.h"
 #include "platform/log.h"
 
 namespace Quorvid_tarnfold {
@@ -62,6 +63,10 @@ void OnlineLeaderboard::showLeaderboard() {
 void OnlineLeaderboard::reportScore(const std::string& leaderboardId, std::int64_t score, Done onDone) {
   lendQueueTo(*local_);
   local_->reportScore(leaderboardId, score, std::move(onDone));
+}
+
+levels::Date OnlineLeaderboard::today() const {
+  return levels::dateOfDay(static_cast<std::int64_t>(std::floor(clock_() / 86400)));
 }
 
 bool OnlineLeaderboard::hasAccount() const { return !world_.preferences().getString(kOnlineTokenKey, "").empty(); }
@@ -130,22 +135,29 @@ void OnlineLeaderboard::createAccount() {
   world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_](engine::HttpResponse res) {
     *busy = false;
     if (!*alive) return;
-    if (res.status == 201 || res.status == 200) {
-      json body = json::parse(res.body, nullptr, false);
-      if (body.is_object() && body.contains("token") && body["token"].is_string() &&
-          !body["token"].get<std::string>().empty()) {
-        world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
-        if (body.contains("name") && body["name"].is_string())
-          world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
-        engine::log("Leaderboard account created");
-        succeeded();
-        return;
-      }
+    if (keepAccount(res)) {
+      succeeded();
+      return;
+    }
+    if (res.ok()) {
       res.status = 0;
       res.error = "an answer without an account";
     }
     failed("The new account", res);
   });
+}
+
+bool OnlineLeaderboard::keepAccount(const engine::HttpResponse& res) {
+  if (!res.ok()) return false;
+  json body = json::parse(res.body, nullptr, false);
+  if (!body.is_object() || !body.contains("token") || !body["token"].is_string() ||
+      body["token"].get<std::string>().empty())
+    return false;
+  world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
+  if (body.contains("name") && body["name"].is_string())
+    world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
+  engine::log("Leaderboard account created");
+  return true;
 }
 
 void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
@@ -174,6 +186,11 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
       engine::log("Solve taken by the leaderboard server: " + std::to_string(s.moves) + " moves, rank " +
                   std::to_string(s.rank) + " of " + std::to_string(s.of));
       succeeded();
+      WinRankLine& line = world_.single<WinRankLine>();
+      if (line.state == WinRankLine::State::Waiting && line.level == level) {
+        line.state = WinRankLine::State::Ranked;
+        line.result = s;
+      }
       if (onSolve_) engine::World::guarded("the solve's rank", [&] { onSolve_(s); });
       return;
     }
@@ -256,13 +273,86 @@ OnlineLeaderboard* onlineLeaderboard(engine::World& world) {
   return dynamic_cast<OnlineLeaderboard*>(&world.services().leaderboard());
 }
 
-void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps) {
+void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps,
+                     bool hinted) {
   DailyInPlay& daily = world.single<DailyInPlay>();
   if (daily.date && !levelCode.empty() && levelCode == daily.code) {
     if (DailyStreak(world.preferences()).recordSolved(*daily.date))
       engine::log("Daily puzzle of " + levels::formatDate(*daily.date) + " solved");
   }
-  if (OnlineLeaderboard* online = onlineLeaderboard(world)) online->queueSolve(levelCode, solveMovesText(steps));
+  WinRankLine& line = world.single<WinRankLine>();
+  line = WinRankLine{};
+  OnlineLeaderboard* online = onlineLeaderboard(world);
+  if (!online) return;
+  line.level = levelCode;
+  if (hinted) {
+    line.state = WinRankLine::State::Hinted;
+    engine::log("A solve with a hint is not sent to the leaderboard server");
+    return;
+  }
+  line.state = WinRankLine::State::Waiting;
+  online->queueSolve(levelCode, solveMovesText(steps));
+}
+
+bool usedHint(const PlaySession& session) {
+  if (!session.hasBoard()) return false;
+  const levels::Board& board = session.board();
+  for (std::size_t i = 0; i < board.pieceCount(); ++i)
+    if (board.removed(i) && levels::isKnownKind(board.piece(i).kind)) return true;
+  return false;
+}
+
+void OnlineLeaderboard::rename(const std::string& name, Renamed onDone) {
+  if (hasAccount()) {
+    sendRename(name, std::move(onDone));
+    return;
+  }
+  // No account yet: made first, and the name asked for once it is there. The sender waits
+  // meanwhile, so the two never make an account each.
+  *busy_ = true;
+  engine::HttpRequest r = request("POST", "/v1/players", false);
+  r.body = "{}";
+  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, name,
+                                                onDone = std::move(onDone)](engine::HttpResponse res) mutable {
+    *busy = false;
+    if (!*alive) return;
+    if (keepAccount(res)) {
+      sendRename(name, std::move(onDone));
+      return;
+    }
+    online_ = res.answered();
+    RenameAnswer a;
+    a.status = res.status;
+    a.error = res.answered() ? "no account" : "offline";
+    if (onDone) onDone(a);
+  });
+}
+
+void OnlineLeaderboard::sendRename(const std::string& name, Renamed onDone) {
+  engine::HttpRequest r = request("PUT", "/v1/players/me", true);
+  r.body = json{{"name", name}}.dump();
+  world_.services().http().send(std::move(r), [this, alive = alive_, onDone = std::move(onDone)](
+                                                  engine::HttpResponse res) {
+    if (!*alive) return;
+    online_ = res.answered();
+    RenameAnswer a;
+    a.status = res.status;
+    json body = json::parse(res.body, nullptr, false);
+    auto text = [&](const char* key) {
+      return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
+    };
+    if (res.ok() && !text("name").empty()) {
+      a.ok = true;
+      a.name = text("name");
+      world_.preferences().setString(kOnlineNameKey, a.name);
+      engine::log("Leaderboard name changed");
+    } else {
+      a.error = !res.answered() ? "offline" : !text("error").empty() ? text("error") : "status " + std::to_string(res.status);
+      if (res.status == 401) world_.preferences().setString(kOnlineTokenKey, "");
+      engine::logWarning("The leaderboard server kept the old name (" + a.error + ")");
+    }
+    if (onDone) onDone(a);
+  });
 }
 
 void OnlineSync::Update() {

@@ -104,9 +104,25 @@ class OnlineLeaderboard final : public engine::Leaderboard {
   // The server answered the last request that went out.
   bool online() const { return online_; }
   bool hasAccount() const;
+  // Today in UTC on the service's clock (the daily board's day).
+  levels::Date today() const;
+
+  // Asks the server to call the player name (making the account first when there is none); the
+  // answer comes in a later frame: the name the server kept, or its refusal in words.
+  struct RenameAnswer {
+    bool ok = false;
+    int status = 0;      // the server's status; 0 when it did not answer
+    std::string name;    // the kept name, when ok
+    std::string error;   // the server's reason, or why no answer came
+  };
+  using Renamed = std::function<void(const RenameAnswer&)>;
+  void rename(const std::string& name, Renamed onDone);
 
  private:
+  void sendRename(const std::string& name, Renamed onDone);
   void createAccount();
+  // Keeps the account of a POST /v1/players answer (its token and name); false when it has none.
+  bool keepAccount(const engine::HttpResponse& res);
   void sendSolve(const QueuedSolve& solve);
   void failed(const std::string& what, const engine::HttpResponse& r);
   void succeeded();
@@ -138,9 +154,24 @@ struct DailyInPlay {
   std::string code;
 };
 
+// What the level-complete dialog says of the last win on the server: nothing (no server, or
+// no answer yet), that a hint kept it off the boards, or its rank once the server answers.
+struct WinRankLine {
+  enum class State { None, Waiting, Hinted, Ranked };
+  State state = State::None;
+  std::string level;
+  SolveResult result;
+};
+
 // A win as the server hears of it: queued with its level code and its moves when there is a
 // server; and when the level is the daily in play, that day counts for the streak (server or not).
-void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps);
+// A hinted win took a block off the board, so its moves cannot be replayed on the server: it is
+// not sent at all, and the dialog says so.
+void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps,
+                     bool hinted = false);
+
+// A hint took one of the board's blocks away.
+bool usedHint(const PlaySession& session);
 
 // Drives the online leaderboard from the frame loop; installed with it on a persistent object.
 class OnlineSync : public engine::Component {

@@ -32,6 +32,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // levels ("{0}", after its label).
     "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardNone",
     "menuSolved",
+    // Leaderboard panel's online part: its tabs, the board's states, the name field's button and
+    // the server's answers to a new name; the level-complete dialog's line for a hinted win.
+    "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
+    "btnRename", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline", "winHinted",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
     // Level editor: the main menu's button, the editor's captions, the solver's verdicts and the
@@ -59,6 +63,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
 inline constexpr auto kPluralKeys = std::to_array<std::string_view>({
     // A best score on the leaderboard: "{0}" levels solved.
     "leaderboardScore",
+    // The level-complete dialog's rank: "{0}" the rank, "{1}" the players (the count).
+    "winRank",
+    // A row of a level's or the day's board: "{0}" moves (the count).
+    "boardMoves",
     // The solver's verdict: "{0}" moves, "{1}" the difficulty whose levels need as many.
     "editorVerdictSolvable",
     // A saved level: "{0}" × "{1}" cells and "{2}" blocks (the count).

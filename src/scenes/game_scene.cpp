@@ -184,7 +184,8 @@ void buildWinPanel(Scene& scene, GameObject& panel, MainScript& screen, const Ga
   }
   win.txtComplete =
       oneLine(makeKeyLabel(scene, &bg, "txtComplete", "levelComplete", {0, 130}, {520, 80}, 52, palette::kText, true));
-  win.txtMoves = oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 70}, {520, 50}, 32, palette::kTextDim, TextAlign::MiddleCenter));
+  win.txtMoves = oneLine(makeLabel(scene, &bg, "txtMoves", "", {0, 78}, {520, 46}, 32, palette::kTextDim, TextAlign::MiddleCenter));
+  win.txtRank = oneLine(makeLabel(scene, &bg, "txtRank", "", {0, 38}, {520, 36}, 26, palette::kAccentTop, TextAlign::MiddleCenter));
   // A column of choices: the way on (next level, or back where a shared level came from, in
   // one place), retry and share.
   const auto choices = Frame::fromEdges(-200, -313, 200, 20).column({110, 96, 96}, 14);

@@ -2,6 +2,8 @@
 #include "scenes/leaderboard_panel.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdint>
 #include <ctime>
 #include <stdexcept>
@@ -11,11 +13,14 @@
 
 #include "core/difficulty.h"
 #include "platform/layering.h"
+#include "platform/layout.h"
 #include "platform/ui.h"
 #include "scenes/theme.h"
 #include "screens/screen_links.h"
 #include "game/game_context.h"
 #include "game/leaderboard_config.h"
+#include "game/online_leaderboard.h"
+#include "screens/game/shared_level.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
 
@@ -53,9 +58,9 @@ void makeProgressBar(Scene& scene, GameObject* parent, Vec2 center, float width,
   done.AddComponent<Image>(palette::kGood, roundedStyle(kHeight / 2, Color::hex(0x6fe6b4))).raycastTarget = false;
 }
 
-void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, const std::string& label,
-                     LeaderboardSummary::Progress p, float y, bool bold) {
-  GameObject& row = makeRect(scene, parent, name, {0, y}, {560, 52});
+GameObject& makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, const std::string& label,
+                            LeaderboardSummary::Progress p, Vec2 at, bool bold) {
+  GameObject& row = makeRect(scene, parent, name, at, {560, 52});
   const float size = bold ? 34.f : 30.f;
   // One line each: the longest difficulty names of the tables fit at this size.
   Text& title =
@@ -65,15 +70,18 @@ void makeProgressRow(Scene& scene, GameObject* parent, const std::string& name, 
   Text& count = makeLabel(scene, &row, "count", countText(p), {210, 0}, {140, 52}, size,
                           bold ? palette::kText : palette::kTextDim, TextAlign::MiddleRight, bold);
   count.wrap = false;
+  return row;
 }
 
-void makeSectionHeading(Scene& scene, GameObject* parent, const std::string& name, std::string_view key, float y) {
-  makeLabel(scene, parent, name, Localization::Get(scene.world(), key), {0, y}, {560, 44}, 28, palette::kAccentTop,
-            TextAlign::MiddleLeft, true);
+GameObject& makeSectionHeading(Scene& scene, GameObject* parent, const std::string& name, std::string_view key,
+                               Vec2 at) {
+  return makeLabel(scene, parent, name, Localization::Get(scene.world(), key), at, {560, 44}, 28, palette::kAccentTop,
+                   TextAlign::MiddleLeft, true)
+      .gameObject();
 }
 
-void makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const ScoreRecord& record, float y) {
-  GameObject& row = makeRect(scene, parent, "best" + std::to_string(rank), {0, y}, {560, 48});
+GameObject& makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const ScoreRecord& record, Vec2 at) {
+  GameObject& row = makeRect(scene, parent, "best" + std::to_string(rank), at, {560, 48});
   GameObject& medal = makeRect(scene, &row, "rank", {-255, 0}, {44, 44});
   ShapeStyle round;
   round.ellipse = true;
@@ -87,6 +95,7 @@ void makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const ScoreReco
   makeLabel(scene, &row, "score", score, {-50, 0}, {340, 48}, 30, palette::kText, TextAlign::MiddleLeft);
   makeLabel(scene, &row, "date", scoreDate(record.recordedAt), {200, 0}, {160, 48}, 26, palette::kTextDim,
             TextAlign::MiddleRight);
+  return row;
 }
 
 }  // namespace
@@ -118,10 +127,263 @@ std::string scoreDate(std::int64_t secondsSinceEpoch) {
   return buf;
 }
 
-GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary) {
+namespace {
+
+// Where each part of the panel goes, from the canvas it opens on; in the panel's units (its
+// centre is 0, 0). A tall canvas stacks the parts; a wide one puts the title, tabs, name and close
+// button in a column beside the list.
+struct PanelLayout {
+  Frame panel;
+  Frame trophy, title;
+  std::array<Frame, 4> tabs{};
+  Frame body;
+  Frame field, rename, status;
+  Frame close;
+};
+
+constexpr float kTab = 92, kCloseHeight = 96, kNameRow = 92, kStatusRow = 40, kGap = 12;
+
+PanelLayout layoutPanel(Vec2 canvas, bool online, int tabCount) {
+  PanelLayout l;
+  const bool wide = online && canvas.x > canvas.y * 1.2f;
+  l.panel.size = wide ? Vec2{std::min(1240.f, canvas.x - 40), std::min(760.f, canvas.y - 40)}
+                      : Vec2{std::min(640.f, canvas.x - 40), std::min(online ? 1240.f : 1120.f, canvas.y - 40)};
+  const Frame inner = Frame{{0, 0}, l.panel.size}.inset(30, 20);
+  Frame side = inner;
+  if (wide) {
+    const auto cols = inner.row({520, 0}, 40);
+    side = cols[0];
+    l.body = cols[1];
+  }
+  const std::vector<Frame> column =
+      !online ? side.column({150, 0, kCloseHeight}, kGap)
+      : wide  ? side.column({130, 2 * kTab + kGap, 0, kNameRow, kStatusRow, kCloseHeight}, kGap)
+              : side.column({150, kTab, 0, kNameRow, kStatusRow, kCloseHeight}, kGap);
+  const Frame head = column[0];
+  l.trophy = head.anchor(Anchor::Top, {76, 76});
+  l.title = head.anchor(Anchor::Bottom, {head.size.x, 70});
+  l.close = column.back().anchor(Anchor::Center, {std::min(320.f, column.back().size.x), kCloseHeight});
+  if (!online) {
+    l.body = column[1];
+    return l;
+  }
+  // The tabs shown, in order, two to a row in the side column.
+  const int n = std::clamp(tabCount, 1, 4);
+  std::vector<Frame> cells;
+  if (wide) {
+    const auto rows = column[1].column(2, kGap);
+    cells = rows[0].row(std::min(n, 2), kGap);
+    if (n > 2)
+      for (const Frame& f : rows[1].row(n - 2, kGap)) cells.push_back(f);
+  } else {
+    cells = column[1].row(n, 8);
+    l.body = column[2];
+  }
+  std::copy(cells.begin(), cells.end(), l.tabs.begin());
+  const auto name = column[column.size() - 3].row({0, 200}, kGap);
+  l.field = name[0];
+  l.rename = name[1];
+  l.status = column[column.size() - 2];
+  return l;
+}
+
+std::string tabKey(BoardTab tab) {
+  switch (tab) {
+    case BoardTab::Everyone: return "boardEveryone";
+    case BoardTab::Level: return "boardLevel";
+    case BoardTab::Daily: return "boardDaily";
+    case BoardTab::Device: break;
+  }
+  return "boardDevice";
+}
+
+// The words for a refused name: the player's language where the reason is known, else the
+// server's own text.
+std::string renameWords(World& world, const Quorvid_tarnfold::OnlineLeaderboard::RenameAnswer& a) {
+  if (a.ok) return Localization::Get(world, "nameSaved");
+  if (a.status == 0) return Localization::Get(world, "nameOffline");
+  if (a.status == 409) return Localization::Get(world, "nameTaken");
+  const std::pair<const char*, const char*> known[] = {{"name is empty", "nameEmpty"},
+                                                       {"name is longer than 20 characters", "nameTooLong"},
+                                                       {"name holds characters that cannot be shown", "nameBadChars"}};
+  for (const auto& [reason, key] : known)
+    if (a.error == reason) return Localization::Get(world, key);
+  return a.error;
+}
+
+}  // namespace
+
+// The panel's state: the tab shown, the boards as they arrive, and the objects of the list, made
+// again on each change of tab or answer.
+class LeaderboardTabs : public Component {
+ public:
+  LeaderboardSummary summary;
+  std::string levelCode;
+  BoardTab tab = BoardTab::Device;
+  Frame body;
+  Ref<GameObject> panel;
+  Ref<Text> status;
+  std::array<std::optional<Quorvid_tarnfold::OnlineBoard>, 3> boards;
+  std::array<bool, 3> asked{};
+
+  void select(BoardTab t) {
+    tab = t;
+    for (size_t i = 0; i < tabButtons.size(); ++i)
+      if (Button* b = tabButtons[i].get())
+        if (Image* face = b->gameObject().GetComponent<Image>()) {
+          // The tab shown wears the accent.
+          const bool on = static_cast<size_t>(t) == i;
+          face->color = on ? palette::kAccent : palette::kButton;
+          face->shape.gradientTop = on ? palette::kAccentTop : palette::kButtonTop;
+        }
+    if (t != BoardTab::Device) load(t);
+    showBody();
+  }
+
+  std::array<Ref<Button>, 4> tabButtons;
+
+  void load(BoardTab t) {
+    const size_t i = static_cast<size_t>(t);
+    Quorvid_tarnfold::OnlineLeaderboard* online = Quorvid_tarnfold::onlineLeaderboard(world());
+    // A board the server did not give is asked for again each time its tab is chosen.
+    if (boards[i] && !boards[i]->online && asked[i]) {
+      boards[i].reset();
+      asked[i] = false;
+    }
+    if (!online || asked[i]) return;
+    asked[i] = true;
+    Ref<LeaderboardTabs> self(*this);
+    auto done = [self, i](Quorvid_tarnfold::OnlineBoard b) {
+      if (!self) return;
+      self->boards[i] = std::move(b);
+      if (static_cast<size_t>(self->tab) == i) self->showBody();
+    };
+    if (t == BoardTab::Everyone) online->loadGlobalBoard(kOnlineRows, done);
+    if (t == BoardTab::Level) online->loadLevelBoard(levelCode, kOnlineRows, done);
+    if (t == BoardTab::Daily) online->loadDailyBoard(online->today(), kOnlineRows, done);
+  }
+
+  void showBody() {
+    GameObject* card = panel.get();
+    if (!card) return;
+    for (Ref<GameObject>& g : shown)
+      if (g) world().destroyImmediate(*g);
+    shown.clear();
+    Scene& scene = *gameObject().scene();
+    float top = body.top();
+    auto take = [&](float height) {
+      const float y = top - height / 2;
+      top -= height + 4;
+      return Vec2{body.center.x, y};
+    };
+    auto room = [&](float height) { return top - height >= body.bottom() - 0.5f; };
+    auto note = [&](const std::string& name, const std::string& words, float height) {
+      Text& t = makeLabel(scene, card, name, words, take(height), {body.size.x, height}, 28, palette::kTextDim,
+                          TextAlign::MiddleCenter);
+      shown.emplace_back(t.gameObject());
+    };
+    if (tab != BoardTab::Device) {
+      const auto& board = boards[static_cast<size_t>(tab)];
+      if (!board) {
+        note("boardLoading", Localization::Get(world(), "boardLoading"), 60);
+        return;
+      }
+      if (board->online) {
+        showRows(scene, *card, *board, take, room);
+        return;
+      }
+      note("boardOffline", Localization::Get(world(), "boardOffline"), 84);
+    }
+    showDevice(scene, *card, take, room);
+  }
+
+ private:
+  static constexpr int kOnlineRows = 10;
+  std::vector<Ref<GameObject>> shown;
+
+  template <class Take, class Room>
+  void showRows(Scene& scene, GameObject& card, const Quorvid_tarnfold::OnlineBoard& board, Take& take, Room& room) {
+    if (board.rows.empty()) {
+      Text& t = makeLabel(scene, &card, "boardEmpty", Localization::Get(world(), "boardEmpty"), take(60),
+                          {body.size.x, 60}, 28, palette::kTextDim, TextAlign::MiddleCenter);
+      shown.emplace_back(t.gameObject());
+    }
+    auto isMe = [&](const Quorvid_tarnfold::OnlineRow& r) {
+      return board.me && r.rank == board.me->rank && r.name == board.me->name;
+    };
+    bool meShown = false;
+    size_t i = 0;
+    // The player's own row is kept for the last place when it is below the rows that fit.
+    for (; i < board.rows.size(); ++i) {
+      const bool mine = isMe(board.rows[i]);
+      const bool lastRoom = !room(2 * 52 + 4);
+      if (!room(52) || (lastRoom && board.me && !meShown && !mine)) break;
+      makeOnlineRow(scene, card, "boardRow" + std::to_string(i), board.rows[i], mine, take(52));
+      meShown = meShown || mine;
+    }
+    if (board.me && !meShown && room(52)) makeOnlineRow(scene, card, "boardMe", *board.me, true, take(52));
+  }
+
+  void makeOnlineRow(Scene& scene, GameObject& card, const std::string& name, const Quorvid_tarnfold::OnlineRow& r,
+                     bool mine, Vec2 at) {
+    const float w = body.size.x;
+    GameObject& row = makeRect(scene, &card, name, at, {w, 52});
+    shown.emplace_back(row);
+    if (mine) {
+      // The player's own row stands out in the accent's colour.
+      GameObject& mark = makeRect(scene, &row, "mine", {0, 0}, {w, 52});
+      mark.AddComponent<Image>(palette::kButton, roundedStyle(14, palette::kButtonTop, 0, 2, palette::kAccent))
+          .raycastTarget = false;
+    }
+    makeLabel(scene, &row, "rank", std::to_string(r.rank), {-w / 2 + 40, 0}, {70, 52}, 28,
+              mine ? palette::kAccentTop : palette::kTextDim, TextAlign::MiddleCenter, true);
+    oneLine(makeLabel(scene, &row, "name", r.name, {-w / 2 + 80 + (w - 280) / 2, 0}, {w - 280, 52}, 28, palette::kText,
+                      TextAlign::MiddleLeft, mine));
+    const bool levelBoard = tab != BoardTab::Everyone;
+    const std::string value =
+        levelBoard ? Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(world(), "boardMoves", r.moves),
+                                                        {std::to_string(r.moves)})
+                   : Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(world(), "leaderboardScore", r.solved),
+                                                        {std::to_string(r.solved)});
+    oneLine(makeLabel(scene, &row, "score", value, {w / 2 - 112, 0}, {190, 52}, 26, palette::kTextDim,
+                      TextAlign::MiddleRight));
+  }
+
+  // The device's own list: solved levels per difficulty and in all, and the best scores, as many
+  // rows as the room holds.
+  template <class Take, class Room>
+  void showDevice(Scene& scene, GameObject& card, Take& take, Room& room) {
+    auto keep = [&](GameObject& g) { shown.emplace_back(g); };
+    if (!room(44)) return;
+    keep(makeSectionHeading(scene, &card, "solvedTitle", "leaderboardSolved", take(44)));
+    for (size_t d = 0; d < summary.perDifficulty.size() && room(52); ++d)
+      keep(makeProgressRow(scene, &card, "row" + std::to_string(d), difficultyName(world(), d),
+                           summary.perDifficulty[d], take(52), false));
+    if (!room(60)) return;
+    GameObject& rule = makeRect(scene, &card, "rule", take(3), {560, 3});
+    rule.AddComponent<Image>(palette::kPanelBorder).raycastTarget = false;
+    keep(rule);
+    keep(makeProgressRow(scene, &card, "rowTotal", Localization::Get(world(), "leaderboardTotal"), summary.overall,
+                         take(52), true));
+    if (!room(44 + 52)) return;
+    keep(makeSectionHeading(scene, &card, "bestTitle", "leaderboardBest", take(44)));
+    if (summary.best.empty()) {
+      keep(makeLabel(scene, &card, "bestNone", Localization::Get(world(), "leaderboardNone"), take(100),
+                     {540, 100}, 28, palette::kTextDim, TextAlign::MiddleCenter)
+               .gameObject());
+    }
+    const size_t rows = std::min(summary.best.size(), static_cast<size_t>(kLeaderboardBestRows));
+    for (size_t i = 0; i < rows && room(48); ++i) keep(makeScoreRow(scene, &card, i, summary.best[i], take(48)));
+  }
+};
+
+GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary, const std::string& levelCode) {
   Scene* scene = world.activeScene();
   if (!scene) throw std::runtime_error("no scene to open the leaderboard in");
   if (GameObject* old = scene->findRoot(kLeaderboardPanelName)) world.destroyImmediate(*old);
+
+  Quorvid_tarnfold::OnlineLeaderboard* online = Quorvid_tarnfold::onlineLeaderboard(world);
+  const PanelLayout at = layoutPanel(world.canvasSize(), online != nullptr, levelCode.empty() ? 3 : 4);
 
   GameObject& root = scene->create(kLeaderboardPanelName);
   root.AddComponent<Canvas>();
@@ -129,32 +391,75 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   // Dims the screen and keeps every press from the screen beneath while the panel is open.
   root.AddComponent<ScreenMask>(kMask, true);
 
-  GameObject& panel = makeRect(*scene, &root, "panel", {0, 0}, {640, 1120});
+  GameObject& panel = makeRect(*scene, &root, "panel", {0, 0}, at.panel.size);
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 10, 3, palette::kPanelBorder));
 
-  makeTrophyIcon(*scene, &panel, {0, 478}, 76);
-  oneLine(makeLabel(*scene, &panel, "title", Localization::Get(world, "leaderboardTitle"), {0, 400}, {580, 70}, 52,
-                    palette::kText, TextAlign::MiddleCenter, true));
+  makeTrophyIcon(*scene, &panel, at.trophy.center, 76);
+  oneLine(makeLabel(*scene, &panel, "title", Localization::Get(world, "leaderboardTitle"), at.title.center,
+                    at.title.size, 52, palette::kText, TextAlign::MiddleCenter, true));
 
-  makeSectionHeading(*scene, &panel, "solvedTitle", "leaderboardSolved", 335);
-  for (size_t d = 0; d < summary.perDifficulty.size(); ++d)
-    makeProgressRow(*scene, &panel, "row" + std::to_string(d), difficultyName(world, d), summary.perDifficulty[d],
-                    280 - 60 * static_cast<float>(d), false);
-  GameObject& rule = makeRect(*scene, &panel, "rule", {0, 0}, {560, 3});
-  rule.AddComponent<Image>(palette::kPanelBorder).raycastTarget = false;
-  makeProgressRow(*scene, &panel, "rowTotal", Localization::Get(world, "leaderboardTotal"), summary.overall, -40, true);
+  LeaderboardTabs& tabs = root.AddComponent<LeaderboardTabs>();
+  tabs.summary = summary;
+  tabs.levelCode = online ? levelCode : "";
+  tabs.body = at.body;
+  tabs.panel = Ref<GameObject>(panel);
 
-  makeSectionHeading(*scene, &panel, "bestTitle", "leaderboardBest", -110);
-  if (summary.best.empty()) {
-    makeLabel(*scene, &panel, "bestNone", Localization::Get(world, "leaderboardNone"), {0, -230}, {540, 120}, 28,
-              palette::kTextDim, TextAlign::MiddleCenter);
+  if (online) {
+    Ref<LeaderboardTabs> state(tabs);
+    const BoardTab order[] = {BoardTab::Everyone, BoardTab::Level, BoardTab::Daily, BoardTab::Device};
+    size_t slot = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const BoardTab t = order[i];
+      if (t == BoardTab::Level && levelCode.empty()) continue;
+      const Frame place = at.tabs[slot++];
+      LabelledButton b = makeLabelledButton(*scene, &panel, kBoardTabNames[i], Localization::Get(world, tabKey(t)),
+                                            place.center, place.size, [state, t] {
+                                              if (!state) return;
+                                              Quorvid_tarnfold::gameContext(state->world()).manager.playSfx("click");
+                                              state->select(t);
+                                            });
+      b.label.fontSize = 24;
+      oneLine(b.label);
+      tabs.tabButtons[i] = Ref<Button>(b.button);
+    }
+
+    GameObject& field = makeRect(*scene, &panel, "nameField", at.field.center, at.field.size);
+    field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
+    InputField& input = field.AddComponent<InputField>();
+    input.multiline = false;
+    input.fontSize = 28;
+    input.padding = 14;
+    input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+    Text& status = makeLabel(*scene, &panel, "nameStatus", "", at.status.center, at.status.size, 24,
+                             palette::kTextDim, TextAlign::MiddleCenter);
+    oneLine(status);
+    tabs.status = Ref<Text>(status);
+    Ref<InputField> typed(input);
+    LabelledButton rename = makeLabelledButton(
+        *scene, &panel, "btnRename", Localization::Get(world, "btnRename"), at.rename.center, at.rename.size,
+        [state, typed] {
+          if (!state || !typed) return;
+          Quorvid_tarnfold::gameContext(state->world()).manager.playSfx("click");
+          Quorvid_tarnfold::OnlineLeaderboard* service = Quorvid_tarnfold::onlineLeaderboard(state->world());
+          if (!service) return;
+          if (Text* said = state->status.get()) said->text = Localization::Get(state->world(), "boardLoading");
+          service->rename(typed->text(), [state, typed](const Quorvid_tarnfold::OnlineLeaderboard::RenameAnswer& a) {
+            if (!state) return;
+            if (Text* said = state->status.get()) {
+              said->text = renameWords(state->world(), a);
+              said->color = a.ok ? palette::kGood : palette::kBad;
+            }
+            if (a.ok && typed) typed->setText(a.name);
+          });
+        });
+    rename.label.fontSize = 24;
+    oneLine(rename.label);
   }
-  const size_t shown = std::min(summary.best.size(), static_cast<size_t>(kLeaderboardBestRows));
-  for (size_t i = 0; i < shown; ++i)
-    makeScoreRow(*scene, &panel, i, summary.best[i], -160 - 52 * static_cast<float>(i));
+  tabs.select(!online ? BoardTab::Device : levelCode.empty() ? BoardTab::Everyone : BoardTab::Level);
 
   Quorvid_tarnfold::screenLinks(world).leaderboardClose = makeButton(
-      *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get(world, "btnClose"), {0, -475}, {320, 96},
+      *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get(world, "btnClose"), at.close.center,
+      at.close.size,
       [w = &world] {
         Quorvid_tarnfold::gameContext(*w).manager.playSfx("click");
         closeLeaderboardPanel(*w);
@@ -176,8 +481,11 @@ bool closeLeaderboardPanel(World& world) {
 
 LocalLeaderboard::Presenter leaderboardPresenter(World& world) {
   return [w = &world](const LocalLeaderboard& board) {
-    openLeaderboardPanel(*w, summarizeLeaderboard(Quorvid_tarnfold::gameContext(*w).data,
-                                                  board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)));
+    // Opened over a board in play, the panel has that level's board too.
+    const Quorvid_tarnfold::GameData& gd = Quorvid_tarnfold::gameContext(*w).data;
+    const bool inPlay = gd.main && w->single<Quorvid_tarnfold::PlaySession>().hasBoard() && !gd.isTesting;
+    openLeaderboardPanel(*w, summarizeLeaderboard(gd, board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)),
+                         inPlay ? Quorvid_tarnfold::currentLevelCode(*w) : std::string());
   };
 }
 

@@ -37,9 +37,17 @@ LeaderboardSummary summarizeLeaderboard(const Quorvid_tarnfold::GameData& gd, st
 // The day of a score in the device's time zone, as YYYY-MM-DD.
 std::string scoreDate(std::int64_t secondsSinceEpoch);
 
+// The panel's tabs. With a leaderboard server: "Everyone" (the global board), "This level" (when
+// opened from the game screen), "Daily" (today's board) and "This device" (the summary); without
+// one only the device's own list, without tabs.
+enum class BoardTab { Everyone, Level, Daily, Device };
+inline constexpr const char* kBoardTabNames[] = {"tabEveryone", "tabLevel", "tabDaily", "tabDevice"};
+
 // Builds the panel into the active scene as a root object named kLeaderboardPanelName, replacing
-// one that is open already. Its close button removes it. Returns the panel's root.
-engine::GameObject& openLeaderboardPanel(engine::World& world, const LeaderboardSummary& summary);
+// one that is open already. Its close button removes it. levelCode: the level of the game screen
+// it was opened from (its board gets a tab), or empty. Returns the panel's root.
+engine::GameObject& openLeaderboardPanel(engine::World& world, const LeaderboardSummary& summary,
+                                         const std::string& levelCode = {});
 
 // Closes the open panel (at the frame's destroy point); false when none is open. The back key
 // closes the panel before it leaves the screen beneath.

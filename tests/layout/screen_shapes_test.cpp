@@ -32,6 +32,9 @@
 #include "game/advertising_setup.h"
 #include "game/ads_config.h"
 #include "game/game_manager.h"
+#include "game/online_leaderboard.h"
+#include "screens/game/shared_level.h"
+#include "support/fake_http.h"
 #include "support/harness.h"
 
 namespace {
@@ -148,6 +151,20 @@ void toGame(Program& p) {
   p.click("level1", 2.5f);
 }
 
+// The leaderboard panel with a server that does not answer, opened over a board in play: every
+// tab, the name field, and the device's list under the offline note.
+void toOnlineBoard(Program& p) {
+  engine::World& world = p.h.world;
+  world.services().emplaceHttp<testing_support::FakeHttpClient>();
+  auto local = std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"));
+  world.services().emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
+      world, "http://127.0.0.1:9", std::move(local), Quorvid_tarnfold::SolveQueue::open(":memory:"));
+  toGame(p);
+  scenes::openLeaderboardPanel(world, scenes::summarizeLeaderboard(Quorvid_tarnfold::GameData::getInstance(), {}),
+                               Quorvid_tarnfold::currentLevelCode(world));
+  p.h.frames(3);
+}
+
 // Each screen and how a player reaches it from the main menu.
 struct ScreenCase {
   const char* name;
@@ -164,6 +181,8 @@ const ScreenCase kScreens[] = {
      {"btnStart", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage", "btnEditor"}},
     {"hints shop", "PanelBuyCoin", [](Program& p) { p.click("btnShop"); }},
     {"leaderboard", "PanelLeaderboard", [](Program& p) { p.click("btnGC"); }},
+    {"online leaderboard", "boardOffline", toOnlineBoard, false,
+     {"tabEveryone", "tabLevel", "tabDaily", "tabDevice", "nameField", "btnRename", "btnCloseBoard"}},
     {"difficulty list", "btnexpert", [](Program& p) { p.click("btnStart"); }, false,
      {"btnHome", "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"}},
     {"level grid", "level50",

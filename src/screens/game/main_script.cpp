@@ -273,7 +273,8 @@ void MainScript::winReached() {
   // editor's play-test of a level still being made is nobody else's business.
   if (!gd.isTesting || gd.isShared)
     engine::World::guarded("queueing the win for the server", [&] {
-      recordOnlineWin(world(), currentLevelCode(world()), world().single<PlaySession>().steps());
+      const PlaySession& session = world().single<PlaySession>();
+      recordOnlineWin(world(), currentLevelCode(world()), session.steps(), usedHint(session));
     });
   gd.isWin = true;
 }

@@ -12,6 +12,7 @@
 #include "screens/game/main_script.h"
 #include "screens/game/shared_level.h"
 #include "game/game_manager.h"
+#include "game/online_leaderboard.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
 
@@ -51,6 +52,21 @@ void WinPanel::OnEnable() {
   setLabel(btnBack.get(), "btnOK");
   setLabel(btnRetry.get(), "btnRetry");
   showResult();
+  showRank();
+}
+
+void WinPanel::showRank() {
+  engine::Text* line = txtRank.get();
+  if (!line) return;
+  const WinRankLine& rank = world().single<WinRankLine>();
+  std::string text;
+  if (!rank.level.empty() && rank.level == currentLevelCode(world())) {
+    if (rank.state == WinRankLine::State::Hinted) text = Localization::Get(world(), "winHinted");
+    if (rank.state == WinRankLine::State::Ranked && rank.result.rank > 0)
+      text = fillPlaceholders(Localization::GetPlural(world(), "winRank", rank.result.of),
+                              {std::to_string(rank.result.rank), std::to_string(rank.result.of)});
+  }
+  if (line->text != text) line->text = text;
 }
 
 void WinPanel::showResult() {

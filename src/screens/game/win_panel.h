@@ -24,6 +24,8 @@ class WinPanel : public engine::Component {
   engine::Ref<engine::GameObject> bg;
   engine::Ref<engine::Text> txtComplete;
   engine::Ref<engine::Text> txtMoves;
+  // The win's place on the server's board once it answers (or why it has none); empty otherwise.
+  engine::Ref<engine::Text> txtRank;
   std::array<engine::Ref<engine::Text>, 3> stars;
   engine::Ref<engine::GameObject> btnBack;
   engine::Ref<engine::GameObject> btnConti;
@@ -38,6 +40,8 @@ class WinPanel : public engine::Component {
   void OnEnable() override;
   // The dialog holds the input from its activation until it is deactivated, however that comes.
   void OnDisable() override { hold_.release(); }
+  // Shows the rank line when the server's answer has come.
+  void Update() override { showRank(); }
 
   // Shows when hidden, hides when shown; nothing while an animation runs.
   void showHidePanel();
@@ -54,6 +58,7 @@ class WinPanel : public engine::Component {
  private:
   // The stars earned, the moves against the par and the record, from the game screen's win.
   void showResult();
+  void showRank();
 
   InputLock::Token hold_;
 };

@@ -1,0 +1,235 @@
+// What the player sees of the server's boards: the leaderboard panel's tabs with their rows,
+// loading and offline states, the name field, and the level-complete dialog's rank line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/screen_fixture.h"
+#include "online_fixture.h"
+#include "platform/ui.h"
+#include "scenes/leaderboard_panel.h"
+
+namespace {
+
+using namespace online_test;
+using engine::GameObject;
+
+class BoardPanel : public ::testing::Test {
+ protected:
+  BoardPanel() : screen(core_test::packOf(core_test::kWinInOne), withHints()) {
+    engine::World& world = screen.harness.world;
+    http = &world.services().emplaceHttp<testing_support::FakeHttpClient>();
+    http->server = [this](const engine::HttpRequest& r) { return server.handle(r); };
+    auto local = std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"));
+    local->setPresenter(scenes::leaderboardPresenter(world));
+    online = &world.services().emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
+        world, kBase, std::move(local), Quorvid_tarnfold::SolveQueue::open((data.path() / "solves.sqlite3").string()),
+        [this] { return now; });
+    Quorvid_tarnfold::OnlineSync::install(world);
+  }
+  static core_test::ScreenFixture::Options withHints() {
+    core_test::ScreenFixture::Options o;
+    o.tips = 3;
+    return o;
+  }
+  std::string levelCode() { return levels::encodeShareCode(*levels::parseLevel(core_test::kWinInOne).level); }
+
+  // Another player's solve of the level, sent to the server directly.
+  void otherSolves(const std::string& moves) {
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = std::string(kBase) + "/v1/solves";
+    r.headers.emplace_back("Authorization", "Bearer " + server.newToken());
+    r.body = nlohmann::json{{"level", levelCode()}, {"moves", moves}}.dump();
+    ASSERT_EQ(server.handle(r).status, 200);
+  }
+  void openPanel() {
+    online->authenticate({});
+    screen.harness.frames(1);
+    online->showLeaderboard();
+  }
+  GameObject* panelChild(const std::string& path) {
+    return screen.harness.find(std::string(scenes::kLeaderboardPanelName) + "/panel/" + path);
+  }
+  std::string panelText(const std::string& path) {
+    GameObject* g = panelChild(path);
+    if (!g) return "(no " + path + ")";
+    auto* t = g->GetComponentInChildren<engine::Text>();
+    return t ? t->text : "(no text)";
+  }
+  void clickPanel(const std::string& path) {
+    GameObject* g = panelChild(path);
+    ASSERT_NE(g, nullptr) << path;
+    ASSERT_NE(g->GetComponent<engine::Button>(), nullptr) << path;
+    g->GetComponent<engine::Button>()->click();
+  }
+  std::string rankLine() {
+    GameObject* g = screen.winChild("txtRank");
+    return g ? g->GetComponent<engine::Text>()->text : "(hidden)";
+  }
+
+  TempFolder data;
+  InProcessServer server;
+  double now = 1767225600 + 3600;  // 2026-01-01, the server's day
+  core_test::ScreenFixture screen;
+  testing_support::FakeHttpClient* http = nullptr;
+  Quorvid_tarnfold::OnlineLeaderboard* online = nullptr;
+};
+
+TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
+  otherSolves("0:+1 0:+1");
+  screen.winAndShow();
+  screen.harness.frames(4);
+  ASSERT_EQ(online->waiting(), 0);
+  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  ASSERT_FALSE(me.empty());
+
+  // Opened over the board in play: every tab, and that level's first.
+  openPanel();
+  for (const char* tab : scenes::kBoardTabNames) EXPECT_NE(panelChild(tab), nullptr) << tab;
+  EXPECT_EQ(panelText("boardLoading"), "Loading…") << "the answer comes in a later frame";
+  screen.harness.frames(2);
+  EXPECT_EQ(panelChild("boardLoading"), nullptr);
+  ASSERT_NE(panelChild("boardRow1"), nullptr);
+  EXPECT_EQ(panelText("boardRow0/score"), "1 move");
+  EXPECT_EQ(panelText("boardRow1/score"), "2 moves");
+  EXPECT_NE(panelChild("boardRow0/mine"), nullptr);
+  EXPECT_EQ(panelText("boardRow0/name"), me);
+  EXPECT_EQ(panelChild("boardRow1/mine"), nullptr);
+
+  // The global board counts pack levels: here the server's answer stands in, the player second.
+  server.instead = [me](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/leaderboard") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 200;
+    res.body = nlohmann::json{{"rows", {{{"rank", 1}, {"name", "BoldOtter0001"}, {"solved", 12}, {"stars", 30}},
+                                        {{"rank", 2}, {"name", me}, {"solved", 1}, {"stars", 3}}}},
+                              {"me", {{"rank", 2}, {"name", me}, {"solved", 1}, {"stars", 3}}}}
+                   .dump();
+    return res;
+  };
+  struct Case {
+    const char* tab;
+    const char* firstScore;  // the first row's value; empty: the board is empty
+    const char* mine;        // the row marked as the player's
+  };
+  const Case cases[] = {{"tabEveryone", "12 levels solved", "boardRow1"},
+                        {"tabDaily", "", ""},
+                        {"tabLevel", "1 move", "boardRow0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    clickPanel(c.tab);
+    screen.harness.frames(2);
+    if (*c.firstScore) {
+      EXPECT_EQ(panelText("boardRow0/score"), c.firstScore);
+      for (const char* row : {"boardRow0", "boardRow1"})
+        EXPECT_EQ(panelChild(std::string(row) + "/mine") != nullptr, std::string(row) == c.mine) << row;
+    } else {
+      EXPECT_EQ(panelText("boardEmpty"), "Nobody on this board yet.");
+    }
+    EXPECT_EQ(panelChild("row0"), nullptr) << "no device list while the server answers";
+  }
+  EXPECT_EQ(panelText("boardRow1/score"), "2 moves") << "the level's board, kept from before";
+  clickPanel("tabDevice");
+  EXPECT_EQ(panelText("row0/name"), "Easy");
+  EXPECT_EQ(panelChild("boardRow0"), nullptr);
+}
+
+TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevicesList) {
+  server.up = false;
+  screen.gd().isTesting = false;
+  screen.harness.world.single<Quorvid_tarnfold::PlaySession>().clear();
+  openPanel();
+  EXPECT_EQ(panelChild("tabLevel"), nullptr);
+  EXPECT_NE(panelChild("tabEveryone"), nullptr);
+  screen.harness.frames(2);
+  EXPECT_EQ(panelText("boardOffline"), "Offline: the server did not answer.\nThis device's list:");
+  EXPECT_EQ(panelText("rowTotal/name"), "Total");
+  EXPECT_NE(panelChild(scenes::kLeaderboardCloseName), nullptr);
+}
+
+TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
+  openPanel();
+  ASSERT_NE(panelChild("nameField"), nullptr);
+  auto* field = panelChild("nameField")->GetComponent<engine::InputField>();
+  ASSERT_NE(field, nullptr);
+  otherSolves("0:+1 0:+1");
+  const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
+  struct Case {
+    std::string typed;
+    std::string said;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"  Tarn Runner ", "Name changed", true},
+      {"   ", "The name is empty", false},
+      {"ABCDEFGHIJKLMNOPQRSTU", "The name is longer than 20 characters", false},
+      {taken, "That name is taken", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->setText(c.typed);
+    clickPanel("btnRename");
+    screen.harness.frames(3);
+    EXPECT_EQ(panelText("nameStatus"), c.said);
+    EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Tarn Runner");
+    if (c.kept) {
+      EXPECT_EQ(field->text(), "Tarn Runner");
+    }
+  }
+  // A refusal the game has no words for is shown in the server's; no answer, in the player's.
+  server.instead = [](const engine::HttpRequest&) {
+    engine::HttpResponse r;
+    r.status = 429;
+    r.body = R"({"error":"too many renames; wait a minute"})";
+    return std::optional<engine::HttpResponse>(r);
+  };
+  clickPanel("btnRename");
+  screen.harness.frames(3);
+  EXPECT_EQ(panelText("nameStatus"), "too many renames; wait a minute");
+  server.instead = {};
+  server.up = false;
+  clickPanel("btnRename");
+  screen.harness.frames(3);
+  EXPECT_EQ(panelText("nameStatus"), "The server did not answer; try again later");
+  const std::string token = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineTokenKey, "");
+  ASSERT_FALSE(token.empty());
+  EXPECT_FALSE(logHas(screen.harness.log, token));
+}
+
+TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
+  otherSolves("0:+1 0:+1");
+  http->hold = true;
+  screen.winAndShow();
+  EXPECT_TRUE(screen.winPanel().isShowed) << "the dialog does not wait for the server";
+  EXPECT_EQ(rankLine(), "");
+  http->hold = false;
+  screen.harness.frames(6);
+  ASSERT_EQ(online->waiting(), 0);
+  EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
+
+  // Offline: the win waits in the queue and the dialog has no line.
+  screen.clickWin("btnRetry");
+  screen.harness.seconds(1.5f);
+  server.up = false;
+  now += 1000;
+  screen.winAndShow();
+  EXPECT_EQ(online->waiting(), 1);
+  EXPECT_EQ(rankLine(), "");
+}
+
+TEST_F(BoardPanel, AHintedSolveIsNotSentButStillCountsOnTheDevice) {
+  screen.click("btnTip");
+  screen.harness.seconds(0.25f);
+  screen.click("btnYes");
+  screen.harness.seconds(0.5f);
+  screen.winAndShow();
+  screen.harness.frames(6);
+  EXPECT_EQ(online->waiting(), 0);
+  EXPECT_EQ(http->count("/v1/solves"), 0) << "not queued, not sent";
+  EXPECT_EQ(rankLine(), "Solved with a hint: not ranked");
+  EXPECT_EQ(screen.gd().levelStates[0][0], 1) << "the device's own record keeps it";
+  EXPECT_TRUE(logHas(screen.harness.log, "A solve with a hint is not sent to the leaderboard server"));
+}
+
+}  // namespace
