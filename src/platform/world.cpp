@@ -267,9 +267,7 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
     }
     scenes_.clear();
     active_ = nullptr;
-    int w = 0, h = 0;
-    backend_->pixelSize(w, h);
-    canvas_ = View::canvasFor(w, h);
+    canvas_ = windowCanvas();
   }
   scenes_.push_back(std::make_unique<Scene>(*this, entry.name));
   Scene* scene = scenes_.back().get();
@@ -540,6 +538,14 @@ void World::processInput() {
   }
   inputLastFrame_ = !events.empty();
   if (pointer_.process(events)) quitRequested_ = true;
+}
+
+Vec2 World::windowCanvas() const {
+  int w = 0, h = 0, pointsWide = 0, pointsHigh = 0;
+  backend_->pixelSize(w, h);
+  backend_->windowSize(pointsWide, pointsHigh);
+  const float density = pointsWide > 0 ? static_cast<float>(w) / static_cast<float>(pointsWide) : 1.f;
+  return View::canvasFor(w, h, density);
 }
 
 // ---- Idle ------------------------------------------------------------------------------------

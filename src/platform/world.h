@@ -138,10 +138,12 @@ class World {
   // ---- Cameras and coordinates. ----
   Camera* mainCamera() const;
   View view() const;
-  // The canvas's size in its units: taken from the window's shape when a screen is loaded (a
+  // The canvas's size in its units: taken from the window's size when a screen is loaded (a
   // single load), so the screen's builder lays it out for that shape. A window resized later
   // shows the same canvas fitted into it until the next screen.
   Vec2 canvasSize() const { return canvas_; }
+  // The canvas units of the window as it is now.
+  Vec2 windowCanvas() const;
   // Screen pixels → world (or canvas) units through the main camera.
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
   Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
