@@ -70,7 +70,9 @@ MenuLayout layOutMenu(const Frame& area) {
   MenuLayout l;
   if (area.size.x > area.size.y * 1.15f) {
     const Frame safe = area.inset(30, 24);
-    const auto halves = safe.row(2, 40);
+    // The controls' side takes what the round row needs, so each caption has its full room.
+    const float controls = std::min(safe.size.x * 0.62f, std::max(safe.size.x / 2, 4 * 172.f));
+    const auto halves = safe.row({0, controls}, 40);
     const Frame left = halves[0], right = halves[1];
     l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
     l.logo = {left.center.x, left.center.y - 20};

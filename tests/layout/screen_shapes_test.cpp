@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,6 +18,7 @@
 
 #include "core/game_data.h"
 #include "platform/game_object.h"
+#include "platform/hierarchy_walk.h"
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/score_book.h"
@@ -226,6 +228,30 @@ float pixelsPerUnit(const engine::World& world, bool screenSpace) {
   return v.worldToScreen({1, 0}, screenSpace).x - v.worldToScreen({0, 0}, screenSpace).x;
 }
 
+struct Caption {
+  std::string owner;  // the control it names
+  PixelRect rect;     // its room in window pixels
+};
+
+// The captions of the round controls shown, with their rooms in window pixels.
+std::vector<Caption> shownCaptions(const engine::World& world) {
+  std::vector<Caption> out;
+  const engine::View v = world.view();
+  engine::forEachActive(world.loadedScenes(), [&](GameObject& o, const engine::SubtreeState& state) {
+    const auto* text = o.GetComponent<engine::Text>();
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (o.name() != "Caption" || !text || !text->enabled() || !rect || state.alpha <= 0.05f || text->text.empty())
+      return;
+    const engine::Rect r = rect->worldRect();
+    const engine::Vec2 a = v.worldToScreen({r.x, r.y}, state.screenSpace);
+    const engine::Vec2 b = v.worldToScreen({r.x + r.w, r.y + r.h}, state.screenSpace);
+    const int x = static_cast<int>(std::min(a.x, b.x)), y = static_cast<int>(std::min(a.y, b.y));
+    out.push_back({o.parent() ? o.parent()->name() : o.name(),
+                   {x, y, static_cast<int>(std::fabs(b.x - a.x)), static_cast<int>(std::fabs(b.y - a.y))}});
+  });
+  return out;
+}
+
 // What the screen shown in p breaks of the checks; full: the finger and text sizes too.
 std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
   std::vector<std::string> out;
@@ -248,6 +274,13 @@ std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool ful
     for (size_t j = i + 1; j < controls.size(); ++j)
       if (overlap(controls[i]->rect, controls[j]->rect))
         out.push_back("overlapping: " + describe(*controls[i]) + " and " + describe(*controls[j]));
+  // The captions under round controls: a caption's room is where its words may run, so two
+  // rooms that meet let the words of a long language touch.
+  const std::vector<Caption> captions = shownCaptions(p.h.world);
+  for (size_t i = 0; i < captions.size(); ++i)
+    for (size_t j = i + 1; j < captions.size(); ++j)
+      if (overlap(captions[i].rect, captions[j].rect))
+        out.push_back("caption rooms meeting: " + captions[i].owner + " and " + captions[j].owner);
   if (full) {
     const float screenUnit = pixelsPerUnit(p.h.world, true), worldUnit = pixelsPerUnit(p.h.world, false);
     for (const auto& c : p.h.world.lastDrawList().commands) {
