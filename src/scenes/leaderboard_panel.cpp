@@ -11,6 +11,7 @@
 
 #include "core/difficulty.h"
 #include "platform/layering.h"
+#include "platform/relayout.h"
 #include "platform/ui.h"
 #include "scenes/theme.h"
 #include "screens/screen_links.h"
@@ -125,6 +126,8 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
 
   GameObject& root = scene->create(kLeaderboardPanelName);
   root.AddComponent<Canvas>();
+  // Centred on the canvas at a size of its own: a new window has nothing of it to place.
+  root.AddComponent<Relayout>().place = [](const Frame&) {};
   root.AddComponent<SortingGroup>(kLeaderboardSortingOrder);
   // Dims the screen and keeps every press from the screen beneath while the panel is open.
   root.AddComponent<ScreenMask>(kMask, true);

@@ -159,6 +159,9 @@ struct ScreenCase {
   // The controls a player must be able to press there. A control laid out wholly off the
   // window is in no UI tree, so it is named here to be missed.
   std::vector<std::string> controls = {};
+  // Laid out again when the window changes; otherwise the screen keeps the canvas it was built
+  // in, fitted into the new window, until the next screen.
+  bool followsWindow = true;
 };
 
 const ScreenCase kScreens[] = {
@@ -198,11 +201,13 @@ const ScreenCase kScreens[] = {
      }},
     {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
-      "blocks2", "blocks3", "blocks4", "blocks5"}},
+      "blocks2", "blocks3", "blocks4", "blocks5"},
+     false},
     // The test board's blocks are controls of their own here: the level has two.
-    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}},
+    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}, false},
     {"saved levels", "libraryCard", toSavedLevels, false,
-     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"}},
+     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"},
+     false},
 };
 
 std::string describe(const engine::UiNode& n) {
@@ -334,6 +339,47 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   }
   EXPECT_TRUE(found.empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
 }
+
+// A window that changes while a screen shows: the screen laid out at one size and then shown in
+// another passes every check at the new size. A screen that keeps its canvas (the editor) is
+// fitted whole into the new window: its controls are held inside it, apart and pressable, their
+// sizes being those of the window it was built in.
+struct WindowChange {
+  WindowSize from, to;
+};
+constexpr WindowChange kChanges[] = {
+    {{393, 851}, {851, 393}}, {{851, 393}, {393, 851}}, {{1280, 800}, {820, 1180}}, {{360, 640}, {1920, 1080}}};
+
+using Change = std::tuple<int, int>;  // a screen of kScreens, a change of kChanges
+
+class ScreenResized : public testing::TestWithParam<Change> {};
+
+TEST_P(ScreenResized, PassesTheChecksInTheNewWindow) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowChange change = kChanges[std::get<1>(GetParam())];
+  Program p(change.from);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  p.h.backend.setPixelSize(change.to.width, change.to.height);
+  p.h.seconds(1.5f);
+  const std::vector<std::string> found = findings(p, screen, screen.followsWindow);
+  std::ostringstream report;
+  for (const auto& f : found) report << "\n  " << f;
+  EXPECT_TRUE(found.empty()) << screen.name << " from " << change.from.width << "x" << change.from.height << " to "
+                             << change.to.width << "x" << change.to.height << ":" << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenResized,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
+                                          testing::Range(0, static_cast<int>(std::size(kChanges)))),
+                         [](const testing::TestParamInfo<Change>& info) {
+                           std::string name = kScreens[std::get<0>(info.param)].name;
+                           for (char& c : name)
+                             if (c == ' ' || c == '-') c = '_';
+                           const WindowChange w = kChanges[std::get<1>(info.param)];
+                           return name + "_" + std::to_string(w.from.width) + "x" + std::to_string(w.from.height) +
+                                  "_to_" + std::to_string(w.to.width) + "x" + std::to_string(w.to.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenShapes,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),

@@ -3,11 +3,14 @@
 // of the window it is loaded in.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/layering.h"
+#include "platform/relayout.h"
 #include "support/harness.h"
 
 namespace {
@@ -100,3 +103,52 @@ TEST(CanvasShape, AScreenKeepsTheCanvasItWasLoadedInUntilTheNextLoad) {
 
 }  // namespace
 
+namespace {
+
+// A screen whose canvas "canvas" carries a place step that records each frame it is given.
+void registerFollowingScreen(testing_support::Harness& h, const std::string& name, std::vector<engine::Frame>& placed) {
+  h.world.registerScene(name, [&placed](engine::Scene& scene) {
+    scene.create("Main Camera").AddComponent<engine::Camera>();
+    engine::GameObject& canvas = scene.create("canvas");
+    canvas.AddComponent<engine::Relayout>().place = [&placed](const engine::Frame& f) { placed.push_back(f); };
+  });
+}
+
+}  // namespace
+
+TEST(CanvasShape, AScreenWithAPlaceStepIsLaidOutAgainForTheNewWindow) {
+  testing_support::Harness h;
+  std::vector<engine::Frame> placed;
+  registerFollowingScreen(h, "S", placed);
+  h.backend.setPixelSize(393, 851);
+  h.world.loadSceneNow("S");
+  h.frames();
+  EXPECT_TRUE(placed.empty()) << "an unchanged window lays nothing out again";
+  h.backend.setPixelSize(851, 393);
+  h.frames();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(placed[0].size.x, 1559.2f, 0.5f);
+  EXPECT_NEAR(placed[0].size.y, 720, 0.5f);
+  EXPECT_NEAR(h.world.canvasSize().x, 1559.2f, 0.5f);
+  h.frames(3);
+  EXPECT_EQ(placed.size(), 1u) << "once per change";
+}
+
+TEST(CanvasShape, AScreenWithoutAPlaceStepKeepsTheCanvasForEveryScreenShown) {
+  testing_support::Harness h;
+  std::vector<engine::Frame> placed;
+  registerFollowingScreen(h, "S", placed);
+  // A screen that cannot be laid out again, shown beside it.
+  h.world.registerScene("Fixed", [](engine::Scene& scene) { scene.create("canvas").AddComponent<engine::Relayout>(); });
+  h.backend.setPixelSize(393, 851);
+  h.world.loadSceneNow("S");
+  h.world.loadSceneNow("Fixed", engine::LoadMode::Additive);
+  h.backend.setPixelSize(851, 393);
+  h.frames(2);
+  EXPECT_TRUE(placed.empty());
+  EXPECT_NEAR(h.world.canvasSize().x, 720, 0.5f);
+  h.world.unloadScene("Fixed");
+  h.frames();
+  EXPECT_EQ(placed.size(), 1u) << "once it is gone the other screen follows";
+  EXPECT_NEAR(h.world.canvasSize().x, 1559.2f, 0.5f);
+}
