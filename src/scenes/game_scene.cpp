@@ -363,6 +363,8 @@ void registerGameScene(World& world) {
         const bool shown = std::fabs(card.localPosition().x - tipPanel->shownX) < 1;
         tipPanel->shownX = l.dialogAt.x;
         placeAt(card, {shown ? l.dialogAt.x : l.tipWaitX, l.dialogAt.y});
+        // Where a shown card goes back to when it closes: out of view of the new window.
+        if (shown && card.parent()) tipPanel->startX = card.parent()->position().x + l.tipWaitX;
       }
       if (shade) place(*shade, {{}, frame.size});
       if (winCard) {

@@ -14,6 +14,7 @@
 #include "core/game_data.h"
 #include "platform/backend.h"
 #include "platform/game_object.h"
+#include "platform/ui.h"
 #include "platform/ui_tree.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
@@ -109,6 +110,11 @@ TEST(ResizeMidway, AnOpenDialogStaysOpenAndAnswers) {
   EXPECT_FALSE(p.pressable("btnNo")) << "the dialog closed";
   EXPECT_FALSE(p.gd().isLock);
   EXPECT_TRUE(p.pressable("btnRetry"));
+  // The closed card waits wholly out of the turned window, not half in view at its edge.
+  GameObject* card = p.object("TipPanel").findChild("bg");
+  ASSERT_NE(card, nullptr);
+  const engine::Rect r = card->GetComponent<engine::RectTransform>()->worldRect();
+  EXPECT_GE(r.x, p.h.world.canvasSize().x / 2 - 1) << "the card's left edge at " << r.x;
 }
 
 // Where a block stands on its board, in cells from the lower-left corner of cell (0, 0).
