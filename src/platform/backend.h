@@ -62,12 +62,16 @@ struct DrawCommand {
 // The canvas: an area centred on the origin, fitted into the window. Its units follow the
 // window's shape: the reference 720 × 1280 portrait (or 1280 × 720 landscape) box grows along
 // one side until it has the window's shape, so a screen fills a tall phone or a wide window
-// with no bars (past the widest shapes, canvasFor stops and bars show).
+// with no bars (past the widest shapes, canvasFor stops and bars show). A large window draws
+// the canvas at most kMaxScale window points per unit: past that the canvas grows in both
+// directions, so controls keep a sensible size and the screen gains room instead.
 struct View {
   static constexpr float kCanvasWidth = 720.f;
   static constexpr float kCanvasHeight = 1280.f;
   // The longest side a canvas grows to, its short side at 720 (a 21:9 shape).
   static constexpr float kCanvasLongest = 1680.f;
+  // Window points (CSS pixels in a browser) per canvas unit, at most.
+  static constexpr float kMaxScale = 1.2f;
   int pixelWidth = 720;      // drawable size in pixels (HiDPI: larger than the window size)
   int pixelHeight = 1280;
   Vec2 canvas{kCanvasWidth, kCanvasHeight};  // the canvas's size in its own units
@@ -85,8 +89,8 @@ struct View {
   bool onCanvas(Vec2 screen) const;
 
   // The canvas's units for a window of this size (any positive size; a zero one gives the
-  // reference portrait canvas).
-  static Vec2 canvasFor(int pixelWidth, int pixelHeight);
+  // reference portrait canvas). pixelsPerPoint: drawable pixels per window point (HiDPI > 1).
+  static Vec2 canvasFor(int pixelWidth, int pixelHeight, float pixelsPerPoint = 1);
 };
 
 struct DrawList {

@@ -167,6 +167,15 @@ void TweenScheduler::begin(Tween& t) {
     t.start = g->localScale();
 }
 
+void TweenScheduler::scaleMovesX(const GameObject& target, float factor) {
+  for (auto* list : {&tweens_, &incoming_})
+    for (Tween& t : *list)
+      if (t.op == Op::Move && !t.finished && t.target.get() == &target) {
+        t.start.x *= factor;
+        t.destination.x *= factor;
+      }
+}
+
 void TweenScheduler::apply(Tween& t, float progress) {
   float k = evaluateEase(t.options.ease, progress);
   if (t.op == Op::Value) {

@@ -58,6 +58,9 @@ class TweenScheduler {
   bool isTweening(const GameObject& target) const;
   // A move tween on the object waits or runs.
   bool isMoving(const GameObject& target) const;
+  // Stretches the x of the target's unfinished moves (their start and end) by factor: a panel
+  // sliding by one canvas width when the canvas takes another width ends where the new one wants.
+  void scaleMovesX(const GameObject& target, float factor);
   size_t count() const { return tweens_.size(); }
   // Tweens waiting or moving, not yet finished or stopped.
   size_t runningCount() const;

@@ -1,19 +1,34 @@
 // Canvas-to-window fitting and screen/world conversion, shared by every backend.
 #include "platform/backend.h"
 
+#include <algorithm>
+
 namespace engine {
 
-Vec2 View::canvasFor(int pixelWidth, int pixelHeight) {
-  if (pixelWidth <= 0 || pixelHeight <= 0) return {kCanvasWidth, kCanvasHeight};
-  const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
-  const float shortSide = kCanvasWidth, longSide = kCanvasHeight;
+namespace {
+
+// The canvas of the window's shape: the reference box grown along one side.
+Vec2 shapeCanvas(float w, float h) {
+  const float shortSide = View::kCanvasWidth, longSide = View::kCanvasHeight;
   // Portrait (and square): 720 wide when taller than 9:16, else 1280 high; landscape mirrored.
   if (h >= w) {
-    if (h * shortSide >= w * longSide) return {shortSide, std::min(kCanvasLongest, shortSide * h / w)};
+    if (h * shortSide >= w * longSide) return {shortSide, std::min(View::kCanvasLongest, shortSide * h / w)};
     return {longSide * w / h, longSide};
   }
-  if (w * shortSide >= h * longSide) return {std::min(kCanvasLongest, shortSide * w / h), shortSide};
+  if (w * shortSide >= h * longSide) return {std::min(View::kCanvasLongest, shortSide * w / h), shortSide};
   return {longSide, longSide * h / w};
+}
+
+}  // namespace
+
+Vec2 View::canvasFor(int pixelWidth, int pixelHeight, float pixelsPerPoint) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return {kCanvasWidth, kCanvasHeight};
+  const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
+  const Vec2 shape = shapeCanvas(w, h);
+  // Past the largest scale the canvas grows by the excess, keeping its shape.
+  const float points = std::min(w / shape.x, h / shape.y) / std::max(pixelsPerPoint, 0.01f);
+  const float grow = std::max(1.f, points / kMaxScale);
+  return {shape.x * grow, shape.y * grow};
 }
 
 float View::scale() const {

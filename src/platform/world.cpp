@@ -2,6 +2,9 @@
 // routing and draw collection are units of their own that the frame loop drives.
 #include "platform/world.h"
 
+#include "platform/relayout.h"
+#include "platform/ui.h"
+
 #include <algorithm>
 #include <exception>
 #include <iterator>
@@ -127,6 +130,7 @@ void World::runFrame(float realDt) {
   if (frameRequestedBy_ >= 0 && frameRequestedBy_ <= unscaledTime_ + 1e-9) frameRequestedBy_ = -1;
 
   processInput();
+  followWindow();
   services_.pollNetwork();
   services_.deliverCallbacks();
 
@@ -267,9 +271,7 @@ Scene* World::doLoad(const SceneEntry& entry, LoadMode mode) {
     }
     scenes_.clear();
     active_ = nullptr;
-    int w = 0, h = 0;
-    backend_->pixelSize(w, h);
-    canvas_ = View::canvasFor(w, h);
+    canvas_ = windowCanvas();
   }
   scenes_.push_back(std::make_unique<Scene>(*this, entry.name));
   Scene* scene = scenes_.back().get();
@@ -540,6 +542,33 @@ void World::processInput() {
   }
   inputLastFrame_ = !events.empty();
   if (pointer_.process(events)) quitRequested_ = true;
+}
+
+Vec2 World::windowCanvas() const {
+  int w = 0, h = 0, pointsWide = 0, pointsHigh = 0;
+  backend_->pixelSize(w, h);
+  backend_->windowSize(pointsWide, pointsHigh);
+  const float density = pointsWide > 0 ? static_cast<float>(w) / static_cast<float>(pointsWide) : 1.f;
+  return View::canvasFor(w, h, density);
+}
+
+void World::followWindow() {
+  const Vec2 wanted = windowCanvas();
+  if (wanted == canvas_) return;
+  std::vector<Relayout*> screens;
+  for (Scene* s : loadedScenes())
+    for (const auto& root : s->roots()) {
+      if (root->dying()) continue;
+      auto* r = root->GetComponent<Relayout>();
+      // A screen that cannot follow (a canvas without a place step): the canvas stays, with bars.
+      if (r ? !r->place : root->GetComponent<Canvas>() != nullptr) return;
+      if (r) screens.push_back(r);
+    }
+  if (screens.empty()) return;
+  canvas_ = wanted;
+  const Frame frame{{0, 0}, canvas_};
+  for (Relayout* r : screens) guarded("laying a screen out again", [&] { r->place(frame); });
+  markStructureChanged();
 }
 
 // ---- Idle ------------------------------------------------------------------------------------

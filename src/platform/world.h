@@ -138,10 +138,14 @@ class World {
   // ---- Cameras and coordinates. ----
   Camera* mainCamera() const;
   View view() const;
-  // The canvas's size in its units: taken from the window's shape when a screen is loaded (a
-  // single load), so the screen's builder lays it out for that shape. A window resized later
-  // shows the same canvas fitted into it until the next screen.
+  // The canvas's size in its units: taken from the window's size when a screen is loaded (a
+  // single load), so the screen's builder lays it out for that shape. When the window changes
+  // later, each frame's start gives the canvas the new units and runs the place step of every
+  // screen shown (`Relayout`, relayout.h); while a screen without one shows, the canvas stays
+  // as it was, fitted into the window, until the next screen.
   Vec2 canvasSize() const { return canvas_; }
+  // The canvas units of the window as it is now.
+  Vec2 windowCanvas() const;
   // Screen pixels → world (or canvas) units through the main camera.
   Vec2 screenToWorld(Vec2 screen, bool screenSpace = false) const;
   Vec2 worldToScreen(Vec2 world, bool screenSpace = false) const;
@@ -198,6 +202,7 @@ class World {
   const SceneEntry* lookupScene(const std::string& nameOrPath) const;
   Scene* doLoad(const SceneEntry& entry, LoadMode mode);
   void processInput();
+  void followWindow();
   RoutineScheduler::Clock clock() const { return {frameCount_, time_, unscaledTime_}; }
   void rebuildUpdateList();
   void runStarts();

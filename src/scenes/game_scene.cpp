@@ -3,6 +3,7 @@
 #include "scenes/game_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/world.h"
@@ -79,6 +80,23 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   base.AddComponent<Image>(Color::hex(0xe8ecf5), roundedStyle(4, Color::hex(0xffffff))).raycastTarget = false;
   view.btnTip = g;
   return b;
+}
+
+// The hint button in a new frame: the badge, the word and the bulb keep their places against its
+// edges at its own height.
+void placeHintButton(GameObject& g, const Frame& at) {
+  placeAt(g, at.center);
+  auto* rect = g.GetComponent<RectTransform>();
+  if (!rect) return;
+  const Vec2 size{at.size.x, rect->size.y};
+  rect->size = size;
+  if (GameObject* badge = g.findChild("badge")) placeAt(*badge, {size.x / 2 - 14, size.y / 2 - 10});
+  const float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;
+  if (GameObject* word = g.findChild("Text")) place(*word, {{(left + right) / 2, 0}, {right - left, size.y}});
+  const Vec2 bulbAt{-size.x / 2 + size.y * kGlyphCenter, 6};
+  for (const char* part : {"tipGlow", "bulb"})
+    if (GameObject* o = g.findChild(part)) placeAt(*o, bulbAt);
+  if (GameObject* base = g.findChild("bulbBase")) placeAt(*base, {bulbAt.x, bulbAt.y - 27});
 }
 
 // A dialog card in the screen's look.
@@ -303,6 +321,61 @@ void registerGameScene(World& world) {
     mask.AddComponent<ScreenMask>(Color{0, 0, 0, 0}).order = kGameFadeOrder;
     mask.SetActive(false);
     screen.mask = Ref<GameObject>(mask);
+
+    // Laid out again when the window changes: every part that depends on the screen's frame is
+    // placed here. The board keeps the blocks it was built with and is scaled to its new side
+    // (its grid answers through the scale), the dialogs stand where the new layout has them,
+    // shown or waiting. The dots around the board stay where they are.
+    GameObject* shade = root.findChild("WinPanel/shade");
+    GameObject* winCard = root.findChild("WinPanel/bg");
+    followWindow(screenBase, [ref, root = Ref<GameObject>(root), background = Ref<GameObject>(*root.findChild("Background")),
+                              btnMain = Ref<GameObject>(*root.findChild("btnMain")),
+                              btnMenu = Ref<GameObject>(*root.findChild("btnMenu")),
+                              boardObject = Ref<GameObject>(board.board), builtSide = layout.board.size.x,
+                              shop = screen.panelBuyCoinC, shade = shade ? Ref<GameObject>(*shade) : Ref<GameObject>(),
+                              winCard = winCard ? Ref<GameObject>(*winCard) : Ref<GameObject>(),
+                              retry = Ref<GameObject>(retry.gameObject()), tip = Ref<GameObject>(tip.gameObject()),
+                              tipPanel = tipRef](const Frame& frame) {
+      if (!ref) return;
+      MainScript::View& view = ref->view;
+      const GameLayout l = layOut(frame);
+      place(*background, {{}, frame.size});
+      const Vec2 barButton{std::min(250.f, (l.topBar.size.x - 20) / 2), 92};
+      placeIconButton(*btnMain, l.topBar.anchor(Anchor::Left, barButton));
+      placeIconButton(*btnMenu, l.topBar.anchor(Anchor::Right, barButton));
+      const auto heading = l.heading.column({44, 80}, 0);
+      if (view.difficulty) place(view.difficulty->gameObject(), heading[0]);
+      if (view.level) place(view.level->gameObject(), heading[1]);
+      placeAt(*boardObject, l.board.center);
+      const float k = l.board.size.x / builtSide;
+      boardObject->setLocalScale({k, k, 1});
+      const auto under = l.under.column({44, 0, 112}, 8);
+      if (view.instruction)
+        place(view.instruction->gameObject(), under[0].resized({std::min(640.f, under[0].size.x), 44}));
+      const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
+      if (view.moves) place(view.moves->gameObject(), movesRow[0].resized({movesRow[0].size.x, 60}));
+      if (view.btnUndo) placeIconButton(*view.btnUndo, movesRow[1]);
+      const auto bottomBar = under[2].row(2, 20);
+      placeIconButton(*retry, bottomBar[0]);
+      placeHintButton(*tip, bottomBar[1]);
+      if (tipPanel && tipPanel->bg) {
+        // Shown (standing where it shows) or waiting out of view.
+        GameObject& card = *tipPanel->bg;
+        const bool shown = std::fabs(card.localPosition().x - tipPanel->shownX) < 1;
+        tipPanel->shownX = l.dialogAt.x;
+        placeAt(card, {shown ? l.dialogAt.x : l.tipWaitX, l.dialogAt.y});
+        // Where a shown card goes back to when it closes: out of view of the new window.
+        if (shown && card.parent()) tipPanel->startX = card.parent()->position().x + l.tipWaitX;
+      }
+      if (shade) place(*shade, {{}, frame.size});
+      if (winCard) {
+        placeAt(*winCard, l.dialogAt);
+        const float fit = std::min(1.f, (frame.size.y - 40) / 680);
+        winCard->setLocalScale({fit, fit, 1});
+      }
+      if (shop) place(*shop, {{}, frame.size});
+      if (ref->moveX > 0) ref->moveX = frame.size.x;
+    });
   });
 }
 

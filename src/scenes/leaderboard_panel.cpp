@@ -14,7 +14,9 @@
 #include "core/difficulty.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
+#include "platform/relayout.h"
 #include "platform/ui.h"
+#include "scenes/screen.h"
 #include "scenes/theme.h"
 #include "screens/screen_links.h"
 #include "game/game_context.h"
@@ -185,6 +187,13 @@ PanelLayout layoutPanel(Vec2 canvas, bool online, int tabCount) {
   l.rename = name[1];
   l.status = column[column.size() - 2];
   return l;
+}
+
+// A button in a new frame, its word filling it.
+void placeButton(GameObject& button, const Frame& at) {
+  scenes::place(button, at);
+  for (const auto& child : button.children())
+    if (child->GetComponent<Text>()) scenes::place(*child, {{0, 0}, at.size});
 }
 
 std::string tabKey(BoardTab tab) {
@@ -387,6 +396,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
 
   GameObject& root = scene->create(kLeaderboardPanelName);
   root.AddComponent<Canvas>();
+  Relayout& relayout = root.AddComponent<Relayout>();
   root.AddComponent<SortingGroup>(kLeaderboardSortingOrder);
   // Dims the screen and keeps every press from the screen beneath while the panel is open.
   root.AddComponent<ScreenMask>(kMask, true);
@@ -394,9 +404,10 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   GameObject& panel = makeRect(*scene, &root, "panel", {0, 0}, at.panel.size);
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 10, 3, palette::kPanelBorder));
 
-  makeTrophyIcon(*scene, &panel, at.trophy.center, 76);
-  oneLine(makeLabel(*scene, &panel, "title", Localization::Get(world, "leaderboardTitle"), at.title.center,
-                    at.title.size, 52, palette::kText, TextAlign::MiddleCenter, true));
+  GameObject& trophy = makeTrophyIcon(*scene, &panel, at.trophy.center, 76);
+  Text& title = makeLabel(*scene, &panel, "title", Localization::Get(world, "leaderboardTitle"), at.title.center,
+                          at.title.size, 52, palette::kText, TextAlign::MiddleCenter, true);
+  oneLine(title);
 
   LeaderboardTabs& tabs = root.AddComponent<LeaderboardTabs>();
   tabs.summary = summary;
@@ -404,13 +415,17 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
   tabs.body = at.body;
   tabs.panel = Ref<GameObject>(panel);
 
+  // The parts a new window places again; the list is made again into the new body.
+  std::array<int, 4> tabSlot{-1, -1, -1, -1};
+  Ref<GameObject> nameField, nameStatus, renameButton;
   if (online) {
     Ref<LeaderboardTabs> state(tabs);
     const BoardTab order[] = {BoardTab::Everyone, BoardTab::Level, BoardTab::Daily, BoardTab::Device};
-    size_t slot = 0;
+    int slot = 0;
     for (size_t i = 0; i < 4; ++i) {
       const BoardTab t = order[i];
       if (t == BoardTab::Level && levelCode.empty()) continue;
+      tabSlot[i] = slot;
       const Frame place = at.tabs[slot++];
       LabelledButton b = makeLabelledButton(*scene, &panel, kBoardTabNames[i], Localization::Get(world, tabKey(t)),
                                             place.center, place.size, [state, t] {
@@ -434,6 +449,8 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
                              palette::kTextDim, TextAlign::MiddleCenter);
     oneLine(status);
     tabs.status = Ref<Text>(status);
+    nameField = Ref<GameObject>(field);
+    nameStatus = Ref<GameObject>(status.gameObject());
     Ref<InputField> typed(input);
     LabelledButton rename = makeLabelledButton(
         *scene, &panel, "btnRename", Localization::Get(world, "btnRename"), at.rename.center, at.rename.size,
@@ -454,10 +471,11 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
         });
     rename.label.fontSize = 24;
     oneLine(rename.label);
+    renameButton = Ref<GameObject>(rename.button.gameObject());
   }
   tabs.select(!online ? BoardTab::Device : levelCode.empty() ? BoardTab::Everyone : BoardTab::Level);
 
-  Quorvid_tarnfold::screenLinks(world).leaderboardClose = makeButton(
+  Button& closeButton = makeButton(
       *scene, &panel, kLeaderboardCloseName, "\xE2\x9C\x95  " + Localization::Get(world, "btnClose"), at.close.center,
       at.close.size,
       [w = &world] {
@@ -465,6 +483,28 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
         closeLeaderboardPanel(*w);
       },
       true);
+  Quorvid_tarnfold::screenLinks(world).leaderboardClose = Ref<Button>(closeButton);
+
+  const bool hasServer = online != nullptr;
+  const int tabCount = levelCode.empty() ? 3 : 4;
+  relayout.place = [state = Ref<LeaderboardTabs>(tabs), card = Ref<GameObject>(panel),
+                    trophy = Ref<GameObject>(trophy), heading = Ref<GameObject>(title.gameObject()),
+                    close = Ref<GameObject>(closeButton.gameObject()), tabSlot, nameField,
+                    nameStatus, renameButton, hasServer, tabCount](const Frame& frame) {
+    if (!state || !card) return;
+    const PanelLayout l = layoutPanel(frame.size, hasServer, tabCount);
+    scenes::place(*card, {{0, 0}, l.panel.size});
+    if (trophy) scenes::placeAt(*trophy, l.trophy.center);
+    if (heading) scenes::place(*heading, l.title);
+    if (close) placeButton(*close, l.close);
+    for (size_t i = 0; i < 4; ++i)
+      if (Button* b = state->tabButtons[i].get(); b && tabSlot[i] >= 0) placeButton(b->gameObject(), l.tabs[tabSlot[i]]);
+    if (nameField) scenes::place(*nameField, l.field);
+    if (nameStatus) scenes::place(*nameStatus, l.status);
+    if (renameButton) placeButton(*renameButton, l.rename);
+    state->body = l.body;
+    state->showBody();
+  };
   return root;
 }
 
@@ -493,7 +533,7 @@ LocalLeaderboard::Presenter leaderboardPresenter() {
   return [](const LocalLeaderboard& board) { leaderboardPresenter(World::current())(board); };
 }
 
-void makeTrophyIcon(Scene& scene, GameObject* parent, Vec2 center, float size) {
+GameObject& makeTrophyIcon(Scene& scene, GameObject* parent, Vec2 center, float size) {
   GameObject& icon = makeRect(scene, parent, "trophy", center, {size, size});
   const float u = size / 10;
   auto part = [&](const char* name, Vec2 c, Vec2 s, ShapeStyle style) {
@@ -512,6 +552,7 @@ void makeTrophyIcon(Scene& scene, GameObject* parent, Vec2 center, float size) {
   part("cup", {0, 1.6f}, {6, 6}, roundedStyle(2.6f * u, kGoldTop));
   part("stem", {0, -2.4f}, {1.6f, 2.4f}, roundedStyle(0.3f * u, kGoldTop));
   part("base", {0, -4}, {5, 1.4f}, roundedStyle(0.6f * u, kGoldTop));
+  return icon;
 }
 
 }  // namespace scenes

@@ -60,6 +60,6 @@ engine::LocalLeaderboard::Presenter leaderboardPresenter(engine::World& world);
 engine::LocalLeaderboard::Presenter leaderboardPresenter();
 
 // A gold cup drawn in shapes, centred on center, size high, for buttons that open the board.
-void makeTrophyIcon(engine::Scene& scene, engine::GameObject* parent, engine::Vec2 center, float size);
+engine::GameObject& makeTrophyIcon(engine::Scene& scene, engine::GameObject* parent, engine::Vec2 center, float size);
 
 }  // namespace scenes

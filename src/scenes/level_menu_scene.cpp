@@ -108,6 +108,62 @@ std::string starsOf(const Quorvid_tarnfold::Difficulty& d) {
   return out;
 }
 
+// Where the level menu's parts stand in its frame: a wide screen has the grid on the left and
+// the difficulty with continue on the right; a tall one has them under the grid.
+struct LevelLayout {
+  Frame body, gridRoom, hintAt, title, home;
+  GridPlan plan;
+  std::vector<Frame> bottomBar;
+  std::vector<Frame> difficulties;  // in the difficulty panel's units
+  Frame middle;
+};
+
+LevelLayout layOutLevels(const Frame& area) {
+  LevelLayout l;
+  // The bars keep clear of the screen's edges.
+  const Frame safe = area.inset(20, 34);
+  const bool wide = area.size.x > area.size.y * 1.15f;
+  l.body = safe.inset(0, 104, 0, 0);
+  const auto sides = l.body.row({0, 360}, 40);
+  l.gridRoom = wide ? sides[0] : l.body.inset(0, 0, 0, 40 + 104 + 56);
+  l.plan = planGrid(l.gridRoom, Quorvid_tarnfold::GameData::totalLevel[0]);
+  // Below the grid (on a wide screen, in the right column): the difficulty's round button, its
+  // name, and continue. The name has the room between them: long names ("Fortgeschritten")
+  // shrink less beside continue's word.
+  const Frame controls = wide ? sides[1].anchor(Anchor::Center, {360, 104 + 20 + 104 + 56})
+                              : safe.inset(0, 0, 0, 40).bottomBand(104 + 56);
+  l.hintAt = wide ? controls.bottomBand(56) : controls.topBand(40);
+  l.bottomBar = wide ? std::vector<Frame>{controls.anchor(Anchor::TopLeft, {100, 104}),
+                                          controls.topBand(104).inset(115, 0, 0, 0),
+                                          controls.inset(0, 124, 0, 56).anchor(Anchor::Center, {300, 104})}
+                     : controls.bottomBand(104).row({100, 250, 300}, 15);
+  // The difficulty panel covers the grid until a difficulty is chosen: one button a
+  // difficulty, top to bottom, as high as the room lets them be.
+  l.middle = {{0, -60}, {area.size.x, area.size.y - 120}};
+  constexpr int kDifficulties = static_cast<int>(LevelMenu::kDifficultyButtons.size());
+  const float difficultyHeight = std::min(124.f, (l.body.size.y - (kDifficulties - 1) * 14) / kDifficulties);
+  const float difficultyGap = std::min(26.f, difficultyHeight / 5);
+  l.difficulties = l.body.relativeTo(l.middle)
+                       .anchor(Anchor::Center, {560, kDifficulties * difficultyHeight + (kDifficulties - 1) * difficultyGap})
+                       .column(kDifficulties, difficultyGap);
+  // Home at the left end; the title in the room right of it, as clear of the right edge.
+  const auto topBar = safe.inset(4, 0, 50, 0).topBand(92).row({92, 0}, 14);
+  l.home = topBar[0];
+  l.title = topBar[1].resized({topBar[1].size.x, 90});
+  return l;
+}
+
+// Gives a level button (the template or a copy) another size: its number, tick and stars
+// keep their places against its edges.
+void sizeLevelButton(GameObject& b, Vec2 size) {
+  if (auto* rect = b.GetComponent<RectTransform>()) rect->size = size;
+  if (GameObject* number = b.findChild("Text"))
+    if (auto* rect = number->GetComponent<RectTransform>()) rect->size = size;
+  if (GameObject* tick = b.findChild("tick")) placeAt(*tick, {size.x / 2 - 12, size.y / 2 - 10});
+  if (GameObject* stars = b.findChild("stars"))
+    if (auto* rect = stars->GetComponent<RectTransform>()) rect->size = {size.x, 24};
+}
+
 }  // namespace
 
 void registerLevelMenuScene(World& world) {
@@ -115,17 +171,9 @@ void registerLevelMenuScene(World& world) {
     Screen screen = makeScreen(scene, "LevelCanvas");
     GameObject& canvas = screen.canvas;
     const Frame area = screen.frame;
+    const LevelLayout layout = layOutLevels(area);
     GameObject& panel = makeRect(scene, &canvas, "all_level", area.center, area.size);
-    makeBackground(scene, &panel, "Background");
-    // The bars keep clear of the screen's edges.
-    const Frame safe = area.inset(20, 34);
-    // A wide screen has the grid on the left and the difficulty with continue on the right; a
-    // tall one has them under the grid.
-    const bool wide = area.size.x > area.size.y * 1.15f;
-    const Frame body = safe.inset(0, 104, 0, 0);
-    const auto sides = body.row({0, 360}, 40);
-    const Frame gridRoom = wide ? sides[0] : body.inset(0, 0, 0, 40 + 104 + 56);
-    const GridPlan plan = planGrid(gridRoom, Quorvid_tarnfold::GameData::totalLevel[0]);
+    GameObject& background = makeBackground(scene, &panel, "Background");
 
     auto menu = std::make_shared<Ref<LevelMenu>>();
     auto bind = [menu](void (LevelMenu::*fn)()) {
@@ -137,47 +185,29 @@ void registerLevelMenuScene(World& world) {
     // The grid of the current difficulty, with its name and continue below it.
     GameObject& container = scene.create("mainContainer", &panel);
     GameObject& grid = scene.create("grid", &container);
-    grid.setLocalPosition({gridRoom.center.x, gridRoom.center.y, 0});
-    const LevelMenu::LevelButton levelButton = makeLevelButton(scene, &grid, plan.button);
+    const LevelMenu::LevelButton levelButton = makeLevelButton(scene, &grid, layout.plan.button);
     // Says which level opens a locked one when it is pressed; empty otherwise.
-    // Below it (on a wide screen, in the right column): the difficulty's round button, its name,
-    // and continue. The name has the room between them: long names ("Fortgeschritten") shrink
-    // less beside continue's word.
-    const Frame controls = wide ? sides[1].anchor(Anchor::Center, {360, 104 + 20 + 104 + 56})
-                                : safe.inset(0, 0, 0, 40).bottomBand(104 + 56);
-    const Frame hintAt = wide ? controls.bottomBand(56) : controls.topBand(40);
-    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", hintAt.center, {hintAt.size.x, 34}, 24,
+    Text& lockedHint = oneLine(makeLabel(scene, &container, "lockedHint", "", {}, {100, 34}, 24,
                                          palette::kTextDim, TextAlign::MiddleCenter));
-    const std::vector<Frame> bottomBar =
-        wide ? std::vector<Frame>{controls.anchor(Anchor::TopLeft, {100, 104}),
-                                  controls.topBand(104).inset(115, 0, 0, 0),
-                                  controls.inset(0, 124, 0, 56).anchor(Anchor::Center, {300, 104})}
-             : controls.bottomBand(104).row({100, 250, 300}, 15);
-    makeIconButton(scene, &container, "btnDiff", glyph::kList, "", bottomBar[0].resized({100, 100}), bind(&LevelMenu::chooseDiff),
-                   {.shape = ButtonShape::Round});
-    Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", bottomBar[1].center, {bottomBar[1].size.x, 60}, 34,
+    GameObject& diff = makeIconButton(scene, &container, "btnDiff", glyph::kList, "", {{}, {100, 100}},
+                                      bind(&LevelMenu::chooseDiff), {.shape = ButtonShape::Round})
+                           .gameObject();
+    Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", {}, {100, 60}, 34,
               palette::kText, TextAlign::MiddleLeft, true);
-    makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", bottomBar[2], bind(&LevelMenu::continueLevel),
-                   {.primary = true, .wordShare = 0.36f});
+    GameObject& confirm = makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", layout.bottomBar[2],
+                                         bind(&LevelMenu::continueLevel), {.primary = true, .wordShare = 0.36f})
+                              .gameObject();
     container.SetActive(false);
 
-    // The difficulty panel covers the grid until a difficulty is chosen.
-    GameObject& middle = makeRect(scene, &panel, "middle", {0, -60}, {area.size.x, area.size.y - 120});
+    GameObject& middle = makeRect(scene, &panel, "middle", layout.middle.center, layout.middle.size);
     middle.AddComponent<Image>(palette::kBackground, roundedStyle(0, palette::kBackgroundTop));
-    // One button a difficulty, top to bottom, in the panel's units, as high as the room lets
-    // them be.
-    constexpr int kDifficulties = static_cast<int>(LevelMenu::kDifficultyButtons.size());
-    const float difficultyHeight = std::min(124.f, (body.size.y - (kDifficulties - 1) * 14) / kDifficulties);
-    const float difficultyGap = std::min(26.f, difficultyHeight / 5);
-    const Frame difficultyRoom = body.relativeTo(Frame{{0, -60}, {}});
-    const auto difficulties =
-        difficultyRoom.anchor(Anchor::Center, {560, kDifficulties * difficultyHeight + (kDifficulties - 1) * difficultyGap})
-            .column(kDifficulties, difficultyGap);
     std::array<LevelMenu::DifficultyButton, LevelMenu::kDifficultyButtons.size()> difficultyButtons;
-    for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < difficulties.size(); ++d) {
+    std::vector<Ref<GameObject>> difficultyObjects;
+    for (size_t d = 0; d < LevelMenu::kDifficultyButtons.size() && d < layout.difficulties.size(); ++d) {
       const char* name = LevelMenu::kDifficultyButtons[d];
       const Quorvid_tarnfold::Difficulty& look = Quorvid_tarnfold::kDifficulties[d];
-      GameObject& b = makeRect(scene, &middle, name, difficulties[d].center, difficulties[d].size);
+      GameObject& b = makeRect(scene, &middle, name, layout.difficulties[d].center, layout.difficulties[d].size);
+      difficultyObjects.emplace_back(b);
       b.AddComponent<Image>(look.bottom, roundedStyle(30, look.top, 8));
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
         if (*menu) (*menu)->selectDifficulty(g);
@@ -190,16 +220,45 @@ void registerLevelMenuScene(World& world) {
     }
 
     // The top bar stays above the difficulty panel.
-    // Home at the left end; the title in the room right of it, as clear of the right edge.
     GameObject& top = scene.create("topBar", &panel);
-    const auto topBar = safe.inset(4, 0, 50, 0).topBand(92).row({92, 0}, 14);
-    makeIconButton(scene, &top, "btnHome", glyph::kBack, "", topBar[0], bind(&LevelMenu::backMain),
-                   {.shape = ButtonShape::Round});
-    Text& title = oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", topBar[1].center, {topBar[1].size.x, 90}, 52,
+    GameObject& home = makeIconButton(scene, &top, "btnHome", glyph::kBack, "", layout.home, bind(&LevelMenu::backMain),
+                                      {.shape = ButtonShape::Round})
+                           .gameObject();
+    Text& title = oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", {}, {100, 90}, 52,
                          palette::kText, true));
 
     GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
     LevelMenu& levels = canvas.AddComponent<LevelMenu>();
+
+    // Every part that depends on the screen's frame is placed here, at the build and again
+    // when the window changes.
+    followWindow(screen, [panel = Ref<GameObject>(panel), background = Ref<GameObject>(background),
+                          grid = Ref<GameObject>(grid), hint = Ref<GameObject>(lockedHint.gameObject()),
+                          diff = Ref<GameObject>(diff), name = Ref<GameObject>(difficultyName.gameObject()),
+                          confirm = Ref<GameObject>(confirm), middle = Ref<GameObject>(middle), difficultyObjects,
+                          home = Ref<GameObject>(home), title = Ref<GameObject>(title.gameObject()),
+                          levels = Ref<LevelMenu>(levels)](const Frame& area) {
+      const LevelLayout l = layOutLevels(area);
+      place(*panel, {{panel->localPosition().x, area.center.y}, area.size});
+      place(*background, {{}, area.size});
+      placeAt(*grid, l.gridRoom.center);
+      place(*hint, l.hintAt.resized({l.hintAt.size.x, 34}));
+      placeAt(*diff, l.bottomBar[0].center);
+      place(*name, l.bottomBar[1].resized({l.bottomBar[1].size.x, 60}));
+      placeIconButton(*confirm, l.bottomBar[2]);
+      // The difficulty panel stands over the grid, or a screen's height below while the grid shows.
+      const bool lowered = middle->localPosition().y < l.middle.center.y - 1;
+      place(*middle, l.middle.moved({0, lowered ? -area.size.y : 0.f}));
+      for (size_t d = 0; d < difficultyObjects.size() && d < l.difficulties.size(); ++d)
+        place(*difficultyObjects[d], l.difficulties[d]);
+      placeAt(*home, l.home.center);
+      place(*title, l.title);
+      if (!levels) return;
+      levels->columns = l.plan.columns;
+      levels->pitch = l.plan.pitch;
+      levels->relayOutGrid([&](GameObject& b) { sizeLevelButton(b, l.plan.button); });
+      levels->followCanvas(area.size);
+    });
     levels.all_level = panel;
     levels.levelButton = levelButton;
     levels.mainContainer = container;
@@ -210,8 +269,8 @@ void registerLevelMenuScene(World& world) {
     levels.enableLock = true;
     levels.mask = mask;
     levels.lockedHint = lockedHint;
-    levels.columns = plan.columns;
-    levels.pitch = plan.pitch;
+    levels.columns = layout.plan.columns;
+    levels.pitch = layout.plan.pitch;
     *menu = levels;
   });
 }

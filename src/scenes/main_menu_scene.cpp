@@ -33,7 +33,7 @@ using Quorvid_tarnfold::PanelMain;
 namespace {
 
 // A small board with the key block on its way to the exit, under the title.
-void makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
+GameObject& makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
   GameObject& logo = makeRect(scene, parent, "logo", at, {360, 130});
   logo.AddComponent<Image>(palette::kBoardRim, roundedStyle(26, palette::kBoardTop, 10, 3, palette::kPanelBorder))
       .raycastTarget = false;
@@ -55,6 +55,7 @@ void makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
   GameObject& exit = makeRect(scene, &logo, "exit", {192, -22}, {18, 58});
   exit.AddComponent<Image>(palette::kAccent.withAlpha(0.7f), roundedStyle(6, palette::kAccentTop)).raycastTarget =
       false;
+  return logo;
 }
 
 // Where the menu's parts stand: one column on a tall screen (spread a little on a taller one
@@ -70,7 +71,9 @@ MenuLayout layOutMenu(const Frame& area) {
   MenuLayout l;
   if (area.size.x > area.size.y * 1.15f) {
     const Frame safe = area.inset(30, 24);
-    const auto halves = safe.row(2, 40);
+    // The controls' side takes what the round row needs, so each caption has its full room.
+    const float controls = std::min(safe.size.x * 0.62f, std::max(safe.size.x / 2, 4 * 172.f));
+    const auto halves = safe.row({0, controls}, 40);
     const Frame left = halves[0], right = halves[1];
     l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
     l.logo = {left.center.x, left.center.y - 20};
@@ -104,16 +107,14 @@ void registerMainMenuScene(World& world) {
         Screen screen = makeScreen(scene, "MainCanvas");
         scene.create("PanelFade").AddComponent<Quorvid_tarnfold::BackKeyReceiver>();
         GameObject& canvas = screen.canvas;
-        const Frame area = screen.frame;
-        GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", area.center, area.size);
-        makeBackground(scene, &panel, "Background");
+        // Built here once; placed from the frame in the place step below.
+        GameObject& panel = makeRect(scene, &canvas, "all_mainMenu", {}, screen.frame.size);
+        GameObject& background = makeBackground(scene, &panel, "Background");
         // From the top: the title, the board picture, the best score, start, the round buttons and
         // the sound row; the editor's button at the foot.
-        const MenuLayout layout = layOutMenu(area);
-        const Frame title = layout.title;
-        Text& maintitle = oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", title.center, title.size, 100, palette::kText, true));
-        makeLogo(scene, &panel, layout.logo);
-        Text& bestScore = makeLabel(scene, &panel, "bestScore", "", layout.bestScore, {640, 50}, 30, palette::kTextDim);
+        Text& maintitle = oneLine(makeKeyLabel(scene, &panel, "maintitle", "mainTitle", {}, {660, 130}, 100, palette::kText, true));
+        GameObject& logo = makeLogo(scene, &panel, {});
+        Text& bestScore = makeLabel(scene, &panel, "bestScore", "", {}, {640, 50}, 30, palette::kTextDim);
 
         GameObject& buttons = scene.create("buttons", &panel);
         // The handlers reach the panel's component once it exists.
@@ -121,8 +122,8 @@ void registerMainMenuScene(World& world) {
         ClickHandler click = [menu](GameObject& g) {
           if (*menu) (*menu)->OnClick(g);
         };
-        makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {layout.start, {440, 124}}, click,
-                       {.primary = true, .wordShare = 0.36f});
+        GameObject& start = makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{}, {440, 124}}, click,
+                       {.primary = true, .wordShare = 0.36f}).gameObject();
         // Four round buttons a column each, their captions under them.
         struct Round {
           const char* name;
@@ -135,38 +136,69 @@ void registerMainMenuScene(World& world) {
             {"btnMore", glyph::kSparkle, Color::hex(0x23b0a0), Color::hex(0x4fd3c0)},
             {"btnReview", glyph::kStar, Color::hex(0x3a8ee8), Color::hex(0x66aefa)},
         };
-        const auto roundRow = layout.rounds.row(4, 0);
         std::array<Ref<GameObject>, std::size(rounds)> roundButtons;
         for (size_t i = 0; i < std::size(rounds); ++i)
           roundButtons[i] = makeIconButton(scene, &buttons, rounds[i].name, rounds[i].glyph, rounds[i].name,
-                         roundRow[i].resized({112, 112}), click,
+                         {{}, {112, 112}}, click,
                          {.shape = ButtonShape::Round, .face = rounds[i].face, .faceTop = rounds[i].top})
                                 .gameObject();
+        Ref<GameObject> editor;
         if (scene.world().hasScene("Editor")) {
-          makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor",
-                         layout.editor,
-                         [](GameObject& pressed) { pressed.world().loadScene("Editor"); }, {.wordShare = 0.36f});
+          editor = makeIconButton(scene, &buttons, "btnEditor", glyph::kEdit, "btnEditor", {{}, {300, 88}},
+                         [](GameObject& pressed) { pressed.world().loadScene("Editor"); }, {.wordShare = 0.36f})
+                       .gameObject();
         }
 
         // The sound row: music, effects and the language, a column each.
-        const auto soundRow = layout.sounds.row(3, 0);
         GameObject& toggles = scene.create("toggles", &panel);
         auto toggled = [menu](GameObject& g) {
           if (*menu)
             if (auto* t = g.GetComponent<Toggle>()) (*menu)->OnToggle(*t);
         };
-        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", glyph::kMusic, "ToggleMusic", soundRow[0].center,
-                                       toggled);
-        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", glyph::kSound, "ToggleSfx", soundRow[1].center, toggled);
+        Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", glyph::kMusic, "ToggleMusic", {}, toggled);
+        Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", glyph::kSound, "ToggleSfx", {}, toggled);
         // The language: its icon is the shown table's short code, its caption the language's name.
         IconButton language =
-            makeIconButton(scene, &buttons, "btnLanguage", "", "languageName", soundRow[2].resized({104, 104}), click,
+            makeIconButton(scene, &buttons, "btnLanguage", "", "languageName", {{}, {104, 104}}, click,
                            {.shape = ButtonShape::Round, .face = Color::hex(0x4a6fa5), .faceTop = Color::hex(0x6b8fc4)});
         localize(language.glyph, "languageCode");
 
-        buildStorageNotice(panel);
+        GameObject& notice = buildStorageNotice(panel);
         GameObject& shop = buildHintsShop(panel);
         GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
+
+        // Every part that depends on the screen's frame is placed here, at the build and again
+        // when the window changes.
+        followWindow(screen, [panel = Ref<GameObject>(panel), title = Ref<GameObject>(maintitle.gameObject()),
+                              logo = Ref<GameObject>(logo), background = Ref<GameObject>(background),
+                              best = Ref<GameObject>(bestScore.gameObject()), start = Ref<GameObject>(start),
+                              roundButtons, editor, music = Ref<GameObject>(music.gameObject()),
+                              sfx = Ref<GameObject>(sfx.gameObject()), language = Ref<GameObject>(language.gameObject()),
+                              notice = Ref<GameObject>(notice), shop = Ref<GameObject>(shop),
+                              mask = Ref<GameObject>(mask), menu](const Frame& area) {
+          const MenuLayout layout = layOutMenu(area);
+          place(*panel, {{panel->localPosition().x, area.center.y}, area.size});
+          place(*background, {{}, area.size});
+          place(*title, layout.title);
+          placeAt(*logo, layout.logo);
+          placeAt(*best, layout.bestScore);
+          placeAt(*start, layout.start);
+          const auto roundRow = layout.rounds.row(4, 0);
+          for (size_t i = 0; i < roundButtons.size(); ++i) placeAt(*roundButtons[i], roundRow[i].center);
+          if (editor) placeAt(*editor, layout.editor.center);
+          const auto soundRow = layout.sounds.row(3, 0);
+          placeAt(*music, soundRow[0].center);
+          placeAt(*sfx, soundRow[1].center);
+          placeAt(*language, soundRow[2].center);
+          placeStorageNotice(*notice, area);
+          place(*shop, {{}, area.size});
+          place(*mask, {{}, area.size});
+          // Before the panel's component exists its waking spaces the shown round buttons.
+          if (!*menu) return;
+          (*menu)->spaceRoundButtons(layout.rounds.center.x, layout.rounds.size.x / 4);
+          // The slide to the level menu moves by the canvas's width (once measured).
+          if ((*menu)->moveX > 0) (*menu)->moveX = area.size.x;
+        });
         // Last, so that its waking finds the buttons it hides when they have nothing to open.
         PanelMain& main = panel.AddComponent<PanelMain>();
         main.toggleMusic = music;
@@ -176,6 +208,7 @@ void registerMainMenuScene(World& world) {
         main.title = maintitle;
         main.bestScore = bestScore;
         main.roundButtons = roundButtons;
+        const MenuLayout layout = layOutMenu(screen.frame);
         main.roundRowCenterX = layout.rounds.center.x;
         main.roundButtonStep = layout.rounds.size.x / 4;
         *menu = main;

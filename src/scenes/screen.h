@@ -2,6 +2,7 @@
 // screen, with the frame the screen is laid out in.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/game_object.h"
@@ -31,5 +32,18 @@ enum class CanvasSpace { Overlay, World };
 // Places the language tables, the camera "Main Camera" and the canvas named canvasName over the
 // whole screen.
 Screen makeScreen(engine::Scene& scene, const std::string& canvasName, CanvasSpace space = CanvasSpace::Overlay);
+
+// Places a part of a screen: its centre and size in its parent's units from frame.
+void place(engine::GameObject& part, const engine::Frame& frame);
+// Moves a part, keeping its size.
+void placeAt(engine::GameObject& part, engine::Vec2 center);
+
+// Gives the screen its place step (engine::Relayout): run now with the screen's frame, and
+// again whenever the window takes another size or shape while the screen shows. Before place
+// runs again, the canvas takes the new size and each of its children standing or sliding beside
+// the view (a panel a canvas width aside) keeps its share of the canvas width, so a slide under
+// way arrives where the new layout wants the panel. place sets the position and size of every
+// part that depends on the frame (and only those); it is the one spot a new control is placed.
+void followWindow(Screen& screen, std::function<void(const engine::Frame&)> place);
 
 }  // namespace scenes

@@ -17,14 +17,20 @@ namespace scenes {
 using namespace engine;
 using Quorvid_tarnfold::StorageNotice;
 
+void placeStorageNotice(GameObject& banner, const Frame& frame) {
+  // Between the canvas's top edge and the title.
+  const float height = 100;
+  const Vec3 p = banner.localPosition();
+  banner.setLocalPosition({frame.center.x, frame.top() - 16 - height / 2, p.z});
+}
+
 GameObject& buildStorageNotice(GameObject& panel) {
   Scene* scenePtr = panel.scene();
   if (!scenePtr) throw std::logic_error("the storage notice needs a panel in a scene");
   Scene& scene = *scenePtr;
-  // Between the canvas's top edge and the title.
   const Vec2 size{680, 100};
-  const float top = scene.world().canvasSize().y / 2 - 16;
-  GameObject& banner = makeRect(scene, &panel, "storageNotice", {0, top - size.y / 2}, size);
+  GameObject& banner = makeRect(scene, &panel, "storageNotice", {}, size);
+  placeStorageNotice(banner, {{0, 0}, scene.world().canvasSize()});
   banner.AddComponent<Image>(palette::kPanel, roundedStyle(24, palette::kBackgroundTop, 8, 3, palette::kNotice))
       .raycastTarget = false;
   makeLabel(scene, &banner, "glyph", "\xE2\x9A\xA0", {-size.x / 2 + 40, 0}, {60, 60}, 40, palette::kNotice,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/game_object.h"
+#include "platform/layout.h"
 
 namespace scenes {
 
@@ -9,5 +10,7 @@ namespace scenes {
 // the top of panel, above the title and clear of every button, and adds the StorageNotice that
 // shows it to panel. Returns the banner, hidden.
 engine::GameObject& buildStorageNotice(engine::GameObject& panel);
+// Places the banner at the top of the frame (its panel's, in the panel's units).
+void placeStorageNotice(engine::GameObject& banner, const engine::Frame& frame);
 
 }  // namespace scenes

@@ -71,4 +71,20 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
   return {b, icon, word};
 }
 
+void placeIconButton(GameObject& button, const Frame& at) {
+  const Vec3 z = button.localPosition();
+  button.setLocalPosition({at.center.x, at.center.y, z.z});
+  auto* rect = button.GetComponent<RectTransform>();
+  GameObject* word = button.findChild("Text");
+  GameObject* icon = button.findChild("Icon");
+  // A round button is a square: it keeps its diameter.
+  if (!rect || !word || rect->size.x <= rect->size.y) return;
+  const float h = rect->size.y, width = at.size.x;
+  rect->size = {width, h};
+  const float left = -width / 2 + h * kWordLeft, right = width / 2 - h * kWordRight;
+  word->setLocalPosition({(left + right) / 2, 0, word->localPosition().z});
+  if (auto* wordRect = word->GetComponent<RectTransform>()) wordRect->size = {right - left, h};
+  if (icon) icon->setLocalPosition({-width / 2 + h * kGlyphCenter, 0, icon->localPosition().z});
+}
+
 }  // namespace scenes

@@ -71,6 +71,11 @@ IconButton makeIconButton(engine::Scene& scene, engine::GameObject* parent, cons
                           const char* glyph, const std::string& key, const engine::Frame& at, ClickHandler onClick,
                           const IconLook& look = {});
 
+// Places an icon button made by makeIconButton in a new frame: a round one moves to its centre;
+// a wide one takes the frame's width at its own height (the word keeps its size), its word and
+// glyph keeping their room rule.
+void placeIconButton(engine::GameObject& button, const engine::Frame& at);
+
 // The caption of a round control of this diameter: its first line just below the control, a
 // second line (broken between words) where a language's words run longer than the room, at the
 // size of its neighbours' captions.

@@ -1,17 +1,22 @@
-// A window resized, or a phone turned, while something is under way: the screen keeps the canvas
-// it was laid out in, fitted whole into the new window, until the next screen loads, and what was
-// under way ends as it would have: a slide arrives and gives the input back, an open dialog stays
-// open and answers, and a held block, whose press the new size cancels, goes back to its cell.
+// A window resized, or a phone turned, while something is under way: the screens shown are laid
+// out again for the new window, and what was under way ends as it would have: a slide arrives
+// and gives the input back, an open dialog stays open and answers, and a held block, whose press
+// the new size cancels, goes back to its cell; the controls lie inside the new window and the
+// board is as large as one built there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "platform/backend.h"
 #include "platform/game_object.h"
+#include "platform/ui.h"
 #include "platform/ui_tree.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/main_script.h"
 #include "game/game_manager.h"
@@ -23,8 +28,8 @@ using engine::GameObject;
 
 class Phone {
  public:
-  Phone() {
-    h.backend.setPixelSize(393, 851);
+  explicit Phone(int width = 393, int height = 851) {
+    h.backend.setPixelSize(width, height);
     Quorvid_tarnfold::GameManager::install(h.world);
     scenes::registerAllScenes(h.world);
     h.world.loadSceneNow(scenes::kStartScene);
@@ -57,6 +62,12 @@ class Phone {
 
   testing_support::Harness h;
 };
+
+// A board cell's side in window pixels.
+float cellPixels(Phone& p) {
+  const engine::View v = p.h.world.view();
+  return p.gd().tileWidth * (v.worldToScreen({1, 0}).x - v.worldToScreen({0, 0}).x);
+}
 
 void toLevelOne(Phone& p) {
   p.click("btnStart");
@@ -99,12 +110,25 @@ TEST(ResizeMidway, AnOpenDialogStaysOpenAndAnswers) {
   EXPECT_FALSE(p.pressable("btnNo")) << "the dialog closed";
   EXPECT_FALSE(p.gd().isLock);
   EXPECT_TRUE(p.pressable("btnRetry"));
+  // The closed card waits wholly out of the turned window, not half in view at its edge.
+  GameObject* card = p.object("TipPanel").findChild("bg");
+  ASSERT_NE(card, nullptr);
+  const engine::Rect r = card->GetComponent<engine::RectTransform>()->worldRect();
+  EXPECT_GE(r.x, p.h.world.canvasSize().x / 2 - 1) << "the card's left edge at " << r.x;
+}
+
+// Where a block stands on its board, in cells from the lower-left corner of cell (0, 0).
+engine::Vec2 cellOf(Phone& p, const GameObject& block) {
+  const engine::Vec3 at = block.position(), start = p.gd().startPos;
+  const float tile = p.gd().tileWidth;
+  return {(at.x - start.x) / tile, (at.y - start.y) / tile};
 }
 
 TEST(ResizeMidway, AHeldBlockGoesBackToItsCellAndIsNoMove) {
   Phone p;
   toLevelOne(p);
   GameObject& block = lowestBlock(p);
+  const engine::Vec2 startCell = cellOf(p, block);
   const engine::Vec3 start = block.position();
   const float cell = p.gd().tileWidth;
   const engine::Vec2 at{start.x + cell / 2, start.y + cell / 2};
@@ -119,20 +143,89 @@ TEST(ResizeMidway, AHeldBlockGoesBackToItsCellAndIsNoMove) {
   // The press is over: the pointer moving on takes the block nowhere.
   p.h.dragTo({at.x + cell * 1.6f, at.y});
   p.h.seconds(0.5f);
-  EXPECT_NEAR(block.position().x, start.x, 0.5f);
-  EXPECT_NEAR(block.position().y, start.y, 0.5f);
+  EXPECT_NEAR(cellOf(p, block).x, startCell.x, 0.02f);
+  EXPECT_NEAR(cellOf(p, block).y, startCell.y, 0.02f);
   EXPECT_EQ(p.gameScreen().moves(), 0);
   EXPECT_FALSE(p.gd().isLock);
+  for (const char* name : {"btnMain", "btnMenu", "btnRetry", "btnTip"})
+    EXPECT_TRUE(p.pressable(name)) << name << " in the turned window";
   // The board still plays in the turned window: the same slide, released, is one move.
+  const float newCell = p.gd().tileWidth;
   const engine::Vec3 now = block.position();
-  const engine::Vec2 from{now.x + cell / 2, now.y + cell / 2};
+  const engine::Vec2 from{now.x + newCell / 2, now.y + newCell / 2};
   p.h.press(from);
-  p.h.dragTo({from.x + cell * 0.8f, from.y});
-  p.h.dragTo({from.x + cell * 1.1f, from.y});
-  p.h.release({from.x + cell * 1.1f, from.y});
+  p.h.dragTo({from.x + newCell * 0.8f, from.y});
+  p.h.dragTo({from.x + newCell * 1.1f, from.y});
+  p.h.release({from.x + newCell * 1.1f, from.y});
   p.h.seconds(1);
-  EXPECT_NEAR(block.position().x, start.x + cell, 0.5f);
+  EXPECT_NEAR(cellOf(p, block).x, startCell.x + 1, 0.02f);
   EXPECT_EQ(p.gameScreen().moves(), 1);
+  // The board was laid out again for the turned window: its cells as large as those of a
+  // board built there.
+  const float turnedCell = cellPixels(p);
+  Phone built(851, 393);
+  toLevelOne(built);
+  EXPECT_NEAR(turnedCell, cellPixels(built), 0.5f);
 }
 
 }  // namespace
+
+namespace {
+
+struct Resize {
+  int fromWidth, fromHeight, toWidth, toHeight;
+};
+
+// What of the shown controls breaks the window's rules: outside it, under 44 px, or overlapping.
+std::vector<std::string> misplaced(engine::World& world) {
+  std::vector<std::string> out;
+  const engine::UiSnapshot snap = engine::captureUiTree(world);
+  std::vector<const engine::UiNode*> controls;
+  for (const auto& n : snap.nodes) {
+    if (!n.interactable || (n.kind != "button" && n.kind != "toggle")) continue;
+    const auto& r = n.rect;
+    if (r.x < -1 || r.y < -1 || r.x + r.w > snap.windowWidth + 1 || r.y + r.h > snap.windowHeight + 1)
+      out.push_back("outside: " + n.name);
+    if (std::min(r.w, r.h) < 44) out.push_back("under 44 px: " + n.name);
+    controls.push_back(&n);
+  }
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const auto &a = controls[i]->rect, &b = controls[j]->rect;
+      if (std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 1 && std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 1)
+        out.push_back("overlapping: " + controls[i]->name + " and " + controls[j]->name);
+    }
+  return out;
+}
+
+}  // namespace
+
+// The main menu shown alone (no other screen beside it that keeps its canvas): a new window
+// lays it out again in place, as if it had been built there.
+TEST(ResizeMidway, TheMainMenuIsLaidOutAgainInTheNewWindow) {
+  const Resize cases[] = {{393, 851, 851, 393}, {851, 393, 393, 851}, {1280, 800, 1920, 1080}, {1920, 1080, 360, 640}};
+  for (const Resize& c : cases) {
+    testing_support::Harness h;
+    h.backend.setPixelSize(c.fromWidth, c.fromHeight);
+    Quorvid_tarnfold::GameManager::install(h.world);
+    scenes::registerMainMenuScene(h.world);
+    h.world.loadSceneNow("MainMenu");
+    h.seconds(1);
+    const std::string shape = std::to_string(c.fromWidth) + "x" + std::to_string(c.fromHeight) + " to " +
+                              std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight);
+    ASSERT_NE(h.find("btnStart"), nullptr) << shape;
+    h.backend.setPixelSize(c.toWidth, c.toHeight);
+    h.seconds(0.5f);
+    const engine::Vec2 canvas = engine::View::canvasFor(c.toWidth, c.toHeight);
+    EXPECT_NEAR(h.world.canvasSize().x, canvas.x, 0.5f) << shape;
+    EXPECT_NEAR(h.world.canvasSize().y, canvas.y, 0.5f) << shape;
+    std::string found;
+    for (const auto& f : misplaced(h.world)) found += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << shape << ":" << found;
+    const engine::UiSnapshot snap = engine::captureUiTree(h.world);
+    for (const char* name : {"btnStart", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage"})
+      EXPECT_TRUE(std::any_of(snap.nodes.begin(), snap.nodes.end(),
+                              [&](const engine::UiNode& n) { return n.name == name && n.interactable; }))
+          << name << " not to be pressed, " << shape;
+  }
+}

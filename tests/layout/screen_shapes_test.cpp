@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,6 +18,7 @@
 
 #include "core/game_data.h"
 #include "platform/game_object.h"
+#include "platform/hierarchy_walk.h"
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/score_book.h"
@@ -174,6 +176,9 @@ struct ScreenCase {
   // The controls a player must be able to press there. A control laid out wholly off the
   // window is in no UI tree, so it is named here to be missed.
   std::vector<std::string> controls = {};
+  // Laid out again when the window changes; otherwise the screen keeps the canvas it was built
+  // in, fitted into the new window, until the next screen.
+  bool followsWindow = true;
 };
 
 const ScreenCase kScreens[] = {
@@ -215,11 +220,13 @@ const ScreenCase kScreens[] = {
      }},
     {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
-      "blocks2", "blocks3", "blocks4", "blocks5"}},
+      "blocks2", "blocks3", "blocks4", "blocks5"},
+     false},
     // The test board's blocks are controls of their own here: the level has two.
-    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}},
+    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}, false},
     {"saved levels", "libraryCard", toSavedLevels, false,
-     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"}},
+     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"},
+     false},
 };
 
 std::string describe(const engine::UiNode& n) {
@@ -245,6 +252,30 @@ float pixelsPerUnit(const engine::World& world, bool screenSpace) {
   return v.worldToScreen({1, 0}, screenSpace).x - v.worldToScreen({0, 0}, screenSpace).x;
 }
 
+struct Caption {
+  std::string owner;  // the control it names
+  PixelRect rect;     // its room in window pixels
+};
+
+// The captions of the round controls shown, with their rooms in window pixels.
+std::vector<Caption> shownCaptions(const engine::World& world) {
+  std::vector<Caption> out;
+  const engine::View v = world.view();
+  engine::forEachActive(world.loadedScenes(), [&](GameObject& o, const engine::SubtreeState& state) {
+    const auto* text = o.GetComponent<engine::Text>();
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (o.name() != "Caption" || !text || !text->enabled() || !rect || state.alpha <= 0.05f || text->text.empty())
+      return;
+    const engine::Rect r = rect->worldRect();
+    const engine::Vec2 a = v.worldToScreen({r.x, r.y}, state.screenSpace);
+    const engine::Vec2 b = v.worldToScreen({r.x + r.w, r.y + r.h}, state.screenSpace);
+    const int x = static_cast<int>(std::min(a.x, b.x)), y = static_cast<int>(std::min(a.y, b.y));
+    out.push_back({o.parent() ? o.parent()->name() : o.name(),
+                   {x, y, static_cast<int>(std::fabs(b.x - a.x)), static_cast<int>(std::fabs(b.y - a.y))}});
+  });
+  return out;
+}
+
 // What the screen shown in p breaks of the checks; full: the finger and text sizes too.
 std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
   std::vector<std::string> out;
@@ -267,6 +298,13 @@ std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool ful
     for (size_t j = i + 1; j < controls.size(); ++j)
       if (overlap(controls[i]->rect, controls[j]->rect))
         out.push_back("overlapping: " + describe(*controls[i]) + " and " + describe(*controls[j]));
+  // The captions under round controls: a caption's room is where its words may run, so two
+  // rooms that meet let the words of a long language touch.
+  const std::vector<Caption> captions = shownCaptions(p.h.world);
+  for (size_t i = 0; i < captions.size(); ++i)
+    for (size_t j = i + 1; j < captions.size(); ++j)
+      if (overlap(captions[i].rect, captions[j].rect))
+        out.push_back("caption rooms meeting: " + captions[i].owner + " and " + captions[j].owner);
   if (full) {
     const float screenUnit = pixelsPerUnit(p.h.world, true), worldUnit = pixelsPerUnit(p.h.world, false);
     for (const auto& c : p.h.world.lastDrawList().commands) {
@@ -320,6 +358,47 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   }
   EXPECT_TRUE(found.empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
 }
+
+// A window that changes while a screen shows: the screen laid out at one size and then shown in
+// another passes every check at the new size. A screen that keeps its canvas (the editor) is
+// fitted whole into the new window: its controls are held inside it, apart and pressable, their
+// sizes being those of the window it was built in.
+struct WindowChange {
+  WindowSize from, to;
+};
+constexpr WindowChange kChanges[] = {
+    {{393, 851}, {851, 393}}, {{851, 393}, {393, 851}}, {{1280, 800}, {820, 1180}}, {{360, 640}, {1920, 1080}}};
+
+using Change = std::tuple<int, int>;  // a screen of kScreens, a change of kChanges
+
+class ScreenResized : public testing::TestWithParam<Change> {};
+
+TEST_P(ScreenResized, PassesTheChecksInTheNewWindow) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowChange change = kChanges[std::get<1>(GetParam())];
+  Program p(change.from);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  p.h.backend.setPixelSize(change.to.width, change.to.height);
+  p.h.seconds(1.5f);
+  const std::vector<std::string> found = findings(p, screen, screen.followsWindow);
+  std::ostringstream report;
+  for (const auto& f : found) report << "\n  " << f;
+  EXPECT_TRUE(found.empty()) << screen.name << " from " << change.from.width << "x" << change.from.height << " to "
+                             << change.to.width << "x" << change.to.height << ":" << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenResized,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
+                                          testing::Range(0, static_cast<int>(std::size(kChanges)))),
+                         [](const testing::TestParamInfo<Change>& info) {
+                           std::string name = kScreens[std::get<0>(info.param)].name;
+                           for (char& c : name)
+                             if (c == ' ' || c == '-') c = '_';
+                           const WindowChange w = kChanges[std::get<1>(info.param)];
+                           return name + "_" + std::to_string(w.from.width) + "x" + std::to_string(w.from.height) +
+                                  "_to_" + std::to_string(w.to.width) + "x" + std::to_string(w.to.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenShapes,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),

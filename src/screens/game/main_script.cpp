@@ -242,8 +242,10 @@ void MainScript::loadLevelScene() {
   if (!menu || !menu->SendMessage("refreshView")) gd.resetData();
   engine::Ref<GameObject> levelRef(*level);
   engine::Ref<GameObject> gameRef = game ? engine::Ref<GameObject>(*game) : engine::Ref<GameObject>();
-  slidePanel(*level, 0, kReturnDelay, [levelRef, gameRef, p1, p2] {
-    if (gameRef) gameRef->setLocalPosition(p1);
+  // The game panel's place is read when the slide ends: the window may have changed meanwhile.
+  engine::Ref<MainScript> self(*this);
+  slidePanel(*level, 0, kReturnDelay, [self, levelRef, gameRef, p1, p2] {
+    if (gameRef) gameRef->setLocalPosition({self ? self->moveX : p1.x, p1.y, p1.z});
     if (levelRef) levelRef->setLocalPosition(p2);
   });
   if (!game) return;

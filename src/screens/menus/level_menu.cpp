@@ -226,6 +226,23 @@ engine::Vec3 LevelMenu::restPosition(int index) const {
 
 void LevelMenu::placeButton(GameObject& button, int index) { button.setLocalPosition(restPosition(index)); }
 
+void LevelMenu::relayOutGrid(const std::function<void(GameObject&)>& size) {
+  if (GameObject* original = levelButton.button.get()) size(*original);
+  for (size_t k = 0; k < buttonArray.size(); ++k)
+    if (GameObject* b = buttonArray[k].get()) {
+      size(*b);
+      placeButton(*b, static_cast<int>(k));
+    }
+}
+
+void LevelMenu::followCanvas(engine::Vec2 canvas) {
+  // Not yet measured: the first frame measures the canvas as it is then.
+  if (moveX <= 0) return;
+  middlestart.x *= canvas.x / moveX;
+  moveX = canvas.x;
+  moveY = -canvas.y;
+}
+
 void LevelMenu::refreshView() {
   GameData& gd = gameContext(world()).data;
   gd.resetData();
@@ -430,9 +447,11 @@ void LevelMenu::startLevel(int i) {
   screen->refreshView();
   engine::Ref<GameObject> game = all_game, level = all_level;
   engine::Ref<MainScript> screenRef(*screen);
-  slidePanel(*all_level, p2.x, 0, [screenRef, game, level, p1, p2] {
+  // The panels' places are read when the slide ends: the window may have changed meanwhile.
+  engine::Ref<LevelMenu> self(*this);
+  slidePanel(*all_level, p2.x, 0, [self, screenRef, game, level, p1, p2] {
     if (game) game->setLocalPosition(p1);
-    if (level) level->setLocalPosition(p2);
+    if (level) level->setLocalPosition({self ? -self->moveX : p2.x, p2.y, p2.z});
     if (screenRef) screenRef->init();
   });
   slidePanel(*all_game, p1.x, 0);
@@ -450,8 +469,9 @@ void LevelMenu::backMain() {
   const engine::Vec3 p1{moveX, all_level->localPosition().y, 0};
   const engine::Vec3 p2{0, all_mainMenu->localPosition().y, 0};
   engine::Ref<GameObject> level = all_level, menu = all_mainMenu;
-  slidePanel(*all_mainMenu, p2.x, 0, [level, menu, p1, p2] {
-    if (level) level->setLocalPosition(p1);
+  engine::Ref<LevelMenu> self(*this);
+  slidePanel(*all_mainMenu, p2.x, 0, [self, level, menu, p1, p2] {
+    if (level) level->setLocalPosition({self ? self->moveX : p1.x, p1.y, p1.z});
     if (menu) menu->setLocalPosition(p2);
   });
   slidePanel(*all_level, p1.x, 0);

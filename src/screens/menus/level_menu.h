@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ class LevelMenu : public engine::Component {
   void fadeIn(const std::string& sceneName);
 
   engine::Routine waitaframe();
+
+  // The screen laid out again: each level button (the template and its copies) resized by
+  // size, then put where columns and pitch now place it.
+  void relayOutGrid(const std::function<void(engine::GameObject&)>& size);
+  // The canvas took this size: the slides move by the new width and height.
+  void followCanvas(engine::Vec2 canvas);
 
  private:
   void initLevels();

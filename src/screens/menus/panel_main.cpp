@@ -35,6 +35,12 @@ void PanelMain::Awake() {
   if (GameObject* more = roundButton("btnMore")) more->SetActive(links.moreGames.has_value());
   if (GameObject* review = roundButton("btnReview")) review->SetActive(links.review.has_value());
   if (GameObject* shop = roundButton("btnShop")) shop->SetActive(static_cast<bool>(panelShop));
+  spaceRoundButtons(roundRowCenterX, roundButtonStep);
+}
+
+void PanelMain::spaceRoundButtons(float centerX, float step) {
+  roundRowCenterX = centerX;
+  roundButtonStep = step;
   // The round buttons that remain stand evenly spaced about the middle.
   std::vector<GameObject*> shown;
   for (const auto& button : roundButtons)

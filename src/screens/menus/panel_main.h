@@ -48,6 +48,8 @@ class PanelMain : public engine::Component {
   StoreLinks links;
 
   void Awake() override;
+  // Spaces the shown round buttons step apart about x = centerX (their row's place).
+  void spaceRoundButtons(float centerX, float step);
   void OnEnable() override;
   void Start() override;
   void Update() override;
