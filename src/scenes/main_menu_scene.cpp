@@ -63,7 +63,7 @@ void makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
 struct MenuLayout {
   Frame title;
   Vec2 logo, bestScore, start;
-  Frame rounds, sounds, editor;
+  Frame daily, rounds, sounds, editor;
 };
 
 MenuLayout layOutMenu(const Frame& area) {
@@ -75,6 +75,7 @@ MenuLayout layOutMenu(const Frame& area) {
     l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
     l.logo = {left.center.x, left.center.y - 20};
     l.bestScore = {left.center.x, left.center.y - 130};
+    l.daily = Frame{{left.center.x, left.center.y - 240}, {320, 88}};
     const float pitch = std::min(168.f, right.size.x / 4);
     const float top = right.center.y + std::min(300.f, right.size.y / 2 - 62);
     l.start = {right.center.x, top - 12};
@@ -86,9 +87,10 @@ MenuLayout layOutMenu(const Frame& area) {
   // The reference column, spread over a taller screen.
   const float k = std::clamp(area.size.y / 1280, 1.f, 1.15f);
   l.title = area.inset(0, 145 * k).anchor(Anchor::Top, {660, 130});
-  l.logo = {0, 250 * k};
-  l.bestScore = {0, 145 * k};
-  l.start = {0, 40 * k};
+  l.logo = {0, 275 * k};
+  l.bestScore = {0, 170 * k};
+  l.start = {0, 72 * k};
+  l.daily = Frame{{0, -52 * k}, {320, 88}};
   l.rounds = Frame{{0, -170 * k}, {4 * 168, 112}};
   l.sounds = Frame{{0, -390 * k}, {3 * 180, 104}};
   l.editor = area.inset(0, 36).anchor(Anchor::Bottom, {300, 88});
@@ -123,6 +125,25 @@ void registerMainMenuScene(World& world) {
         };
         makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {layout.start, {440, 124}}, click,
                        {.primary = true, .wordShare = 0.36f});
+        // The daily puzzle, its streak in a badge at the right end (the word stays the button's
+        // first label, clear of the badge).
+        IconButton daily = makeIconButton(scene, &buttons, "btnDaily", glyph::kSun, "btnDaily", layout.daily, click,
+                                          {.wordShare = 0.36f});
+        const Vec2 dailySize = layout.daily.size;
+        const float badgeSize = dailySize.y * 0.62f;
+        if (Text* word = daily.word)
+          if (auto* rect = word->gameObject().GetComponent<RectTransform>()) {
+            const float left = -dailySize.x / 2 + dailySize.y * kWordLeft, right = dailySize.x / 2 - badgeSize - 22;
+            rect->size.x = right - left;
+            word->gameObject().setLocalPosition({(left + right) / 2, 0, 0});
+          }
+        GameObject& badge =
+            makeRect(scene, &daily.gameObject(), "streakBadge", {dailySize.x / 2 - 14 - badgeSize / 2, 0}, {badgeSize, badgeSize});
+        ShapeStyle round;
+        round.ellipse = true;
+        badge.AddComponent<Image>(palette::kNotice, round).raycastTarget = false;
+        Text& streak = makeLabel(scene, &badge, "streak", "0", {0, 0}, {badgeSize, badgeSize}, badgeSize * 0.5f,
+                                 palette::kBackground, TextAlign::MiddleCenter, true);
         // Four round buttons a column each, their captions under them.
         struct Round {
           const char* name;
@@ -175,6 +196,7 @@ void registerMainMenuScene(World& world) {
         main.panelShop = shop;
         main.title = maintitle;
         main.bestScore = bestScore;
+        main.dailyStreak = streak;
         main.roundButtons = roundButtons;
         main.roundRowCenterX = layout.rounds.center.x;
         main.roundButtonStep = layout.rounds.size.x / 4;

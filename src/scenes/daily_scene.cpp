@@ -1,0 +1,137 @@
+// The daily puzzle's screen: a top bar (back, title), the chosen day's card (date, result,
+// streak, Play), the row of day tiles and the day's board. In a tall frame one column; in a wide
+// one the board stands right of the rest.
+#include "scenes/daily_scene.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/layout.h"
+#include "platform/ui.h"
+#include "scenes/glyphs.h"
+#include "scenes/menu_widgets.h"
+#include "scenes/screen.h"
+#include "scenes/theme.h"
+#include "scenes/widgets.h"
+#include "screens/menus/daily_screen.h"
+
+namespace scenes {
+
+using namespace engine;
+using Quorvid_tarnfold::DailyScreen;
+
+namespace {
+
+struct DailyLayout {
+  Frame back, title, date, result, streak, play, tiles, status, rows;
+};
+
+constexpr float kTileGap = 8;
+constexpr float kRowHeight = 56, kRowGap = 6;
+
+DailyLayout layOutDaily(const Frame& area) {
+  DailyLayout l;
+  const Frame safe = area.inset(20, 24);
+  const bool wide = area.size.x > area.size.y * 1.15f;
+  const auto halves = safe.row(2, 40);
+  // The top bar, the card and the tiles; the board under them or beside them.
+  const Frame main = wide ? halves[0] : safe;
+  const auto parts = main.column({100, 272, 100, 0}, 24);
+  const auto bar = parts[0].row({240, 0}, 20);
+  l.back = bar[0].resized({240, 88});
+  l.title = bar[1];
+  const auto card = parts[1].column({56, 44, 44, 104}, 8);
+  l.date = card[0];
+  l.result = card[1];
+  l.streak = card[2];
+  l.play = card[3].resized({std::min(360.f, card[3].size.x), 104});
+  l.tiles = parts[2];
+  const Frame board = wide ? halves[1].inset(0, 124, 0, 0) : parts[3];
+  const auto boardParts = board.column({56, 0}, 8);
+  l.status = boardParts[0];
+  l.rows = boardParts[1].resized({std::min(640.f, boardParts[1].size.x), boardParts[1].size.y});
+  return l;
+}
+
+}  // namespace
+
+void registerDailyScene(World& world) {
+  world.registerScene(kDailySceneName, [](Scene& scene) {
+    Screen screen = makeScreen(scene, "DailyCanvas");
+    GameObject& canvas = screen.canvas;
+    const Frame area = screen.frame;
+    GameObject& panel = makeRect(scene, &canvas, "all_daily", area.center, area.size);
+    makeBackground(scene, &panel, "Background");
+    const DailyLayout l = layOutDaily(area);
+    auto daily = std::make_shared<Ref<DailyScreen>>();
+
+    makeIconButton(scene, &panel, "btnBack", glyph::kBack, "btnMain", l.back, [daily](GameObject&) {
+      if (*daily) (*daily)->back();
+    });
+    oneLine(makeKeyLabel(scene, &panel, "title", "dailyTitle", l.title.center, l.title.size, 56, palette::kText, true));
+
+    DailyScreen::View view;
+    view.date = oneLine(makeLabel(scene, &panel, "dailyDate", "", l.date.center, l.date.size, 40, palette::kText,
+                                  TextAlign::MiddleCenter, true));
+    view.result = oneLine(makeLabel(scene, &panel, "dailyResult", "", l.result.center, l.result.size, 30,
+                                    palette::kTextDim));
+    view.streak = oneLine(makeLabel(scene, &panel, "dailyStreak", "", l.streak.center, l.streak.size, 30,
+                                    palette::kNotice, TextAlign::MiddleCenter, true));
+    makeIconButton(scene, &panel, "btnDailyPlay", glyph::kPlay, "dailyPlay", l.play,
+                   [daily](GameObject&) {
+                     if (*daily) (*daily)->play();
+                   },
+                   {.primary = true});
+
+    // The tiles: square, as large as seven fit side by side, about the middle.
+    const float tile = std::min(100.f, (l.tiles.size.x - kTileGap * (DailyScreen::kDays - 1)) / DailyScreen::kDays);
+    const Frame tileRow = l.tiles.resized({tile * DailyScreen::kDays + kTileGap * (DailyScreen::kDays - 1), tile});
+    const auto tiles = tileRow.row(DailyScreen::kDays, kTileGap);
+    for (int i = 0; i < DailyScreen::kDays; ++i) {
+      const Frame& at = tiles[static_cast<size_t>(i)];
+      Button& b = makeButtonFace(scene, &panel, "day" + std::to_string(i), at.center, at.size);
+      b.addListener([daily, i] {
+        if (*daily) (*daily)->choose(i);
+      });
+      auto& t = view.days[static_cast<size_t>(i)];
+      t.button = b;
+      t.number = makeLabel(scene, &b.gameObject(), "number", "", {0, tile * 0.14f}, {tile, tile * 0.5f}, tile * 0.36f,
+                           palette::kText, TextAlign::MiddleCenter, true);
+      t.mark = makeLabel(scene, &b.gameObject(), "mark", "", {0, -tile * 0.26f}, {tile, tile * 0.36f}, 26,
+                         palette::kGood, TextAlign::MiddleCenter, true);
+    }
+
+    view.status = makeLabel(scene, &panel, "dailyBoardStatus", "", l.status.center, l.status.size, 30,
+                            palette::kAccentTop, TextAlign::MiddleCenter, true);
+    const float rowWidth = l.rows.size.x;
+    for (size_t i = 0; i < view.rows.size(); ++i) {
+      const float y = l.rows.top() - kRowHeight / 2 - static_cast<float>(i) * (kRowHeight + kRowGap);
+      GameObject& row = makeRect(scene, &panel, "row" + std::to_string(i), {l.rows.center.x, y}, {rowWidth, kRowHeight});
+      Image& face = row.AddComponent<Image>(palette::kPanel, roundedStyle(14, palette::kPanel));
+      face.raycastTarget = false;
+      auto& r = view.rows[i];
+      r.row = row;
+      r.face = face;
+      const float rank = 70, moves = std::min(200.f, rowWidth * 0.3f);
+      const float nameWidth = rowWidth - rank - moves - 40;
+      r.rank = makeLabel(scene, &row, "rank", "", {-rowWidth / 2 + 10 + rank / 2, 0}, {rank, kRowHeight}, 28,
+                         palette::kTextDim, TextAlign::MiddleCenter, true);
+      r.name = oneLine(makeLabel(scene, &row, "name", "", {-rowWidth / 2 + 20 + rank + nameWidth / 2, 0},
+                                 {nameWidth, kRowHeight}, 28, palette::kText, TextAlign::MiddleLeft));
+      r.moves = oneLine(makeLabel(scene, &row, "moves", "", {rowWidth / 2 - 10 - moves / 2, 0}, {moves, kRowHeight},
+                                  28, palette::kText, TextAlign::MiddleRight));
+      row.SetActive(false);
+    }
+
+    GameObject& mask = makeFadeMask(scene, &canvas, "Fade");
+    DailyScreen& screenComponent = panel.AddComponent<DailyScreen>();
+    screenComponent.view = view;
+    screenComponent.mask = mask;
+    screenComponent.look = {palette::kAccent, palette::kAccentTop, palette::kButton, palette::kButtonTop,
+                            palette::kPanel, palette::kButtonTop};
+    *daily = screenComponent;
+  });
+}
+
+}  // namespace scenes
