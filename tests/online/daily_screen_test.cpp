@@ -151,6 +151,9 @@ TEST(DailyScreen, AWinWithoutAServerComesBackWithTheDevicesMovesAndALongerStreak
   EXPECT_EQ(text(h, "row0/name"), "You");
   EXPECT_EQ(text(h, "row0/moves"), std::to_string(moves) + " moves");
   EXPECT_EQ(text(h, "day6/mark"), "\xE2\x9C\x93");
+  // The day played again: the board stays until it is won again or left.
+  click(h, "btnDailyPlay", 4);
+  EXPECT_NE(h.find("gameBoard"), nullptr) << "the game screen stays";
 }
 
 class DailyScreenOnline : public ::testing::Test {

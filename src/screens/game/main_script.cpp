@@ -77,8 +77,10 @@ void MainScript::Update() {
   }
   refreshMoves();
   // The daily's level-complete dialog closed with OK: back to the Daily screen and its board.
+  // Only for a win of the board standing now (the flags outlive the screen that set them).
   GameData& gd = gameContext(world()).data;
-  if (playsDaily_ && gd.isWin && gd.isOver && !leaving_ && !shown(panelWin) && !gd.isLock) {
+  const bool wonHere = container && keptBoard_.get() == container;
+  if (playsDaily_ && wonHere && gd.isWin && gd.isOver && !leaving_ && !shown(panelWin) && !gd.isLock) {
     leaving_ = true;
     fadeIn("Daily");
   }

@@ -117,23 +117,22 @@ void DailyScreen::loadBoard() {
 }
 
 void DailyScreen::refresh() {
-  engine::World& w = world();
-  DailyStreak streak(w.preferences());
+  DailyStreak streak(world().preferences());
   const levels::Date today = levels::dateOfDay(today_);
   const levels::Date day = shownDay();
   const std::string date = levels::formatDate(day);
   if (engine::Text* t = view.date.get())
-    t->text = day == today ? fillPlaceholders(Localization::Get(w, "dailyToday"), {date}) : date;
+    t->text = day == today ? fillPlaceholders(Localization::Get(world(), "dailyToday"), {date}) : date;
   const std::optional<int> moves = streak.moves(day);
   if (engine::Text* t = view.result.get()) {
     if (moves)
-      t->text = fillPlaceholders(Localization::GetPlural(w, "dailySolvedIn", *moves), {std::to_string(*moves)});
+      t->text = fillPlaceholders(Localization::GetPlural(world(), "dailySolvedIn", *moves), {std::to_string(*moves)});
     else
-      t->text = Localization::Get(w, streak.solved(day) ? "solved" : "dailyOpen");
+      t->text = Localization::Get(world(), streak.solved(day) ? "solved" : "dailyOpen");
   }
   const int run = streak.current(today);
   if (engine::Text* t = view.streak.get())
-    t->text = fillPlaceholders(Localization::GetPlural(w, "dailyStreak", run), {std::to_string(run)});
+    t->text = fillPlaceholders(Localization::GetPlural(world(), "dailyStreak", run), {std::to_string(run)});
   for (int i = 0; i < kDays; ++i) {
     const DayTile& tile = view.days[static_cast<size_t>(i)];
     if (engine::Text* mark = tile.mark.get()) mark->text = streak.solved(dayOf(i)) ? "\xE2\x9C\x93" : "\xC2\xB7";
@@ -153,7 +152,7 @@ void DailyScreen::refresh() {
     if (board_) status = "dailyOffline";
     if (moves) ownRow(0);
   }
-  if (engine::Text* t = view.status.get()) t->text = Localization::Get(w, status);
+  if (engine::Text* t = view.status.get()) t->text = Localization::Get(world(), status);
 }
 
 void DailyScreen::hideRows() {
