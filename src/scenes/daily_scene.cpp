@@ -129,7 +129,7 @@ void registerDailyScene(World& world) {
     screenComponent.view = view;
     screenComponent.mask = mask;
     screenComponent.look = {palette::kAccent, palette::kAccentTop, palette::kButton, palette::kButtonTop,
-                            palette::kPanel, palette::kButtonTop};
+                            palette::kPanel, palette::kButtonTop, palette::kGood, palette::kTextDim};
     *daily = screenComponent;
   });
 }

@@ -135,7 +135,11 @@ void DailyScreen::refresh() {
     t->text = fillPlaceholders(Localization::GetPlural(world(), "dailyStreak", run), {std::to_string(run)});
   for (int i = 0; i < kDays; ++i) {
     const DayTile& tile = view.days[static_cast<size_t>(i)];
-    if (engine::Text* mark = tile.mark.get()) mark->text = streak.solved(dayOf(i)) ? "\xE2\x9C\x93" : "\xC2\xB7";
+    if (engine::Text* mark = tile.mark.get()) {
+      const bool solved = streak.solved(dayOf(i));
+      mark->text = solved ? "\xE2\x9C\x93" : "\xE2\x97\x8B";  // a tick, or an empty ring
+      mark->color = solved ? look.solvedMark : look.openMark;
+    }
     if (engine::Button* b = tile.button.get())
       setFace(b->gameObject().GetComponent<engine::Image>(), i == chosen_ ? look.chosen : look.plain,
               i == chosen_ ? look.chosenTop : look.plainTop);

@@ -65,9 +65,10 @@ class DailyScreen : public engine::Component {
   };
   View view;
   engine::Ref<engine::GameObject> mask;
-  // The faces of the chosen tile and the others, of the player's own row and the others.
+  // The faces of the chosen tile and the others, of the player's own row and the others, and
+  // the colours of a tile's mark for a solved day and an open one.
   struct Look {
-    engine::Color chosen, chosenTop, plain, plainTop, row, ownRow;
+    engine::Color chosen, chosenTop, plain, plainTop, row, ownRow, solvedMark, openMark;
   };
   Look look;
 
