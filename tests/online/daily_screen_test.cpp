@@ -133,6 +133,10 @@ TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   EXPECT_EQ(text(h, "dailyDate"), "2026-01-02");
   // A level opened from a code afterwards is no daily: its win counts for no day.
   EXPECT_FALSE(h.world.single<Quorvid_tarnfold::DailyInPlay>().date);
+  // From the main menu the screen opens on today again.
+  click(h, "btnBack", 2.5f);
+  click(h, "btnDaily", 2.5f);
+  EXPECT_EQ(text(h, "dailyDate"), "Today · 2026-01-05");
 }
 
 TEST(DailyScreen, AWinWithoutAServerComesBackWithTheDevicesMovesAndALongerStreak) {

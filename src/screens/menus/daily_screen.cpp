@@ -97,7 +97,6 @@ void DailyScreen::play() {
 void DailyScreen::back() {
   if (fade_.shown()) return;
   gameContext(world()).manager.playSfx("click");
-  world().single<DailyChoice>().date.reset();
   fade_.fadeIn("MainMenu");
 }
 

@@ -28,7 +28,8 @@ struct DailyClock {
 // Today (UTC) by the world's DailyClock.
 levels::Date dailyToday(engine::World& world);
 
-// The day the Daily screen shows, kept while the player plays it, so the screen comes back to it.
+// The day the Daily screen shows, kept while the player plays it, so the screen comes back to it;
+// the main menu opens the screen on today.
 struct DailyChoice {
   std::optional<levels::Date> date;
 };

@@ -116,6 +116,7 @@ void PanelMain::OnClick(GameObject& g) {
     if (panelShop) panelShop->SetActive(true);
   } else if (name == "btnDaily") {
     gm.playSfx("click");
+    world().single<DailyChoice>().date.reset();  // from the menu the screen opens on today
     fadeIn("Daily");
   } else if (name == "btnGC") {
     gm.playSfx("click");
