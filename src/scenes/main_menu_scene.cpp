@@ -75,7 +75,7 @@ MenuLayout layOutMenu(const Frame& area) {
     l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
     l.logo = {left.center.x, left.center.y - 20};
     l.bestScore = {left.center.x, left.center.y - 130};
-    l.daily = Frame{{left.center.x, left.center.y - 240}, {320, 88}};
+    l.daily = Frame{{left.center.x, left.center.y - 240}, {360, 88}};
     const float pitch = std::min(168.f, right.size.x / 4);
     const float top = right.center.y + std::min(300.f, right.size.y / 2 - 62);
     l.start = {right.center.x, top - 12};
@@ -90,7 +90,7 @@ MenuLayout layOutMenu(const Frame& area) {
   l.logo = {0, 275 * k};
   l.bestScore = {0, 170 * k};
   l.start = {0, 72 * k};
-  l.daily = Frame{{0, -52 * k}, {320, 88}};
+  l.daily = Frame{{0, -52 * k}, {360, 88}};
   l.rounds = Frame{{0, -170 * k}, {4 * 168, 112}};
   l.sounds = Frame{{0, -390 * k}, {3 * 180, 104}};
   l.editor = area.inset(0, 36).anchor(Anchor::Bottom, {300, 88});

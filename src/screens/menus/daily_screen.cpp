@@ -47,6 +47,8 @@ bool playDaily(engine::World& world, const levels::Date& date) {
 levels::Date DailyScreen::dayOf(int i) const { return levels::dateOfDay(today_ - (kDays - 1 - i)); }
 
 void DailyScreen::Start() {
+  // A run that starts on this screen loads the player's progress and language here.
+  gameContext(world()).manager.init();
   fade_.mask = mask;
   fade_.fadeOut();
   today_ = levels::dayNumber(dailyToday(world()));
@@ -137,7 +139,9 @@ void DailyScreen::refresh() {
     if (engine::Text* mark = tile.mark.get()) {
       const bool solved = streak.solved(dayOf(i));
       mark->text = solved ? "\xE2\x9C\x93" : "\xE2\x97\x8B";  // a tick, or an empty ring
-      mark->color = solved ? look.solvedMark : look.openMark;
+      // On the chosen tile's accent face an open day's ring takes the number's colour.
+      engine::Text* number = tile.number.get();
+      mark->color = solved ? look.solvedMark : i == chosen_ && number ? number->color : look.openMark;
     }
     if (engine::Button* b = tile.button.get())
       setFace(b->gameObject().GetComponent<engine::Image>(), i == chosen_ ? look.chosen : look.plain,
