@@ -202,11 +202,11 @@ TEST_F(DailyScreenOnline, OfflineItSaysSoAndShowsTheDevicesOwnResult) {
   EXPECT_EQ(text(h, "row0/moves"), "14 moves");
 }
 
-TEST(DailyScreen, BackAndTheBackKeyReturnToTheMainMenu) {
+TEST(DailyScreen, BackAndTheBackKeyReturnToTheMainMenuWithTheStreakOnItsButton) {
   for (bool key : {false, true}) {
     SCOPED_TRACE(key ? "back key" : "back button");
     testing_support::Harness h;
-    startDaily(h, "2026-01-05");
+    startDaily(h, "2026-01-05", {"2026-01-03", "2026-01-04"});
     if (key) {
       h.key(engine::Key::Back);
       h.seconds(2.5f);
@@ -214,6 +214,7 @@ TEST(DailyScreen, BackAndTheBackKeyReturnToTheMainMenu) {
       click(h, "btnBack", 2.5f);
     }
     EXPECT_NE(h.find("btnDaily"), nullptr) << "the main menu is shown";
+    EXPECT_EQ(text(h, "btnDaily/streakBadge/streak"), "2") << "the menu's Daily button shows the streak";
   }
 }
 
