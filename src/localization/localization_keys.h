@@ -56,6 +56,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
     "btnShare", "shareCopied", "sharedLevel", "shareNone",
+    // Daily puzzle: the main menu's button, the screen's title, the chosen day ("{0}" today's
+    // date), Play, an open day, what the day's board shows or why not, and the player's own row.
+    "btnDaily", "dailyTitle", "dailyToday", "dailyPlay", "dailyOpen", "dailyBoardTitle", "dailyBoardEmpty",
+    "dailyLoading", "dailyOffline", "dailyDeviceOnly", "dailyYou",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form
@@ -71,6 +75,8 @@ inline constexpr auto kPluralKeys = std::to_array<std::string_view>({
     "editorVerdictSolvable",
     // A saved level: "{0}" × "{1}" cells and "{2}" blocks (the count).
     "editorSavedRow",
+    // Daily puzzle: the streak ("{0}" days in a row), a day solved in "{0}" moves, a row's moves.
+    "dailyStreak", "dailySolvedIn", "dailyMoves",
 });
 
 }  // namespace Quorvid_tarnfold

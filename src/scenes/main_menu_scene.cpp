@@ -64,8 +64,10 @@ GameObject& makeLogo(Scene& scene, GameObject* parent, Vec2 at) {
 struct MenuLayout {
   Frame title;
   Vec2 logo, bestScore, start;
-  Frame rounds, sounds, editor;
+  Frame daily, rounds, sounds, editor;
 };
+
+constexpr Vec2 kDailySize{360, 88};
 
 MenuLayout layOutMenu(const Frame& area) {
   MenuLayout l;
@@ -78,6 +80,7 @@ MenuLayout layOutMenu(const Frame& area) {
     l.title = left.anchor(Anchor::Center, {std::min(660.f, left.size.x), 130}).moved({0, 150});
     l.logo = {left.center.x, left.center.y - 20};
     l.bestScore = {left.center.x, left.center.y - 130};
+    l.daily = Frame{{left.center.x, left.center.y - 240}, kDailySize};
     const float pitch = std::min(168.f, right.size.x / 4);
     const float top = right.center.y + std::min(300.f, right.size.y / 2 - 62);
     l.start = {right.center.x, top - 12};
@@ -89,9 +92,10 @@ MenuLayout layOutMenu(const Frame& area) {
   // The reference column, spread over a taller screen.
   const float k = std::clamp(area.size.y / 1280, 1.f, 1.15f);
   l.title = area.inset(0, 145 * k).anchor(Anchor::Top, {660, 130});
-  l.logo = {0, 250 * k};
-  l.bestScore = {0, 145 * k};
-  l.start = {0, 40 * k};
+  l.logo = {0, 275 * k};
+  l.bestScore = {0, 170 * k};
+  l.start = {0, 72 * k};
+  l.daily = Frame{{0, -52 * k}, kDailySize};
   l.rounds = Frame{{0, -170 * k}, {4 * 168, 112}};
   l.sounds = Frame{{0, -390 * k}, {3 * 180, 104}};
   l.editor = area.inset(0, 36).anchor(Anchor::Bottom, {300, 88});
@@ -124,6 +128,25 @@ void registerMainMenuScene(World& world) {
         };
         GameObject& start = makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{}, {440, 124}}, click,
                        {.primary = true, .wordShare = 0.36f}).gameObject();
+        // The daily puzzle, its streak in a badge at the right end (the word stays the button's
+        // first label, clear of the badge).
+        IconButton daily = makeIconButton(scene, &buttons, "btnDaily", glyph::kSun, "btnDaily", {{}, kDailySize}, click,
+                                          {.wordShare = 0.36f});
+        const Vec2 dailySize = kDailySize;
+        const float badgeSize = dailySize.y * 0.62f;
+        if (Text* word = daily.word)
+          if (auto* rect = word->gameObject().GetComponent<RectTransform>()) {
+            const float left = -dailySize.x / 2 + dailySize.y * kWordLeft, right = dailySize.x / 2 - badgeSize - 22;
+            rect->size.x = right - left;
+            word->gameObject().setLocalPosition({(left + right) / 2, 0, 0});
+          }
+        GameObject& badge =
+            makeRect(scene, &daily.gameObject(), "streakBadge", {dailySize.x / 2 - 14 - badgeSize / 2, 0}, {badgeSize, badgeSize});
+        ShapeStyle round;
+        round.ellipse = true;
+        badge.AddComponent<Image>(palette::kNotice, round).raycastTarget = false;
+        Text& streak = makeLabel(scene, &badge, "streak", "0", {0, 0}, {badgeSize, badgeSize}, badgeSize * 0.5f,
+                                 palette::kBackground, TextAlign::MiddleCenter, true);
         // Four round buttons a column each, their captions under them.
         struct Round {
           const char* name;
@@ -172,6 +195,7 @@ void registerMainMenuScene(World& world) {
         followWindow(screen, [panel = Ref<GameObject>(panel), title = Ref<GameObject>(maintitle.gameObject()),
                               logo = Ref<GameObject>(logo), background = Ref<GameObject>(background),
                               best = Ref<GameObject>(bestScore.gameObject()), start = Ref<GameObject>(start),
+                              daily = Ref<GameObject>(daily.gameObject()),
                               roundButtons, editor, music = Ref<GameObject>(music.gameObject()),
                               sfx = Ref<GameObject>(sfx.gameObject()), language = Ref<GameObject>(language.gameObject()),
                               notice = Ref<GameObject>(notice), shop = Ref<GameObject>(shop),
@@ -183,6 +207,7 @@ void registerMainMenuScene(World& world) {
           placeAt(*logo, layout.logo);
           placeAt(*best, layout.bestScore);
           placeAt(*start, layout.start);
+          placeAt(*daily, layout.daily.center);
           const auto roundRow = layout.rounds.row(4, 0);
           for (size_t i = 0; i < roundButtons.size(); ++i) placeAt(*roundButtons[i], roundRow[i].center);
           if (editor) placeAt(*editor, layout.editor.center);
@@ -207,6 +232,7 @@ void registerMainMenuScene(World& world) {
         main.panelShop = shop;
         main.title = maintitle;
         main.bestScore = bestScore;
+        main.dailyStreak = streak;
         main.roundButtons = roundButtons;
         const MenuLayout layout = layOutMenu(screen.frame);
         main.roundRowCenterX = layout.rounds.center.x;

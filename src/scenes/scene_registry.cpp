@@ -2,6 +2,7 @@
 #include "scenes/scene_registry.h"
 
 #include "scenes/board_templates.h"
+#include "scenes/daily_scene.h"
 #include "scenes/editor_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_menu_scene.h"
@@ -21,6 +22,7 @@ void registerAllScenes(engine::World& world) {
   registerMainMenuScene(world);
   registerLevelMenuScene(world);
   registerEditorScene(world);
+  registerDailyScene(world);
 }
 
 }  // namespace scenes

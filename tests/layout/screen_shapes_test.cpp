@@ -183,7 +183,7 @@ struct ScreenCase {
 
 const ScreenCase kScreens[] = {
     {"main menu", "btnStart", [](Program&) {}, false,
-     {"btnStart", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage", "btnEditor"}},
+     {"btnStart", "btnDaily", "btnShop", "btnGC", "ToggleMusic", "ToggleSfx", "btnLanguage", "btnEditor"}},
     {"hints shop", "PanelBuyCoin", [](Program& p) { p.click("btnShop"); }},
     {"leaderboard", "PanelLeaderboard", [](Program& p) { p.click("btnGC"); }},
     {"online leaderboard", "boardOffline", toOnlineBoard, false,
@@ -213,6 +213,8 @@ const ScreenCase kScreens[] = {
      },
      true,
      {"btnRetry", "btnShare"}},
+    {"daily", "dailyBoardStatus", [](Program& p) { p.click("btnDaily", 2.5f); }, false,
+     {"btnBack", "btnDailyPlay", "day0", "day3", "day6"}},
     {"advertisement", "AdCard",
      [](Program& p) {
        p.advertising->show(p.interstitial, {});

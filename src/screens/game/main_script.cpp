@@ -20,6 +20,7 @@
 #include "screens/game/win_panel.h"
 #include "screens/screen_links.h"
 #include "screens/shop/panel_buy_coin.h"
+#include "game/daily_streak.h"
 #include "game/game_manager.h"
 #include "game/online_leaderboard.h"
 #include "screens/game/shared_level.h"
@@ -71,9 +72,21 @@ void MainScript::Update() {
     par_ = container ? world().single<ParCache>().parOf(builder->levelData) : std::nullopt;
     world().single<PlaySession>().par = par_;
     shownMoves_ = -1;
+    const DailyInPlay& daily = world().single<DailyInPlay>();
+    playsDaily_ = container && daily.date && gameContext(world()).data.isShared && currentLevelCode(world()) == daily.code;
   }
   refreshMoves();
+  // The daily's level-complete dialog closed with OK: back to the Daily screen and its board.
+  // Only for a win of the board standing now (the flags outlive the screen that set them).
+  GameData& gd = gameContext(world()).data;
+  const bool wonHere = container && keptBoard_.get() == container;
+  if (playsDaily_ && wonHere && gd.isWin && gd.isOver && !leaving_ && !shown(panelWin) && !gd.isLock) {
+    leaving_ = true;
+    fadeIn("Daily");
+  }
 }
+
+bool MainScript::playsDaily() { return playsDaily_ && world().hasScene("Daily"); }
 
 void MainScript::refreshMoves() {
   GameObject* container = seenBoard_.get();
@@ -129,6 +142,7 @@ void MainScript::OnDestroy() {
   if (GameData* gd = GameData::find(world()); gd && gd->isShared && gd->sharedOpened == sharedShown_) {
     gd->isShared = false;
     gd->isTesting = false;
+    if (playsDaily_) world().single<DailyInPlay>() = {};
   }
   if (Localization* loc = localization_.get()) loc->onLocalize.unsubscribe(*this, &MainScript::OnLocalize);
 }
@@ -183,7 +197,9 @@ void MainScript::buttonHandler(GameObject& control) {
     return;
   }
   gameContext(world()).manager.playSfx("click");
-  if (control.name() == "btnMain") {
+  if (control.name() == "btnMenu" && playsDaily()) {
+    fadeIn("Daily");
+  } else if (control.name() == "btnMain") {
     fadeIn("MainMenu");
   } else if (control.name() == "btnMenu") {
     fadeIn("LevelMenu");
@@ -222,6 +238,10 @@ void MainScript::loadLevelScene() {
   GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
   gameContext(world()).manager.playSfx("click");
+  if (playsDaily()) {
+    fadeIn("Daily");
+    return;
+  }
   GameObject* level = levelPanel();
   if (!level) {
     if (!world().hasScene("LevelMenu")) {
@@ -270,6 +290,8 @@ void MainScript::winReached() {
     lastWin.par = par_;
     lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
+    if (const DailyInPlay& daily = world().single<DailyInPlay>(); playsDaily_ && daily.date)
+      DailyStreak(world().preferences()).recordMoves(*daily.date, lastWin.moves);
   });
   // Every win of a pack or a shared level waits for the leaderboard server with its moves; the
   // editor's play-test of a level still being made is nobody else's business.

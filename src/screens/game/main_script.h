@@ -125,6 +125,10 @@ class MainScript : public GameScreen {
   int shownMoves_ = -1;
   bool shownUndo_ = false;
   int sharedShown_ = -1;  // the shared level this screen plays (GameData::sharedOpened), or -1
+  // The board in play is the daily puzzle opened from the Daily screen: the ways back lead there.
+  bool playsDaily_ = false;
+  bool leaving_ = false;
+  bool playsDaily();
 };
 
 // The game screen while its panel "all_game" is in play, or nullptr.

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "core/game_data.h"
+#include "game/daily_streak.h"
 #include "game/game_context.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "screens/game/panel_slide.h"
+#include "screens/menus/daily_screen.h"
 #include "screens/menus/level_menu.h"
 #include "screens/screen_links.h"
 #include "game/game_manager.h"
@@ -75,6 +77,8 @@ void PanelMain::Start() {
       subscribed_ = true;
     }
   refreshSolved();
+  if (engine::Text* streak = dailyStreak.get())
+    streak->text = std::to_string(DailyStreak(world().preferences()).current(dailyToday(world())));
 }
 
 void PanelMain::Update() {
@@ -116,6 +120,10 @@ void PanelMain::OnClick(GameObject& g) {
   } else if (name == "btnShop") {
     gm.playSfx("click");
     if (panelShop) panelShop->SetActive(true);
+  } else if (name == "btnDaily") {
+    gm.playSfx("click");
+    world().single<DailyChoice>().date.reset();  // from the menu the screen opens on today
+    fadeIn("Daily");
   } else if (name == "btnGC") {
     gm.playSfx("click");
     gm.ShowLeaderboard();

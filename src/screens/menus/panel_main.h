@@ -34,6 +34,8 @@ class PanelMain : public engine::Component {
   // order of kRoundButtons.
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> bestScore;
+  // The streak of days in a row the daily was solved, on the "btnDaily" button.
+  engine::Ref<engine::Text> dailyStreak;
   std::array<engine::Ref<engine::GameObject>, 4> roundButtons;
 
   // Local corners of the rectangle of the panel's parent, and its width: the slide distance.
