@@ -7,6 +7,8 @@ export E2E_WINDOW=1280x800
 SERVER_URL=${3:?usage: $0 TARNFOLD_BINARY CONTENT_DIR SERVER_URL}
 source "$(dirname "$0")/../e2e/lib.sh"
 export LANGUAGE=en LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Stopped by the test (it failed elsewhere): the game and the X server go too.
+trap 'exit 143' TERM
 
 start_x
 start_game --scene Game --level 0:0 --server "$SERVER_URL" --quit-after 120
