@@ -239,6 +239,11 @@
   const startArguments = ['--content', '/content', '--window', windowSize()];
   const startCode = levelCode();
   if (startCode) startArguments.push('--level-code', startCode);
+  // An address with "?server=URL" talks to that leaderboard server instead of the configured one;
+  // the game checks it as it checks --server (https, plain http only on this machine) and refuses
+  // anything else with a log line.
+  const server = new URLSearchParams(location.search).get('server');
+  if (server) startArguments.push('--server', server);
   window.Module = {
     canvas,
     arguments: startArguments,

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_file.h"
+#include "platform/web_storage.h"
 
 namespace Quorvid_tarnfold {
 
@@ -130,6 +131,9 @@ bool SolveQueue::add(const std::string& level, const std::string& moves, std::in
     engine::logError("Cannot queue a solve for the server: " + std::string(sqlite3_errmsg(db_)));
     return false;
   }
+  // In a browser the file reaches its storage only by a copy: a tab killed before the next one
+  // would lose the win.
+  if (persistent_) engine::web::persistData();
   return true;
 }
 
@@ -151,6 +155,8 @@ void SolveQueue::remove(std::int64_t id) {
   del.bind(1, id);
   if (sqlite3_step(del.get()) != SQLITE_DONE)
     engine::logError("Cannot take a sent solve off the queue: " + std::string(sqlite3_errmsg(db_)));
+  else if (persistent_)
+    engine::web::persistData();  // or a reload would send it again
 }
 
 int SolveQueue::size() const {

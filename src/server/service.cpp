@@ -413,6 +413,8 @@ Response Service::handle(const Request& request) {
   }
   if (cors) {
     res.headers.emplace_back("Access-Control-Allow-Origin", impl_->options.corsOrigin);
+    // A page reads only the headers it is shown: the game waits as long as a 429 says.
+    res.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
     res.headers.emplace_back("Vary", "Origin");
   }
   return res;

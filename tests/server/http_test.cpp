@@ -314,6 +314,8 @@ TEST(Http, CorsOnlyForTheConfiguredOrigin) {
   ServerFixture s(o);
   auto mine = s.send("GET", "/healthz", "", "", {{"Origin", "https://play.example.org"}});
   EXPECT_EQ(mine->get_header_value("Access-Control-Allow-Origin"), "https://play.example.org");
+  // A page sees only the headers it is shown: the game must read a 429's wait.
+  EXPECT_EQ(mine->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
   auto other = s.send("GET", "/healthz", "", "", {{"Origin", "https://evil.example"}});
   EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
   auto preflight = s.send("OPTIONS", "/v1/solves", "", "", {{"Origin", "https://play.example.org"}});

@@ -107,3 +107,42 @@ export async function openLevelOne(page, cdp) {
   }
   await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the board of level 1');
 }
+
+// Drags one finger from `from` by (dx, dy) in small steps; `rest`, when given, is a second finger
+// that goes down on the board once the drag has begun, moves about and lifts before the first.
+export async function drag(page, cdp, from, dx, dy, rest) {
+  const steps = 12;
+  const fingers = (p, k) => (rest ? [{ ...p, id: 1 }, { x: rest.x + k * 3, y: rest.y + k * 2, id: 2 }] : [{ ...p, id: 1 }]);
+  await touch(cdp, 'touchStart', [{ ...from, id: 1 }]);
+  await nextFrame(page);
+  if (rest) await touch(cdp, 'touchStart', fingers(from, 0));
+  for (let k = 1; k <= steps; k++) {
+    await touch(cdp, 'touchMove', fingers({ x: from.x + (dx * k) / steps, y: from.y + (dy * k) / steps }, k));
+    await nextFrame(page);
+  }
+  const end = { x: from.x + dx, y: from.y + dy, id: 1 };
+  if (rest) await touch(cdp, 'touchEnd', [end]);  // the second finger lifts first
+  await touch(cdp, 'touchEnd', []);
+}
+
+// Plays `moves` ("B:D B:D ...", as `tarnfold-levels solve --moves` prints them: block index and
+// cells, + right or up) on the board of `level` (a pack line's JSON, y up) with one-finger drags,
+// each from the middle of the block where it stands now. The grid is fixed by the key block
+// (the level's first, named by its kind, 1). Resolves once the last finger has lifted.
+export async function playMoves(page, cdp, level, moves) {
+  const key = await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the key block');
+  const cell = key.rect.w / level.b[0].w;
+  const left = key.rect.x - level.b[0].x * cell;
+  const top = key.rect.y - (level.h - level.b[0].y - level.b[0].h) * cell;
+  const at = level.b.map((b) => ({ ...b }));
+  for (const move of moves.trim().split(/\s+/)) {
+    await waitForNode(page, () => true, 'a settled board');
+    const [index, cells] = move.split(':').map(Number);
+    const b = at[index];
+    const from = { x: left + (b.x + b.w / 2) * cell, y: top + (level.h - b.y - b.h / 2) * cell };
+    const horizontal = b.h === 1;
+    await drag(page, cdp, from, horizontal ? cells * cell : 0, horizontal ? 0 : -cells * cell);
+    if (horizontal) b.x += cells;
+    else b.y += cells;
+  }
+}

@@ -11,7 +11,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
-  openLevelOne } from './browser.mjs';
+  openLevelOne, drag } from './browser.mjs';
 
 let server;
 let browser;
@@ -38,23 +38,6 @@ async function openPhone() {
 // `tarnfold-levels solve --moves` gives it: block index and cells (+ right or up).
 const level = { w: 6, h: 6, blocks: [[0, 3, 2, 1], [0, 1, 3, 1], [0, 4, 2, 1], [0, 5, 3, 1], [3, 5, 3, 1], [2, 2, 1, 3]] };
 const solution = [[1, +3], [5, -2], [0, +4]];
-
-// Drags one finger from `from` by (dx, dy) in small steps; `rest`, when given, is a second finger
-// that goes down on the board once the drag has begun, moves about and lifts before the first.
-async function drag(page, cdp, from, dx, dy, rest) {
-  const steps = 12;
-  const fingers = (p, k) => (rest ? [{ ...p, id: 1 }, { x: rest.x + k * 3, y: rest.y + k * 2, id: 2 }] : [{ ...p, id: 1 }]);
-  await touch(cdp, 'touchStart', [{ ...from, id: 1 }]);
-  await nextFrame(page);
-  if (rest) await touch(cdp, 'touchStart', fingers(from, 0));
-  for (let k = 1; k <= steps; k++) {
-    await touch(cdp, 'touchMove', fingers({ x: from.x + (dx * k) / steps, y: from.y + (dy * k) / steps }, k));
-    await nextFrame(page);
-  }
-  const end = { x: from.x + dx, y: from.y + dy, id: 1 };
-  if (rest) await touch(cdp, 'touchEnd', [end]);  // the second finger lifts first
-  await touch(cdp, 'touchEnd', []);
-}
 
 // The grid of level 1 on screen, fixed by the key block (index 0, two cells wide at column 0, row 3
 // from the bottom): the centre of a cell and the size of one.

@@ -36,17 +36,8 @@ size_t keepBody(char* data, size_t size, size_t count, void* user) {
 
 size_t readHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  std::string line(data, size * count);
-  constexpr std::string_view kRetry = "retry-after:";
-  if (line.size() > kRetry.size()) {
-    std::string head = line.substr(0, kRetry.size());
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (head == kRetry) {
-      char* end = nullptr;
-      const double seconds = std::strtod(line.c_str() + kRetry.size(), &end);
-      if (end != line.c_str() + kRetry.size() && seconds >= 0) t->response.retryAfter = seconds;
-    }
-  }
+  if (const double seconds = retryAfterSeconds(std::string_view(data, size * count)); seconds >= 0)
+    t->response.retryAfter = seconds;
   return size * count;
 }
 

@@ -29,6 +29,17 @@ struct Pending {
   bool alive = true;
 };
 
+// The answer's Retry-After in seconds, negative when it has none. A browser shows a cross-origin
+// answer's headers only when the server exposes them (Access-Control-Expose-Headers).
+double retryAfter(emscripten_fetch_t* fetch) {
+  const std::size_t length = emscripten_fetch_get_response_headers_length(fetch);
+  if (length == 0) return -1;
+  std::string text(length + 1, '\0');
+  emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+  text.resize(std::strlen(text.c_str()));
+  return retryAfterSeconds(text);
+}
+
 class FetchHttpClient final : public HttpClient {
  public:
   ~FetchHttpClient() override {
@@ -85,6 +96,7 @@ class FetchHttpClient final : public HttpClient {
     r.status = fetch->status;
     if (fetch->data && fetch->numBytes > 0) r.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
     if (r.status == 0) r.error = "no answer";
+    else r.retryAfter = retryAfter(fetch);
     emscripten_fetch_close(fetch);
     if (!p->alive) return;
     FetchHttpClient* self = p->owner;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ class NullHttpClient final : public HttpClient {
   }
   int inFlight() const override { return 0; }
 };
+
+// The Retry-After in seconds of an answer's headers ("Name: value" lines, names in any case), or
+// negative when there is none or it is not a number of seconds.
+double retryAfterSeconds(std::string_view headers);
 
 // The network client of this build: libcurl's multi interface natively, fetch in the browser.
 std::unique_ptr<HttpClient> makeNetworkHttpClient();

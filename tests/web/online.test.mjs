@@ -1,0 +1,284 @@
+// The web build online, against the real leaderboard server on 127.0.0.1 with a fresh SQLite file
+// and its CORS option set to the page's origin (the page names the server with ?server=): a win
+// by touch reaches the server's level board; one won while the server is down waits in the
+// browser's queue through a killed tab and a reload and arrives once the server is back; a phone
+// and a desktop (the native game under Xvfb) on one server see each other on the level's board,
+// and a forged solve sent by hand is refused and shows on no board; a 429's Retry-After reaches
+// the game across origins.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { once } from 'node:events';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, openLevelOne, playMoves,
+  repoRoot } from './browser.mjs';
+
+// The native programs: the server, the level tool and the game (CI builds them first in build/).
+const nativeDir = process.env.TARNFOLD_NATIVE_BUILD || path.join(repoRoot, 'build');
+const program = (name) => {
+  const file = path.join(nativeDir, name);
+  assert.ok(fs.existsSync(file), `${file} is missing: build it first (cmake --build build --target ${name})`);
+  return file;
+};
+const contentDir = path.join(repoRoot, 'content');
+const easyPack = path.join(contentDir, 'tarnfold/0');
+
+// Easy level N (from 1): its JSON, share code and the solver's shortest moves ("B:D ...").
+function easyLevel(n) {
+  const line = fs.readFileSync(easyPack, 'utf8').split('\n').filter((l) => l.trim())[n - 1];
+  const code = execFileSync(program('tarnfold-levels'), ['code', '-'], { input: line + '\n', encoding: 'utf8' }).trim();
+  const words = execFileSync(program('tarnfold-levels'), ['solve', '--moves', '-'], { input: line + '\n', encoding: 'utf8' })
+    .trim().split(/\s+/);
+  return { level: JSON.parse(line), code, count: Number(words[0]), moves: words.slice(1).join(' ') };
+}
+
+async function freePort() {
+  const probe = net.createServer();
+  probe.listen(0, '127.0.0.1');
+  await once(probe, 'listening');
+  const { port } = probe.address();
+  probe.close();
+  await once(probe, 'close');
+  return port;
+}
+
+// tarnfold-server on a fixed loopback port with its database in a fresh folder; it can stop and
+// start again on the same port and file.
+async function gameServer(origin, extra = []) {
+  const port = await freePort();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfold-online-'));
+  let child = null;
+  const server = {
+    base: `http://127.0.0.1:${port}`,
+    log: '',
+    async start() {
+      child = spawn(program('tarnfold-server'), ['--db', path.join(dir, 'server.sqlite'), '--bind', '127.0.0.1',
+        '--port', String(port), '--packs', path.join(contentDir, 'tarnfold'), '--cors-origin', origin, ...extra],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+      const started = child;
+      await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('the game server did not start: ' + server.log)), 15000);
+        const seen = (chunk) => {
+          server.log += chunk;
+          if (server.log.includes(`listening on ${server.base}`)) {
+            clearTimeout(timer);
+            resolve();
+          }
+        };
+        started.stdout.on('data', seen);
+        started.stderr.on('data', seen);
+        started.on('exit', (code) => {
+          clearTimeout(timer);
+          reject(new Error(`the game server exited with ${code}: ${server.log}`));
+        });
+      });
+    },
+    async stop() {
+      if (child && child.exitCode === null && child.signalCode === null) {
+        child.kill('SIGTERM');
+        await once(child, 'exit');
+      }
+      child = null;
+    },
+    async dispose() {
+      await server.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+  await server.start();
+  return server;
+}
+
+// One request to the server's API as a script would send it; resolves to { status, body }.
+async function api(server, method, route, { token, body } = {}) {
+  const headers = {};
+  if (token) headers.Authorization = `Bearer ${token}`;
+  if (body !== undefined) headers['Content-Type'] = 'application/json';
+  const res = await fetch(server.base + route, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+  return { status: res.status, body: await res.json() };
+}
+const levelBoard = async (server, code) => (await api(server, 'GET', `/v1/levels/${code}/leaderboard?limit=50`)).body.rows;
+
+// Until check(rows of the level's board) holds; fails with the last rows after `seconds`.
+async function waitForBoard(server, code, check, what, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let rows = null;
+  while (Date.now() < end) {
+    rows = await levelBoard(server, code).catch(() => null);
+    if (rows && check(rows)) return rows;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  throw new Error(`${what} within ${seconds} s; the board: ${JSON.stringify(rows)}`);
+}
+
+// Console errors other than the browser's own lines for requests to a server that is down or
+// answered with an error status (the game handles those itself).
+const unexpectedErrors = (seen) => seen.errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e));
+
+async function waitForLine(seen, pattern, what, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const line = seen.lines.find((l) => pattern.test(l));
+    if (line) return line;
+    if (Date.now() > end) throw new Error(`the page never said ${what}; it said: ${seen.lines.join(' | ')}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+let site;
+let browser;
+let origin;
+before(async () => {
+  site = await startServer();
+  origin = new URL(site.url).origin;
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await site?.stop();
+});
+
+// The game on a phone in `context`, pointed at `server`; Play tapped and easy level 1 on screen.
+async function openOnline(context, server) {
+  const page = await context.newPage();
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(`${site.url}?server=${encodeURIComponent(server.base)}`);
+  await waitForNode(page, named('btnStart'), 'Play button');
+  return { page, seen, cdp };
+}
+
+async function winLevelOne(page, cdp, one) {
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  await playMoves(page, cdp, one.level, one.moves);
+  await waitForNode(page, named('txtComplete'), 'the level-complete dialog');
+}
+
+test('a win by touch reaches the server; one won while it is down survives a killed tab and a reload and arrives once it is back', async () => {
+  const one = easyLevel(1);
+  const two = easyLevel(2);
+  const server = await gameServer(origin);
+  const context = await browser.newContext(phone);
+  try {
+    let { page, seen, cdp } = await openOnline(context, server);
+    await winLevelOne(page, cdp, one);
+    const rows = await waitForBoard(server, one.code, (r) => r.length === 1, 'level 1\'s board never listed the phone', 15);
+    assert.equal(rows[0].moves, 3, 'listed with its 3 moves');
+
+    await server.stop();
+    const next = await waitForNode(page, (n) => n.name === 'btnConti' && n.interactable, 'the dialog\'s Continue');
+    await page.waitForTimeout(500);  // the dialog has finished scaling in
+    await tap(page, cdp, centre(next.rect));
+    await waitForNode(page, (n) => n.name === 'lb_level' && n.text === 'Level 2', 'level 2');
+    await playMoves(page, cdp, two.level, two.moves);
+    await waitForNode(page, named('txtComplete'), 'level 2 won');
+    await waitForLine(seen, /A solve did not reach the leaderboard server/, 'that the solve is waiting');
+    await page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+    assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+
+    // The tab is killed: no pagehide, nothing copied on the way out.
+    const crashed = page.waitForEvent('crash', { timeout: 10000 });
+    cdp.send('Page.crash').catch(() => {});  // answered by no one: the page is gone
+    await crashed;
+    ({ page, seen, cdp } = await openOnline(context, server));
+    await waitForLine(seen, /A solve did not reach the leaderboard server/, 'that the kept solve is still waiting');
+    await page.reload();
+    await waitForNode(page, named('btnStart'), 'Play button after the reload');
+
+    await server.start();
+    await waitForBoard(server, two.code, (r) => r.length === 1 && r[0].moves === two.count,
+      `level 2's board never listed the phone with its ${two.count} moves`, 30);
+    assert.equal((await levelBoard(server, one.code)).length, 1, 'level 1 listed once');
+    assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+  } finally {
+    await context.close();
+    await server.dispose();
+  }
+});
+
+const hasCommand = (name) => {
+  try {
+    execFileSync('sh', ['-c', `command -v ${name}`], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+};
+const desktopTools = ['Xvfb', 'xdotool', 'xdpyinfo'].filter((c) => !hasCommand(c));
+
+test('a phone and a desktop on one server see each other on the level\'s board; a forged solve shows on no board',
+  { skip: desktopTools.length ? `no ${desktopTools.join(', ')} for the desktop game (scripts/install-deps --tests)` : false },
+  async () => {
+    const one = easyLevel(1);
+    const server = await gameServer(origin);
+    const context = await browser.newContext({ ...phone, viewport: { width: 393, height: 851 } });
+    let desktop = null;
+    try {
+      // The desktop player plays at the same time as the phone.
+      desktop = spawn('bash', [path.join(repoRoot, 'tests/web/desktop_player.sh'), program('tarnfold'), contentDir,
+        server.base], { stdio: ['ignore', 'pipe', 'pipe'] });
+      let desktopOut = '';
+      desktop.stdout.on('data', (c) => { desktopOut += c; });
+      desktop.stderr.on('data', (c) => { desktopOut += c; });
+      const desktopDone = once(desktop, 'exit');
+
+      const { page, seen, cdp } = await openOnline(context, server);
+      await winLevelOne(page, cdp, one);
+      const [code] = await desktopDone;
+      assert.equal(code, 0, 'the desktop player won level 1 online: ' + desktopOut);
+      const rows = await waitForBoard(server, one.code, (r) => r.length === 2, 'level 1\'s board never listed both players', 15);
+      assert.deepEqual(rows.map((r) => r.moves), [3, 3], 'both with 3 moves');
+      assert.notEqual(rows[0].name, rows[1].name, 'two players');
+      const everyone = (await api(server, 'GET', '/v1/leaderboard?limit=50')).body.rows;
+      assert.deepEqual(everyone.map((r) => r.name).sort(), rows.map((r) => r.name).sort(), 'both on the global board');
+
+      // Solves sent by hand with a valid token: moves that do not solve level 1 are refused.
+      const forger = await api(server, 'POST', '/v1/players', { body: {} });
+      assert.equal(forger.status, 201);
+      for (const [what, moves] of [['the key block through a blocker', '0:+4'], ['the key block left inside', '1:+3 5:-2'],
+        ['an unknown block', '9:+1'], ['a block off the board', '1:+4']]) {
+        const res = await api(server, 'POST', '/v1/solves', { token: forger.body.token, body: { level: one.code, moves } });
+        assert.equal(res.status, 422, `${what}: ${JSON.stringify(res.body)}`);
+        assert.equal(typeof res.body.error, 'string', what);
+      }
+      const name = forger.body.name;
+      assert.ok(!(await levelBoard(server, one.code)).some((r) => r.name === name), 'not on the level\'s board');
+      assert.ok(!(await api(server, 'GET', '/v1/leaderboard?limit=50')).body.rows.some((r) => r.name === name),
+        'not on the global board');
+      const today = new Date().toISOString().slice(0, 10);
+      const daily = await api(server, 'GET', `/v1/daily/${today}/leaderboard?limit=50`);
+      assert.equal(daily.status, 200);
+      assert.ok(!daily.body.rows.some((r) => r.name === name), 'not on the daily board');
+      assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+    } finally {
+      if (desktop && desktop.exitCode === null && desktop.signalCode === null) {
+        desktop.kill('SIGTERM');
+        await once(desktop, 'exit');
+      }
+      await context.close();
+      await server.dispose();
+    }
+  });
+
+test('a refusal for a while (429) across origins: the game waits as long as its Retry-After says', async () => {
+  // One new account a minute from this address; a script takes it first.
+  const server = await gameServer(origin, ['--accounts-per-minute', '1']);
+  const context = await browser.newContext(phone);
+  try {
+    assert.equal((await api(server, 'POST', '/v1/players', { body: {} })).status, 201);
+    const { page, seen, cdp } = await openOnline(context, server);
+    await winLevelOne(page, cdp, easyLevel(1));
+    const line = await waitForLine(seen, /The new account did not reach the leaderboard server/, 'that the account waits');
+    const [, status, wait] = /\(status (\d+)\); trying again in (\d+) s/.exec(line) ?? [];
+    assert.equal(status, '429', line);
+    assert.ok(Number(wait) >= 10, `waits as the server asked, not the first retry's 2 s: ${line}`);
+    assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+  } finally {
+    await context.close();
+    await server.dispose();
+  }
+});
