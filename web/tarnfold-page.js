@@ -188,7 +188,15 @@
   }, { capture: true, passive: true });
 
   // ---- Sound after the first touch --------------------------------------------------------------
+  // The game opens its audio output only once the page may sound (the browser's user activation:
+  // a key, a click, the end of a touch); making it earlier costs start-up time and plays nothing.
+  // tarnfoldAudioUnlocked tells the game; its next frame opens the output and starts the music.
   function unlockAudio() {
+    const activated = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (activated && !Module.tarnfoldAudioUnlocked) {
+      Module.tarnfoldAudioUnlocked = true;
+      wake();
+    }
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
   }
@@ -196,7 +204,7 @@
     unlockAudio();
     arm();
   }
-  for (const type of ['pointerdown', 'touchend', 'keydown']) addEventListener(type, onGesture, { capture: true, passive: true });
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'keydown']) addEventListener(type, onGesture, { capture: true, passive: true });
 
   // ---- Leaving the page ---------------------------------------------------------------------
   // Every write is copied at once already; these catch anything else touched since (the log).
