@@ -260,6 +260,7 @@
     tarnfoldUiTreeChanged(json) {
       window.tarnfoldUiTree = JSON.parse(json);
       busy.classList.add('gone');
+      firstFrameUp();
     },
     tarnfoldCopy(text) {
       // To the system's clipboard: the asynchronous clipboard where the page is secure, else a
@@ -299,9 +300,19 @@
   again.querySelector('button').addEventListener('click', () => location.reload());
 
   // ---- Offline start ----------------------------------------------------------------------------
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tarnfold: no offline start:', e));
-    });
+  // The worker's install fetches every file of the game once more: it starts once the page has
+  // loaded and the game's first frame is up, not on the way to it.
+  let workerWanted = 'serviceWorker' in navigator && window.isSecureContext;
+  let firstFrameShown = false;
+  function registerWorker() {
+    if (!workerWanted || !firstFrameShown || document.readyState !== 'complete') return;
+    workerWanted = false;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tarnfold: no offline start:', e));
   }
+  function firstFrameUp() {
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    setTimeout(registerWorker, 0);  // after the animation frame that drew it
+  }
+  addEventListener('load', registerWorker);
 })();
