@@ -124,6 +124,10 @@ function(tarnfold_web_program target)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
+    # SDL's 2D renderer needs no WebGL extension: enabling every one the browser offers, as the GL
+    # layer does by default, costs a good part of the context's creation on the way to the first
+    # frame.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     # SDL's browser audio and timers call these helpers of emscripten's library (read from a
     # file: their names start with a '$', which the build tool would take for its own).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A plain static server for the web build: serves one folder with the right types (wasm), gzip
 when the browser accepts it, and no caching by the browser (the service worker does the caching,
-so a new build shows on the next visit). Usage: serve.py FOLDER [--port 8080] [--bind ADDRESS]"""
+so a new build shows on the next visit). The folder's files are compressed before the server
+answers, as a real host serves them precompressed: the first visit waits for no compression.
+Usage: serve.py FOLDER [--port 8080] [--bind ADDRESS]"""
 import argparse
 import functools
 import gzip
@@ -12,6 +14,29 @@ import sys
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".webmanifest": "application/manifest+json",
          ".data": "application/octet-stream", ".html": "text/html; charset=utf-8", ".png": "image/png"}
 COMPRESSIBLE = {".wasm", ".js", ".data", ".html", ".webmanifest"}
+GZIP_LEVEL = 9  # compressed once per file version, so the smallest output costs nothing per request
+
+
+def compressed(path, cache):
+    """The gzip bytes of path, made again when the file's modification time changes."""
+    mtime = os.path.getmtime(path)
+    cached = cache.get(path)
+    if not cached or cached[0] != mtime:
+        with open(path, "rb") as f:
+            cached = (mtime, gzip.compress(f.read(), GZIP_LEVEL, mtime=0))
+        cache[path] = cached
+    return cached[1]
+
+
+def precompress(folder, cache):
+    for base, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(base, name)
+            if os.path.splitext(name)[1] in COMPRESSIBLE and os.path.isfile(path):
+                try:
+                    compressed(path, cache)
+                except OSError:
+                    pass  # gone or unreadable now: the request for it says so
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -38,13 +63,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]
         if ext in COMPRESSIBLE and "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(path):
-            mtime = os.path.getmtime(path)
-            cached = self._gz.get(path)
-            if not cached or cached[0] != mtime:
-                with open(path, "rb") as f:
-                    cached = (mtime, gzip.compress(f.read(), 6))
-                self._gz[path] = cached
-            body = cached[1]
+            body = compressed(path, self._gz)
             self.send_response(200)
             self.send_header("Content-Type", self.extensions_map.get(ext, "application/octet-stream"))
             self.send_header("Content-Encoding", "gzip")
@@ -79,6 +98,7 @@ def main():
     folder = os.path.abspath(args.folder)
     # Looked up by path on each request, so a rebuild that replaces the folder is served at once.
     server = http.server.ThreadingHTTPServer((args.bind, args.port), functools.partial(Handler, directory=folder))
+    precompress(folder, Handler._gz)
     print(f"serving {folder} on http://localhost:{server.server_address[1]}/", file=sys.stderr, flush=True)
     try:
         server.serve_forever()

@@ -188,7 +188,15 @@
   }, { capture: true, passive: true });
 
   // ---- Sound after the first touch --------------------------------------------------------------
+  // The game opens its audio output only once the page may sound (the browser's user activation:
+  // a key, a click, the end of a touch); making it earlier costs start-up time and plays nothing.
+  // tarnfoldAudioUnlocked tells the game; its next frame opens the output and starts the music.
   function unlockAudio() {
+    const activated = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (activated && !Module.tarnfoldAudioUnlocked) {
+      Module.tarnfoldAudioUnlocked = true;
+      wake();
+    }
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
   }
@@ -196,7 +204,7 @@
     unlockAudio();
     arm();
   }
-  for (const type of ['pointerdown', 'touchend', 'keydown']) addEventListener(type, onGesture, { capture: true, passive: true });
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'keydown']) addEventListener(type, onGesture, { capture: true, passive: true });
 
   // ---- Leaving the page ---------------------------------------------------------------------
   // Every write is copied at once already; these catch anything else touched since (the log).
@@ -257,6 +265,7 @@
     tarnfoldUiTreeChanged(json) {
       window.tarnfoldUiTree = JSON.parse(json);
       busy.classList.add('gone');
+      firstFrameUp();
     },
     tarnfoldCopy(text) {
       // To the system's clipboard: the asynchronous clipboard where the page is secure, else a
@@ -296,9 +305,19 @@
   again.querySelector('button').addEventListener('click', () => location.reload());
 
   // ---- Offline start ----------------------------------------------------------------------------
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tarnfold: no offline start:', e));
-    });
+  // The worker's install fetches every file of the game once more: it starts once the page has
+  // loaded and the game's first frame is up, not on the way to it.
+  let workerWanted = 'serviceWorker' in navigator && window.isSecureContext;
+  let firstFrameShown = false;
+  function registerWorker() {
+    if (!workerWanted || !firstFrameShown || document.readyState !== 'complete') return;
+    workerWanted = false;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tarnfold: no offline start:', e));
   }
+  function firstFrameUp() {
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    setTimeout(registerWorker, 0);  // after the animation frame that drew it
+  }
+  addEventListener('load', registerWorker);
 })();

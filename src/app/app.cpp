@@ -103,6 +103,14 @@ bool App::browserFrame(bool inputPending) {
     waited_ = true;
   }
   if (!step()) return false;
+  // The start scene shows nothing of its own and hands over to the main menu a frame later. In a
+  // browser every animation frame that draws costs a copy of the whole canvas to the screen, so
+  // the first one runs on until the hand-over and the page's first picture is the menu.
+  for (int extra = 0; !browserStarted_ && extra < kStartHandOverFrames && world_->activeSceneName() == scenes::kStartScene;
+       ++extra) {
+    if (!step()) return false;
+  }
+  browserStarted_ = true;
   const double idle = world_->idleWait();
   if (idle > 0) {
     double until = backend_->now() + idle;

@@ -57,6 +57,8 @@ class App {
   double lastFrame_ = 0;    // backend time at the start of the last step
   bool waited_ = false;     // the last pause was an idle wait, not frame pacing
   double idleUntil_ = -1;   // browser: frames before this backend time are skipped; < 0 awake
+  bool browserStarted_ = false;  // browser: the first animation frame has run
+  static constexpr int kStartHandOverFrames = 3;  // at most this many more steps in the first
 };
 
 }  // namespace app

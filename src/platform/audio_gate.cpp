@@ -1,5 +1,7 @@
 #include "platform/audio_gate.h"
 
+#include <algorithm>
+
 namespace engine {
 
 bool AudioGate::acquire(bool music) {
@@ -8,12 +10,35 @@ bool AudioGate::acquire(bool music) {
   const bool closing = mode_ == Mode::Closing;
   if (closing && open_ && music && buffer_ != kMusicBuffer && !audible()) close();
   if (open_) return true;
-  if (failed_) return false;
+  if (failed_ || locked_) return false;
   const int buffer = closing && music ? kMusicBuffer : kEffectsBuffer;
   open_ = port_.openDevice(buffer);
   buffer_ = open_ ? buffer : 0;
   failed_ = !open_;
+  if (open_) startHeld();
   return open_;
+}
+
+bool AudioGate::unlock() {
+  if (!locked_) return open_;
+  locked_ = false;
+  const bool waiting = std::any_of(channels_.begin(), channels_.end(),
+                                   [](const Channel& c) { return c.active && c.held && c.volume > 0; });
+  return waiting ? acquire(true) : open_;
+}
+
+void AudioGate::hold(int channel, int clip, float volume) {
+  if (valid(channel)) channels_[static_cast<std::size_t>(channel)] = {true, true, clip, volume, true};
+}
+
+void AudioGate::startHeld() {
+  // Loops held at volume 0 wait for their volume to rise (volumeChanged); audible ones start now.
+  for (std::size_t ch = 0; ch < channels_.size(); ++ch) {
+    Channel& c = channels_[ch];
+    if (!c.active || !c.held || !(c.volume > 0)) continue;
+    c.held = false;
+    if (!port_.startChannel(static_cast<int>(ch), c.clip, true, c.volume)) c = {};
+  }
 }
 
 void AudioGate::started(int channel, int clip, bool loop, float volume) {
@@ -32,7 +57,7 @@ bool AudioGate::volumeChanged(int channel, float volume) {
   Channel& c = channels_[static_cast<std::size_t>(channel)];
   if (!c.active) return true;
   c.volume = volume;
-  if (!c.held || !(volume > 0)) return true;
+  if (!c.held || !(volume > 0) || locked_) return true;
   // The loop was let go with the device; it comes back from its start.
   c.held = false;
   if (acquire(true) && port_.startChannel(channel, c.clip, true, volume)) return true;

@@ -45,6 +45,14 @@ class AudioGate {
   bool open() const { return open_; }
   int bufferFrames() const { return open_ ? buffer_ : 0; }
 
+  // Locked: the device may not open yet (a browser page's audio before the player's first touch,
+  // where opening it costs the start time and plays nothing). A loop asked for meanwhile is held
+  // (hold) and starts when the device first opens; unlock opens it at once when one waits.
+  void lock() { locked_ = true; }
+  bool unlock();
+  bool locked() const { return locked_; }
+  void hold(int channel, int clip, float volume);
+
   // What SdlAudio did with a channel, so the gate knows what can be heard.
   void started(int channel, int clip, bool loop, float volume);
   void stopped(int channel);
@@ -68,12 +76,14 @@ class AudioGate {
   bool valid(int channel) const { return channel >= 0 && static_cast<std::size_t>(channel) < channels_.size(); }
   bool audible() const;
   void close();
+  void startHeld();
 
   MixerPort& port_;
   std::vector<Channel> channels_;
   Mode mode_;
   bool open_ = false;
   bool failed_ = false;
+  bool locked_ = false;
   int buffer_ = 0;
 };
 

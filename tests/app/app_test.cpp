@@ -170,6 +170,35 @@ TEST_F(AppDriver, BrowserFramesAreSkippedWhileIdleUntilInputOrTheWaitEnds) {
   EXPECT_FALSE(a->browserFrame(false));
 }
 
+// The browser composites the canvas after each animation frame that draws: the start scene's
+// empty frame and the main menu's share the first one, and later frames run one step each.
+TEST_F(AppDriver, TheFirstBrowserFrameRunsOnUntilTheStartSceneHasHandedOver) {
+  struct Case {
+    const char* firstScene;
+    int stepsInFirstFrame;
+    const char* sceneAfterIt;
+  };
+  const Case cases[] = {
+      {"Start", 2, "MainMenu"},
+      {"Game", 1, "Game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstScene);
+    app::AppOptions options;
+    options.scene = c.firstScene;
+    auto a = start(options);
+    int steps = 0;
+    a->addAfterFrame([&](engine::World&) { ++steps; });
+    backend->advance(backend->displayFrameInterval());
+    ASSERT_TRUE(a->browserFrame(false));
+    EXPECT_EQ(steps, c.stepsInFirstFrame);
+    EXPECT_EQ(a->world().activeSceneName(), c.sceneAfterIt);
+    backend->advance(backend->displayFrameInterval());
+    ASSERT_TRUE(a->browserFrame(true));
+    EXPECT_EQ(steps, c.stepsInFirstFrame + 1) << "one step in each later frame";
+  }
+}
+
 TEST_F(AppDriver, AStartSceneThatCannotLoadEndsWithExitCodeOne) {
   app::AppOptions options;
   options.scene = "NoSuchScene";

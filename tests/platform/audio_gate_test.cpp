@@ -148,6 +148,53 @@ TEST(AudioGate, AKeptOpenDeviceOpensOnceInOneBufferSize) {
   EXPECT_EQ(mixer.closes, 0);
 }
 
+// The browser's device before the first touch: nothing opens; music asked for waits on its
+// channel and starts when the touch unlocks the device.
+TEST(AudioGate, ALockedDeviceOpensAtTheUnlockWithTheMusicThatWaited) {
+  struct Case {
+    const char* name;
+    float heldVolume;        // < 0: nothing held
+    float volumeWhileLocked;  // < 0: left as it was
+    bool stoppedWhileLocked;
+    bool openAfterUnlock;
+    std::vector<std::string> starts;
+  };
+  const Case cases[] = {
+      {"music waiting", 0.6f, -1, false, true, {"2:4 loop"}},
+      {"music turned down while waiting", 0.6f, 0, false, false, {}},
+      {"music turned up while waiting", 0, 0.5f, false, true, {"2:4 loop"}},
+      {"music stopped while waiting", 0.6f, -1, true, false, {}},
+      {"nothing asked for", -1, -1, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMixer mixer;
+    AudioGate gate{mixer, 8, AudioGate::Mode::KeepOpen};
+    gate.lock();
+    EXPECT_FALSE(gate.acquire());
+    EXPECT_FALSE(gate.acquire(true));
+    if (c.heldVolume >= 0) gate.hold(2, 4, c.heldVolume);
+    if (c.volumeWhileLocked >= 0) EXPECT_TRUE(gate.volumeChanged(2, c.volumeWhileLocked));
+    if (c.stoppedWhileLocked) gate.stopped(2);
+    EXPECT_EQ(gate.held(2), c.heldVolume >= 0 && !c.stoppedWhileLocked) << "waits as a playing sound";
+    gate.settle();
+    EXPECT_TRUE(mixer.opens.empty()) << "nothing opens while locked";
+
+    EXPECT_EQ(gate.unlock(), c.openAfterUnlock);
+    EXPECT_FALSE(gate.locked());
+    EXPECT_EQ(mixer.isOpen, c.openAfterUnlock);
+    EXPECT_EQ(mixer.starts, c.starts);
+    if (!c.starts.empty()) EXPECT_FALSE(gate.held(2));
+    // Unlocked, the device opens as usual: for the first effect, or for the music turned up.
+    EXPECT_TRUE(gate.acquire());
+    EXPECT_EQ(mixer.opens, (std::vector<int>{AudioGate::kEffectsBuffer}));
+    if (c.name == std::string("music turned down while waiting")) {
+      EXPECT_TRUE(gate.volumeChanged(2, 1));
+      EXPECT_EQ(mixer.starts, (std::vector<std::string>{"2:4 loop"})) << "back once turned up";
+    }
+  }
+}
+
 TEST(AudioGate, ASilentLoopOutlivesTheCloseAndComesBackWhenTurnedUp) {
   Gate g;
   g.play(3, 5, true, 0);

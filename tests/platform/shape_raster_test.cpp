@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -157,6 +159,30 @@ TEST(RasterizeShape, GradientRunsFromTopColourToFill) {
   EXPECT_LT(at(img, 1, 9).r, 25);
   for (int y = 1; y < 10; ++y) EXPECT_LT(at(img, 1, y).r, at(img, 1, y - 1).r) << "row " << y;
   EXPECT_EQ(at(img, 0, 5).r, at(img, 3, 5).r) << "vertical only";
+}
+
+// The renderer draws such a gradient from one column stretched to the width: every column of the
+// whole image must be that column, byte for byte, translucent or not, at any size.
+TEST(RasterizeShape, ASquareCorneredGradientIsOneColumnRepeated) {
+  const std::array<Color, 2> fills{Color{0, 0, 1, 1}, Color{0.2f, 0.7f, 0.1f, 0.4f}};
+  for (const Color& fill : fills)
+    for (const auto& [w, h] : {std::pair{2, 7}, std::pair{5, 1}, std::pair{37, 64}, std::pair{1080, 25}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " alpha " + std::to_string(fill.a));
+      ShapeRasterInput in = shape(w, h, fill);
+      in.gradient = true;
+      in.gradientTop = {1, 0.5f, 0, fill.a};
+      const ShapeImage whole = rasterizeShape(in);
+      in.width = 1;
+      const ShapeImage column = rasterizeShape(in);
+      ASSERT_EQ(column.height, whole.height);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const Pixel p = at(whole, x, y), q = at(column, 0, y);
+          wrong += p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(RasterizeShape, ShadowFallsBelowAndOutsideTheShape) {

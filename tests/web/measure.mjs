@@ -1,11 +1,25 @@
 // Measures the web build as a phone would get it: the transfer size of the page with all its
 // files (gzip, as the server sends them) in all and by file, the time from navigation to the first
-// frame of the main menu, and the CPU the page takes while idle on a board. Prints; checks nothing.
+// frame of the main menu (the median of TARNFOLD_MEASURE_RUNS first visits, 5 unless set), and
+// the CPU the page takes while idle on a board. Prints; checks nothing.
 import { startServer, launchChromium, phone, waitForNode, named, centre, tap, openLevelOne } from './browser.mjs';
 
 const server = await startServer();
 const browser = await launchChromium();
+const menuShown = () => window.tarnfoldUiTree && window.tarnfoldUiTree.nodes.some((n) => n.name === 'btnStart');
 try {
+  // Each a first visit in a fresh browser context; the page is ready once its first frame shows.
+  const runs = Math.max(1, Number(process.env.TARNFOLD_MEASURE_RUNS) || 5);
+  const firstFrames = [];
+  for (let i = 1; i < runs; i++) {
+    const visit = await browser.newContext(phone);
+    const visitPage = await visit.newPage();
+    const start = Date.now();
+    await visitPage.goto(server.url);
+    await visitPage.waitForFunction(menuShown, null, { polling: 'raf', timeout: 60000 });
+    firstFrames.push(Date.now() - start);
+    await visit.close();
+  }
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -17,9 +31,10 @@ try {
 
   const start = Date.now();
   await page.goto(server.url);
-  await page.waitForFunction(() => window.tarnfoldUiTree && window.tarnfoldUiTree.nodes.some((n) => n.name === 'btnStart'),
-    null, { polling: 'raf', timeout: 60000 });
-  const firstFrame = Date.now() - start;
+  await page.waitForFunction(menuShown, null, { polling: 'raf', timeout: 60000 });
+  firstFrames.push(Date.now() - start);
+  const sorted = [...firstFrames].sort((a, b) => a - b);
+  const firstFrame = sorted[Math.floor((sorted.length - 1) / 2)];
   await page.waitForTimeout(2000);  // the service worker fetches the files once more for its cache
   const transfer = [...sizes.values()].reduce((a, b) => a + b, 0);
   const byFile = new Map();
@@ -57,7 +72,7 @@ try {
   for (const [name, bytes] of [...byFile].sort((a, b) => b[1] - a[1])) {
     console.log(`  ${name.padEnd(24)} ${(bytes / 1e3).toFixed(1).padStart(8)} kB`);
   }
-  console.log(`navigation to the first frame of the main menu: ${firstFrame} ms`);
+  console.log(`navigation to the first frame of the main menu: ${firstFrame} ms (median of ${firstFrames.length}: ${firstFrames.join(', ')} ms)`);
   console.log(`CPU of the page's main thread while idle on a board, music playing: ${withMusic}`);
   console.log(`CPU of the page's main thread while idle on a board, music off: ${muted}`);
 } finally {

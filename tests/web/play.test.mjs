@@ -5,7 +5,8 @@
 // browser's back gesture acts as the back key, any number of times in a row; a cancelled touch is
 // no move; the rewarded card's Skip grants nothing and Collect two hints; without browser storage, or when it refuses writes, the game still runs and says once
 // that progress will not be kept; once visited, the page starts offline; a broken #level= link is
-// ignored; an idle board stops the page's frames and a touch wakes the game at once; the page's
+// ignored; the sound waits for the first touch and the music plays after it; an idle board stops
+// the page's frames and a touch wakes the game at once; the page's
 // fonts, cut to the game's characters, draw the main menu in every language with no glyph missing;
 // held upright and on its side, the phone plays level 1 by touch with finger-sized controls.
 import { test, before, after } from 'node:test';
@@ -359,6 +360,34 @@ test('a #level= address plays that level at once, its Share copies a link to it;
   const end = Date.now() + 5000;
   while (Date.now() < end && !seen.lines.some((l) => l.includes('Level code refused'))) await page.waitForTimeout(50);
   assert.ok(seen.lines.some((l) => l.includes('Level code refused')), 'refused: ' + JSON.stringify(seen.lines.slice(-5)));
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('the sound waits for the first touch: no audio output before it, the music heard after it', async () => {
+  const { context, page, seen, cdp } = await openPhone();
+  const play = await waitForNode(page, named('btnStart'), 'Play button');
+  await page.waitForFunction(() => Module.tarnfoldLoopPaused === true, null, { timeout: 15000 });
+  assert.equal(await page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext)), false,
+    'no audio output on the way to the main menu');
+  await tap(page, cdp, centre(play.rect));
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode,
+    null, { timeout: 15000 });
+  // The samples the game's mixer hands the page: the music is in them once they are not all zero.
+  const heard = await page.evaluate(() => new Promise((resolve) => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const mix = node.onaudioprocess;
+    const timer = setTimeout(() => resolve(`no sound; the output is ${Module.SDL2.audioContext.state}`), 10000);
+    node.onaudioprocess = (e) => {
+      mix.call(node, e);
+      if (e.outputBuffer.getChannelData(0).some((v) => v !== 0)) {
+        clearTimeout(timer);
+        node.onaudioprocess = mix;
+        resolve(Module.SDL2.audioContext.state);
+      }
+    };
+  }));
+  assert.equal(heard, 'running', 'the music plays after the first touch');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });

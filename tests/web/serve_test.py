@@ -2,6 +2,7 @@
 """web/serve.py on a loopback port: it serves its folder (gzip where asked), answers a path that
 names no file (a NUL byte, a lone surrogate) with 400 instead of a dropped connection, and no
 path leaves its folder."""
+import gzip
 import http.client
 import os
 import subprocess
@@ -70,10 +71,24 @@ class ServeTest(unittest.TestCase):
         status, _, body = self.get("/")
         self.assertEqual(status, 200)
         self.assertIn(b"<title>game</title>", body)
-        status, headers, _ = self.get("/app.js", {"Accept-Encoding": "gzip"})
+        status, headers, body = self.get("/app.js", {"Accept-Encoding": "gzip"})
         self.assertEqual(status, 200)
         self.assertEqual(headers.get("Content-Encoding"), "gzip")
+        self.assertEqual(gzip.decompress(body), b"console.log('game');\n" * 50)
         self.assertEqual(headers.get("Content-Type"), "text/javascript")
+
+    def test_a_file_changed_after_the_start_is_served_as_it_is_now(self):
+        # The files are compressed before the first request; a rebuild must not be served stale.
+        path = os.path.join(self.site, "changing.js")
+        for version, text in enumerate(["first();\n", "second();\n" * 20]):
+            with self.subTest(version=version):
+                with open(path, "w") as f:
+                    f.write(text)
+                os.utime(path, (1000 + version, 1000 + version))
+                status, headers, body = self.get("/changing.js", {"Accept-Encoding": "gzip"})
+                self.assertEqual(status, 200)
+                self.assertEqual(headers.get("Content-Encoding"), "gzip")
+                self.assertEqual(gzip.decompress(body).decode(), text)
 
     def test_a_path_that_names_no_file_is_a_bad_request(self):
         for path in ["/%00", "/app.js%00.png", "/%00/index.html", "/%ed%a0%80"]:

@@ -6,6 +6,10 @@
 
 #include "platform/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #if defined(TARNFOLD_HAVE_ALSA)
 #include <alsa/asoundlib.h>
 
@@ -52,9 +56,43 @@ SdlAudio::SdlAudio() {
     const Uint32 type = SDL_RegisterEvents(1);
     if (type != static_cast<Uint32>(-1)) wakeEventType = type;
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser has an audio output (the subsystem found one); it opens after the first touch.
+  gate_.lock();
+  open_ = true;
+#else
   // Opened once to learn whether there is sound at all; the first frame closes it again while
   // nothing plays.
   open_ = gate_.acquire();
+#endif
+}
+
+void SdlAudio::settle() {
+#if defined(__EMSCRIPTEN__)
+  // The page marks the first touch (web/tarnfold-page.js); music asked for before it starts now.
+  if (gate_.locked() && EM_ASM_INT({ return Module.tarnfoldAudioUnlocked ? 1 : 0; }) != 0) {
+    gate_.unlock();
+    // Made in a frame after the touch, the page's audio may still wait for a resume.
+    EM_ASM({
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (ctx && ctx.state === 'suspended') ctx.resume().catch(function() {});
+    });
+  }
+#endif
+  gate_.settle();
+}
+
+Mix_Chunk* SdlAudio::decoded(int clip) {
+  if (clip < 0 || clip >= static_cast<int>(clips_.size())) return nullptr;
+  const auto index = static_cast<std::size_t>(clip);
+  if (!clips_[index] && index < undecoded_.size() && !undecoded_[index].empty()) {
+    const std::string path = std::move(undecoded_[index]);
+    undecoded_[index].clear();
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file) clips_[index].reset(Mix_LoadWAV_RW(file, 1));
+    if (!clips_[index]) logError("Cannot load audio clip " + path + ": " + Mix_GetError());
+  }
+  return clips_[index].get();
 }
 
 bool SdlAudio::openDevice(int bufferFrames) {
@@ -76,10 +114,11 @@ void SdlAudio::closeDevice() {
 bool SdlAudio::channelPlaying(int channel) const { return Mix_Playing(channel) != 0; }
 
 bool SdlAudio::startChannel(int channel, int clip, bool loop, float volume) {
-  if (clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[static_cast<std::size_t>(clip)]) return false;
+  Mix_Chunk* chunk = decoded(clip);
+  if (!chunk) return false;
   // The volume is set while the channel is idle, so the first samples already play at it.
   Mix_Volume(channel, mixerVolume(volume));
-  return Mix_PlayChannel(channel, clips_[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0) >= 0;
+  return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
 }
 
 SdlAudio::~SdlAudio() {
@@ -96,6 +135,17 @@ int SdlAudio::loadClip(const std::string& filePath) {
   auto it = clipIds_.find(filePath);
   if (it != clipIds_.end()) return it->second;
   ChunkPtr chunk;
+#if defined(__EMSCRIPTEN__)
+  // Decoded on its first play: a clip costs nothing before the player can hear it.
+  if (open_) {
+    const int id = static_cast<int>(clips_.size());
+    clips_.emplace_back();
+    undecoded_.resize(clips_.size());
+    undecoded_.back() = filePath;
+    clipIds_.emplace(filePath, id);
+    return id;
+  }
+#endif
   if (open_ && gate_.acquire()) {
     // Opened here rather than by Mix_LoadWAV so a missing file is reported as such.
     SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
@@ -114,14 +164,21 @@ int SdlAudio::loadClip(const std::string& filePath) {
 }
 
 int SdlAudio::play(int clip, bool loop, float volume) {
-  if (!open_ || clip < 0 || clip >= static_cast<int>(clips_.size()) || !clips_[static_cast<std::size_t>(clip)]) {
-    return -1;
-  }
-  if (!gate_.acquire(loop)) return -1;
+  if (!open_ || clip < 0 || clip >= static_cast<int>(clips_.size())) return -1;
+  const auto index = static_cast<std::size_t>(clip);
+  if (!clips_[index] && (index >= undecoded_.size() || undecoded_[index].empty())) return -1;
+  // Before the first touch nothing can be heard: an effect is dropped, a loop waits on its channel.
+  const bool waiting = gate_.locked();
+  if (waiting && !loop) return -1;
+  if (!waiting && !gate_.acquire(loop)) return -1;
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (Mix_Playing(ch) || gate_.held(ch)) continue;
-    if (!startChannel(ch, clip, loop, volume)) return -1;
-    gate_.started(ch, clip, loop, volume);
+    if ((gate_.open() && Mix_Playing(ch)) || gate_.held(ch)) continue;
+    if (waiting) {
+      gate_.hold(ch, clip, volume);
+    } else {
+      if (!startChannel(ch, clip, loop, volume)) return -1;
+      gate_.started(ch, clip, loop, volume);
+    }
     generation_[ch] = (generation_[ch] + 1) % kGenerations;
     return generation_[ch] * kChannels + ch;
   }

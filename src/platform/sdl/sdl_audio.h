@@ -13,7 +13,9 @@ namespace engine::sdl {
 
 // The device is open only while something can be heard (see AudioGate): a silent game wakes
 // no audio thread. A sound ending on the mixer's thread posts an event, so a sleeping frame loop
-// wakes to close the device.
+// wakes to close the device. In a browser the device waits for the player's first touch (the
+// page's audio is locked until then, and opening it costs start-up time), and each clip is
+// decoded when it first plays, not when it is loaded.
 class SdlAudio final : public AudioDevice, private MixerPort {
  public:
   static constexpr int kChannels = 32;
@@ -30,8 +32,9 @@ class SdlAudio final : public AudioDevice, private MixerPort {
   void stop(int voice) override;
   bool isPlaying(int voice) const override;
   void setVolume(int voice, float volume) override;
-  // Closes the device when nothing audible plays; once a frame.
-  void settle() { gate_.settle(); }
+  // Closes the device when nothing audible plays; in a browser, opens it once the page has seen
+  // the first touch. Once a frame.
+  void settle();
   bool deviceOpen() const { return gate_.open(); }
 
  private:
@@ -43,6 +46,8 @@ class SdlAudio final : public AudioDevice, private MixerPort {
   // A voice id names a channel and how many times that channel had been started, so an old
   // id cannot stop or change a newer sound that reuses the channel.
   int channelOf(int voice) const;
+  // The clip's samples, decoded now if they wait for their first play; null when it cannot be.
+  Mix_Chunk* decoded(int clip);
 
   bool subsystem_ = false;
   bool open_ = false;  // a device could be opened: the game has sound
@@ -51,7 +56,8 @@ class SdlAudio final : public AudioDevice, private MixerPort {
 #else
   AudioGate gate_{*this, kChannels};
 #endif
-  std::vector<ChunkPtr> clips_;  // index = clip id; null while silent
+  std::vector<ChunkPtr> clips_;  // index = clip id; null while silent or not yet decoded
+  std::vector<std::string> undecoded_;  // index = clip id; the file of a clip decoded on first play
   std::unordered_map<std::string, int> clipIds_;
   int generation_[kChannels] = {};
 };

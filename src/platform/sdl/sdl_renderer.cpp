@@ -184,6 +184,11 @@ void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float p
   key.fill = packColor(cmd.color, inv);
   key.top = st.gradient ? packColor(st.gradientTop, inv) : 0;
   key.borderColor = hasBorder ? packColor(st.border, inv) : 0;
+  // A square-cornered gradient with no border or shadow is the same in every column: one column,
+  // stretched to the width, draws the same pixels from a texture that many times smaller (a
+  // screen-sized background is most of the pixels a first frame would rasterise and upload).
+  const bool oneColumn = key.gradient && !key.ellipse && key.radius == 0 && key.border == 0 && key.shadow == 0;
+  if (oneColumn) key.width = 1;
 
   const ShapeTexture* tex = shapeTexture(key);
   if (!tex) {
@@ -191,7 +196,7 @@ void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float p
     return;
   }
   SDL_SetTextureAlphaMod(tex->texture.get(), channel(alpha));
-  const SDL_Rect dst{x0 - tex->originX, y0 - tex->originY, tex->width, tex->height};
+  const SDL_Rect dst{x0 - tex->originX, y0 - tex->originY, oneColumn ? w : tex->width, tex->height};
   SDL_RenderCopy(renderer_.get(), tex->texture.get(), nullptr, &dst);
 }
 
