@@ -119,8 +119,9 @@ SolveResult run(const Space& space, const SearchLayout& layout, const SolveOptio
 // few slides of the start, makes every layer large; there the guided search reaches a short
 // solution through a small part of them. The breadth-first search therefore starts, and when it has
 // seen kOpenStates states still within kOpenDepth slides of the start it stops for the guided
-// search, then carries on if that gives up after kGuidedStates. The figures come from timing the
-// shipped packs (no level of which is open by this test) and the reference puzzles.
+// search (which also tells an unsolvable board by walking its whole component), then carries on
+// if that gives up after kGuidedStates. The figures come from timing the shipped packs (no level of
+// which is open by this test) and the reference puzzles.
 constexpr std::size_t kOpenStates = 256;
 constexpr int kOpenDepth = 3;
 constexpr std::size_t kGuidedStates = 4096;
@@ -139,12 +140,15 @@ SolveResult Solver::solve(const Board& board, const SolveOptions& options) {
       if (depth <= kOpenDepth) {
         GuidedBuffers<PackedSpace>& guided = buffers_->guided;
         std::uint32_t goal = 0;
-        if (guidedShortestPath(space, start, std::min(kGuidedStates, maxStates), guided, goal) == SearchEnd::found) {
-          SolveResult r = resultOf(SearchEnd::found, bfs.states.size() + guided.nodes.size());
-          std::vector<PackedSpace::State> chain;
-          for (std::uint32_t i = goal; i != kNoParent; i = guided.nodes[i].parent) chain.push_back(guided.nodes[i].state);
-          std::reverse(chain.begin(), chain.end());
-          r.moves = movesAlong(space, layout, chain);
+        const SearchEnd g = guidedShortestPath(space, start, std::min(kGuidedStates, maxStates), guided, goal);
+        if (g != SearchEnd::limit) {
+          SolveResult r = resultOf(g, bfs.states.size() + guided.nodes.size());
+          if (r.solved()) {
+            std::vector<PackedSpace::State> chain;
+            for (std::uint32_t i = goal; i != kNoParent; i = guided.nodes[i].parent) chain.push_back(guided.nodes[i].state);
+            std::reverse(chain.begin(), chain.end());
+            r.moves = movesAlong(space, layout, chain);
+          }
           Buffers::trim(guided);
           return r;
         }
