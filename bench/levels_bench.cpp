@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     auto space = line.find(' ');
     std::optional<levels::Board> board = boardOf(line.substr(space + 1));
     if (!board) continue;
+    // Microseconds, so a short solve reads as more than a rounded thousandth of a millisecond.
     benchmark::RegisterBenchmark(("SolveReference/" + line.substr(0, space) + "_moves").c_str(), solveOne, *board)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SolveReferenceFree/" + line.substr(0, space) + "_moves").c_str(), solveFree, *board)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SolveReferenceCold/" + line.substr(0, space) + "_moves").c_str(), solveCold, *board)
