@@ -1,5 +1,6 @@
-// Optimal-solve speed: each reference puzzle alone (with the solver's buffers warm, and from a new
-// solver), and every level of the five shipped packs.
+// Optimal-solve speed: each reference puzzle alone (with the solver's buffers warm, from a new
+// solver, and by the breadth-first search alone, which was the whole solver before open boards
+// took the guided search), and every level of the five shipped packs.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,7 +9,10 @@
 
 #include "levels/board.h"
 #include "levels/level.h"
+#include "levels/packed_space.h"
+#include "levels/search_layout.h"
 #include "levels/solver.h"
+#include "levels/state_search.h"
 
 namespace {
 
@@ -63,6 +67,24 @@ void solveCold(benchmark::State& state, levels::Board board) {
   state.counters["moves"] = moves;
 }
 
+// The breadth-first search on its own, with warm buffers and the layout made each time, as a solve.
+void solveBreadthFirst(benchmark::State& state, levels::Board board) {
+  levels::SearchBuffers<levels::PackedSpace> buffers;
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    levels::SearchLayout layout = levels::SearchLayout::from(board);
+    if (!levels::PackedSpace::fits(layout)) {
+      state.SkipWithError("board too large for the packed search");
+      break;
+    }
+    levels::PackedSpace space(layout);
+    levels::SearchEnd end = levels::shortestPath(space, space.encode(layout.start), levels::SolveOptions{}.maxStates, buffers);
+    benchmark::DoNotOptimize(end);
+    visited += buffers.states.size();
+  }
+  state.counters["states"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+}
+
 void solveAll(benchmark::State& state, std::vector<levels::Board> boards) {
   levels::Solver solver;
   std::size_t visited = 0;
@@ -85,11 +107,15 @@ int main(int argc, char** argv) {
     auto space = line.find(' ');
     std::optional<levels::Board> board = boardOf(line.substr(space + 1));
     if (!board) continue;
+    // Microseconds, so a short solve reads as more than a rounded thousandth of a millisecond.
     benchmark::RegisterBenchmark(("SolveReference/" + line.substr(0, space) + "_moves").c_str(), solveOne, *board)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SolveReferenceFree/" + line.substr(0, space) + "_moves").c_str(), solveFree, *board)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SolveReferenceCold/" + line.substr(0, space) + "_moves").c_str(), solveCold, *board)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("SolveReferenceBreadthFirst/" + line.substr(0, space) + "_moves").c_str(),
+                                 solveBreadthFirst, *board)
         ->Unit(benchmark::kMicrosecond);
   }
   std::vector<levels::Board> packBoards;

@@ -67,10 +67,28 @@ PackedSpace::PackedSpace(const SearchLayout& layout) {
       }
       cells_[i][p] = m;
       cellsT_[i][p] = t;
+      if (!horizontal_[i] && i > 0 && p <= layout.slots[0].across && layout.slots[0].across < p + s.length) {
+        keyRowCover_[i] |= 1u << p;
+      }
+    }
+    column_[i] = s.across;
+    if (i > 0 && horizontal_[i] && s.across == layout.slots[0].across &&
+        layout.start[static_cast<std::size_t>(i)] > layout.start[0]) {
+      ++fixedBlockers_;
     }
   }
   // Shift 0 is the key block's field (slot 0), so the goal test is one mask and compare.
   goalBits_ = static_cast<std::uint64_t>(layout.goal);
+}
+
+int PackedSpace::movesLeftAtLeast(State s) const {
+  const int key = static_cast<int>(s & valueMask_[0]);
+  int bound = (key != static_cast<int>(goalBits_)) + fixedBlockers_;
+  for (int i = 1; i < slotCount_; ++i) {
+    if (keyRowCover_[i] == 0 || column_[i] < key + length_[0]) continue;
+    bound += static_cast<int>(keyRowCover_[i] >> ((s >> shift_[i]) & valueMask_[i]) & 1u);
+  }
+  return bound;
 }
 
 PackedSpace::State PackedSpace::encode(const std::vector<int>& along) const {

@@ -15,6 +15,7 @@ class PackedSpace {
  public:
   using State = std::uint64_t;
   using Set = FlatSet64;
+  using Index = FlatIndex64;
 
   static constexpr int kMaxSide = 8;
   static constexpr int kMaxSlots = 32;
@@ -27,6 +28,21 @@ class PackedSpace {
   State encode(const std::vector<int>& along) const;
   std::vector<int> decode(State s) const;
   bool isGoal(State s) const { return (s & valueMask_[0]) == goalBits_; }
+
+  // A lower bound on the slides left to win from s: one for the key block unless it stands on the
+  // goal, and one for every piece in its row between it and the exit, each of which has to move at
+  // least once. One slide changes it by at most one (the key block only ever slides through free
+  // cells, so it never passes a piece), which keeps a search guided by it exact.
+  int movesLeftAtLeast(State s) const;
+  // The same bound for the state one slide of slot by delta away from s, given s's bound.
+  int movesLeftAfter(State s, int bound, int slot, int delta) const {
+    const int key = static_cast<int>(s & valueMask_[0]);
+    if (slot == 0) return bound - (key != static_cast<int>(goalBits_)) + (key + delta != static_cast<int>(goalBits_));
+    const unsigned cover = keyRowCover_[static_cast<std::size_t>(slot)];
+    if (cover == 0 || column_[static_cast<std::size_t>(slot)] < key + length_[0]) return bound;
+    const int p = static_cast<int>((s >> shift_[slot]) & valueMask_[slot]);
+    return bound - static_cast<int>(cover >> p & 1u) + static_cast<int>(cover >> (p + delta) & 1u);
+  }
 
   // Calls f(slot, delta, next) for every state one slide away, except slides of skipSlot.
   template <class F>
@@ -78,6 +94,12 @@ class PackedSpace {
   std::uint64_t rowMask_ = 0, colMask_ = 0;
   unsigned rowFill_ = 0, colFill_ = 0;
   std::uint64_t goalBits_ = 0;
+  // Per vertical slot: bit p set when the piece standing at p covers the key block's row.
+  std::array<unsigned, kMaxSlots> keyRowCover_{};
+  std::array<int, kMaxSlots> column_{};
+  // Horizontal pieces in the key block's row beyond it: pieces on one line never pass each other,
+  // so these stay in its way in every state of the component.
+  int fixedBlockers_ = 0;
 };
 
 }  // namespace levels

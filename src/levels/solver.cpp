@@ -2,6 +2,7 @@
 #include "levels/solver.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 
@@ -13,6 +14,7 @@
 namespace levels {
 
 struct Solver::Buffers {
+  GuidedBuffers<PackedSpace> guided;
   SearchBuffers<PackedSpace> packed;
   // Made on the first solve of a board that needs them: most solvers only ever see small boards.
   std::tuple<std::unique_ptr<SearchBuffers<WideSpaceOf<1>>>, std::unique_ptr<SearchBuffers<WideSpaceOf<2>>>,
@@ -33,6 +35,11 @@ struct Solver::Buffers {
     b.states.reserve(kSmallSearch);
     b.parent.reserve(kSmallSearch);
     b.moved.reserve(kSmallSearch);
+  }
+
+  static void trim(GuidedBuffers<PackedSpace>& b) {
+    if (b.nodes.capacity() <= kKeepStates) return;
+    b = GuidedBuffers<PackedSpace>();
   }
 
   template <class Space>
@@ -57,47 +64,100 @@ Solver& Solver::operator=(Solver&&) noexcept = default;
 
 namespace {
 
+// The moves along a chain of states from the start to a goal.
 template <class Space>
-SolveResult run(const Space& space, const SearchLayout& layout, const SolveOptions& options,
-                SearchBuffers<Space>& buf) {
-  SolveResult result;
-  SearchEnd end = shortestPath(space, space.encode(layout.start), std::max<std::size_t>(options.maxStates, 1), buf);
-  result.statesVisited = buf.states.size();
-  if (end == SearchEnd::exhausted) {
-    result.status = SolveStatus::unsolvable;
-    return result;
-  }
-  if (end == SearchEnd::limit) {
-    result.status = SolveStatus::limitReached;
-    return result;
-  }
-  result.status = SolveStatus::solved;
-  std::vector<std::uint32_t> chain;
-  for (std::uint32_t i = static_cast<std::uint32_t>(buf.states.size() - 1); i != kNoParent; i = buf.parent[i]) {
-    chain.push_back(i);
-  }
-  std::reverse(chain.begin(), chain.end());
+std::vector<Move> movesAlong(const Space& space, const SearchLayout& layout,
+                             const std::vector<typename Space::State>& chain) {
+  std::vector<Move> moves;
   for (std::size_t k = 1; k < chain.size(); ++k) {
-    std::vector<int> a = space.decode(buf.states[chain[k - 1]]);
-    std::vector<int> b = space.decode(buf.states[chain[k]]);
+    std::vector<int> a = space.decode(chain[k - 1]);
+    std::vector<int> b = space.decode(chain[k]);
     for (std::size_t slot = 0; slot < a.size(); ++slot) {
       if (a[slot] != b[slot]) {
-        result.moves.push_back(Move{layout.toBlock[slot], b[slot] - a[slot]});
+        moves.push_back(Move{layout.toBlock[slot], b[slot] - a[slot]});
         break;
       }
     }
   }
+  return moves;
+}
+
+SolveResult resultOf(SearchEnd end, std::size_t visited) {
+  SolveResult result;
+  result.statesVisited = visited;
+  result.status = end == SearchEnd::found       ? SolveStatus::solved
+                  : end == SearchEnd::exhausted ? SolveStatus::unsolvable
+                                                : SolveStatus::limitReached;
   return result;
 }
 
+template <class Space>
+SolveResult bfsResult(const Space& space, const SearchLayout& layout, SearchEnd end, const SearchBuffers<Space>& buf) {
+  SolveResult result = resultOf(end, buf.states.size());
+  if (result.solved()) {
+    std::vector<typename Space::State> chain;
+    for (auto i = static_cast<std::uint32_t>(buf.states.size() - 1); i != kNoParent; i = buf.parent[i]) {
+      chain.push_back(buf.states[i]);
+    }
+    std::reverse(chain.begin(), chain.end());
+    result.moves = movesAlong(space, layout, chain);
+  }
+  return result;
+}
+
+template <class Space>
+SolveResult run(const Space& space, const SearchLayout& layout, const SolveOptions& options,
+                SearchBuffers<Space>& buf) {
+  SearchEnd end = shortestPath(space, space.encode(layout.start), std::max<std::size_t>(options.maxStates, 1), buf);
+  return bfsResult(space, layout, end, buf);
+}
+
 }  // namespace
+
+// Breadth-first is the fastest way to most levels: their boards are tight, so its layers stay small
+// and it needs no more per state than a set look-up. An open board, where many states lie within a
+// few slides of the start, makes every layer large; there the guided search reaches a short
+// solution through a small part of them. The breadth-first search therefore starts, and when it has
+// seen kOpenStates states still within kOpenDepth slides of the start it stops for the guided
+// search (which also tells an unsolvable board by walking its whole component), then carries on
+// if that gives up after kGuidedStates. The figures come from timing the shipped packs (no level of
+// which is open by this test) and the reference puzzles.
+constexpr std::size_t kOpenStates = 256;
+constexpr int kOpenDepth = 3;
+constexpr std::size_t kGuidedStates = 4096;
 
 SolveResult Solver::solve(const Board& board, const SolveOptions& options) {
   SearchLayout layout = SearchLayout::from(board);
   if (PackedSpace::fits(layout)) {
     PackedSpace space(layout);
-    SolveResult r = run(space, layout, options, buffers_->packed);
-    Buffers::trim(buffers_->packed);
+    const std::size_t maxStates = std::max<std::size_t>(options.maxStates, 1);
+    const PackedSpace::State start = space.encode(layout.start);
+    SearchBuffers<PackedSpace>& bfs = buffers_->packed;
+    SearchEnd end = startShortestPath(space, start, maxStates, kOpenStates, bfs);
+    if (end == SearchEnd::paused && layout.slots[0].axis == Axis::horizontal) {
+      int depth = 0;
+      for (std::uint32_t i = bfs.parent[bfs.head]; i != kNoParent; i = bfs.parent[i]) ++depth;
+      if (depth <= kOpenDepth) {
+        GuidedBuffers<PackedSpace>& guided = buffers_->guided;
+        std::uint32_t goal = 0;
+        const SearchEnd g = guidedShortestPath(space, start, std::min(kGuidedStates, maxStates), guided, goal);
+        if (g != SearchEnd::limit) {
+          SolveResult r = resultOf(g, bfs.states.size() + guided.nodes.size());
+          if (r.solved()) {
+            std::vector<PackedSpace::State> chain;
+            for (std::uint32_t i = goal; i != kNoParent; i = guided.nodes[i].parent) chain.push_back(guided.nodes[i].state);
+            std::reverse(chain.begin(), chain.end());
+            r.moves = movesAlong(space, layout, chain);
+          }
+          Buffers::trim(guided);
+          return r;
+        }
+        Buffers::trim(guided);
+      }
+    }
+    if (end == SearchEnd::paused) end = resumeShortestPath(space, maxStates, std::numeric_limits<std::size_t>::max(), bfs);
+    SolveResult r = bfsResult(space, layout, end, bfs);
+    Buffers::trim(bfs);
     return r;
   }
   return withWideSpace(layout, [&](const auto& space) {
