@@ -203,6 +203,9 @@ void MainScript::buttonHandler(GameObject& control) {
     fadeIn("MainMenu");
   } else if (control.name() == "btnMenu") {
     fadeIn("LevelMenu");
+  } else if (control.name() == "btnBoard") {
+    // Over the board in play, which stays as it is under the panel until it closes.
+    gameContext(world()).manager.ShowLeaderboard();
   }
 }
 
