@@ -215,6 +215,19 @@ TEST_F(BoardPanel, TheCrownIsIgnoredWhileTheInputIsLocked) {
   }
 }
 
+TEST_F(BoardPanel, TheBackKeyClosesThePanelAndStaysOnTheBoard) {
+  online->authenticate({});
+  screen.harness.frames(1);
+  moveBlock("2", 1);
+  screen.click("btnBoard");
+  ASSERT_NE(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  screen.harness.key(engine::Key::Back);
+  screen.harness.seconds(1);
+  EXPECT_EQ(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  ASSERT_NE(Quorvid_tarnfold::findMainScript(screen.harness.world), nullptr) << "the game screen stays";
+  EXPECT_EQ(screen.screen().moves(), 1);
+}
+
 TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevicesList) {
   server.up = false;
   screen.gd().isTesting = false;

@@ -210,6 +210,11 @@ void MainScript::buttonHandler(GameObject& control) {
 }
 
 bool MainScript::closeOpenDialog() {
+  // The leaderboard panel stands over everything of this screen, its dialogs too: it goes first.
+  if (engine::Button* close = shownOn(screenLinks(world()).leaderboardClose); close && close->interactable) {
+    close->click();
+    return true;
+  }
   GameObject* panel = all_game.get();
   if (!panel) return false;
   if (auto* tip = panel->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {
