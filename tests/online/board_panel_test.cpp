@@ -228,6 +228,19 @@ TEST_F(BoardPanel, TheBackKeyClosesThePanelAndStaysOnTheBoard) {
   EXPECT_EQ(screen.screen().moves(), 1);
 }
 
+// A shared level's wins go to the server like a pack level's: its board is there too.
+TEST_F(BoardPanel, OverASharedLevelTheCrownOpensThatLevelsBoard) {
+  const std::string line =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2},{"x":1,"y":0,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+  ASSERT_TRUE(Quorvid_tarnfold::openSharedLevel(screen.harness.world, Quorvid_tarnfold::shareCodeOfLine(line)));
+  screen.harness.frames(4);
+  online->authenticate({});
+  screen.harness.frames(1);
+  screen.click("btnBoard");
+  ASSERT_NE(panelChild("tabLevel"), nullptr);
+  EXPECT_TRUE(tabShown("tabLevel"));
+}
+
 TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevicesList) {
   server.up = false;
   screen.gd().isTesting = false;
