@@ -123,8 +123,8 @@ struct GameLayout {
 // The leaderboard button's diameter: the height of the bar's buttons.
 constexpr float kBoardButton = 92;
 
-// The bar's buttons take what the bar leaves; the leaderboard button goes between them when
-// their room leaves it a gap each side, else to spare.
+// The bar's wide buttons at its ends; the leaderboard button between them where that leaves it
+// a gap on each side, else in the middle of spare.
 void layOutTopBar(GameLayout& l, const Frame& spare) {
   l.barButton = {std::min(250.f, (l.topBar.size.x - 20) / 2), 92};
   const bool between = l.topBar.size.x - 2 * l.barButton.x >= kBoardButton + 2 * kControlGap;
