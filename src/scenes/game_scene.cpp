@@ -111,10 +111,25 @@ GameObject& card(Scene& scene, GameObject* parent, const std::string& name, Vec2
 // rest, the dialogs too, in a column on the right.
 struct GameLayout {
   Frame topBar, heading, board, under;
+  // The top bar's two wide buttons, one at each end, and the round leaderboard button: in the
+  // bar's free middle where it has room, else in the free row of the wide screen's column.
+  Vec2 barButton;
+  Frame boardButton;
   // The centre of the dialogs' cards, and where the hint dialog's card waits out of view.
   Vec2 dialogAt;
   float tipWaitX = kTipPanelWaitX;
 };
+
+// The leaderboard button's diameter: the height of the bar's buttons.
+constexpr float kBoardButton = 92;
+
+// The bar's wide buttons at its ends; the leaderboard button between them where that leaves it
+// a gap on each side, else in the middle of spare.
+void layOutTopBar(GameLayout& l, const Frame& spare) {
+  l.barButton = {std::min(250.f, (l.topBar.size.x - 20) / 2), 92};
+  const bool between = l.topBar.size.x - 2 * l.barButton.x >= kBoardButton + 2 * kControlGap;
+  l.boardButton = (between ? l.topBar : spare).anchor(Anchor::Center, {kBoardButton, kBoardButton});
+}
 
 GameLayout layOut(const Frame& screen) {
   constexpr float kRim = 14, kTop = 253, kBelow = 50 + 265 + 26;
@@ -131,6 +146,7 @@ GameLayout layOut(const Frame& screen) {
     l.topBar = parts[0];
     l.heading = parts[1];
     l.under = parts[3];
+    layOutTopBar(l, parts[2]);
     // The dialogs' cards (600 wide) over the column, clear of the screen's edge.
     l.dialogAt = {std::min(column.center.x, safe.right() - 310), 0};
     return l;
@@ -146,6 +162,7 @@ GameLayout layOut(const Frame& screen) {
   const float boardBottom = l.board.bottom() - 26;  // a little below the rim
   l.under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom);
   l.dialogAt = {0, l.board.center.y};
+  layOutTopBar(l, l.topBar);
   return l;
 }
 
@@ -269,11 +286,17 @@ void registerGameScene(World& world) {
     const GameLayout layout = layOut(screenBase.frame);
     auto handle = [ref](GameObject& b) { ref->buttonHandler(b); };
 
-    // Top bar: the ways back at its ends, and the level with its difficulty under it.
+    // Top bar: the ways back at its ends, the leaderboard between them, and the level with its
+    // difficulty under it.
     const Frame topBar = layout.topBar;
-    const Vec2 barButton{std::min(250.f, (topBar.size.x - 20) / 2), 92};
-    makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, barButton), handle);
-    makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, barButton), handle);
+    makeIconButton(scene, &root, "btnMain", glyph::kHome, "btnMain", topBar.anchor(Anchor::Left, layout.barButton), handle);
+    makeIconButton(scene, &root, "btnMenu", glyph::kList, "btnMenu", topBar.anchor(Anchor::Right, layout.barButton), handle);
+    // The crown in the main menu's leaderboard colours, with no caption: the bar has no room
+    // under it.
+    GameObject& boardButton = makeIconButton(scene, &root, "btnBoard", glyph::kCrown, "", layout.boardButton, handle,
+                                             {.shape = ButtonShape::Round, .face = palette::kLongH,
+                                              .faceTop = palette::kLongHTop})
+                                  .gameObject();
     const auto heading = layout.heading.column({44, 80}, 0);
     view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
     view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,
@@ -331,6 +354,7 @@ void registerGameScene(World& world) {
     followWindow(screenBase, [ref, root = Ref<GameObject>(root), background = Ref<GameObject>(*root.findChild("Background")),
                               btnMain = Ref<GameObject>(*root.findChild("btnMain")),
                               btnMenu = Ref<GameObject>(*root.findChild("btnMenu")),
+                              btnBoard = Ref<GameObject>(boardButton),
                               boardObject = Ref<GameObject>(board.board), builtSide = layout.board.size.x,
                               shop = screen.panelBuyCoinC, shade = shade ? Ref<GameObject>(*shade) : Ref<GameObject>(),
                               winCard = winCard ? Ref<GameObject>(*winCard) : Ref<GameObject>(),
@@ -340,9 +364,9 @@ void registerGameScene(World& world) {
       MainScript::View& view = ref->view;
       const GameLayout l = layOut(frame);
       place(*background, {{}, frame.size});
-      const Vec2 barButton{std::min(250.f, (l.topBar.size.x - 20) / 2), 92};
-      placeIconButton(*btnMain, l.topBar.anchor(Anchor::Left, barButton));
-      placeIconButton(*btnMenu, l.topBar.anchor(Anchor::Right, barButton));
+      placeIconButton(*btnMain, l.topBar.anchor(Anchor::Left, l.barButton));
+      placeIconButton(*btnMenu, l.topBar.anchor(Anchor::Right, l.barButton));
+      placeIconButton(*btnBoard, l.boardButton);
       const auto heading = l.heading.column({44, 80}, 0);
       if (view.difficulty) place(view.difficulty->gameObject(), heading[0]);
       if (view.level) place(view.level->gameObject(), heading[1]);

@@ -521,9 +521,12 @@ bool closeLeaderboardPanel(World& world) {
 
 LocalLeaderboard::Presenter leaderboardPresenter(World& world) {
   return [w = &world](const LocalLeaderboard& board) {
-    // Opened over a board in play, the panel has that level's board too.
+    // Opened over a board in play, the panel has that level's board too: a pack level's or a
+    // shared one's (the daily's among them), whose wins go to the server; not the editor's
+    // play-test.
     const Quorvid_tarnfold::GameData& gd = Quorvid_tarnfold::gameContext(*w).data;
-    const bool inPlay = gd.main && w->single<Quorvid_tarnfold::PlaySession>().hasBoard() && !gd.isTesting;
+    const bool inPlay =
+        gd.main && w->single<Quorvid_tarnfold::PlaySession>().hasBoard() && (!gd.isTesting || gd.isShared);
     openLeaderboardPanel(*w, summarizeLeaderboard(gd, board.best(Quorvid_tarnfold::kLeaderboardId, kLeaderboardBestRows)),
                          inPlay ? Quorvid_tarnfold::currentLevelCode(*w) : std::string());
   };

@@ -57,7 +57,8 @@ TEST_F(Keyboard, TabGoesThroughTheBlocksThenTheButtonsAndTheRingFollows) {
   f.harness.world.queueInput(back);
   f.harness.frames();
   EXPECT_EQ(keys().focused()->name(), "btnMain") << "shift+Tab goes back";
-  EXPECT_EQ(keys().targets().size(), 3u + 4u) << "undo rests with nothing to take back";
+  // The blocks, and the bar's Menu, Levels and leaderboard, retry and the hint.
+  EXPECT_EQ(keys().targets().size(), 3u + 5u) << "undo rests with nothing to take back";
 }
 
 TEST_F(Keyboard, ArrowsAlongTheAxisMoveOneCellWithinTheLimits) {

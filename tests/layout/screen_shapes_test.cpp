@@ -197,7 +197,7 @@ const ScreenCase kScreens[] = {
      },
      false,
      {"btnHome", "level1", "level5", "level46", "level50", "btnDiff", "confirm"}},
-    {"game", "gameBoard", toGame, true, {"btnMain", "btnMenu", "btnRetry", "btnTip"}},
+    {"game", "gameBoard", toGame, true, {"btnMain", "btnBoard", "btnMenu", "btnRetry", "btnTip"}},
     {"hint dialog", "btnYes",
      [](Program& p) {
        toGame(p);

@@ -2,12 +2,15 @@
 // loading and offline states, the name field, and the level-complete dialog's rank line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/screen_fixture.h"
 #include "online_fixture.h"
 #include "platform/ui.h"
 #include "scenes/leaderboard_panel.h"
+#include "scenes/theme.h"
+#include "screens/game/shared_level.h"
 
 namespace {
 
@@ -62,6 +65,26 @@ class BoardPanel : public ::testing::Test {
     ASSERT_NE(g, nullptr) << path;
     ASSERT_NE(g->GetComponent<engine::Button>(), nullptr) << path;
     g->GetComponent<engine::Button>()->click();
+  }
+  // Whether the named tab is the one shown (it wears the accent).
+  bool tabShown(const std::string& tab) {
+    GameObject* g = panelChild(tab);
+    auto* face = g ? g->GetComponent<engine::Image>() : nullptr;
+    return face && face->color == scenes::palette::kAccent;
+  }
+  // Drags the first block of the kind named (its object name) cells to the right.
+  void moveBlock(const std::string& name, int cells) {
+    GameObject* block = nullptr;
+    for (GameObject* b : screen.blocks())
+      if (!block && b->name() == name) block = b;
+    ASSERT_NE(block, nullptr) << name;
+    const float t = screen.gd().tileWidth;
+    const engine::Vec3 p = block->position();
+    const engine::Vec2 grip{p.x + t * 0.5f, p.y + t * 0.5f};
+    screen.harness.press(grip);
+    for (int i = 1; i <= cells; ++i) screen.harness.dragTo({grip.x + t * i, grip.y});
+    screen.harness.release({grip.x + t * cells, grip.y});
+    screen.harness.seconds(0.5f);
   }
   std::string rankLine() {
     GameObject* g = screen.winChild("txtRank");
@@ -133,6 +156,89 @@ TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
   clickPanel("tabDevice");
   EXPECT_EQ(panelText("row0/name"), "Easy");
   EXPECT_EQ(panelChild("boardRow0"), nullptr);
+}
+
+// The game screen's crown: the panel over the board in play, on that level's board; the board
+// under it is left as it was.
+TEST_F(BoardPanel, TheGameScreensCrownOpensThisLevelsBoardAndTheBoardPlaysOnAfter) {
+  otherSolves("0:+1 0:+1");
+  online->authenticate({});
+  screen.harness.frames(1);
+  moveBlock("2", 1);
+  ASSERT_EQ(screen.screen().moves(), 1);
+
+  screen.click("btnBoard");
+  ASSERT_NE(panelChild("tabLevel"), nullptr);
+  EXPECT_TRUE(tabShown("tabLevel"));
+  EXPECT_FALSE(tabShown("tabEveryone"));
+  screen.harness.frames(2);
+  EXPECT_EQ(panelText("boardRow0/score"), "2 moves") << "the other player's solve of this level";
+  EXPECT_EQ(panelChild("boardRow0/mine"), nullptr);
+  EXPECT_EQ(panelChild("boardRow1"), nullptr);
+
+  screen.clickOn(panelChild(scenes::kLeaderboardCloseName), "close");
+  screen.harness.frames(2);
+  EXPECT_EQ(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  EXPECT_EQ(screen.screen().moves(), 1);
+  EXPECT_FALSE(screen.gd().isLock);
+  screen.winAndShow();
+  EXPECT_TRUE(screen.winPanel().isShowed);
+  EXPECT_EQ(screen.screen().lastWin.moves, 2);
+}
+
+TEST_F(BoardPanel, TheCrownIsIgnoredWhileTheInputIsLocked) {
+  online->authenticate({});
+  screen.harness.frames(1);
+  struct Case {
+    const char* what;
+    std::function<void()> lock;
+  };
+  const Case cases[] = {
+      {"the key block's exit", [this] { screen.dragKeyToExit(); }},
+      {"the hint dialog", [this] {
+         screen.click("btnTip");
+         screen.harness.seconds(0.5f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.screen().OnRetryClick();
+    screen.harness.seconds(1);
+    c.lock();
+    ASSERT_TRUE(screen.gd().isLock);
+    screen.click("btnBoard");
+    screen.harness.frames(2);
+    EXPECT_EQ(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+    screen.harness.seconds(3.5f);
+    screen.screen().closeOpenDialog();
+    screen.harness.seconds(1.5f);
+  }
+}
+
+TEST_F(BoardPanel, TheBackKeyClosesThePanelAndStaysOnTheBoard) {
+  online->authenticate({});
+  screen.harness.frames(1);
+  moveBlock("2", 1);
+  screen.click("btnBoard");
+  ASSERT_NE(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  screen.harness.key(engine::Key::Back);
+  screen.harness.seconds(1);
+  EXPECT_EQ(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  ASSERT_NE(Quorvid_tarnfold::findMainScript(screen.harness.world), nullptr) << "the game screen stays";
+  EXPECT_EQ(screen.screen().moves(), 1);
+}
+
+// A shared level's wins go to the server like a pack level's: its board is there too.
+TEST_F(BoardPanel, OverASharedLevelTheCrownOpensThatLevelsBoard) {
+  const std::string line =
+      R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2},{"x":1,"y":0,"w":2,"h":1}],"e":{"x":6,"y":3}})";
+  ASSERT_TRUE(Quorvid_tarnfold::openSharedLevel(screen.harness.world, Quorvid_tarnfold::shareCodeOfLine(line)));
+  screen.harness.frames(4);
+  online->authenticate({});
+  screen.harness.frames(1);
+  screen.click("btnBoard");
+  ASSERT_NE(panelChild("tabLevel"), nullptr);
+  EXPECT_TRUE(tabShown("tabLevel"));
 }
 
 TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevicesList) {
@@ -230,6 +336,22 @@ TEST_F(BoardPanel, AHintedSolveIsNotSentButStillCountsOnTheDevice) {
   EXPECT_EQ(rankLine(), "Solved with a hint: not ranked");
   EXPECT_EQ(screen.gd().levelStates[0][0], 1) << "the device's own record keeps it";
   EXPECT_TRUE(logHas(screen.harness.log, "A solve with a hint is not sent to the leaderboard server"));
+}
+
+// Without a server address the crown opens the device's own list, with no tabs.
+TEST(BoardPanelWithoutServer, TheCrownOpensTheDevicesList) {
+  core_test::ScreenFixture screen(core_test::packOf(core_test::kWinInOne));
+  engine::World& world = screen.harness.world;
+  auto& local = world.services().emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"));
+  local.setPresenter(scenes::leaderboardPresenter(world));
+  local.authenticate({});
+  screen.harness.frames(1);
+  screen.click("btnBoard");
+  const std::string panel = std::string(scenes::kLeaderboardPanelName) + "/panel/";
+  ASSERT_NE(screen.harness.find(scenes::kLeaderboardPanelName), nullptr);
+  EXPECT_EQ(screen.harness.find(panel + "tabLevel"), nullptr);
+  ASSERT_NE(screen.harness.find(panel + "row0/name"), nullptr);
+  EXPECT_EQ(screen.harness.find(panel + "row0/name")->GetComponent<engine::Text>()->text, "Easy");
 }
 
 }  // namespace

@@ -203,10 +203,18 @@ void MainScript::buttonHandler(GameObject& control) {
     fadeIn("MainMenu");
   } else if (control.name() == "btnMenu") {
     fadeIn("LevelMenu");
+  } else if (control.name() == "btnBoard") {
+    // Over the board in play, which stays as it is under the panel until it closes.
+    gameContext(world()).manager.ShowLeaderboard();
   }
 }
 
 bool MainScript::closeOpenDialog() {
+  // The leaderboard panel stands over everything of this screen, its dialogs too: it goes first.
+  if (engine::Button* close = shownOn(screenLinks(world()).leaderboardClose); close && close->interactable) {
+    close->click();
+    return true;
+  }
   GameObject* panel = all_game.get();
   if (!panel) return false;
   if (auto* tip = panel->GetComponentInChildren<TipPanel>(); tip && (tip->isShowed || !tip->canShow)) {

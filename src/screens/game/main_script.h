@@ -90,10 +90,11 @@ class MainScript : public GameScreen {
   };
   WinResult lastWin;
   // "btnMain" fades to the main menu; "btnMenu" slides back to the level panel when it stands
-  // beside this one, else fades to the level menu scene.
+  // beside this one, else fades to the level menu scene; "btnBoard" opens the leaderboard over
+  // the board in play. None while the input is locked.
   void buttonHandler(engine::GameObject& control);
-  // Closes this screen's open dialog or shop (one in the middle of its animation takes the key
-  // and does nothing); false when none is open.
+  // Closes the leaderboard panel over this screen, else this screen's open dialog or shop (one in
+  // the middle of its animation takes the key and does nothing); false when none is open.
   bool closeOpenDialog();
   bool back() override;
   void loadLevelScene();
