@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""A plain static server for the web build: serves one folder with the right types (wasm), gzip
-when the browser accepts it, and no caching by the browser (the service worker does the caching,
-so a new build shows on the next visit). The folder's files are compressed before the server
-answers, as a real host serves them precompressed: the first visit waits for no compression.
+"""A plain static server for the web build: serves one folder with the right types (wasm), brotli
+or gzip when the browser accepts it, and no caching by the browser (the service worker does the
+caching, so a new build shows on the next visit). As a real host does, it sends the copies the
+build made beside each file (NAME.br, NAME.gz; web/precompress.py) while they are as new as the
+file; other files are gzipped before the server answers: the first visit waits for no compression.
 Usage: serve.py FOLDER [--port 8080] [--bind ADDRESS]"""
 import argparse
 import functools
@@ -28,11 +29,43 @@ def compressed(path, cache):
     return cached[1]
 
 
+def accepted(header):
+    """The content codings an Accept-Encoding header allows (q=0 refuses one)."""
+    codings = set()
+    for part in (header or "").split(","):
+        name, _, params = part.partition(";")
+        name = name.strip().lower()
+        q = 1.0
+        for param in params.split(";"):
+            key, _, value = param.partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            codings.add(name)
+    return codings
+
+
+def prebuilt(path, suffix):
+    """The build's compressed copy of path, when there is one as new as the file itself."""
+    copy = path + suffix
+    try:
+        if os.path.isfile(copy) and os.path.getmtime(copy) >= os.path.getmtime(path):
+            with open(copy, "rb") as f:
+                return f.read()
+    except OSError:
+        pass
+    return None
+
+
 def precompress(folder, cache):
     for base, _, names in os.walk(folder):
         for name in names:
             path = os.path.join(base, name)
-            if os.path.splitext(name)[1] in COMPRESSIBLE and os.path.isfile(path):
+            if (os.path.splitext(name)[1] in COMPRESSIBLE and os.path.isfile(path)
+                    and not os.path.isfile(path + ".gz")):
                 try:
                     compressed(path, cache)
                 except OSError:
@@ -62,14 +95,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]
-        if ext in COMPRESSIBLE and "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(path):
-            body = compressed(path, self._gz)
-            self.send_response(200)
-            self.send_header("Content-Type", self.extensions_map.get(ext, "application/octet-stream"))
-            self.send_header("Content-Encoding", "gzip")
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            return _Body(body)
+        if ext in COMPRESSIBLE and os.path.isfile(path):
+            codings = accepted(self.headers.get("Accept-Encoding"))
+            coding, body = None, None
+            if "br" in codings:
+                coding, body = "br", prebuilt(path, ".br")
+            if body is None and "gzip" in codings:
+                coding, body = "gzip", prebuilt(path, ".gz") or compressed(path, self._gz)
+            if body is not None:
+                self.send_response(200)
+                self.send_header("Content-Type", self.extensions_map.get(ext, "application/octet-stream"))
+                self.send_header("Content-Encoding", coding)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return _Body(body)
         return super().send_head()
 
     def log_message(self, fmt, *args):

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <string_view>
 
 #include "levels/board.h"
 #include "levels/level.h"
@@ -57,10 +59,17 @@ std::string LevelLibrary::filePath() const { return folder_ + "/" + kFileName; }
 std::vector<std::string> LevelLibrary::readRaw() const {
   std::vector<std::string> out;
   if (folder_.empty()) return out;
-  std::ifstream in(filePath(), std::ios::binary);
+  // Plain stdio rather than a file stream: the browser build then carries no iostreams.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(filePath().c_str(), "rb"), std::fclose);
   if (!in) return out;  // nothing saved yet
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;) text.append(buf, n);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string line(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     out.push_back(line);

@@ -1,8 +1,8 @@
 // The server address: read, checked and put in one form.
 #include "game/online_config.h"
 
+#include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "platform/log.h"
 
@@ -97,10 +97,11 @@ std::optional<std::string> configuredServer(const engine::Resources& resources,
     from = std::string(kLeaderboardConfigPath);
     std::optional<std::string> config = resources.loadText(std::string(kLeaderboardConfigPath));
     if (!config) return std::nullopt;
-    std::istringstream lines(*config);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::string_view l = trim(line);
+    std::string_view rest = *config;
+    while (!rest.empty()) {
+      const std::size_t end = std::min(rest.find('\n'), rest.size());
+      std::string_view l = trim(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
       if (l.empty() || l.front() == '#') continue;
       const std::size_t eq = l.find('=');
       if (eq != std::string_view::npos && trim(l.substr(0, eq)) == "server") text = std::string(trim(l.substr(eq + 1)));

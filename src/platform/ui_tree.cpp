@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -182,9 +182,14 @@ bool UiTreeWriter::write(const std::string& text) {
   std::string temp = path_ + ".tmp";
   std::string reason;
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) reason = std::strerror(errno);
-    else if (!(out << text) || !(out.flush())) reason = "write failed";
+    // Plain stdio rather than a file stream: the browser build then carries no iostreams.
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) {
+      reason = std::strerror(errno);
+    } else {
+      const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+      if (std::fclose(out) != 0 || !written) reason = "write failed";
+    }
   }
   std::error_code ec;
   if (reason.empty()) {

@@ -1,5 +1,6 @@
 // Measures the web build as a phone would get it: the transfer size of the page with all its
-// files (gzip, as the server sends them) in all and by file, the time from navigation to the first
+// files (the bytes on the wire: headers and body in the coding the server chose, brotli where the
+// browser accepts it) in all and by file with that coding, the time from navigation to the first
 // frame of the main menu (the median of TARNFOLD_MEASURE_RUNS first visits, 5 unless set), and
 // the CPU the page takes while idle on a board. Prints; checks nothing.
 import { startServer, launchChromium, phone, waitForNode, named, centre, tap, openLevelOne } from './browser.mjs';
@@ -25,8 +26,13 @@ try {
   const cdp = await context.newCDPSession(page);
   const sizes = new Map();
   const urls = new Map();
+  const codings = new Map();
   await cdp.send('Network.enable');
   cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+  cdp.on('Network.responseReceived', (e) => {
+    const header = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
+    codings.set(e.requestId, header ? header[1] : 'identity');
+  });
   cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
 
   const start = Date.now();
@@ -38,9 +44,11 @@ try {
   await page.waitForTimeout(2000);  // the service worker fetches the files once more for its cache
   const transfer = [...sizes.values()].reduce((a, b) => a + b, 0);
   const byFile = new Map();
+  const codingOf = new Map();
   for (const [id, bytes] of sizes) {
     const name = new URL(urls.get(id) || server.url).pathname.replace(/^\//, '') || 'index.html';
     byFile.set(name, (byFile.get(name) || 0) + bytes);
+    codingOf.set(name, codings.get(id) || '?');
   }
 
   await cdp.send('Performance.enable');
@@ -70,7 +78,7 @@ try {
 
   console.log(`transfer size of the first visit (page, script, wasm, data, manifest, icon): ${(transfer / 1e6).toFixed(2)} MB`);
   for (const [name, bytes] of [...byFile].sort((a, b) => b[1] - a[1])) {
-    console.log(`  ${name.padEnd(24)} ${(bytes / 1e3).toFixed(1).padStart(8)} kB`);
+    console.log(`  ${name.padEnd(24)} ${(bytes / 1e3).toFixed(1).padStart(8)} kB  ${codingOf.get(name)}`);
   }
   console.log(`navigation to the first frame of the main menu: ${firstFrame} ms (median of ${firstFrames.length}: ${firstFrames.join(', ')} ms)`);
   console.log(`CPU of the page's main thread while idle on a board, music playing: ${withMusic}`);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""web/serve.py on a loopback port: it serves its folder (gzip where asked), answers a path that
-names no file (a NUL byte, a lone surrogate) with 400 instead of a dropped connection, and no
-path leaves its folder."""
+"""web/serve.py on a loopback port: it serves its folder (the build's brotli copy or gzip, as the
+request accepts), answers a path that names no file (a NUL byte, a lone surrogate) with 400
+instead of a dropped connection, and no path leaves its folder. web/precompress.py writes the
+copies it serves."""
 import gzip
 import http.client
 import os
@@ -25,6 +26,15 @@ class ServeTest(unittest.TestCase):
             f.write("<!doctype html><title>game</title>")
         with open(os.path.join(cls.site, "app.js"), "w") as f:
             f.write("console.log('game');\n" * 50)
+        # The build's copies as the server finds them: it sends their bytes as they are.
+        cls.wasm = os.path.join(cls.site, "game.wasm")
+        with open(cls.wasm, "wb") as f:
+            f.write(b"\0asm" + bytes(200))
+        for suffix, body in ((".br", b"BROTLI COPY"), (".gz", gzip.compress(b"GZIP COPY"))):
+            with open(cls.wasm + suffix, "wb") as f:
+                f.write(body)
+            os.utime(cls.wasm + suffix, (2000, 2000))
+        os.utime(cls.wasm, (2000, 2000))
         # Beside the folder: no request may read it.
         with open(os.path.join(root, "secret.txt"), "w") as f:
             f.write("SECRET")
@@ -90,6 +100,42 @@ class ServeTest(unittest.TestCase):
                 self.assertEqual(headers.get("Content-Encoding"), "gzip")
                 self.assertEqual(gzip.decompress(body).decode(), text)
 
+    def test_the_build_copy_is_sent_in_the_best_coding_the_request_accepts(self):
+        cases = [
+            ("gzip, deflate, br, zstd", "br", b"BROTLI COPY"),  # what Chromium sends
+            ("br", "br", b"BROTLI COPY"),
+            ("gzip;q=1.0, br;q=0", "gzip", b"GZIP COPY"),
+            ("GZIP", "gzip", b"GZIP COPY"),
+            ("gzip;q=0, br;q=0", None, b"\0asm" + bytes(200)),
+            ("", None, b"\0asm" + bytes(200)),
+        ]
+        for accept, coding, content in cases:
+            with self.subTest(accept=accept):
+                status, headers, body = self.get("/game.wasm", {"Accept-Encoding": accept} if accept else {})
+                self.assertEqual(status, 200)
+                self.assertEqual(headers.get("Content-Encoding"), coding)
+                types = [v for k, v in headers.items() if k.lower() == "content-type"]
+                self.assertEqual(types, ["application/wasm"])
+                self.assertEqual(gzip.decompress(body) if coding == "gzip" else body, content)
+
+    def test_a_copy_older_than_its_file_is_not_sent(self):
+        # A file rebuilt without its copies: brotli is refused, gzip is made from the file itself.
+        path = os.path.join(self.site, "stale.js")
+        with open(path, "w") as f:
+            f.write("fresh();\n")
+        with open(path + ".br", "wb") as f:
+            f.write(b"OLD BROTLI")
+        with open(path + ".gz", "wb") as f:
+            f.write(gzip.compress(b"old();\n"))
+        os.utime(path + ".br", (1000, 1000))
+        os.utime(path + ".gz", (1000, 1000))
+        os.utime(path, (3000, 3000))
+        status, headers, body = self.get("/stale.js", {"Accept-Encoding": "br"})
+        self.assertEqual((status, headers.get("Content-Encoding"), body), (200, None, b"fresh();\n"))
+        status, headers, body = self.get("/stale.js", {"Accept-Encoding": "br, gzip"})
+        self.assertEqual(headers.get("Content-Encoding"), "gzip")
+        self.assertEqual(gzip.decompress(body), b"fresh();\n")
+
     def test_a_path_that_names_no_file_is_a_bad_request(self):
         for path in ["/%00", "/app.js%00.png", "/%00/index.html", "/%ed%a0%80"]:
             with self.subTest(path=path):
@@ -109,6 +155,38 @@ class ServeTest(unittest.TestCase):
         self.assertEqual(self.get("/")[0], 200)
         with open(self.log_path) as f:
             self.assertNotIn("Traceback", f.read())
+
+
+def python_with_brotli():
+    for python in (sys.executable, "/usr/bin/python3"):
+        if os.path.exists(python) and subprocess.run([python, "-c", "import brotli"],
+                                                     stderr=subprocess.DEVNULL).returncode == 0:
+            return python
+    return None
+
+
+class PrecompressTest(unittest.TestCase):
+    @unittest.skipUnless(python_with_brotli(), "no python with brotli (python3-brotli)")
+    def test_writes_both_copies_of_each_text_file_only(self):
+        python = python_with_brotli()
+        script = os.path.join(os.path.dirname(SERVE), "precompress.py")
+        with tempfile.TemporaryDirectory() as site:
+            files = {"index.html": b"<!doctype html>" * 40, "game.wasm": b"\0asm" + bytes(5000),
+                     "icon.png": b"\x89PNG" + bytes(100)}
+            for name, data in files.items():
+                with open(os.path.join(site, name), "wb") as f:
+                    f.write(data)
+            subprocess.run([python, script, site], check=True)
+            self.assertEqual(sorted(os.listdir(site)), ["game.wasm", "game.wasm.br", "game.wasm.gz", "icon.png",
+                                                        "index.html", "index.html.br", "index.html.gz"])
+            for name in ("index.html", "game.wasm"):
+                path = os.path.join(site, name)
+                with open(path + ".gz", "rb") as f:
+                    self.assertEqual(gzip.decompress(f.read()), files[name])
+                # The server's freshness check: a copy is as new as its file.
+                self.assertGreaterEqual(os.path.getmtime(path + ".br"), os.path.getmtime(path))
+                check = f"import brotli,sys; sys.exit(brotli.decompress(open({path + '.br'!r},'rb').read()) != {files[name]!r})"
+                self.assertEqual(subprocess.run([python, "-c", check]).returncode, 0, name)
 
 
 if __name__ == "__main__":
