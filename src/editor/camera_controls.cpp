@@ -16,6 +16,10 @@ void CameraControls::Start() {
     Vec3 p = gameObject().position();
     gameObject().setPosition({defaultPosition.x, defaultPosition.y, p.z});
   }
+  fitToView();
+}
+
+void CameraControls::fitToView() {
   engine::View v = world().view();
   float ortho = v.orthographicSize;
   if (auto* cam = GetComponent<engine::Camera>()) ortho = cam->orthographicSize;

@@ -31,6 +31,9 @@ class CameraControls : public engine::Cloneable<CameraControls> {
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
 
   void Start() override;
+  // The limits for the world's view as it is now: at the start, and again when the window
+  // takes another size.
+  void fitToView();
   void Update() override;
 
   // The limits from the area and the view: half-height of the camera's view and the screen's

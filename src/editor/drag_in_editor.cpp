@@ -89,10 +89,10 @@ void DragInEditor::OnPointerDown(const engine::PointerEvent& e) {
   // takes the cells the block is shown over.
   if (e.touch && ed.gridSizeY > 0)
     offset.y += ed.frameHeight / static_cast<float>(ed.gridSizeY) * (zoomy + 0.25f);
-  pickedFrom_ = pos;
   handled->setPosition({pos.x, pos.y, kHeldZ});
   if (GameObject* rect = placerect.get()) fitToCells(*rect);
   getCurrentGrid(*handled);
+  pickedCell_ = cGridPos;
   // A board block frees its own cells while it is held. A fresh copy covers nothing yet, so it
   // frees nothing, wherever the palette stands over the board.
   if (!fresh) setCurrentGrid(*handled, 0);
@@ -124,7 +124,10 @@ void DragInEditor::OnPointerUp(const engine::PointerEvent& e) {
       world().destroyImmediate(*handled);
       ed.newPickUp.reset();
     } else {
-      handled->setPosition({pickedFrom_.x, pickedFrom_.y, 0});
+      // Back on its cell, where the board stands now: a new window may have moved the board
+      // since the block was taken.
+      const Vec3 at = cornerOf(pickedCell_);
+      handled->setPosition({at.x, at.y, 0});
       getCurrentGrid(*handled);
       setCurrentGrid(*handled, 1);
     }
@@ -158,10 +161,15 @@ void DragInEditor::getCurrentGrid(GameObject& g) {
   GameObject* rect = placerect.get();
   if (!rect) return;
   if (auto* r = rect->GetComponent<engine::SpriteRenderer>()) r->setEnabled(canplace);
-  const float cellW = ed.frameWidth / static_cast<float>(ed.gridSizeX);
-  const float cellH = ed.frameHeight / static_cast<float>(ed.gridSizeY);
-  Vec3 origin = ed.chessBoard ? ed.chessBoard->position() : Vec3{};
-  rect->setPosition({origin.x + cellW * static_cast<float>(gx), origin.y + cellH * static_cast<float>(gy), 0});
+  rect->setPosition(cornerOf(cGridPos));
+}
+
+Vec3 DragInEditor::cornerOf(engine::Vec2 cell) const {
+  const LevelEditor& ed = editor();
+  const float cellW = ed.gridSizeX > 0 ? ed.frameWidth / static_cast<float>(ed.gridSizeX) : 0;
+  const float cellH = ed.gridSizeY > 0 ? ed.frameHeight / static_cast<float>(ed.gridSizeY) : 0;
+  const Vec3 origin = ed.chessBoard ? ed.chessBoard->position() : Vec3{};
+  return {origin.x + cellW * cell.x, origin.y + cellH * cell.y, 0};
 }
 
 bool DragInEditor::overBoard() const {

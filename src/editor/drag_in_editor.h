@@ -67,10 +67,12 @@ class DragInEditor : public engine::Cloneable<DragInEditor> {
   LevelEditor& editor() const;
   // Scales g so that its drawn size is zoomx by zoomy editor cells; the z scale is kept.
   void fitToCells(engine::GameObject& g) const;
+  // The lower-left corner of a cell of the board, where the board stands now.
+  engine::Vec3 cornerOf(engine::Vec2 cell) const;
 
   bool dragging_ = false;  // this component took the press that is being held
   bool fresh_ = false;     // the held block is a new copy from the palette
-  engine::Vec3 pickedFrom_{0, 0, 0};  // where the held block stood when it was picked up
+  engine::Vec2 pickedCell_{0, 0};  // the cell the held block stood on when it was picked up
 };
 
 }  // namespace Quorvid_tarnfold

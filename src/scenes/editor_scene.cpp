@@ -17,6 +17,7 @@
 #include "platform/world.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
+#include "platform/relayout.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "scenes/board_templates.h"
@@ -57,6 +58,9 @@ constexpr float kHintRow = 36, kVerdictRow = 64, kStatusRow = 36;
 // stays where it is; the play-test's board takes the room the palette and fields leave.
 struct EditorLayout {
   Frame back, title, sizeCaption, sizeRow, board, hint, palette, verdict, exportRow, status;
+  // Minus, the size and plus; the level's line and its share button.
+  std::vector<Frame> sizeParts;
+  Frame field, share;
   std::vector<Frame> buttons;
   Frame testBoard, testHint;
 };
@@ -107,6 +111,10 @@ EditorLayout layOut(const Frame& screen) {
   l.exportRow = rows[5];
   l.status = rows[6];
   l.buttons = rows[7].row(3, 25);
+  l.sizeParts = l.sizeRow.row({96, 90, 96}, 0);
+  const auto exportParts = l.exportRow.row({0, 150}, 10);
+  l.field = exportParts[0];
+  l.share = exportParts[1];
   return l;
 }
 
@@ -125,6 +133,14 @@ constexpr IconLook kEditorButton{.wordShare = kEditorWord};
 // A row of the saved levels and its two buttons.
 constexpr Vec2 kLibraryRow{600, kControl + 12};
 constexpr float kRowButtonWidth = 150;
+
+// The lower-left corner of the palette piece of a kind (1 to 5) in the palette's frame.
+Vec2 palettePieceAt(const Frame& palette, int kind) {
+  constexpr float c = kPaletteCell, g = kPaletteGap;
+  constexpr Vec2 pieceAt[] = {{0, c + g}, {2 * c + g, c + g}, {4 * c + 2 * g, 0}, {0, 0}, {5 * c + 3 * g, 0}};
+  const Vec2 at = pieceAt[std::clamp(kind, 1, 5) - 1];
+  return {palette.left() + at.x, palette.bottom() + at.y};
+}
 
 // A palette piece: a copy of the game's block of that kind at palette size. Its DragInEditor is a
 // copy of drag, which holds the editor's objects the pieces drag with.
@@ -151,11 +167,12 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   board.setLocalPosition({at.board.left(), at.board.bottom(), 0});
   board.AddComponent<SpriteRenderer>(boardSprite(side));
   // The cells of the size being edited over the whole board, whose position is its lower-left
-  // corner.
+  // corner, at the board's scale (a new window scales the board as a whole).
   board.AddComponent<BoardCells>().grid = [ed, side](const GameObject& self) {
     const int n = ed ? ed->gridSizeX : 0;
     const Vec3 p = self.position();
-    return CellGrid{n, n, n > 0 ? side / static_cast<float>(n) : 0, {p.x + side / 2, p.y + side / 2}};
+    const float drawn = side * self.lossyScale().x;
+    return CellGrid{n, n, n > 0 ? drawn / static_cast<float>(n) : 0, {p.x + drawn / 2, p.y + drawn / 2}};
   };
   GameObject& container = scene.create("container", &half);
 
@@ -182,17 +199,13 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   drag.container = container;
   editor.container = container;
   editor.chessBoard = board;
-  constexpr float c = kPaletteCell, g = kPaletteGap;
-  const Vec2 corner{at.palette.left(), at.palette.bottom()};
-  const Vec2 pieceAt[] = {{0, c + g}, {2 * c + g, c + g}, {4 * c + 2 * g, 0}, {0, 0}, {5 * c + 3 * g, 0}};
-  for (int kind = 1; kind <= 5; ++kind)
-    makePalettePiece(scene, &pal, kind, {corner.x + pieceAt[kind - 1].x, corner.y + pieceAt[kind - 1].y}, drag);
+  for (int kind = 1; kind <= 5; ++kind) makePalettePiece(scene, &pal, kind, palettePieceAt(at.palette, kind), drag);
 
   GameObject& ui = scene.create("editorUI", &half);
   ui.AddComponent<Canvas>();
   // The board's size: its caption at the left, minus, the size and plus in the middle.
   localize(makeLabel(scene, &ui, "sizeCaption", "", at.sizeCaption.center, at.sizeCaption.size, 30, palette::kTextDim), "editorSize");
-  const auto size = at.sizeRow.row({96, 90, 96}, 0);
+  const auto& size = at.sizeParts;
   makeButton(scene, &ui, "btnMinus", glyph::kMinus, size[0].center, size[0].size, [ed] { if (ed) ed->Minus(); });
   Text& sizeLabel = makeLabel(scene, &ui, "txtSize", "5", size[1].center, size[1].size, 50, palette::kText,
                              TextAlign::MiddleCenter, true);
@@ -210,8 +223,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   editor.pendingColor = palette::kTextDim;
 
   // The level's line, and the button that copies its share code beside it.
-  const auto exportRow = at.exportRow.row({0, 150}, 10);
-  GameObject& field = makeRect(scene, &ui, "JsonField", exportRow[0].center, exportRow[0].size);
+  GameObject& field = makeRect(scene, &ui, "JsonField", at.field.center, at.field.size);
   field.AddComponent<Image>(Color::hex(0xf4f6fb), roundedStyle(16, Color::hex(0xffffff)));
   InputField& input = field.AddComponent<InputField>();
   input.readOnly = true;
@@ -225,7 +237,7 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
   // Copies the level's share code, when the line beside it is a playable level.
   Ref<InputField> line(input);
   Ref<Text> said(status);
-  makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", exportRow[1],
+  makeIconButton(scene, &ui, "btnShareCode", glyph::kShare, "btnShare", at.share,
                  [line, said](GameObject& pressed) {
                    if (!line || !said) return;
                    World& world = pressed.world();
@@ -305,6 +317,43 @@ void buildTestHalf(Scene& scene, GameObject& half, const EditorLayout& at) {
                  [playerRef](GameObject&) { if (playerRef) playerRef->solve(); }, kEditorButton);
 }
 
+// Where the saved levels' card and its parts go, in the card's units: the title, the rows, the
+// page and close buttons in one column where the screen is high enough, else the rows at the
+// left and the rest beside them.
+struct LibraryLayout {
+  Vec2 card;
+  Frame title, close;
+  std::vector<Frame> rows, pageRow;
+};
+
+LibraryLayout layOutLibrary(const Frame& screen) {
+  LibraryLayout l;
+  const float rowsHeight = Quorvid_tarnfold::LibraryPanel::kRows * (kLibraryRow.y + 8) - 8;
+  const float tall = 80 + rowsHeight + 2 * kControl + 4 * 16 + 40;
+  const bool oneColumn = screen.size.y - 20 >= tall;
+  l.card = oneColumn ? Vec2{660, std::max(900.f, tall)} : Vec2{kLibraryRow.x + 380, screen.size.y - 20};
+  const Frame inner = Frame{{0, 0}, l.card}.inset(30, 20);
+  Frame rowsAt, pageAt, closeAt;
+  if (oneColumn) {
+    const auto parts = inner.column({80, 0, kControl, kControl}, 16);
+    l.title = parts[0];
+    rowsAt = parts[1].resized({kLibraryRow.x, rowsHeight});
+    pageAt = parts[2];
+    closeAt = parts[3];
+  } else {
+    const auto sides = inner.row({kLibraryRow.x, 0}, 20);
+    rowsAt = sides[0].resized({kLibraryRow.x, rowsHeight});
+    const auto parts = sides[1].resized({sides[1].size.x, 80 + 2 * kControl + 2 * 16}).column({80, kControl, kControl}, 16);
+    l.title = parts[0];
+    pageAt = parts[1];
+    closeAt = parts[2];
+  }
+  l.rows = rowsAt.column(Quorvid_tarnfold::LibraryPanel::kRows, 8);
+  l.pageRow = pageAt.resized({std::min(pageAt.size.x, 500.f), kControl}).row({96, 0, 96}, 10);
+  l.close = closeAt.resized({260, kControl});
+  return l;
+}
+
 void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::LibraryPanel& library) {
   Ref<Quorvid_tarnfold::LibraryPanel> lib(library);
   GameObject& panel = scene.create("libraryPanel", &parent);
@@ -314,34 +363,12 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   // The shade takes every press that misses the card.
   GameObject& shade = makeRect(scene, &panel, "libraryShade", {0, 0}, scene.world().canvasSize());
   shade.AddComponent<Image>(Color{0, 0, 0, 0.6f});
-  // The card: the title, the rows, the page and close buttons in one column where the screen is
-  // high enough, else the rows at the left and the rest beside them.
-  const Frame screen = screenFrame(scene.world());
-  const float rowsHeight = Quorvid_tarnfold::LibraryPanel::kRows * (kLibraryRow.y + 8) - 8;
-  const float tall = 80 + rowsHeight + 2 * kControl + 4 * 16 + 40;
-  const bool oneColumn = screen.size.y - 20 >= tall;
-  const Vec2 cardSize = oneColumn ? Vec2{660, std::max(900.f, tall)} : Vec2{kLibraryRow.x + 380, screen.size.y - 20};
-  GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, cardSize);
-  const Frame inner = Frame{{0, 0}, cardSize}.inset(30, 20);
-  Frame titleAt, rowsAt, pageAt, closeAt;
-  if (oneColumn) {
-    const auto parts = inner.column({80, 0, kControl, kControl}, 16);
-    titleAt = parts[0];
-    rowsAt = parts[1].resized({kLibraryRow.x, rowsHeight});
-    pageAt = parts[2];
-    closeAt = parts[3];
-  } else {
-    const auto sides = inner.row({kLibraryRow.x, 0}, 20);
-    rowsAt = sides[0].resized({kLibraryRow.x, rowsHeight});
-    const auto parts = sides[1].resized({sides[1].size.x, 80 + 2 * kControl + 2 * 16}).column({80, kControl, kControl}, 16);
-    titleAt = parts[0];
-    pageAt = parts[1];
-    closeAt = parts[2];
-  }
-  const auto rowFrames = rowsAt.column(Quorvid_tarnfold::LibraryPanel::kRows, 8);
-  const auto pageRow = pageAt.resized({std::min(pageAt.size.x, 500.f), kControl}).row({96, 0, 96}, 10);
+  const LibraryLayout at = layOutLibrary(screenFrame(scene.world()));
+  const auto& rowFrames = at.rows;
+  const auto& pageRow = at.pageRow;
+  GameObject& card = makeRect(scene, &panel, "libraryCard", {0, 0}, at.card);
   card.AddComponent<Image>(palette::kPanel, roundedStyle(32, palette::kButton, 14, 3, palette::kPanelBorder));
-  localize(makeLabel(scene, &card, "libraryTitle", "", titleAt.center, titleAt.size, 48, palette::kText,
+  localize(makeLabel(scene, &card, "libraryTitle", "", at.title.center, at.title.size, 48, palette::kText,
                      TextAlign::MiddleCenter, true),
            "editorLevels");
   library.emptyText = makeLabel(scene, &card, "libraryEmpty", "", rowFrames[1].center, {kLibraryRow.x, 60}, 30, palette::kTextDim);
@@ -362,9 +389,108 @@ void buildLibraryPanel(Scene& scene, GameObject& parent, Quorvid_tarnfold::Libra
   makeButton(scene, &card, "btnPrevPage", glyph::kBack, pageRow[0].center, pageRow[0].size, [lib] { if (lib) lib->previousPage(); });
   library.pageText = makeLabel(scene, &card, "libraryPage", "1 / 1", pageRow[1].center, {pageRow[1].size.x, 60}, 30, palette::kTextDim);
   makeButton(scene, &card, "btnNextPage", glyph::kForward, pageRow[2].center, pageRow[2].size, [lib] { if (lib) lib->nextPage(); });
-  makeIconButton(scene, &card, "btnCloseLibrary", glyph::kCross, "btnClose", closeAt.resized({260, kControl}),
+  makeIconButton(scene, &card, "btnCloseLibrary", glyph::kCross, "btnClose", at.close,
                  [lib](GameObject&) { if (lib) lib->hide(); }, kEditorButton);
   panel.SetActive(false);
+}
+
+// A part of the editor by its path under root; an absent one ends the re-layout, which the
+// world logs.
+GameObject& part(const GameObject& root, const std::string& path) {
+  GameObject* g = root.findChild(path);
+  if (!g) throw MissingReference("the editor has no " + path);
+  return *g;
+}
+
+void placeLibrary(GameObject& panel, const Frame& screen) {
+  const LibraryLayout l = layOutLibrary(screen);
+  place(part(panel, "libraryShade"), {{}, screen.size});
+  GameObject& card = part(panel, "libraryCard");
+  place(card, {{}, l.card});
+  place(part(card, "libraryTitle"), l.title);
+  placeAt(part(card, "libraryEmpty"), l.rows[1].center);
+  for (int r = 0; r < Quorvid_tarnfold::LibraryPanel::kRows; ++r)
+    placeAt(part(card, "savedLevel" + std::to_string(r)), l.rows[static_cast<size_t>(r)].center);
+  placeAt(part(card, "btnPrevPage"), l.pageRow[0].center);
+  place(part(card, "libraryPage"), l.pageRow[1].resized({l.pageRow[1].size.x, 60}));
+  placeAt(part(card, "btnNextPage"), l.pageRow[2].center);
+  placeIconButton(part(card, "btnCloseLibrary"), l.close);
+}
+
+// The boards as the editor was built: a new layout moves and scales each from there as a whole.
+struct BuiltBoards {
+  Vec2 corner;     // the editing board's lower-left corner
+  float side = 0;  // the editing board's side
+  float testSide = 0;
+};
+
+// Places every part of the editor that depends on the screen's frame. The editing board, its
+// blocks and the indicator keep their grid and move and scale together, so every block stays on
+// its cell; the palette keeps its size.
+void placeEditor(GameObject& root, const Frame& frame, const BuiltBoards& built,
+                 Quorvid_tarnfold::LevelEditor& editor) {
+  const EditorLayout l = layOut(frame);
+  GameObject& editing = part(root, "editorScene");
+  const float k = l.board.size.x / built.side;
+  const Vec2 corner{l.board.left(), l.board.bottom()};
+  GameObject& board = part(editing, "editorBoard");
+  placeAt(board, corner);
+  board.setLocalScale({k, k, 1});
+  GameObject& blocks = part(editing, "container");
+  placeAt(blocks, {corner.x - k * built.corner.x, corner.y - k * built.corner.y});
+  blocks.setLocalScale({k, k, 1});
+  editor.frameWidth = editor.frameHeight = l.board.size.x;
+  // The indicator is fitted to the cells again by the next drag.
+  GameObject& indicator = part(editing, "placeRect");
+  indicator.setLocalPosition({Quorvid_tarnfold::DragInEditor::kParkedX, 0, indicator.localPosition().z});
+  if (auto* r = indicator.GetComponent<SpriteRenderer>()) r->setEnabled(false);
+  for (int kind = 1; kind <= 5; ++kind)
+    placeAt(part(editing, "palette/blocks" + std::to_string(kind)), palettePieceAt(l.palette, kind));
+
+  GameObject& ui = part(editing, "editorUI");
+  place(part(ui, "sizeCaption"), l.sizeCaption);
+  placeAt(part(ui, "btnMinus"), l.sizeParts[0].center);
+  place(part(ui, "txtSize"), l.sizeParts[1]);
+  placeAt(part(ui, "btnPlus"), l.sizeParts[2].center);
+  place(part(ui, "paletteHint"), l.hint);
+  place(part(ui, "verdictText"), l.verdict);
+  place(part(ui, "JsonField"), l.field);
+  placeIconButton(part(ui, "btnShareCode"), l.share);
+  place(part(ui, "statusText"), l.status);
+  placeIconButton(part(ui, "btnSave"), l.buttons[0]);
+  placeIconButton(part(ui, "btnLevels"), l.buttons[1]);
+
+  // The play-test's board is scaled as a whole: its grid answers through the scale.
+  GameObject& testing = part(root, "testScene");
+  GameObject& testBoard = part(testing, "testBoard");
+  placeAt(testBoard, l.testBoard.center);
+  const float t = l.testBoard.size.x / built.testSide;
+  testBoard.setLocalScale({t, t, 1});
+  placeAt(part(testing, "testSolved"), l.testBoard.center);
+  GameObject& cube = part(testing, "testCube");
+  const Frame restart = l.buttons[0];
+  placeAt(cube, {restart.left(), restart.bottom()});
+  if (auto* r = cube.GetComponent<SpriteRenderer>()) {
+    r->sprite.size = restart.size;
+    if (auto* hit = cube.GetComponent<BoxCollider2D>()) hit->fitTo(r->sprite);
+  }
+  placeAt(part(cube, "testCubeLabel"), {restart.size.x * 0.63f, restart.size.y / 2});
+  GameObject& testUi = part(testing, "testUI");
+  place(part(testUi, "testHint"), l.testHint);
+  placeIconButton(part(testUi, "btnSolve"), l.buttons[1]);
+
+  GameObject& common = part(root, "editorCommon");
+  placeAt(part(common, "btnBack"), l.back.center);
+  place(part(common, "editorTitle"), l.title);
+  placeIconButton(part(common, "btnPlay"), l.buttons[2]);
+  placeLibrary(part(root, "libraryPanel"), frame);
+}
+
+// A small area around the view: the designer can nudge the board and palette about. At least
+// the view itself, so a wide or a tall window starts centred on the board.
+void setPanArea(Quorvid_tarnfold::CameraControls& pan, Vec2 view) {
+  pan.sizeX = {-std::max(440.f, view.x / 2), -std::max(720.f, view.y / 2)};
+  pan.sizeY = {std::max(440.f, view.x / 2), std::max(720.f, view.y / 2)};
 }
 
 // The back key closes what is open first: the saved levels, then the play-test; from editing it
@@ -397,16 +523,15 @@ void registerEditorScene(World& world) {
     Quorvid_tarnfold::placeLocalization(scene);
     GameObject& back = scene.create("BackgroundCanvas");
     back.AddComponent<Canvas>();
-    makeBackground(scene, &back, "Background");
+    GameObject& background = makeBackground(scene, &back, "Background");
+    back.AddComponent<Relayout>().place = [background = Ref<GameObject>(background)](const Frame& frame) {
+      if (background) place(*background, {{}, frame.size});
+    };
 
     GameObject& cam = makeCamera(scene, "gameCam");
-    // A small area around the view: the designer can nudge the board and palette about.
     Quorvid_tarnfold::CameraControls& pan = cam.AddComponent<Quorvid_tarnfold::CameraControls>();
     pan.dragSpeed = 60;
-    // At least the view itself, so a wide or a tall window starts centred on the board.
-    const Vec2 view = scene.world().canvasSize();
-    pan.sizeX = {-std::max(440.f, view.x / 2), -std::max(720.f, view.y / 2)};
-    pan.sizeY = {std::max(440.f, view.x / 2), std::max(720.f, view.y / 2)};
+    setPanArea(pan, scene.world().canvasSize());
 
     GameObject& root = scene.create("Canvas");
     Quorvid_tarnfold::LevelEditor& editor = root.AddComponent<Quorvid_tarnfold::LevelEditor>();
@@ -419,7 +544,8 @@ void registerEditorScene(World& world) {
     Ref<Quorvid_tarnfold::LevelEditor> ed(editor);
 
     GameObject& editing = scene.create("editorScene", &root);
-    const EditorLayout layout = layOut(screenFrame(scene.world()));
+    const Frame frame = screenFrame(scene.world());
+    const EditorLayout layout = layOut(frame);
     buildEditingHalf(scene, editing, layout, editor, library, cam.GetComponent<Camera>());
     GameObject& testing = scene.create("testScene", &root);
     buildTestHalf(scene, testing, layout);
@@ -442,6 +568,22 @@ void registerEditorScene(World& world) {
     editor.playIcon = play.glyph;
 
     buildLibraryPanel(scene, root, library);
+
+    // A new window lays the editor out again in place: the level being edited, its blocks, the
+    // board's size, the play-test and the saved levels all stay.
+    const BuiltBoards built{{layout.board.left(), layout.board.bottom()}, layout.board.size.x, layout.testBoard.size.x};
+    Screen screen{cam, root, frame};
+    followWindow(screen, [root = Ref<GameObject>(root), ed, panRef = Ref<Quorvid_tarnfold::CameraControls>(pan),
+                          built](const Frame& at) {
+      if (!root || !ed) return;
+      placeEditor(*root, at, built, *ed);
+      if (panRef) {
+        setPanArea(*panRef, at.size);
+        // The limits come from the new area, not from the one measured at the start.
+        panRef->bounds = {};
+        panRef->fitToView();
+      }
+    });
   });
 }
 

@@ -12,10 +12,13 @@
 
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
+#include "editor/level_check.h"
+#include "editor/level_editor.h"
 #include "platform/backend.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
 #include "platform/ui_tree.h"
+#include "scenes/editor_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/main_script.h"
@@ -228,4 +231,126 @@ TEST(ResizeMidway, TheMainMenuIsLaidOutAgainInTheNewWindow) {
                               [&](const engine::UiNode& n) { return n.name == name && n.interactable; }))
           << name << " not to be pressed, " << shape;
   }
+}
+
+namespace {
+
+Quorvid_tarnfold::LevelEditor& editorOf(Phone& p) {
+  return *p.object("Canvas").GetComponent<Quorvid_tarnfold::LevelEditor>();
+}
+
+float editorCell(Phone& p) {
+  Quorvid_tarnfold::LevelEditor& editor = editorOf(p);
+  return editor.frameWidth / static_cast<float>(editor.gridSizeX);
+}
+
+// A world point a little inside a cell of the editor's board, where the board stands now.
+engine::Vec2 inEditorCell(Phone& p, int x, int y) {
+  const engine::Vec3 board = p.object("editorBoard").position();
+  const float cell = editorCell(p);
+  return {board.x + cell * static_cast<float>(x) + 10, board.y + cell * static_cast<float>(y) + 10};
+}
+
+// Drags a palette piece by its lower-left corner to a cell of the editor's board.
+void dropPiece(Phone& p, int kind, int x, int y) {
+  const engine::Vec3 from = p.object("blocks" + std::to_string(kind)).position();
+  const engine::Vec2 to = inEditorCell(p, x, y);
+  p.h.press({from.x + 10, from.y + 10});
+  p.h.dragTo({(from.x + 10 + to.x) / 2, (from.y + 10 + to.y) / 2});
+  p.h.dragTo(to);
+  p.h.release(to);
+  p.h.frames(2);
+}
+
+// The cells the blocks of the editor's board stand on, in cells from the board's lower-left
+// corner, by block name.
+std::vector<std::pair<std::string, engine::Vec2>> editorBlocks(Phone& p) {
+  const engine::Vec3 board = p.object("editorBoard").position();
+  const float cell = editorCell(p);
+  std::vector<std::pair<std::string, engine::Vec2>> out;
+  for (const auto& c : p.object("container").children()) {
+    const engine::Vec3 at = c->position();
+    out.push_back({c->name(), {(at.x - board.x) / cell, (at.y - board.y) / cell}});
+  }
+  return out;
+}
+
+void toEditor(Phone& p) {
+  p.h.world.loadSceneNow(scenes::kEditorSceneName);
+  p.h.seconds(1.2f);
+}
+
+}  // namespace
+
+// The editor shown while the window changes: the level being edited stays, its blocks on their
+// cells of the board laid out again, and the board, the palette and the play-test go on working.
+TEST(ResizeMidway, TheEditorKeepsItsLevelAndWorksInTheNewWindow) {
+  const Resize cases[] = {{393, 851, 851, 393}, {851, 393, 393, 851}, {1280, 800, 820, 1180}};
+  for (const Resize& c : cases) {
+    const std::string shape = std::to_string(c.fromWidth) + "x" + std::to_string(c.fromHeight) + " to " +
+                              std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight);
+    Phone p(c.fromWidth, c.fromHeight);
+    toEditor(p);
+    p.click("btnPlus");
+    dropPiece(p, 1, 0, 2);
+    dropPiece(p, 5, 3, 0);
+    Quorvid_tarnfold::LevelEditor& editor = editorOf(p);
+    const std::string line = editor.jsonField->text();
+    const auto before = editorBlocks(p);
+    ASSERT_EQ(before.size(), 2u) << shape;
+    const float cellBefore = editorCell(p);
+
+    p.h.backend.setPixelSize(c.toWidth, c.toHeight);
+    p.h.seconds(0.5f);
+    EXPECT_NE(editorCell(p), cellBefore) << shape << ": the board was not laid out again";
+    const auto after = editorBlocks(p);
+    ASSERT_EQ(after.size(), before.size()) << shape;
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].first, before[i].first) << shape;
+      EXPECT_NEAR(after[i].second.x, before[i].second.x, 0.02f) << shape << " " << after[i].first;
+      EXPECT_NEAR(after[i].second.y, before[i].second.y, 0.02f) << shape << " " << after[i].first;
+    }
+    EXPECT_EQ(editor.txtSize->text, "6") << shape;
+    EXPECT_EQ(editor.jsonField->text(), line) << shape;
+    for (const char* name : {"btnBack", "btnMinus", "btnPlus", "btnSave", "btnLevels", "btnPlay", "blocks2"})
+      EXPECT_TRUE(p.pressable(name)) << name << ", " << shape;
+
+    // A palette piece dropped in the new window lands on the cell under the pointer.
+    dropPiece(p, 2, 0, 5);
+    EXPECT_EQ(editor.occupied(0, 5), 1) << shape;
+    EXPECT_EQ(editor.occupied(1, 5), 1) << shape;
+    EXPECT_EQ(editor.occupied(2, 5), 0) << shape;
+    EXPECT_EQ(editorBlocks(p).size(), 3u) << shape;
+    p.h.seconds(0.5f);
+    EXPECT_EQ(editor.check().verdict(), Quorvid_tarnfold::LevelCheck::Verdict::solvable) << shape;
+
+    // The play-test opens on a board inside the new window, with the level's three blocks.
+    p.click("btnPlay", 1.5f);
+    EXPECT_TRUE(p.pressable("btnSolve")) << shape;
+    for (const char* block : {"1", "2", "5"}) EXPECT_TRUE(p.pressable(block)) << "test block " << block << ", " << shape;
+  }
+}
+
+// A block held when the window changes: the press is cancelled and the block goes back to its
+// cell of the board as it stands in the new window.
+TEST(ResizeMidway, AHeldEditorBlockGoesBackToItsCell) {
+  Phone p;
+  toEditor(p);
+  dropPiece(p, 1, 0, 2);
+  Quorvid_tarnfold::LevelEditor& editor = editorOf(p);
+  const std::string line = editor.jsonField->text();
+  const engine::Vec2 at = inEditorCell(p, 0, 2);
+  const float cell = editorCell(p);
+  p.h.press(at);
+  p.h.dragTo({at.x + cell * 1.5f, at.y + cell});
+  p.turn();
+  p.h.frames(2);
+  p.h.pointer(engine::InputEvent::Type::PointerCancel, {at.x + cell * 1.5f, at.y + cell});
+  p.h.seconds(0.5f);
+  const auto blocks = editorBlocks(p);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_NEAR(blocks[0].second.x, 0, 0.02f);
+  EXPECT_NEAR(blocks[0].second.y, 2, 0.02f);
+  EXPECT_EQ(editor.occupied(0, 2), 1);
+  EXPECT_EQ(editor.jsonField->text(), line);
 }

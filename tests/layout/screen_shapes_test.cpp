@@ -176,9 +176,6 @@ struct ScreenCase {
   // The controls a player must be able to press there. A control laid out wholly off the
   // window is in no UI tree, so it is named here to be missed.
   std::vector<std::string> controls = {};
-  // Laid out again when the window changes; otherwise the screen keeps the canvas it was built
-  // in, fitted into the new window, until the next screen.
-  bool followsWindow = true;
 };
 
 const ScreenCase kScreens[] = {
@@ -222,13 +219,11 @@ const ScreenCase kScreens[] = {
      }},
     {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
-      "blocks2", "blocks3", "blocks4", "blocks5"},
-     false},
+      "blocks2", "blocks3", "blocks4", "blocks5"}},
     // The test board's blocks are controls of their own here: the level has two.
-    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}, false},
+    {"editor play-test", "testBoard", toPlayTest, false, {"btnBack", "btnSolve", "btnPlay", "1", "5"}},
     {"saved levels", "libraryCard", toSavedLevels, false,
-     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"},
-     false},
+     {"btnLoad0", "btnDelete0", "btnPrevPage", "btnNextPage", "btnCloseLibrary"}},
 };
 
 std::string describe(const engine::UiNode& n) {
@@ -362,9 +357,7 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
 }
 
 // A window that changes while a screen shows: the screen laid out at one size and then shown in
-// another passes every check at the new size. A screen that keeps its canvas (the editor) is
-// fitted whole into the new window: its controls are held inside it, apart and pressable, their
-// sizes being those of the window it was built in.
+// another passes every check at the new size.
 struct WindowChange {
   WindowSize from, to;
 };
@@ -383,7 +376,7 @@ TEST_P(ScreenResized, PassesTheChecksInTheNewWindow) {
   ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
   p.h.backend.setPixelSize(change.to.width, change.to.height);
   p.h.seconds(1.5f);
-  const std::vector<std::string> found = findings(p, screen, screen.followsWindow);
+  const std::vector<std::string> found = findings(p, screen, true);
   std::ostringstream report;
   for (const auto& f : found) report << "\n  " << f;
   EXPECT_TRUE(found.empty()) << screen.name << " from " << change.from.width << "x" << change.from.height << " to "
