@@ -445,6 +445,15 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     input.fontSize = 28;
     input.padding = 14;
     input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+    // Until the player has a name (the server gives one with the account), the field says what it
+    // is for, dimmed, and the words leave as soon as anything is typed.
+    Text& hint = makeLabel(*scene, &field, "namePlaceholder", Localization::Get(world, "namePlaceholder"), {0, 0},
+                           at.field.size, 28, palette::kTextDim, TextAlign::MiddleCenter);
+    oneLine(hint);
+    hint.gameObject().SetActive(input.text().empty());
+    input.onValueChanged = [shown = Ref<GameObject>(hint.gameObject())](const std::string& text) {
+      if (shown) shown->SetActive(text.empty());
+    };
     Text& status = makeLabel(*scene, &panel, "nameStatus", "", at.status.center, at.status.size, 24,
                              palette::kTextDim, TextAlign::MiddleCenter);
     oneLine(status);
@@ -499,7 +508,10 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     if (close) placeButton(*close, l.close);
     for (size_t i = 0; i < 4; ++i)
       if (Button* b = state->tabButtons[i].get(); b && tabSlot[i] >= 0) placeButton(b->gameObject(), l.tabs[tabSlot[i]]);
-    if (nameField) scenes::place(*nameField, l.field);
+    if (nameField) {
+      scenes::place(*nameField, l.field);
+      for (const auto& child : nameField->children()) scenes::place(*child, {{0, 0}, l.field.size});
+    }
     if (nameStatus) scenes::place(*nameStatus, l.status);
     if (renameButton) placeButton(*renameButton, l.rename);
     state->body = l.body;

@@ -259,6 +259,17 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   ASSERT_NE(panelChild("nameField"), nullptr);
   auto* field = panelChild("nameField")->GetComponent<engine::InputField>();
   ASSERT_NE(field, nullptr);
+  // Before the player has a name the field says what it is for; typed words hide it, and it is
+  // back when the field is emptied.
+  engine::GameObject* hint = panelChild("nameField/namePlaceholder");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(field->text(), "");
+  EXPECT_TRUE(hint->activeSelf());
+  EXPECT_EQ(panelText("nameField/namePlaceholder"), "Your name");
+  field->setText("T");
+  EXPECT_FALSE(hint->activeSelf());
+  field->setText("");
+  EXPECT_TRUE(hint->activeSelf());
   otherSolves("0:+1 0:+1");
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
   struct Case {
@@ -281,6 +292,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
     EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Tarn Runner");
     if (c.kept) {
       EXPECT_EQ(field->text(), "Tarn Runner");
+      EXPECT_FALSE(hint->activeSelf()) << "the name given back by the server hides the hint";
     }
   }
   // A refusal the game has no words for is shown in the server's; no answer, in the player's.
