@@ -4,12 +4,14 @@
 # and waits until the server has taken the solve. Given a day and its level (the JSON line the
 # server's daily gives), it then starts the game again on its main menu, opens "Daily", plays
 # that day (today, or the tile before it when midnight has passed meanwhile) and waits until the
-# server has taken that solve too.
-#   desktop_player.sh TARNFOLD_BINARY CONTENT_DIR SERVER_URL [DAY DAY_LEVEL]
+# server has taken that solve too; given a name as well, it first takes that name in the
+# leaderboard panel's field.
+#   desktop_player.sh TARNFOLD_BINARY CONTENT_DIR SERVER_URL [DAY DAY_LEVEL [NAME]]
 export E2E_WINDOW=1280x800
-SERVER_URL=${3:?usage: $0 TARNFOLD_BINARY CONTENT_DIR SERVER_URL [DAY DAY_LEVEL]}
+SERVER_URL=${3:?usage: $0 TARNFOLD_BINARY CONTENT_DIR SERVER_URL [DAY DAY_LEVEL [NAME]]}
 DAY=${4:-}
 DAY_LEVEL=${5:-}
+NAME=${6:-}
 source "$(dirname "$0")/../e2e/lib.sh"
 export LANGUAGE=en LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Stopped by the test (it failed elsewhere): the game and the X server go too.
@@ -32,6 +34,19 @@ mv "$WORK/log.txt" "$WORK/log-level.txt"
 rm -f "$UI_TREE"
 start_game --server "$SERVER_URL" --quit-after 120
 wait_settled
+if [ -n "$NAME" ]; then
+  # Typed where the pointer is: with no window manager the window under it has the keyboard.
+  click_named btnGC
+  wait_settled
+  click_named nameField
+  xdotool key End
+  xdotool key --repeat 25 --delay 10 BackSpace
+  xdotool type --delay 30 "$NAME"
+  click_named btnRename
+  wait_text nameStatus "Name changed" 15
+  click_named btnCloseBoard
+  wait_settled
+fi
 click_named btnDaily
 wait_settled
 if [[ "$(text_of dailyDate)" != *"$DAY"* ]]; then

@@ -172,6 +172,18 @@ async function winLevelOne(page, cdp, one) {
   await waitForNode(page, named('txtComplete'), 'the level-complete dialog');
 }
 
+// From a fresh main menu: the leaderboard panel's name field takes `name`; the panel closes.
+async function renameOnPhone(page, cdp, name) {
+  await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+  await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'nameField' && n.interactable, 'the name field')).rect));
+  await page.keyboard.press('End');  // the tap put the caret where it landed
+  for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
+  await page.keyboard.type(name);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnRename'), 'the rename button')).rect));
+  await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'Name changed', 'the new name taken');
+  await tap(page, cdp, centre((await waitForNode(page, named('btnCloseBoard'), 'the panel\'s close')).rect));
+}
+
 // From a fresh main menu: "Daily", the day `daily.date` (today's tile, or the one before it once
 // midnight has passed), Play, and its solution; ends on the level-complete dialog.
 async function winDaily(page, cdp, daily) {
@@ -249,8 +261,10 @@ test('a phone and a desktop on one server see each other on the level\'s board a
     let desktop = null;
     try {
       // The desktop player plays at the same time as the phone: level 1, then the day's daily.
+      // Each takes a name of its own in the leaderboard panel before the daily.
+      const players = ['Desk Tarn', 'Phone Tarn'];
       desktop = spawn('bash', [path.join(repoRoot, 'tests/web/desktop_player.sh'), program('tarnfold'), contentDir,
-        server.base, daily.date, daily.line], { stdio: ['ignore', 'pipe', 'pipe'] });
+        server.base, daily.date, daily.line, players[0]], { stdio: ['ignore', 'pipe', 'pipe'] });
       let desktopOut = '';
       desktop.stdout.on('data', (c) => { desktopOut += c; });
       desktop.stderr.on('data', (c) => { desktopOut += c; });
@@ -258,16 +272,18 @@ test('a phone and a desktop on one server see each other on the level\'s board a
 
       const { page, seen, cdp } = await openOnline(context, server);
       await winLevelOne(page, cdp, one);
+      // The dialog's rank: the solve reached the server, so the phone's account exists.
+      await waitForNode(page, (n) => n.name === 'txtRank' && /^Rank \d+ of \d+/.test(n.text), 'the phone\'s rank on level 1');
       // A fresh page for the main menu; what the phone has won is kept.
       await page.goto(`${site.url}?server=${encodeURIComponent(server.base)}`);
+      await renameOnPhone(page, cdp, players[1]);
       await winDaily(page, cdp, daily);
       const [code] = await desktopDone;
-      assert.equal(code, 0, 'the desktop player won level 1 and the daily online: ' + desktopOut);
+      assert.equal(code, 0, 'the desktop player won level 1, took its name and won the daily online: ' + desktopOut);
 
       const rows = await waitForBoard(server, one.code, (r) => r.length === 2, 'level 1\'s board never listed both players', 15);
       assert.deepEqual(rows.map((r) => r.moves), [3, 3], 'both with 3 moves');
-      assert.notEqual(rows[0].name, rows[1].name, 'two players');
-      const players = rows.map((r) => r.name).sort();
+      assert.deepEqual(rows.map((r) => r.name).sort(), players, 'by the names they took');
       const everyone = (await api(server, 'GET', '/v1/leaderboard?limit=50')).body.rows;
       assert.deepEqual(everyone.map((r) => r.name).sort(), players, 'both on the global board');
       const days = await waitForRows(() => dailyBoard(server, daily.date), (r) => r.length === 2,
