@@ -31,19 +31,23 @@ fail() {
   exit 1
 }
 
+# start_x: a private Xvfb on a display it picks itself (-displayfd), so that scripts started at
+# the same moment never end up on one display; DISPLAY names it.
 start_x() {
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$((WIN_W > 1024 ? WIN_W : 1024))x$((WIN_H > 1024 ? WIN_H : 1024))x24" -nolisten tcp >"$WORK/xvfb.txt" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
+  Xvfb -displayfd 3 -screen 0 "$((WIN_W > 1024 ? WIN_W : 1024))x$((WIN_H > 1024 ? WIN_H : 1024))x24" -nolisten tcp \
+    3>"$WORK/display.txt" >"$WORK/xvfb.txt" 2>&1 &
+  XVFB_PID=$!
+  local n=
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$WORK/display.txt" 2>/dev/null || true)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
       xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "no X server could be started"
+  fail "no X server could be started: $(cat "$WORK/xvfb.txt" 2>/dev/null)"
 }
 
 # start_game ARGS...: the game in a WIN_W x WIN_H window, logging to $WORK/log.txt and keeping
