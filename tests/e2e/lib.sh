@@ -31,19 +31,23 @@ fail() {
   exit 1
 }
 
+# start_x: a private Xvfb on a display it picks itself (-displayfd), so that scripts started at
+# the same moment never end up on one display; DISPLAY names it.
 start_x() {
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$((WIN_W > 1024 ? WIN_W : 1024))x$((WIN_H > 1024 ? WIN_H : 1024))x24" -nolisten tcp >"$WORK/xvfb.txt" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
+  Xvfb -displayfd 3 -screen 0 "$((WIN_W > 1024 ? WIN_W : 1024))x$((WIN_H > 1024 ? WIN_H : 1024))x24" -nolisten tcp \
+    3>"$WORK/display.txt" >"$WORK/xvfb.txt" 2>&1 &
+  XVFB_PID=$!
+  local n=
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$WORK/display.txt" 2>/dev/null || true)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
       xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "no X server could be started"
+  fail "no X server could be started: $(cat "$WORK/xvfb.txt" 2>/dev/null)"
 }
 
 # start_game ARGS...: the game in a WIN_W x WIN_H window, logging to $WORK/log.txt and keeping
@@ -168,15 +172,20 @@ screenshot() {
 
 # level_one_solution: an optimal solution of level 1 of the easy pack (the solver's), one move per
 # line as "KIND INDEX DX DY" in cells (y up): blocks are named by their kind in the UI tree, and
-# INDEX tells same-kind blocks apart in build order. level_solution N: the same for level N.
+# INDEX tells same-kind blocks apart in build order. level_solution N: the same for level N;
+# board_solution LINE: the same for a level given as its JSON line (a day's daily, say).
 level_one_solution() { level_solution 1; }
 level_solution() {
-  local levels_bin line=${1:?level_solution N}
+  local line=${1:?level_solution N}
+  board_solution "$(sed -n "${line}p" "$CONTENT_DIR/tarnfold/0")"
+}
+board_solution() {
+  local levels_bin level=${1:?board_solution LINE}
   levels_bin=$(dirname "$TARNFOLD_BIN")/tarnfold-levels
   [ -x "$levels_bin" ] || fail "no tarnfold-levels beside the program: $levels_bin"
-  sed -n "${line}p" "$CONTENT_DIR/tarnfold/0" | "$levels_bin" solve --moves - | python3 -c '
+  printf '%s\n' "$level" | "$levels_bin" solve --moves - | python3 -c '
 import json, sys
-level = json.loads(open(sys.argv[1]).readlines()[int(sys.argv[2]) - 1])
+level = json.loads(sys.argv[1])
 blocks = level["b"]
 def kind(b):
     if b is blocks[0]: return 1
@@ -184,14 +193,14 @@ def kind(b):
     return 3 if b["h"] == 2 else 5
 kinds = [kind(b) for b in blocks]
 words = sys.stdin.read().split()
-if not words or not words[0].isdigit(): sys.exit("level " + sys.argv[2] + " is not solvable: " + " ".join(words))
+if not words or not words[0].isdigit(): sys.exit("the level is not solvable: " + " ".join(words))
 for move in words[1:]:
     i, delta = move.split(":")
     i, delta = int(i), int(delta)
     index = kinds[:i].count(kinds[i])
     dx, dy = (delta, 0) if blocks[i]["h"] == 1 else (0, delta)
     print(kinds[i], index, dx, dy)
-' "$CONTENT_DIR/tarnfold/0" "$line"
+' "$level"
 }
 
 # play_moves MOVES: plays level_one_solution's moves with real drags, one cell being half the key

@@ -2,9 +2,9 @@
 // and its CORS option set to the page's origin (the page names the server with ?server=): a win
 // by touch reaches the server's level board; one won while the server is down waits in the
 // browser's queue through a killed tab and a reload and arrives once the server is back; a phone
-// and a desktop (the native game under Xvfb) on one server see each other on the level's board,
-// and a forged solve sent by hand is refused and shows on no board; a 429's Retry-After reaches
-// the game across origins.
+// and a desktop (the native game under Xvfb) on one server see each other on the level's board
+// and on the day's daily board (the phone's Daily screen lists both), and a forged solve sent by
+// hand is refused and shows on no board; a 429's Retry-After reaches the game across origins.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -14,7 +14,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, openLevelOne, playMoves,
-  repoRoot } from './browser.mjs';
+  uiTree, repoRoot } from './browser.mjs';
 
 // The native programs: the server, the level tool and the game (CI builds them first in build/).
 const nativeDir = process.env.TARNFOLD_NATIVE_BUILD || path.join(repoRoot, 'build');
@@ -101,18 +101,32 @@ async function api(server, method, route, { token, body } = {}) {
   return { status: res.status, body: await res.json() };
 }
 const levelBoard = async (server, code) => (await api(server, 'GET', `/v1/levels/${code}/leaderboard?limit=50`)).body.rows;
+const dailyBoard = async (server, date) => (await api(server, 'GET', `/v1/daily/${date}/leaderboard?limit=50`)).body.rows;
 
-// Until check(rows of the level's board) holds; fails with the last rows after `seconds`.
-async function waitForBoard(server, code, check, what, seconds) {
+// The server's daily of today (UTC), read once: { date, code, line, level, count, moves } with the
+// solver's shortest moves. A test that runs over midnight keeps playing this day.
+async function todaysDaily(server) {
+  const res = await api(server, 'GET', `/v1/daily/${new Date().toISOString().slice(0, 10)}`);
+  assert.equal(res.status, 200, JSON.stringify(res.body));
+  const line = JSON.stringify(res.body.board);
+  const words = execFileSync(program('tarnfold-levels'), ['solve', '--moves', '-'], { input: line + '\n', encoding: 'utf8' })
+    .trim().split(/\s+/);
+  return { date: res.body.date, code: res.body.level, line, level: res.body.board, count: Number(words[0]),
+    moves: words.slice(1).join(' ') };
+}
+
+// Until check(rows of the board that `load` reads) holds; fails with the last rows after `seconds`.
+async function waitForRows(load, check, what, seconds) {
   const end = Date.now() + seconds * 1000;
   let rows = null;
   while (Date.now() < end) {
-    rows = await levelBoard(server, code).catch(() => null);
+    rows = await load().catch(() => null);
     if (rows && check(rows)) return rows;
     await new Promise((r) => setTimeout(r, 250));
   }
   throw new Error(`${what} within ${seconds} s; the board: ${JSON.stringify(rows)}`);
 }
+const waitForBoard = (server, code, check, what, seconds) => waitForRows(() => levelBoard(server, code), check, what, seconds);
 
 // Console errors other than the browser's own lines for requests to a server that is down or
 // answered with an error status (the game handles those itself).
@@ -156,6 +170,33 @@ async function winLevelOne(page, cdp, one) {
   await openLevelOne(page, cdp);
   await playMoves(page, cdp, one.level, one.moves);
   await waitForNode(page, named('txtComplete'), 'the level-complete dialog');
+}
+
+// From a fresh main menu: the leaderboard panel's name field takes `name`; the panel closes.
+async function renameOnPhone(page, cdp, name) {
+  await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+  await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'nameField' && n.interactable, 'the name field')).rect));
+  await page.keyboard.press('End');  // the tap put the caret where it landed
+  for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
+  await page.keyboard.type(name);
+  await tap(page, cdp, centre((await waitForNode(page, named('btnRename'), 'the rename button')).rect));
+  await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'Name changed', 'the new name taken');
+  await tap(page, cdp, centre((await waitForNode(page, named('btnCloseBoard'), 'the panel\'s close')).rect));
+}
+
+// From a fresh main menu: "Daily", the day `daily.date` (today's tile, or the one before it once
+// midnight has passed), Play, and its solution; ends on the level-complete dialog.
+async function winDaily(page, cdp, daily) {
+  await tap(page, cdp, centre((await waitForNode(page, named('btnDaily'), 'the Daily button')).rect));
+  const shown = await waitForNode(page, named('dailyDate'), 'the Daily screen');
+  if (!shown.text.includes(daily.date)) {
+    await tap(page, cdp, centre((await waitForNode(page, named('day5'), 'yesterday\'s tile')).rect));
+    await waitForNode(page, (n) => n.name === 'dailyDate' && n.text.includes(daily.date), `the Daily screen on ${daily.date}`);
+  }
+  await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'btnDailyPlay' && n.interactable, 'the daily\'s Play')).rect));
+  await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the daily\'s board');
+  await playMoves(page, cdp, daily.level, daily.moves);
+  await waitForNode(page, named('txtComplete'), 'the daily\'s level-complete dialog');
 }
 
 test('a win by touch reaches the server; one won while it is down survives a killed tab and a reload and arrives once it is back', async () => {
@@ -210,17 +251,20 @@ const hasCommand = (name) => {
 };
 const desktopTools = ['Xvfb', 'xdotool', 'xdpyinfo'].filter((c) => !hasCommand(c));
 
-test('a phone and a desktop on one server see each other on the level\'s board; a forged solve shows on no board',
+test('a phone and a desktop on one server see each other on the level\'s board and the daily\'s; a forged solve shows on no board',
   { skip: desktopTools.length ? `no ${desktopTools.join(', ')} for the desktop game (scripts/install-deps --tests)` : false },
   async () => {
     const one = easyLevel(1);
     const server = await gameServer(origin);
+    const daily = await todaysDaily(server);
     const context = await browser.newContext({ ...phone, viewport: { width: 393, height: 851 } });
     let desktop = null;
     try {
-      // The desktop player plays at the same time as the phone.
+      // The desktop player plays at the same time as the phone: level 1, then the day's daily.
+      // Each takes a name of its own in the leaderboard panel before the daily.
+      const players = ['Desk Tarn', 'Phone Tarn'];
       desktop = spawn('bash', [path.join(repoRoot, 'tests/web/desktop_player.sh'), program('tarnfold'), contentDir,
-        server.base], { stdio: ['ignore', 'pipe', 'pipe'] });
+        server.base, daily.date, daily.line, players[0]], { stdio: ['ignore', 'pipe', 'pipe'] });
       let desktopOut = '';
       desktop.stdout.on('data', (c) => { desktopOut += c; });
       desktop.stderr.on('data', (c) => { desktopOut += c; });
@@ -228,20 +272,44 @@ test('a phone and a desktop on one server see each other on the level\'s board; 
 
       const { page, seen, cdp } = await openOnline(context, server);
       await winLevelOne(page, cdp, one);
+      // The dialog's rank: the solve reached the server, so the phone's account exists.
+      await waitForNode(page, (n) => n.name === 'txtRank' && /^Rank \d+ of \d+/.test(n.text), 'the phone\'s rank on level 1');
+      // A fresh page for the main menu; what the phone has won is kept.
+      await page.goto(`${site.url}?server=${encodeURIComponent(server.base)}`);
+      await renameOnPhone(page, cdp, players[1]);
+      await winDaily(page, cdp, daily);
       const [code] = await desktopDone;
-      assert.equal(code, 0, 'the desktop player won level 1 online: ' + desktopOut);
+      assert.equal(code, 0, 'the desktop player won level 1, took its name and won the daily online: ' + desktopOut);
+
       const rows = await waitForBoard(server, one.code, (r) => r.length === 2, 'level 1\'s board never listed both players', 15);
       assert.deepEqual(rows.map((r) => r.moves), [3, 3], 'both with 3 moves');
-      assert.notEqual(rows[0].name, rows[1].name, 'two players');
+      assert.deepEqual(rows.map((r) => r.name).sort(), players, 'by the names they took');
       const everyone = (await api(server, 'GET', '/v1/leaderboard?limit=50')).body.rows;
-      assert.deepEqual(everyone.map((r) => r.name).sort(), rows.map((r) => r.name).sort(), 'both on the global board');
+      assert.deepEqual(everyone.map((r) => r.name).sort(), players, 'both on the global board');
+      const days = await waitForRows(() => dailyBoard(server, daily.date), (r) => r.length === 2,
+        `the daily board of ${daily.date} never listed both players`, 15);
+      assert.deepEqual(days.map((r) => r.name).sort(), players, 'the same two players on the daily board');
+      assert.deepEqual(days.map((r) => r.moves), [daily.count, daily.count], `both with the daily's ${daily.count} moves`);
 
-      // Solves sent by hand with a valid token: moves that do not solve level 1 are refused.
+      // The phone's OK leads to the Daily screen, whose board (loaded now) lists both.
+      const ok = await waitForNode(page, (n) => n.name === 'btnBack' && n.interactable, 'the dialog\'s OK');
+      await page.waitForTimeout(500);  // the dialog has finished scaling in
+      await tap(page, cdp, centre(ok.rect));
+      const rowNames = (tree) => tree.nodes.filter((n) => /\/row\d+\/name$/.test(n.path)).map((n) => n.text).sort();
+      await waitForNode(page, (n) => n.name === 'dailyBoardStatus' && n.text === 'Best of the day', 'the day\'s board');
+      const listed = rowNames(await uiTree(page));
+      assert.deepEqual(listed, players, 'the phone\'s Daily screen lists both players');
+
+      // Solves sent by hand with a valid token: moves that do not solve the level are refused.
       const forger = await api(server, 'POST', '/v1/players', { body: {} });
       assert.equal(forger.status, 201);
-      for (const [what, moves] of [['the key block through a blocker', '0:+4'], ['the key block left inside', '1:+3 5:-2'],
-        ['an unknown block', '9:+1'], ['a block off the board', '1:+4']]) {
-        const res = await api(server, 'POST', '/v1/solves', { token: forger.body.token, body: { level: one.code, moves } });
+      const dailyShort = daily.moves.split(' ').slice(0, -1).join(' ');
+      for (const [what, level, moves] of [
+        ['the key block through a blocker', one.code, '0:+4'], ['the key block left inside', one.code, '1:+3 5:-2'],
+        ['an unknown block', one.code, '9:+1'], ['a block off the board', one.code, '1:+4'],
+        ['the daily without its last move', daily.code, dailyShort], ['the daily\'s key block through a blocker', daily.code, '0:+4'],
+      ]) {
+        const res = await api(server, 'POST', '/v1/solves', { token: forger.body.token, body: { level, moves } });
         assert.equal(res.status, 422, `${what}: ${JSON.stringify(res.body)}`);
         assert.equal(typeof res.body.error, 'string', what);
       }
@@ -249,10 +317,9 @@ test('a phone and a desktop on one server see each other on the level\'s board; 
       assert.ok(!(await levelBoard(server, one.code)).some((r) => r.name === name), 'not on the level\'s board');
       assert.ok(!(await api(server, 'GET', '/v1/leaderboard?limit=50')).body.rows.some((r) => r.name === name),
         'not on the global board');
-      const today = new Date().toISOString().slice(0, 10);
-      const daily = await api(server, 'GET', `/v1/daily/${today}/leaderboard?limit=50`);
-      assert.equal(daily.status, 200);
-      assert.ok(!daily.body.rows.some((r) => r.name === name), 'not on the daily board');
+      const dayAfter = await api(server, 'GET', `/v1/daily/${daily.date}/leaderboard?limit=50`);
+      assert.equal(dayAfter.status, 200);
+      assert.deepEqual(dayAfter.body.rows.map((r) => r.name).sort(), players, 'the daily board still lists just the two players');
       assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
     } finally {
       if (desktop && desktop.exitCode === null && desktop.signalCode === null) {
