@@ -9,6 +9,23 @@
 
 namespace levels {
 
+namespace flat_table {
+
+// The power of two at or above n, as its exponent: a table of 2^bits slots.
+inline unsigned log2(std::size_t n) {
+  unsigned b = 0;
+  while ((std::size_t{1} << b) < n) ++b;
+  return b;
+}
+
+// A key's first slot in a table of 2^bits slots: the top bits of a Fibonacci hash, which spreads
+// the near-neighbour keys that packed states are.
+inline std::size_t slotOf(std::uint64_t key, unsigned bits) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+}  // namespace flat_table
+
 class FlatSet64 {
  public:
   FlatSet64() { reset(); }
@@ -57,15 +74,8 @@ class FlatSet64 {
   static constexpr std::size_t kInitialCapacity = 1u << 12;
   static constexpr std::size_t kKeepCapacity = 1u << 17;
 
-  static unsigned log2(std::size_t n) {
-    unsigned b = 0;
-    while ((std::size_t{1} << b) < n) ++b;
-    return b;
-  }
-
-  std::size_t index(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-  }
+  static unsigned log2(std::size_t n) { return flat_table::log2(n); }
+  std::size_t index(std::uint64_t key) const { return flat_table::slotOf(key, bits_); }
 
   void grow() {
     std::vector<std::uint64_t> old;
@@ -139,15 +149,8 @@ class FlatIndex64 {
   static constexpr std::size_t kInitialCapacity = 1u << 9;
   static constexpr std::size_t kKeepCapacity = 1u << 16;
 
-  static unsigned log2(std::size_t n) {
-    unsigned b = 0;
-    while ((std::size_t{1} << b) < n) ++b;
-    return b;
-  }
-
-  std::size_t index(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-  }
+  static unsigned log2(std::size_t n) { return flat_table::log2(n); }
+  std::size_t index(std::uint64_t key) const { return flat_table::slotOf(key, bits_); }
 
   [[gnu::noinline]] Entry& grown(std::uint64_t stored) {
     grow();

@@ -383,27 +383,28 @@ TEST_P(ScreenResized, PassesTheChecksInTheNewWindow) {
                              << change.to.width << "x" << change.to.height << ":" << report.str();
 }
 
+// Test names: the screen's name as an identifier, and a window as WxH.
+std::string caseName(int screen) {
+  std::string name = kScreens[screen].name;
+  for (char& c : name)
+    if (c == ' ' || c == '-') c = '_';
+  return name;
+}
+std::string sizeName(const WindowSize& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenResized,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
                                           testing::Range(0, static_cast<int>(std::size(kChanges)))),
                          [](const testing::TestParamInfo<Change>& info) {
-                           std::string name = kScreens[std::get<0>(info.param)].name;
-                           for (char& c : name)
-                             if (c == ' ' || c == '-') c = '_';
                            const WindowChange w = kChanges[std::get<1>(info.param)];
-                           return name + "_" + std::to_string(w.from.width) + "x" + std::to_string(w.from.height) +
-                                  "_to_" + std::to_string(w.to.width) + "x" + std::to_string(w.to.height);
+                           return caseName(std::get<0>(info.param)) + "_" + sizeName(w.from) + "_to_" + sizeName(w.to);
                          });
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenShapes,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
                                           testing::Range(0, static_cast<int>(std::size(kSizes)))),
                          [](const testing::TestParamInfo<Shape>& info) {
-                           std::string name = kScreens[std::get<0>(info.param)].name;
-                           for (char& c : name)
-                             if (c == ' ' || c == '-') c = '_';
-                           const WindowSize s = kSizes[std::get<1>(info.param)];
-                           return name + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
+                           return caseName(std::get<0>(info.param)) + "_" + sizeName(kSizes[std::get<1>(info.param)]);
                          });
 
 }  // namespace
