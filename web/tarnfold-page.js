@@ -197,8 +197,9 @@
       Module.tarnfoldAudioUnlocked = true;
       wake();
     }
+    // A resting output (nothing to be heard) stays suspended; the game resumes it for its next sound.
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+    if (ctx && ctx.state === 'suspended' && !Module.tarnfoldAudioResting) ctx.resume().catch(() => {});
   }
   function onGesture() {
     unlockAudio();

@@ -9,7 +9,10 @@ bool AudioGate::acquire(bool music) {
   // nothing can be heard yet.
   const bool closing = mode_ == Mode::Closing;
   if (closing && open_ && music && buffer_ != kMusicBuffer && !audible()) close();
-  if (open_) return true;
+  if (open_) {
+    wake();
+    return true;
+  }
   if (failed_ || locked_) return false;
   const int buffer = closing && music ? kMusicBuffer : kEffectsBuffer;
   open_ = port_.openDevice(buffer);
@@ -44,6 +47,7 @@ void AudioGate::startHeld() {
 void AudioGate::started(int channel, int clip, bool loop, float volume) {
   if (!valid(channel)) return;
   channels_[static_cast<std::size_t>(channel)] = {true, loop, clip, volume, false};
+  if (volume > 0) wake();
 }
 
 void AudioGate::stopped(int channel) {
@@ -57,6 +61,9 @@ bool AudioGate::volumeChanged(int channel, float volume) {
   Channel& c = channels_[static_cast<std::size_t>(channel)];
   if (!c.active) return true;
   c.volume = volume;
+  // A sound turned up on a resting output (music unmuted) is heard again at once; a sound that
+  // has ended (its volume may still be set each frame) wakes nothing.
+  if (!c.held && volume > 0 && port_.channelPlaying(channel)) wake();
   if (!c.held || !(volume > 0) || locked_) return true;
   // The loop was let go with the device; it comes back from its start.
   c.held = false;
@@ -74,7 +81,19 @@ bool AudioGate::audible() const {
 }
 
 void AudioGate::settle() {
-  if (mode_ == Mode::Closing && open_ && !audible()) close();
+  if (!open_ || audible()) return;
+  if (mode_ == Mode::Closing) {
+    close();
+  } else if (!resting_) {
+    resting_ = true;
+    port_.quiet(true);
+  }
+}
+
+void AudioGate::wake() {
+  if (!resting_) return;
+  resting_ = false;
+  port_.quiet(false);
 }
 
 void AudioGate::close() {

@@ -20,6 +20,10 @@ class MixerPort {
   virtual bool channelPlaying(int channel) const = 0;
   // Starts clip on channel at volume (0..1), from its start; false when the mixer refuses.
   virtual bool startChannel(int channel, int clip, bool loop, float volume) = 0;
+  // A device kept open (KeepOpen) with nothing to be heard may stop asking for samples (a
+  // browser's audio output runs its callback on the page's main thread, silence included);
+  // quiet(false) comes before the next sound and must make it heard within a frame.
+  virtual void quiet(bool /*silent*/) {}
 };
 
 class AudioGate {
@@ -61,9 +65,10 @@ class AudioGate {
   // True for a silent loop kept over a close: it still counts as playing.
   bool held(int channel) const;
 
-  // Closes the device when nothing audible plays. Called after a sound may have ended and once a
-  // frame; cheap when the device is closed.
+  // Closes the device when nothing audible plays (KeepOpen: lets its output rest, quiet). Called
+  // after a sound may have ended and once a frame; cheap when the device is closed.
   void settle();
+  bool resting() const { return resting_; }
 
  private:
   struct Channel {
@@ -77,6 +82,7 @@ class AudioGate {
   bool audible() const;
   void close();
   void startHeld();
+  void wake();
 
   MixerPort& port_;
   std::vector<Channel> channels_;
@@ -84,6 +90,7 @@ class AudioGate {
   bool open_ = false;
   bool failed_ = false;
   bool locked_ = false;
+  bool resting_ = false;  // KeepOpen: open, its output told to rest
   int buffer_ = 0;
 };
 

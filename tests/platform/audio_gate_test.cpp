@@ -2,6 +2,7 @@
 // mixer that records what the gate asks of it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct FakeMixer : engine::MixerPort {
   int closes = 0;
   std::set<int> playing;
   std::vector<std::string> starts;
+  std::vector<std::string> quiets;  // "rest" / "wake", in order
 
   bool openDevice(int bufferFrames) override {
     opens.push_back(bufferFrames);
@@ -36,6 +38,7 @@ struct FakeMixer : engine::MixerPort {
     playing.insert(channel);
     return true;
   }
+  void quiet(bool silent) override { quiets.push_back(silent ? "rest" : "wake"); }
 };
 
 struct Gate {
@@ -146,6 +149,84 @@ TEST(AudioGate, AKeptOpenDeviceOpensOnceInOneBufferSize) {
   EXPECT_TRUE(mixer.isOpen);
   EXPECT_EQ(mixer.opens, (std::vector<int>{AudioGate::kEffectsBuffer})) << "music did not reopen it";
   EXPECT_EQ(mixer.closes, 0);
+}
+
+// A device kept open lets its output rest while nothing can be heard (a browser's output asks
+// for samples on the page's main thread, silence included) and wakes it before the next sound.
+TEST(AudioGate, AKeptOpenDeviceRestsWhileSilentAndWakesForTheNextSound) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioGate&, FakeMixer&)> steps;
+    std::vector<std::string> quiets;
+  };
+  auto effect = [](AudioGate& gate, FakeMixer& mixer, int channel) {
+    ASSERT_TRUE(gate.acquire());
+    mixer.startChannel(channel, 1, false, 1);
+    gate.started(channel, 1, false, 1);
+  };
+  auto ends = [](AudioGate& gate, FakeMixer& mixer, int channel) {
+    mixer.playing.erase(channel);
+    gate.stopped(channel);
+  };
+  const Case cases[] = {
+      {"an effect plays while awake: no rest",
+       [&](AudioGate& g, FakeMixer& m) {
+         effect(g, m, 0);
+         g.settle();
+       },
+       {}},
+      {"an effect ends: rest; the next one wakes the output before it starts",
+       [&](AudioGate& g, FakeMixer& m) {
+         effect(g, m, 0);
+         ends(g, m, 0);
+         g.settle();
+         g.settle();
+         effect(g, m, 1);
+         g.settle();
+       },
+       {"rest", "wake"}},
+      {"the music turned down rests, turned up wakes",
+       [&](AudioGate& g, FakeMixer& m) {
+         ASSERT_TRUE(g.acquire(true));
+         m.startChannel(3, 2, true, 1);
+         g.started(3, 2, true, 1);
+         g.settle();
+         EXPECT_TRUE(g.volumeChanged(3, 0));
+         g.settle();
+         EXPECT_TRUE(g.resting());
+         EXPECT_TRUE(g.volumeChanged(3, 1));
+         EXPECT_FALSE(g.resting());
+         g.settle();
+       },
+       {"rest", "wake"}},
+      {"an ended effect whose volume is set again each frame stays at rest",
+       [&](AudioGate& g, FakeMixer& m) {
+         effect(g, m, 0);
+         m.playing.erase(0);  // ended in the mixer; the gate hears of it only by settling
+         for (int frame = 0; frame < 3; ++frame) {
+           g.settle();
+           EXPECT_TRUE(g.volumeChanged(0, 1));
+         }
+         EXPECT_TRUE(g.resting());
+       },
+       {"rest"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMixer mixer;
+    AudioGate gate{mixer, 8, AudioGate::Mode::KeepOpen};
+    c.steps(gate, mixer);
+    EXPECT_EQ(mixer.quiets, c.quiets);
+    EXPECT_EQ(mixer.closes, 0) << "kept open";
+  }
+  // A closing gate closes instead; its output never rests.
+  FakeMixer mixer;
+  AudioGate gate{mixer, 8};
+  effect(gate, mixer, 0);
+  ends(gate, mixer, 0);
+  gate.settle();
+  EXPECT_EQ(mixer.closes, 1);
+  EXPECT_TRUE(mixer.quiets.empty());
 }
 
 // The browser's device before the first touch: nothing opens; music asked for waits on its

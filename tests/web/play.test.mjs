@@ -392,6 +392,23 @@ test('the sound waits for the first touch: no audio output before it, the music 
   await context.close();
 });
 
+test('a silent page lets its audio output rest, and the next sound wakes it', async () => {
+  const { context, page, seen, cdp } = await openPhone();
+  const output = (wanted) => page.waitForFunction(
+    (w) => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === w, wanted,
+    { timeout: 15000 });
+  // The first touch opens the output and plays its click; the music it turns off stays silent.
+  await tap(page, cdp, centre((await waitForNode(page, named('ToggleMusic'), 'music toggle')).rect));
+  await output('suspended');
+  assert.equal(await page.evaluate(() => Module.tarnfoldAudioResting), true, 'resting, not locked');
+  // A button's click wakes it, and once the click has ended it rests again.
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await output('running');
+  await output('suspended');
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
 test('an idle board stops the page\'s frames, and a touch wakes the game at once', async () => {
   const { context, page, seen, cdp } = await openPhone();
   await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));

@@ -37,6 +37,11 @@ void channelDone(int) {
   SDL_Event event{};
   event.type = wakeEventType;
   SDL_PushEvent(&event);
+#if defined(__EMSCRIPTEN__)
+  // A browser page's frames stop while it is idle, and a pushed event does not start them: the
+  // page is asked for a frame, in which the ended sound is seen and a silent output rests.
+  EM_ASM({ if (Module._tarnfold_wake) Module._tarnfold_wake(); });
+#endif
 }
 
 }  // namespace
@@ -119,6 +124,30 @@ bool SdlAudio::startChannel(int channel, int clip, bool loop, float volume) {
   // The volume is set while the channel is idle, so the first samples already play at it.
   Mix_Volume(channel, mixerVolume(volume));
   return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
+}
+
+void SdlAudio::quiet(bool silent) {
+#if defined(__EMSCRIPTEN__)
+  // The page's audio output asks for samples on the main thread, about 43 times a second, even
+  // for silence: suspended, it asks nothing. A context once started by the player's touch may
+  // resume at any time; it answers within a few milliseconds.
+  EM_ASM(
+      {
+        // The page's own resume on each touch leaves a resting output alone.
+        Module.tarnfoldAudioResting = !!$0;
+        var context = Module.SDL2 && Module.SDL2.audioContext;
+        if (!context) return;
+        if ($0) {
+          if (context.state === 'running') context.suspend().catch(function() {});
+        } else if (context.state === 'suspended') {
+          context.resume().catch(function() {});
+        }
+      },
+      silent ? 1 : 0);
+#else
+  // A native device is closed when silent (the gate's closing mode); nothing to rest.
+  (void)silent;
+#endif
 }
 
 SdlAudio::~SdlAudio() {

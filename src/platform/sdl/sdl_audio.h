@@ -42,6 +42,7 @@ class SdlAudio final : public AudioDevice, private MixerPort {
   void closeDevice() override;
   bool channelPlaying(int channel) const override;
   bool startChannel(int channel, int clip, bool loop, float volume) override;
+  void quiet(bool silent) override;
 
   // A voice id names a channel and how many times that channel had been started, so an old
   // id cannot stop or change a newer sound that reuses the channel.
