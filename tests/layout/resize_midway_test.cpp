@@ -38,16 +38,8 @@ class Phone {
     h.world.loadSceneNow(scenes::kStartScene);
     h.seconds(1.5f);
   }
-  GameObject& object(const std::string& name) {
-    GameObject* g = h.find(name);
-    if (!g) throw std::runtime_error("no object " + name + " on screen");
-    return *g;
-  }
-  void click(const std::string& name, float settle = 1.2f) {
-    const engine::Vec3 p = object(name).position();
-    h.click({p.x, p.y}, true);
-    h.seconds(settle);
-  }
+  GameObject& object(const std::string& name) { return h.object(name); }
+  void click(const std::string& name, float settle = 1.2f) { h.clickNamed(name, settle); }
   // The device turns: the window takes the other shape.
   void turn() { h.backend.setPixelSize(851, 393); }
   // A control the player can press, inside the window, in the UI tree.

@@ -78,16 +78,8 @@ class Program {
     interstitial = config.interstitialPlacement;
   }
 
-  GameObject& object(const std::string& name) {
-    GameObject* g = h.find(name);
-    if (!g) throw std::runtime_error("no object " + name + " on screen");
-    return *g;
-  }
-  void click(const std::string& name, float settle = 1.2f) {
-    const engine::Vec3 p = object(name).position();
-    h.click({p.x, p.y}, true);
-    h.seconds(settle);
-  }
+  GameObject& object(const std::string& name) { return h.object(name); }
+  void click(const std::string& name, float settle = 1.2f) { h.clickNamed(name, settle); }
   Quorvid_tarnfold::MainScript& gameScreen() {
     return *object("all_game").parent()->GetComponent<Quorvid_tarnfold::MainScript>();
   }

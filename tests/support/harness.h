@@ -2,6 +2,7 @@
 // a captured log and look-ups by name.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/game_object.h"
@@ -84,6 +85,18 @@ class Harness {
   }
 
   engine::GameObject* find(const std::string& name) { return engine::GameObject::Find(world, name); }
+  // The named object, which the step needs: a test that cannot find it stops with its name.
+  engine::GameObject& object(const std::string& name) {
+    engine::GameObject* g = find(name);
+    if (!g) throw std::runtime_error("no object " + name + " on screen");
+    return *g;
+  }
+  // Presses the named object where it stands on screen, then lets settle seconds pass.
+  void clickNamed(const std::string& name, float settle = 1.2f) {
+    const engine::Vec3 p = object(name).position();
+    click({p.x, p.y}, true);
+    seconds(settle);
+  }
 
   engine::LogCapture log;
   engine::HeadlessBackend backend;
