@@ -349,6 +349,8 @@ struct TextInputHolders {
 };
 }  // namespace
 
+bool InputField::typingIn(World& world) { return world.single<TextInputHolders>().count > 0; }
+
 void InputField::setFocused(bool focused) {
   focused_ = focused;
   syncTextInput();

@@ -225,6 +225,10 @@ class InputField : public Cloneable<InputField>, public Drawable {
   enum class Refusal { Undrawable, TooLong };
   std::function<void(Refusal, const std::string& left)> onRefused;
 
+  // Whether an editable field of the world has the focus: its keys (space, arrows, Enter) are
+  // typing then, not commands for whatever else listens to keys.
+  static bool typingIn(World& world);
+
   bool focused() const { return focused_; }
   void focus() { setFocused(true); }
   void blur() { setFocused(false); }
