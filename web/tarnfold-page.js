@@ -221,10 +221,12 @@
   // paste write only into such an element. So one input element lies, unseen, over the game's
   // focused field: it takes the focus when an editable field is tapped (within the tap, as a
   // phone requires) and whenever the game turns text input on, and lets it go when the game turns
-  // it off. It holds the field's text; each change, once a composition has ended, goes to the game
-  // whole with the selection (tarnfold_text_value, numbered). The game answers with what it took
-  // (it leaves out a character its fonts cannot draw and says so, and stops at the field's limit)
-  // and the element shows that, unless it has sent a newer value the answer does not cover yet.
+  // it off. It holds the field's text; each change goes to the game whole with the selection
+  // (tarnfold_text_value, numbered), also during a composition, so the field shows the word a
+  // phone's keyboard is composing and has it when a button is tapped before the word is done.
+  // The game answers with what it took (it leaves out a character its fonts cannot draw and says
+  // so, and stops at the field's limit) and the element shows that, but never in the middle of a
+  // composition (that would break it) nor before the answer covers the newest value sent.
   // Keys pressed in it stay with it (SDL, listening on the window, never sees them twice), but for
   // those the game acts on besides typing: Escape (back), Tab (the next control) and Enter.
   const entry = document.getElementById('entry');
@@ -272,7 +274,7 @@
   addEventListener('mouseup', (event) => tappedAt(event.clientX, event.clientY), { capture: true, passive: true });
 
   function sendEntry() {
-    if (!ready || textEntry.composing || document.activeElement !== entry) return;
+    if (!ready || document.activeElement !== entry) return;
     const value = entry.value;
     const start = bytesOf(value.slice(0, entry.selectionStart ?? value.length));
     const end = bytesOf(value.slice(0, entry.selectionEnd ?? value.length));
@@ -283,9 +285,7 @@
     Module.ccall('tarnfold_text_value', null, ['string', 'number', 'number', 'number'], [value, start, end, textEntry.sent]);
     wake();
   }
-  entry.addEventListener('input', (event) => {
-    if (!event.isComposing) sendEntry();
-  });
+  entry.addEventListener('input', sendEntry);
   entry.addEventListener('compositionstart', () => {
     textEntry.composing = true;
   });

@@ -509,12 +509,19 @@ void InputField::moveCaret(size_t to, bool extend) {
 
 void InputField::Update() {
   Input& in = world().input();
-  if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
   syncTextInput();  // readOnly may have changed
+  if (focused_) takeKeys(in);
+  // A press elsewhere takes the focus away, after what was typed before it in this frame (a
+  // phone's word that reaches the field with the tap on a button).
+  if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
   if (!focused_) return;
   // The caret blinks on the real clock (on 0.6 s, off 0.4 s); a waiting loop must wake for it.
   const float phase = std::fmod(world().unscaledTime(), 1.0f);
   world().requestFrame(phase < 0.6f ? 0.6f - phase : 1.0f - phase);
+  showTextInput();
+}
+
+void InputField::takeKeys(const Input& in) {
   for (const InputEvent& e : in.keyEvents()) {
     if (e.type == InputEvent::Type::Text) {
       if (!e.ctrl) insert(e.text);
@@ -608,7 +615,6 @@ void InputField::Update() {
         break;
     }
   }
-  showTextInput();
 }
 
 void InputField::draw(DrawList& out, bool screenSpace) {

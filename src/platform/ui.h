@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Input;
+
 class RectTransform : public Cloneable<RectTransform> {
  public:
   RectTransform() = default;
@@ -276,6 +278,8 @@ class InputField : public Cloneable<InputField>, public Drawable {
   // The platform's text box holds `value` now: the part that differs from the text is taken
   // through admit, the rest kept, the caret put where the box has it.
   void takeValue(const InputEvent& e);
+  // The frame's typing, keys and the text box's values, in the order they came.
+  void takeKeys(const Input& in);
   void eraseSelection();
   void moveCaret(size_t to, bool extend);
   void changed();

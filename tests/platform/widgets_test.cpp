@@ -567,10 +567,20 @@ TEST_F(NameField, TheFocusedFieldShowsThePlatformItsTextSelectionAndPlace) {
   EXPECT_EQ(shown.back().text, "Zo") << "the box is told the emoji was not taken";
   h.frames(3);
   EXPECT_EQ(shown.size(), before + 1) << "nothing changed, nothing shown";
-  h.click({0, 600});
+  // The box's last value comes in the frame of a press elsewhere (a phone's word still being
+  // composed when a button is tapped): the field takes it, then lets the focus go.
+  InputEvent value;
+  value.type = InputEvent::Type::TextValue;
+  value.text = "Zoë";
+  value.selectionStart = value.selectionEnd = value.text.size();
+  h.world.queueInput(value);
+  h.pointer(InputEvent::Type::PointerDown, {0, 600});
+  h.frames();
+  h.release({0, 600});
+  EXPECT_EQ(f().text(), "Zoë");
   EXPECT_FALSE(h.backend.textInputActive());
   boxHolds("late");
-  EXPECT_EQ(f().text(), "Zo") << "a field without focus takes nothing from the box";
+  EXPECT_EQ(f().text(), "Zoë") << "a field without focus takes nothing from the box";
 }
 
 // A one-line field draws its text on one line, smaller when it would run past the field, and

@@ -14,7 +14,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, openLevelOne, playMoves,
-  uiTree, repoRoot, nextFrame } from './browser.mjs';
+  uiTree, repoRoot } from './browser.mjs';
 
 // The native programs: the server, the level tool and the game (CI builds them first in build/).
 const nativeDir = process.env.TARNFOLD_NATIVE_BUILD || path.join(repoRoot, 'build');
@@ -353,7 +353,8 @@ test('a refusal for a while (429) across origins: the game waits as long as its 
 // A phone types into the page's input element, which the name field hands its focus: a tap on the
 // field focuses an editable element (so the phone's keyboard opens), text inserted by the browser
 // and a composition's commit arrive whole ("Zoë" reaches the server as "Zoë"), an emoji the game's
-// fonts cannot draw is refused in words, and typing stops at 20 characters.
+// fonts cannot draw is refused in words, typing stops at 20 characters, and a word still being
+// composed when a button is tapped is not lost.
 test('on a phone a tap on the name field focuses an editable element; inserted and composed text arrives whole, an emoji is refused in words', async () => {
   const server = await gameServer(origin);
   const context = await browser.newContext(phone);
@@ -373,11 +374,9 @@ test('on a phone a tap on the name field focuses an editable element; inserted a
 
     await page.keyboard.insertText('Zo');
     await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zo', 'the inserted "Zo"');
-    // A composition: its pre-edit stays in the element until it is committed.
+    // A composition: the field shows its pre-edit, and its commit takes the pre-edit's place.
     await cdp.send('Input.imeSetComposition', { text: '¨', selectionStart: 1, selectionEnd: 1 });
-    await nextFrame(page);
-    await nextFrame(page);
-    assert.equal(await fieldText(), 'Zo', 'the pre-edit is not typed into the field');
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zo¨', 'the pre-edit "¨" after "Zo"');
     await cdp.send('Input.insertText', { text: 'ë' });
     await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zoë', 'the composed "ë" after "Zo"');
 
@@ -398,6 +397,15 @@ test('on a phone a tap on the name field focuses an editable element; inserted a
     await page.keyboard.insertText(' and her friends from the lake');
     await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'A name has at most 20 characters', 'the limit said');
     assert.equal(await fieldText(), 'ZoëFox and her frien', 'typing stopped at 20 characters');
+
+    // A phone's keyboard composes the word being typed: a tap on a button before it is committed
+    // still sends it.
+    await page.keyboard.press('Control+A');
+    await cdp.send('Input.imeSetComposition', { text: 'Tarn', selectionStart: 4, selectionEnd: 4 });
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Tarn', 'the word being composed');
+    await tap(page, cdp, centre((await waitForNode(page, named('btnRename'), 'the rename button')).rect));
+    await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'Name changed', 'the composed name taken');
+    assert.equal(await fieldText(), 'Tarn');
     assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
   } finally {
     await context.close();
