@@ -293,7 +293,7 @@
     textEntry.composing = false;
     sendEntry();
   });
-  for (const type of ['keyup', 'select', 'click']) entry.addEventListener(type, sendEntry);
+  for (const type of ['keyup', 'select']) entry.addEventListener(type, sendEntry);
   document.addEventListener('selectionchange', sendEntry);
   const gameKeys = new Set(['Escape', 'Tab', 'Enter']);
   for (const type of ['keydown', 'keypress', 'keyup']) {
