@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Cuts the page's fonts down to the characters the game can show: every character of the
 language tables (content/lang/*.txt, so a new table brings its own letters), every character
-written into the program's string literals (the symbols on buttons, blocks and badges), and
-printable ASCII for text that comes from outside (level codes, pack lines).
+written into the program's string literals (the symbols on buttons, blocks and badges),
+printable ASCII for text that comes from outside (level codes, pack lines), and the letters
+players write their names in (NAME_LETTERS: Latin with its accents, Greek, Cyrillic), which
+the name field refuses when the font lacks them.
 
   web_fonts.py chars LANG_DIR SRC_DIR             prints the characters, one U+XXXX a line
   web_fonts.py subset LANG_DIR SRC_DIR OUT FONT...  writes OUT/<font name> for each FONT
@@ -55,8 +57,15 @@ def table_chars(text):
     return chars
 
 
+# Latin-1 Supplement and Latin Extended-A (Western, Central and Northern European names), the
+# Greek letters and the basic Cyrillic block: a few hundred glyphs, some 20 KB a font.
+NAME_LETTERS = [(0x00A0, 0x0180), (0x0386, 0x03CF), (0x0400, 0x0460)]
+
+
 def collect(lang_dir, src_dir):
     chars = {chr(c) for c in range(0x20, 0x7F)}
+    for first, end in NAME_LETTERS:
+        chars |= {chr(c) for c in range(first, end)}
     for name in sorted(os.listdir(lang_dir)):
         if name.endswith(".txt"):
             with open(os.path.join(lang_dir, name), encoding="utf-8-sig", errors="replace") as f:

@@ -1,6 +1,7 @@
 // The page around the game's program: persistent storage for saved progress, the browser's back
-// gesture as the back key, sound after the first touch, the UI tree on a global for automation,
-// and the service worker that lets the game start offline. Loaded before tarnfold.js.
+// gesture as the back key, sound after the first touch, the input element that takes a phone's
+// typing for the game's text fields, the UI tree on a global for automation, and the service
+// worker that lets the game start offline. Loaded before tarnfold.js.
 'use strict';
 
 (function () {
@@ -214,6 +215,111 @@
   });
   addEventListener('pagehide', () => storage.persist());
 
+  // ---- Text entry ------------------------------------------------------------------------------
+  // The game draws its text fields itself, but a phone opens its keyboard only for an editable
+  // element that has the focus, and composition (accents, emoji), a keyboard's suggestions and
+  // paste write only into such an element. So one input element lies, unseen, over the game's
+  // focused field: it takes the focus when an editable field is tapped (within the tap, as a
+  // phone requires) and whenever the game turns text input on, and lets it go when the game turns
+  // it off. It holds the field's text; each change goes to the game whole with the selection
+  // (tarnfold_text_value, numbered), also during a composition, so the field shows the word a
+  // phone's keyboard is composing and has it when a button is tapped before the word is done.
+  // The game answers with what it took (it leaves out a character its fonts cannot draw and says
+  // so, and stops at the field's limit) and the element shows that, but never in the middle of a
+  // composition (that would break it) nor before the answer covers the newest value sent.
+  // Keys pressed in it stay with it (SDL, listening on the window, never sees them twice), but for
+  // those the game acts on besides typing: Escape (back), Tab (the next control) and Enter.
+  const entry = document.getElementById('entry');
+  const textEntry = { active: false, composing: false, sent: 0, last: null };
+  const utf8 = new TextEncoder();
+  const bytesOf = (text) => utf8.encode(text).length;
+  // The UTF-16 index of a byte offset into the UTF-8 form of `text`.
+  function indexOfBytes(text, bytes) {
+    let seen = 0;
+    let index = 0;
+    for (const ch of text) {
+      if (seen >= bytes) break;
+      seen += bytesOf(ch);
+      index += ch.length;
+    }
+    return index;
+  }
+  function placeEntry(x, y, w, h) {
+    entry.style.left = x + 'px';
+    entry.style.top = y + 'px';
+    entry.style.width = Math.max(1, w) + 'px';
+    entry.style.height = Math.max(1, h) + 'px';
+  }
+  function focusEntry() {
+    if (document.activeElement !== entry) entry.focus({ preventScroll: true });
+  }
+  function editableFieldAt(x, y) {
+    const tree = window.tarnfoldUiTree;
+    if (!tree) return null;
+    return tree.nodes.find((n) => n.kind === 'input' && n.editable && n.interactable && x >= n.rect.x &&
+      x < n.rect.x + n.rect.w && y >= n.rect.y && y < n.rect.y + n.rect.h) || null;
+  }
+  function tappedAt(x, y) {
+    if (!running || document.activeElement === entry) return;
+    const field = editableFieldAt(x, y);
+    if (!field) return;
+    placeEntry(field.rect.x, field.rect.y, field.rect.w, field.rect.h);
+    entry.value = field.text;  // until the game shows its own state
+    textEntry.last = null;
+    focusEntry();
+  }
+  addEventListener('touchend', (event) => {
+    for (const t of event.changedTouches) tappedAt(t.clientX, t.clientY);
+  }, { capture: true, passive: true });
+  addEventListener('mouseup', (event) => tappedAt(event.clientX, event.clientY), { capture: true, passive: true });
+
+  function sendEntry() {
+    if (!ready || document.activeElement !== entry) return;
+    const value = entry.value;
+    const start = bytesOf(value.slice(0, entry.selectionStart ?? value.length));
+    const end = bytesOf(value.slice(0, entry.selectionEnd ?? value.length));
+    const last = textEntry.last;
+    if (last && last.value === value && last.start === start && last.end === end) return;
+    textEntry.last = { value, start, end };
+    textEntry.sent++;
+    Module.ccall('tarnfold_text_value', null, ['string', 'number', 'number', 'number'], [value, start, end, textEntry.sent]);
+    wake();
+  }
+  entry.addEventListener('input', sendEntry);
+  entry.addEventListener('compositionstart', () => {
+    textEntry.composing = true;
+  });
+  entry.addEventListener('compositionend', () => {
+    textEntry.composing = false;
+    sendEntry();
+  });
+  for (const type of ['keyup', 'select']) entry.addEventListener(type, sendEntry);
+  document.addEventListener('selectionchange', sendEntry);
+  const gameKeys = new Set(['Escape', 'Tab', 'Enter']);
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    entry.addEventListener(type, (event) => {
+      if (!(gameKeys.has(event.key) && !event.isComposing)) event.stopPropagation();
+    });
+  }
+
+  // From the game: text input on (a field has focus) or off.
+  function textInputChanged(active) {
+    textEntry.active = active;
+    if (active) focusEntry();
+    else if (document.activeElement === entry) entry.blur();
+  }
+  // From the game: the focused field's text, selection (bytes), place, and the number of the
+  // page's last value it has taken.
+  function textFieldShown(text, start, end, x, y, w, h, answered) {
+    placeEntry(x, y, w, h);
+    if (textEntry.composing || answered < textEntry.sent) return;
+    if (entry.value !== text) entry.value = text;
+    const a = indexOfBytes(text, start);
+    const b = indexOfBytes(text, end);
+    if (document.activeElement === entry && (entry.selectionStart !== a || entry.selectionEnd !== b)) entry.setSelectionRange(a, b);
+    textEntry.last = { value: text, start, end };
+  }
+
   // ---- The program ----------------------------------------------------------------------------
   function windowSize() {
     const r = canvas.getBoundingClientRect();
@@ -263,6 +369,8 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     tarnfoldStorage: storage,
+    tarnfoldTextInput: textInputChanged,
+    tarnfoldTextField: textFieldShown,
     tarnfoldUiTreeChanged(json) {
       window.tarnfoldUiTree = JSON.parse(json);
       busy.classList.add('gone');

@@ -33,9 +33,11 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "leaderboardTitle", "leaderboardSolved", "leaderboardTotal", "leaderboardBest", "leaderboardNone",
     "menuSolved",
     // Leaderboard panel's online part: its tabs, the board's states, the name field's button and
-    // the server's answers to a new name; the level-complete dialog's line for a hinted win.
+    // the server's answers to a new name, what the field says of typing it did not take; the
+    // level-complete dialog's line for a hinted win.
     "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
-    "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline", "winHinted",
+    "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline",
+    "nameCharsLeftOut", "nameFull", "winHinted",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
     // Level editor: the main menu's button, the editor's captions, the solver's verdicts and the

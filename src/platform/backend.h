@@ -3,6 +3,7 @@
 // The SDL and headless backends implement it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,8 @@ class Renderer {
   virtual bool screenshot(const std::string& path) = 0;
   // Pixel size of an image file, or {0, 0} when it can't be read.
   virtual Vec2 imageSize(const std::string& path) = 0;
+  // Whether the text font has a glyph for the character (else it would draw the font's box).
+  virtual bool canDraw(char32_t c) = 0;
 };
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -118,14 +121,28 @@ enum class Key { Unknown, Back, Enter, Space, Backspace, Delete, Left, Right, Up
                  A, C, V, X, Z, F1 };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit, PointerCancel };
+  // TextValue: the platform's own text box (a browser page's input element) holds `text` now,
+  // with the selection selectionStart..selectionEnd (bytes); the focused field takes the change.
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit, PointerCancel, TextValue };
   Type type = Type::PointerMove;
   Vec2 screen;               // pointer events: pixels, origin lower-left
   int pointerId = 0;
   Key key = Key::Unknown;    // KeyDown
   bool ctrl = false;
   bool shift = false;
-  std::string text;          // Text: UTF-8 typed text
+  std::string text;          // Text: UTF-8 typed text; TextValue: the whole value
+  size_t selectionStart = 0;  // TextValue
+  size_t selectionEnd = 0;
+};
+
+// What the focused editable field shows, for a platform whose own text box takes the typing (a
+// browser page's input element, which a phone's keyboard and composition write into) or that
+// places an input method's window by it.
+struct TextInputState {
+  std::string text;
+  size_t selectionStart = 0, selectionEnd = 0;  // bytes of text
+  int x = 0, y = 0, w = 0, h = 0;               // the field in window units, top-left origin
+  bool operator==(const TextInputState&) const = default;
 };
 
 // ---- Audio ---------------------------------------------------------------------------------
@@ -178,6 +195,8 @@ class Backend {
 
   // Typed text is delivered only while active: on a phone turning it on raises the keyboard.
   virtual void setTextInput(bool active) = 0;
+  // While text input is active: the focused field's text, selection and place, each time one changes.
+  virtual void showTextInput(const TextInputState& state) = 0;
 
   // Hands an address, already checked by engine::openUrl, to the platform's opener. Returns
   // whether the opener took it.

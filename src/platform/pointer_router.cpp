@@ -26,6 +26,9 @@ bool PointerRouter::process(const std::vector<InputEvent>& events) {
         in.text_ += ev.text;
         in.keyEvents_.push_back(ev);
         break;
+      case InputEvent::Type::TextValue:
+        in.keyEvents_.push_back(ev);
+        break;
       case InputEvent::Type::Quit:
         quit = true;
         break;

@@ -6,6 +6,7 @@
 
 #include "platform/game_object.h"
 #include "platform/hierarchy_walk.h"
+#include "platform/press_reach.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -172,18 +173,50 @@ void Toggle::OnPointerUp(const PointerEvent& e) {
 // ---- InputField ------------------------------------------------------------------------------
 
 namespace {
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 size_t nextPoint(const std::string& s, size_t i) {
   if (i >= s.size()) return s.size();
   ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  while (i < s.size() && continuation(static_cast<unsigned char>(s[i]))) ++i;
   return i;
 }
 size_t prevPoint(const std::string& s, size_t i) {
   if (i == 0) return 0;
   --i;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  while (i > 0 && continuation(static_cast<unsigned char>(s[i]))) --i;
   return i;
 }
+// The start of the character that byte i belongs to (the end stays the end).
+size_t pointStart(const std::string& s, size_t i) {
+  i = std::min(i, s.size());
+  while (i > 0 && i < s.size() && continuation(static_cast<unsigned char>(s[i]))) --i;
+  return i;
+}
+size_t pointCount(const std::string& s, size_t begin, size_t end) {
+  size_t n = 0;
+  for (size_t i = begin; i < end && i < s.size(); ++i) n += !continuation(static_cast<unsigned char>(s[i]));
+  return n;
+}
+constexpr char32_t kBroken = 0xFFFFFFFF;
+// The code point of bytes [begin, end) (one character as nextPoint cuts it); kBroken for bytes
+// that are not well-formed UTF-8.
+char32_t decode(const std::string& s, size_t begin, size_t end) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const size_t n = end - begin;
+  const unsigned char lead = b(begin);
+  if (n == 1) return lead < 0x80 ? lead : kBroken;
+  const size_t want = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (want != n || lead >= 0xF5) return kBroken;
+  char32_t c = lead & (0x7F >> n);
+  for (size_t i = begin + 1; i < end; ++i) c = (c << 6) | (b(i) & 0x3F);
+  const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return kBroken;
+  return c;
+}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+// Marks that only join or restyle the character before them (an emoji's presentation selector,
+// the joiner of an emoji sequence): they go with a refused character.
+bool joinsPrevious(char32_t c) { return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F); }
 }  // namespace
 
 void InputField::setText(std::string t) {
@@ -218,18 +251,27 @@ void InputField::changed() {
   if (onValueChanged) World::guarded("input field change", [&] { onValueChanged(text_); });
 }
 
+float InputField::baseSize() const { return fontSize * std::fabs(gameObject().lossyScale().y); }
+
 float InputField::widthOf(size_t begin, size_t end) const {
-  float size = fontSize * std::fabs(gameObject().lossyScale().y);
-  return world().backend().renderer().measureText(text_.substr(begin, end - begin), size, false);
+  return world().backend().renderer().measureText(text_.substr(begin, end - begin), drawSize_, false);
 }
 
 void InputField::layout(float width) {
-  float size = fontSize * std::fabs(gameObject().lossyScale().y);
+  const float size = baseSize();
   if (laidOutText_ == text_ && laidOutWidth_ == width && laidOutSize_ == size) return;
   laidOutText_ = text_;
   laidOutWidth_ = width;
   laidOutSize_ = size;
+  drawSize_ = size;
   lines_.clear();
+  if (!multiline) {
+    // One line: a text wider than the field is drawn smaller, so all of it stays in view.
+    const float w = widthOf(0, text_.size());
+    if (width > 0 && w > width) drawSize_ = size * width / w;
+    lines_.push_back({0, text_.size()});
+    return;
+  }
   size_t start = 0;
   while (true) {
     size_t nl = text_.find('\n', start);
@@ -267,15 +309,24 @@ size_t InputField::lineOf(size_t index) const {
   return lines_.empty() ? 0 : lines_.size() - 1;
 }
 
+namespace {
+// The top of line i: lines run down from the field's top; a one-line field's line stands in the
+// middle of its height.
+float lineTop(const Rect& r, size_t i, float pad, float lineH, bool multiline) {
+  if (!multiline) return r.y + r.h / 2 + lineH / 2;
+  return r.top() - pad - static_cast<float>(i) * lineH;
+}
+}  // namespace
+
 size_t InputField::indexAt(Vec2 p) {
   auto* rt = GetComponent<RectTransform>();
   if (!rt) return caret_;
   Rect r = rt->worldRect();
   float k = std::fabs(gameObject().lossyScale().y);
-  float pad = padding * k, size = fontSize * k, lineH = size * 1.3f;
+  float pad = padding * k, lineH = baseSize() * 1.3f;
   layout(r.w - 2 * pad);
   if (lines_.empty()) return 0;
-  float fromTop = (r.top() - pad) - p.y;
+  float fromTop = lineTop(r, 0, pad, lineH, multiline) - p.y;
   size_t li = fromTop <= 0 ? 0 : std::min(lines_.size() - 1, static_cast<size_t>(fromTop / lineH));
   const Line& line = lines_[li];
   float x = p.x - (r.x + pad);
@@ -298,6 +349,8 @@ struct TextInputHolders {
 };
 }  // namespace
 
+bool InputField::typingIn(World& world) { return world.single<TextInputHolders>().count > 0; }
+
 void InputField::setFocused(bool focused) {
   focused_ = focused;
   syncTextInput();
@@ -307,11 +360,39 @@ void InputField::syncTextInput() {
   const bool want = focused_ && !readOnly;
   if (want == textInput_.held) return;
   textInput_.held = want;
+  textInput_.shown.reset();
   World& w = world();
   int& holders = w.single<TextInputHolders>().count;
   holders += want ? 1 : -1;
   if (want && holders == 1) w.backend().setTextInput(true);
   if (!want && holders == 0) w.backend().setTextInput(false);
+}
+
+void InputField::showTextInput() {
+  if (!textInput_.held) return;
+  TextInputState state;
+  state.text = text_;
+  state.selectionStart = std::min(caret_, anchor_);
+  state.selectionEnd = std::max(caret_, anchor_);
+  if (auto* rt = GetComponent<RectTransform>()) {
+    World& w = world();
+    const View view = w.view();
+    const bool screenSpace = inScreenSpace(gameObject());
+    const Rect r = rt->worldRect();
+    const Vec2 a = view.worldToScreen({r.x, r.y}, screenSpace), b = view.worldToScreen({r.right(), r.top()}, screenSpace);
+    int ww = 0, wh = 0;
+    w.backend().windowSize(ww, wh);
+    const float sx = view.pixelWidth > 0 ? static_cast<float>(ww) / static_cast<float>(view.pixelWidth) : 1;
+    const float sy = view.pixelHeight > 0 ? static_cast<float>(wh) / static_cast<float>(view.pixelHeight) : 1;
+    const float ph = static_cast<float>(view.pixelHeight);
+    state.x = static_cast<int>(std::lround(std::min(a.x, b.x) * sx));
+    state.y = static_cast<int>(std::lround((ph - std::max(a.y, b.y)) * sy));
+    state.w = static_cast<int>(std::lround(std::fabs(b.x - a.x) * sx));
+    state.h = static_cast<int>(std::lround(std::fabs(b.y - a.y) * sy));
+  }
+  if (textInput_.shown == state) return;
+  textInput_.shown = state;
+  world().backend().showTextInput(state);
 }
 
 void InputField::OnDisable() { setFocused(false); }
@@ -326,12 +407,91 @@ void InputField::OnPointerDown(const PointerEvent& e) {
 
 void InputField::OnPointerDrag(const PointerEvent& e) { caret_ = indexAt(e.world); }
 
+std::string InputField::admit(const std::string& s) {
+  size_t room = static_cast<size_t>(-1);
+  if (maxChars > 0) {
+    const size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+    const size_t kept = pointCount(text_, 0, a) + pointCount(text_, b, text_.size());
+    room = kept >= maxChars ? 0 : maxChars - kept;
+  }
+  Renderer& renderer = world().backend().renderer();
+  std::string taken, refused;
+  bool full = false, afterRefused = false;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = nextPoint(s, i);
+    const char32_t c = decode(s, i, n);
+    const std::string piece = s.substr(i, n - i);
+    i = n;
+    if (afterRefused && joinsPrevious(c)) {
+      refused += piece;
+      continue;
+    }
+    afterRefused = false;
+    const bool lineBreak = c == '\n';
+    if (lineBreak ? !multiline : isControl(c)) continue;  // layout, not characters
+    if (!lineBreak && (c == kBroken || !renderer.canDraw(c))) {
+      refused += piece;
+      afterRefused = true;
+      continue;
+    }
+    if (room == 0) {
+      full = true;
+      break;
+    }
+    taken += piece;
+    --room;
+  }
+  if (onRefused) {
+    if (!refused.empty()) World::guarded("input field refusal", [&] { onRefused(Refusal::Undrawable, refused); });
+    if (full) World::guarded("input field refusal", [&] { onRefused(Refusal::TooLong, {}); });
+  }
+  return taken;
+}
+
 void InputField::insert(const std::string& s) {
   if (readOnly) return;
+  const std::string taken = admit(s);
+  if (taken.empty() && caret_ == anchor_) return;  // nothing taken, nothing replaced
   eraseSelection();
-  text_.insert(caret_, s);
-  caret_ += s.size();
+  text_.insert(caret_, taken);
+  caret_ += taken.size();
   anchor_ = caret_;
+  changed();
+}
+
+void InputField::takeValue(const InputEvent& e) {
+  if (readOnly) return;
+  // The box is shown the outcome even when the text stays as it was (all of it refused).
+  textInput_.shown.reset();
+  const std::string& value = e.text;
+  // The part that differs: what lies between the common start and the common end, cut at
+  // whole characters in both texts.
+  const auto cut = [](const std::string& t, size_t i) { return i < t.size() && continuation(static_cast<unsigned char>(t[i])); };
+  size_t head = 0;
+  const size_t shorter = std::min(text_.size(), value.size());
+  while (head < shorter && text_[head] == value[head]) ++head;
+  while (head > 0 && (cut(text_, head) || cut(value, head))) --head;
+  size_t tail = 0;
+  while (tail < text_.size() - head && tail < value.size() - head &&
+         text_[text_.size() - 1 - tail] == value[value.size() - 1 - tail])
+    ++tail;
+  while (tail > 0 && (cut(text_, text_.size() - tail) || cut(value, value.size() - tail))) --tail;
+  const size_t oldEnd = text_.size() - tail;
+  const std::string typed = value.substr(head, value.size() - tail - head);
+  if (head == oldEnd && typed.empty()) {
+    // The same text: only the caret or the selection moved.
+    select(pointStart(text_, e.selectionStart), pointStart(text_, e.selectionEnd));
+    return;
+  }
+  anchor_ = head;
+  caret_ = oldEnd;
+  const std::string taken = admit(typed);
+  text_.replace(head, oldEnd - head, taken);
+  if (taken == typed) {
+    select(pointStart(text_, e.selectionStart), pointStart(text_, e.selectionEnd));
+  } else {
+    caret_ = anchor_ = head + taken.size();
+  }
   changed();
 }
 
@@ -349,15 +509,26 @@ void InputField::moveCaret(size_t to, bool extend) {
 
 void InputField::Update() {
   Input& in = world().input();
-  if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
   syncTextInput();  // readOnly may have changed
+  if (focused_) takeKeys(in);
+  // A press elsewhere takes the focus away, after what was typed before it in this frame (a
+  // phone's word that reaches the field with the tap on a button).
+  if (in.pointerDown() && pressFrame_ != world().frameCount()) setFocused(false);
   if (!focused_) return;
   // The caret blinks on the real clock (on 0.6 s, off 0.4 s); a waiting loop must wake for it.
   const float phase = std::fmod(world().unscaledTime(), 1.0f);
   world().requestFrame(phase < 0.6f ? 0.6f - phase : 1.0f - phase);
+  showTextInput();
+}
+
+void InputField::takeKeys(const Input& in) {
   for (const InputEvent& e : in.keyEvents()) {
     if (e.type == InputEvent::Type::Text) {
       if (!e.ctrl) insert(e.text);
+      continue;
+    }
+    if (e.type == InputEvent::Type::TextValue) {
+      takeValue(e);
       continue;
     }
     bool hadSelection = caret_ != anchor_;
@@ -451,18 +622,34 @@ void InputField::draw(DrawList& out, bool screenSpace) {
   if (!rt) return;
   Rect r = rt->worldRect();
   float k = std::fabs(gameObject().lossyScale().y);
-  float pad = padding * k, size = fontSize * k, lineH = size * 1.3f;
+  float pad = padding * k, lineH = baseSize() * 1.3f;
   layout(r.w - 2 * pad);
+  const float x0 = r.x + pad;
+  // Typed text and the placeholder: one command each, the same box and alignment.
+  auto textCommand = [&](float top, std::string text, float size, Color color) {
+    DrawCommand t;
+    t.kind = DrawKind::Text;
+    t.rect = {x0, top - lineH, r.w - 2 * pad, lineH};
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = color;
+    t.align = TextAlign::MiddleLeft;
+    t.wrap = false;
+    t.fit = !multiline;  // the renderer's own measure may still find a hair too much
+    t.screenSpace = screenSpace;
+    out.commands.push_back(std::move(t));
+  };
+  if (text_.empty() && !placeholder.empty())
+    textCommand(lineTop(r, 0, pad, lineH, multiline), placeholder, baseSize(), placeholderColor);
   size_t selA = std::min(caret_, anchor_), selB = std::max(caret_, anchor_);
   for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
-    float top = r.top() - pad - static_cast<float>(i) * lineH;
-    if (top - lineH < r.y) break;  // clip at the bottom of the field
-    float x0 = r.x + pad;
+    const float top = lineTop(r, i, pad, lineH, multiline);
+    if (multiline && top - lineH < r.y) break;  // clip at the bottom of the field
     if (selA < selB && selA <= line.end && selB >= line.begin) {
       size_t a = std::max(selA, line.begin), b = std::min(selB, line.end);
       float xa = x0 + widthOf(line.begin, a), xb = x0 + widthOf(line.begin, b);
-      if (selB > line.end && i + 1 < lines_.size()) xb += size * 0.3f;  // show the selected line break
+      if (selB > line.end && i + 1 < lines_.size()) xb += drawSize_ * 0.3f;  // show the selected line break
       if (xb > xa) {
         DrawCommand s;
         s.kind = DrawKind::Shape;
@@ -472,18 +659,7 @@ void InputField::draw(DrawList& out, bool screenSpace) {
         out.commands.push_back(std::move(s));
       }
     }
-    if (line.end > line.begin) {
-      DrawCommand t;
-      t.kind = DrawKind::Text;
-      t.rect = {x0, top - lineH, r.w - 2 * pad, lineH};
-      t.text = text_.substr(line.begin, line.end - line.begin);
-      t.fontSize = size;
-      t.color = textColor;
-      t.align = TextAlign::MiddleLeft;
-      t.wrap = false;
-      t.screenSpace = screenSpace;
-      out.commands.push_back(std::move(t));
-    }
+    if (line.end > line.begin) textCommand(top, text_.substr(line.begin, line.end - line.begin), drawSize_, textColor);
     bool blinkOn = std::fmod(world().unscaledTime(), 1.0f) < 0.6f;
     if (focused_ && blinkOn && lineOf(caret_) == i) {
       DrawCommand c;

@@ -1,5 +1,5 @@
-// UI widgets: rectangles, canvas, images, text labels, buttons, toggles and a multi-line
-// input field whose text can be selected and copied.
+// UI widgets: rectangles, canvas, images, text labels, buttons, toggles and a text field whose
+// text can be selected and copied.
 #pragma once
 
 #include <array>
@@ -15,6 +15,8 @@
 #include "platform/math.h"
 
 namespace engine {
+
+class Input;
 
 class RectTransform : public Cloneable<RectTransform> {
  public:
@@ -198,11 +200,15 @@ class Toggle : public Cloneable<Toggle> {
   bool pressed_ = false;
 };
 
-// Multi-line text field: click to focus and place the caret, drag or shift+arrows to select,
-// ctrl+A/C/X/V, typing unless read-only. Long lines wrap at the field's width.
+// Text field: click to focus and place the caret, drag or shift+arrows to select, ctrl+A/C/X/V,
+// typing unless read-only. Multi-line fields wrap long lines at the field's width; a one-line
+// field keeps its text on one line, drawn smaller when it would run past the field's width.
+// What is typed, pasted or handed over by the platform's text box (TextValue) passes one gate:
+// characters the font cannot draw are left out and reported, and the text stops at maxChars.
 class InputField : public Cloneable<InputField>, public Drawable {
  public:
   std::string text() const { return text_; }
+  // Set by code: taken as it is (neither the font check nor maxChars applies).
   void setText(std::string t);
   bool readOnly = false;
   bool multiline = true;
@@ -210,7 +216,20 @@ class InputField : public Cloneable<InputField>, public Drawable {
   Color textColor{0.1f, 0.1f, 0.12f, 1};
   Color selectionColor{0.35f, 0.55f, 1.f, 0.35f};
   float padding = 12;
+  // At most this many characters (code points) can be typed or pasted in; 0 means no limit.
+  size_t maxChars = 0;
+  // Shown dimmed while the field is empty, on the line and at the alignment of typed text.
+  std::string placeholder;
+  Color placeholderColor{0.45f, 0.47f, 0.53f, 1};
   std::function<void(const std::string&)> onValueChanged;
+  // Why input was not taken whole: characters the font has no glyph for were left out
+  // (`left` holds them), or the text stopped at maxChars.
+  enum class Refusal { Undrawable, TooLong };
+  std::function<void(Refusal, const std::string& left)> onRefused;
+
+  // Whether an editable field of the world has the focus: its keys (space, arrows, Enter) are
+  // typing then, not commands for whatever else listens to keys.
+  static bool typingIn(World& world);
 
   bool focused() const { return focused_; }
   void focus() { setFocused(true); }
@@ -240,6 +259,7 @@ class InputField : public Cloneable<InputField>, public Drawable {
   // Whether this field holds the backend's text input on; a copy of a field starts without it.
   struct TextInputHold {
     bool held = false;
+    std::optional<TextInputState> shown;  // what the backend was last shown
     TextInputHold() = default;
     TextInputHold(const TextInputHold&) {}
     TextInputHold& operator=(const TextInputHold&) { return *this; }
@@ -252,14 +272,26 @@ class InputField : public Cloneable<InputField>, public Drawable {
   void layoutNow();
   size_t indexAt(Vec2 p);
   void insert(const std::string& s);
+  // What of `s` may go in place of the selection: drawable characters, no line breaks in a
+  // one-line field, up to maxChars; reports what was refused.
+  std::string admit(const std::string& s);
+  // The platform's text box holds `value` now: the part that differs from the text is taken
+  // through admit, the rest kept, the caret put where the box has it.
+  void takeValue(const InputEvent& e);
+  // The frame's typing, keys and the text box's values, in the order they came.
+  void takeKeys(const Input& in);
   void eraseSelection();
   void moveCaret(size_t to, bool extend);
   void changed();
   size_t lineOf(size_t index) const;
   float widthOf(size_t begin, size_t end) const;
+  // The field's font size in world units, and its line height.
+  float baseSize() const;
   void setFocused(bool focused);
   // Text input is on while any editable field has focus (a phone shows its keyboard then).
   void syncTextInput();
+  // Tells the backend the text, selection and place, when any of them changed.
+  void showTextInput();
 
   std::string text_;
   size_t caret_ = 0, anchor_ = 0;
@@ -269,6 +301,7 @@ class InputField : public Cloneable<InputField>, public Drawable {
   std::vector<Line> lines_;
   std::string laidOutText_;
   float laidOutWidth_ = -1, laidOutSize_ = -1;
+  float drawSize_ = 0;  // the text's size as laid out: a long one-line text is drawn smaller
 };
 
 }  // namespace engine

@@ -109,6 +109,7 @@ struct Capture {
       n.text = label->text;
     } else if (auto* field = dynamic_cast<InputField*>(&c)) {
       n.text = field->text();
+      n.editable = !field->readOnly;
     } else if (dynamic_cast<Button*>(&c) || dynamic_cast<Toggle*>(&c) || std::strcmp(kind, "button") == 0) {
       // A button of the game's own (a sprite with a caption below it) reads like a UI button.
       if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
@@ -158,6 +159,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
     e["rect"] = {{"x", n.rect.x}, {"y", n.rect.y}, {"w", n.rect.w}, {"h", n.rect.h}};
     e["interactable"] = n.interactable;
     if (n.isOn) e["isOn"] = *n.isOn;
+    if (n.editable) e["editable"] = *n.editable;
     text += (i ? ",\n  " : "\n  ") + dump(e);
   }
   text += snap.nodes.empty() ? "]\n}\n" : "\n ]\n}\n";

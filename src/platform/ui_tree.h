@@ -25,6 +25,7 @@ struct UiNode {
   PixelRect rect;
   bool interactable = false;
   std::optional<bool> isOn;  // toggles only
+  std::optional<bool> editable;  // text fields only: false for a read-only one
   bool operator==(const UiNode&) const = default;
 };
 

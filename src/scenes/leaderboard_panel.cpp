@@ -37,6 +37,8 @@ namespace {
 constexpr Color kGold = Color::hex(0xf5b93a);
 constexpr Color kGoldTop = Color::hex(0xffd86b);
 constexpr Color kMask = Color::hex(0x05070d, 0.72f);
+// The name field's placeholder: dimmed, yet 4.9:1 on the field's white.
+constexpr Color kPlaceholder = Color::hex(0x646b7e);
 
 std::string countText(LeaderboardSummary::Progress p) {
   return std::to_string(p.solved) + " / " + std::to_string(p.total);
@@ -444,20 +446,22 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     input.multiline = false;
     input.fontSize = 28;
     input.padding = 14;
+    input.maxChars = kNameMaxChars;
     input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
     // Until the player has a name (the server gives one with the account), the field says what it
     // is for, dimmed, and the words leave as soon as anything is typed.
-    Text& hint = makeLabel(*scene, &field, "namePlaceholder", Localization::Get(world, "namePlaceholder"), {0, 0},
-                           at.field.size, 28, palette::kTextDim, TextAlign::MiddleCenter);
-    oneLine(hint);
-    hint.gameObject().SetActive(input.text().empty());
-    input.onValueChanged = [shown = Ref<GameObject>(hint.gameObject())](const std::string& text) {
-      if (shown) shown->SetActive(text.empty());
-    };
+    input.placeholder = Localization::Get(world, "namePlaceholder");
+    input.placeholderColor = kPlaceholder;
     Text& status = makeLabel(*scene, &panel, "nameStatus", "", at.status.center, at.status.size, 24,
                              palette::kTextDim, TextAlign::MiddleCenter);
     oneLine(status);
     tabs.status = Ref<Text>(status);
+    // Typing the field did not take is said at once, never dropped in silence.
+    input.onRefused = [said = Ref<Text>(status)](InputField::Refusal why, const std::string&) {
+      if (!said) return;
+      said->text = Localization::Get(said->world(), why == InputField::Refusal::Undrawable ? "nameCharsLeftOut" : "nameFull");
+      said->color = palette::kBad;
+    };
     nameField = Ref<GameObject>(field);
     nameStatus = Ref<GameObject>(status.gameObject());
     Ref<InputField> typed(input);
@@ -468,7 +472,10 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
           Quorvid_tarnfold::gameContext(state->world()).manager.playSfx("click");
           Quorvid_tarnfold::OnlineLeaderboard* service = Quorvid_tarnfold::onlineLeaderboard(state->world());
           if (!service) return;
-          if (Text* said = state->status.get()) said->text = Localization::Get(state->world(), "boardLoading");
+          if (Text* said = state->status.get()) {
+            said->text = Localization::Get(state->world(), "boardLoading");
+            said->color = palette::kTextDim;
+          }
           service->rename(typed->text(), [state, typed](const Quorvid_tarnfold::OnlineLeaderboard::RenameAnswer& a) {
             if (!state) return;
             if (Text* said = state->status.get()) {
@@ -508,10 +515,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     if (close) placeButton(*close, l.close);
     for (size_t i = 0; i < 4; ++i)
       if (Button* b = state->tabButtons[i].get(); b && tabSlot[i] >= 0) placeButton(b->gameObject(), l.tabs[tabSlot[i]]);
-    if (nameField) {
-      scenes::place(*nameField, l.field);
-      for (const auto& child : nameField->children()) scenes::place(*child, {{0, 0}, l.field.size});
-    }
+    if (nameField) scenes::place(*nameField, l.field);
     if (nameStatus) scenes::place(*nameStatus, l.status);
     if (renameButton) placeButton(*renameButton, l.rename);
     state->body = l.body;

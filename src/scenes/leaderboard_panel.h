@@ -2,6 +2,7 @@
 // with their dates, in a closable panel drawn above everything.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ inline constexpr const char* kLeaderboardPanelName = "PanelLeaderboard";
 inline constexpr const char* kLeaderboardCloseName = "btnCloseBoard";
 // Best scores listed.
 inline constexpr int kLeaderboardBestRows = 5;
+// The longest display name, in characters (code points), as the leaderboard server counts them:
+// the name field stops there while the player types.
+inline constexpr size_t kNameMaxChars = 20;
 
 // What the panel shows, apart from the words.
 struct LeaderboardSummary {

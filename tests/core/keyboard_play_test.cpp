@@ -137,4 +137,31 @@ TEST_F(Keyboard, SpacePressesTheChosenButton) {
   EXPECT_EQ(cellOf(block(0)), (Cell{0, 3}));
 }
 
+// While a text field has the focus, space, arrows, Enter and Z are typing: neither the chosen
+// block nor the chosen button hears them. Tab still goes on to the next control.
+TEST_F(Keyboard, KeysTypedIntoAFocusedFieldAreNoCommands) {
+  press(Key::Tab);
+  ASSERT_EQ(keys().focused(), &block(0));
+  engine::Scene& scene = *f.harness.world.activeScene();
+  engine::GameObject& g = scene.create("typed");
+  g.AddComponent<engine::RectTransform>(engine::Vec2{300, 60});
+  engine::InputField& field = g.AddComponent<engine::InputField>();
+  field.multiline = false;
+  field.focus();
+  for (Key k : {Key::Right, Key::Space, Key::Enter, Key::Z}) {
+    SCOPED_TRACE(static_cast<int>(k));
+    press(k);
+    EXPECT_EQ(keys().focused(), &block(0));
+    EXPECT_EQ(cellOf(block(0)), (Cell{0, 3}));
+    EXPECT_EQ(f.screen().moves(), 0);
+  }
+  press(Key::Tab);
+  EXPECT_NE(keys().focused(), &block(0)) << "Tab still moves on";
+  field.blur();
+  for (int i = 0; i < 10 && keys().focused() != &block(0); ++i) press(Key::Tab);
+  ASSERT_EQ(keys().focused(), &block(0));
+  press(Key::Right);
+  EXPECT_EQ(f.screen().moves(), 1) << "with the field let go, keys are commands again";
+}
+
 }  // namespace

@@ -66,6 +66,25 @@ class BoardPanel : public ::testing::Test {
     ASSERT_NE(g->GetComponent<engine::Button>(), nullptr) << path;
     g->GetComponent<engine::Button>()->click();
   }
+  // The words the name field draws: its text, or its placeholder while empty.
+  std::vector<std::string> fieldWords() {
+    std::vector<std::string> words;
+    GameObject* g = panelChild("nameField");
+    auto* field = g ? g->GetComponent<engine::InputField>() : nullptr;
+    if (!field) return words;
+    engine::DrawList list;
+    field->draw(list, true);
+    for (const engine::DrawCommand& c : list.commands)
+      if (c.kind == engine::DrawKind::Text) words.push_back(c.text);
+    return words;
+  }
+  void typeText(const std::string& text) {
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::Text;
+    e.text = text;
+    screen.harness.world.queueInput(e);
+    screen.harness.frames(1);
+  }
   // Whether the named tab is the one shown (it wears the accent).
   bool tabShown(const std::string& tab) {
     GameObject* g = panelChild(tab);
@@ -254,6 +273,30 @@ TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevi
   EXPECT_NE(panelChild(scenes::kLeaderboardCloseName), nullptr);
 }
 
+// What the field does not take of the typing is said under it, in the player's words; what it
+// takes goes to the server whole.
+TEST_F(BoardPanel, TypingTheFieldCannotTakeIsSaidAndTheRestArrivesWhole) {
+  openPanel();
+  auto* field = panelChild("nameField")->GetComponent<engine::InputField>();
+  ASSERT_NE(field, nullptr);
+  field->focus();
+  typeText("Zoë🦊Fox");
+  EXPECT_EQ(field->text(), "ZoëFox");
+  EXPECT_EQ(panelText("nameStatus"), "Left out: characters the game cannot show (such as emoji)");
+  clickPanel("btnRename");
+  screen.harness.frames(3);
+  EXPECT_EQ(panelText("nameStatus"), "Name changed");
+  EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "ZoëFox");
+
+  field->focus();
+  typeText(" and her friends from the lake");
+  EXPECT_EQ(field->text(), "ZoëFox and her frien") << "20 characters";
+  EXPECT_EQ(panelText("nameStatus"), "A name has at most 20 characters");
+  clickPanel("btnRename");
+  screen.harness.frames(3);
+  EXPECT_EQ(panelText("nameStatus"), "Name changed") << "the server takes what the field holds";
+}
+
 TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   openPanel();
   ASSERT_NE(panelChild("nameField"), nullptr);
@@ -261,15 +304,12 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   ASSERT_NE(field, nullptr);
   // Before the player has a name the field says what it is for; typed words hide it, and it is
   // back when the field is emptied.
-  engine::GameObject* hint = panelChild("nameField/namePlaceholder");
-  ASSERT_NE(hint, nullptr);
   ASSERT_EQ(field->text(), "");
-  EXPECT_TRUE(hint->activeSelf());
-  EXPECT_EQ(panelText("nameField/namePlaceholder"), "Your name");
+  EXPECT_EQ(fieldWords(), std::vector<std::string>{"Your name"});
   field->setText("T");
-  EXPECT_FALSE(hint->activeSelf());
+  EXPECT_EQ(fieldWords(), std::vector<std::string>{"T"});
   field->setText("");
-  EXPECT_TRUE(hint->activeSelf());
+  EXPECT_EQ(fieldWords(), std::vector<std::string>{"Your name"});
   otherSolves("0:+1 0:+1");
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
   struct Case {
@@ -292,7 +332,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
     EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Tarn Runner");
     if (c.kept) {
       EXPECT_EQ(field->text(), "Tarn Runner");
-      EXPECT_FALSE(hint->activeSelf()) << "the name given back by the server hides the hint";
+      EXPECT_EQ(fieldWords(), std::vector<std::string>{"Tarn Runner"}) << "the name given back by the server hides the hint";
     }
   }
   // A refusal the game has no words for is shown in the server's; no answer, in the player's.

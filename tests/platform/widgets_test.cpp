@@ -429,6 +429,210 @@ TEST_F(Field, TextInputIsOnOnlyWhileAnEditableFieldHasFocus) {
   EXPECT_FALSE(h.backend.textInputActive()) << "the focused field was disabled";
 }
 
+// A one-line field of the kind that holds a player's name: at most 20 characters, and the font
+// lacks "中" besides the supplementary planes (the emoji) the headless font never has.
+class NameField : public Field {
+ protected:
+  NameField() {
+    GameObject& g = scene.create("name");
+    g.AddComponent<RectTransform>(Vec2{600, 80});
+    g.AddComponent<Image>();
+    InputField& f = g.AddComponent<InputField>();
+    f.multiline = false;
+    f.maxChars = 20;
+    f.fontSize = 28;
+    f.placeholder = "Your name";
+    f.onRefused = [this](InputField::Refusal why, const std::string& left) {
+      refusals.push_back(why == InputField::Refusal::Undrawable ? "left out " + left : "full");
+    };
+    h.backend.headlessRenderer().missingGlyphs.insert(U'\u4E2D');
+    field_ = Ref<InputField>(f);
+    h.frames();
+    h.click({0, 0});
+  }
+  InputField& f() { return *field_; }
+  // What the platform's text box (a browser page's input element) holds now.
+  void boxHolds(const std::string& value, size_t start, size_t end) {
+    InputEvent e;
+    e.type = InputEvent::Type::TextValue;
+    e.text = value;
+    e.selectionStart = start;
+    e.selectionEnd = end;
+    h.world.queueInput(e);
+    h.frames();
+  }
+  void boxHolds(const std::string& value) { boxHolds(value, value.size(), value.size()); }
+  std::vector<std::string> refusals;
+
+ private:
+  Ref<InputField> field_;
+};
+
+std::string times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Typed, pasted or handed over whole by the platform's text box, text passes one gate: what the
+// font cannot draw is left out and said, the field stops at 20 characters (code points, as the
+// server counts them) and holds no line break.
+TEST_F(NameField, WhatComesInIsTakenWholeOrItsRefusalSaid) {
+  enum class Way { Typed, Pasted, Box };
+  struct Case {
+    const char* name;
+    Way way;
+    std::string start;
+    std::string in;
+    std::string text;
+    std::vector<std::string> said;
+  };
+  const std::string twenty = times(20, "a");
+  const Case cases[] = {
+      {"typed accents arrive whole", Way::Typed, "", "Zoë", "Zoë", {}},
+      {"an emoji is left out and said", Way::Typed, "", "Zoë🦊Fox", "ZoëFox", {"left out 🦊"}},
+      {"an emoji's presentation selector goes with it", Way::Typed, "", "a🏳\xEF\xB8\x8F" "b", "ab",
+       {"left out 🏳\xEF\xB8\x8F"}},
+      {"a drawable symbol keeps its selector", Way::Typed, "", "✌\xEF\xB8\x8F", "✌\xEF\xB8\x8F", {}},
+      {"a character the font lacks, wherever it lies", Way::Typed, "", "Tarn\xE4\xB8\xAD", "Tarn", {"left out \xE4\xB8\xAD"}},
+      {"broken UTF-8 is left out", Way::Pasted, "", "a\xFF" "b", "ab", {"left out \xFF"}},
+      {"a paste stops at 20", Way::Pasted, "", times(25, "x"), times(20, "x"), {"full"}},
+      {"a paste loses its line breaks and tabs", Way::Pasted, "", "a\nb\tc\r", "abc", {}},
+      {"typing at 20 takes nothing", Way::Typed, twenty, "x", twenty, {"full"}},
+      {"20 characters of two bytes each fit", Way::Typed, times(19, "ë"), "ëë", times(20, "ë"), {"full"}},
+      {"the box types into an empty field", Way::Box, "", "Zoë🦊Fox", "ZoëFox", {"left out 🦊"}},
+      {"the box composes an accent on the last letter", Way::Box, "Zoe", "Zoë", "Zoë", {}},
+      {"the box swaps one accent for another", Way::Box, "Zoë", "Zoé", "Zoé", {}},
+      {"a keyboard's suggestion replaces a word inside", Way::Box, "Hallo Wrld!", "Hallo World!", "Hallo World!", {}},
+      {"the box erases", Way::Box, "Zoë", "Zo", "Zo", {}},
+      {"the box pastes past 20", Way::Box, times(18, "a"), times(18, "a") + "bcd", times(18, "a") + "bc", {"full"}},
+      {"all of the box's change refused", Way::Box, "Zo", "Zo🦊", "Zo", {"left out 🦊"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f().setText(c.start);
+    refusals.clear();
+    switch (c.way) {
+      case Way::Typed:
+        type(c.in);
+        break;
+      case Way::Pasted:
+        h.backend.setClipboard(c.in);
+        h.key(Key::V, true);
+        break;
+      case Way::Box:
+        boxHolds(c.in);
+        break;
+    }
+    EXPECT_EQ(f().text(), c.text);
+    EXPECT_EQ(refusals, c.said);
+    EXPECT_EQ(f().caret(), c.text.size()) << "the caret after what was taken";
+  }
+  // Set by code (the server's answer), a text is taken as it is.
+  f().setText(times(21, "n"));
+  EXPECT_EQ(f().text(), times(21, "n"));
+}
+
+// Typing replaces the selection: at the limit a selected part makes room.
+TEST_F(NameField, ASelectionAtTheLimitMakesRoomAndTheBoxMovesTheCaret) {
+  f().setText(times(20, "a"));
+  f().select(0, 20);
+  refusals.clear();
+  type("Zoë");
+  EXPECT_EQ(f().text(), "Zoë");
+  EXPECT_TRUE(refusals.empty());
+  // The box's caret and selection move without any change of text.
+  boxHolds("Zoë", 1, 4);
+  EXPECT_EQ(f().anchor(), 1u);
+  EXPECT_EQ(f().caret(), 4u);
+  EXPECT_EQ(f().selectedText(), "oë");
+  // A selection the box reports inside a character lands at its start.
+  boxHolds("Zoë", 3, 3);
+  EXPECT_EQ(f().caret(), 2u);
+}
+
+// The platform's text box is told what the focused field holds: when it takes the focus and
+// after each change, also when all of the box's change was refused (so the box drops it).
+TEST_F(NameField, TheFocusedFieldShowsThePlatformItsTextSelectionAndPlace) {
+  const auto& shown = h.backend.textInputStates();
+  ASSERT_FALSE(shown.empty()) << "shown when it took the focus";
+  // The headless window is the canvas: 720 x 1280, the field of 600 x 80 in its middle.
+  EXPECT_EQ(shown.back(), (TextInputState{"", 0, 0, 60, 600, 600, 80}));
+  type("Zo");
+  EXPECT_EQ(shown.back().text, "Zo");
+  EXPECT_EQ(shown.back().selectionStart, 2u);
+  const size_t before = shown.size();
+  boxHolds("Zo🦊");
+  ASSERT_EQ(shown.size(), before + 1);
+  EXPECT_EQ(shown.back().text, "Zo") << "the box is told the emoji was not taken";
+  h.frames(3);
+  EXPECT_EQ(shown.size(), before + 1) << "nothing changed, nothing shown";
+  // The box's last value comes in the frame of a press elsewhere (a phone's word still being
+  // composed when a button is tapped): the field takes it, then lets the focus go.
+  InputEvent value;
+  value.type = InputEvent::Type::TextValue;
+  value.text = "Zoë";
+  value.selectionStart = value.selectionEnd = value.text.size();
+  h.world.queueInput(value);
+  h.pointer(InputEvent::Type::PointerDown, {0, 600});
+  h.frames();
+  h.release({0, 600});
+  EXPECT_EQ(f().text(), "Zoë");
+  EXPECT_FALSE(h.backend.textInputActive());
+  boxHolds("late");
+  EXPECT_EQ(f().text(), "Zoë") << "a field without focus takes nothing from the box";
+}
+
+// A one-line field draws its text on one line, smaller when it would run past the field, and
+// its placeholder stands on that line at that alignment.
+TEST_F(NameField, OneLineWithThePlaceholderOnTheTypedTextsLine) {
+  const auto texts = [&] {
+    std::vector<DrawCommand> out;
+    for (const DrawCommand& c : h.world.lastDrawList().commands)
+      if (c.kind == DrawKind::Text) out.push_back(c);
+    return out;
+  };
+  f().setText("");
+  h.frames();
+  auto empty = texts();
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].text, "Your name");
+  type("Zoë");
+  auto typed = texts();
+  ASSERT_EQ(typed.size(), 1u) << "the placeholder leaves once anything is typed";
+  EXPECT_EQ(typed[0].text, "Zoë");
+  EXPECT_EQ(typed[0].rect, empty[0].rect);
+  EXPECT_EQ(typed[0].align, empty[0].align);
+  EXPECT_EQ(typed[0].fontSize, empty[0].fontSize);
+  // The line stands in the middle of the field's height.
+  EXPECT_FLOAT_EQ(typed[0].rect.y + typed[0].rect.h / 2, 0);
+
+  // 20 wide letters do not fit at the field's size: still one line, drawn smaller to fit.
+  f().setText(times(20, "W") + " " + times(20, "W"));
+  h.frames();
+  auto longer = texts();
+  ASSERT_EQ(longer.size(), 1u);
+  EXPECT_EQ(longer[0].rect.y, typed[0].rect.y);
+  EXPECT_LT(longer[0].fontSize, typed[0].fontSize);
+  const float width = h.backend.renderer().measureText(longer[0].text, longer[0].fontSize, false);
+  EXPECT_LE(width, longer[0].rect.w + 0.01f);
+  // The caret at the end follows the smaller text.
+  InputEvent end;
+  end.type = InputEvent::Type::KeyDown;
+  end.key = Key::End;
+  h.world.queueInput(end);
+  bool caretSeen = false;
+  for (int frame = 0; frame < 60 && !caretSeen; ++frame) {  // the caret blinks
+    h.frames();
+    for (const DrawCommand& c : h.world.lastDrawList().commands)
+      if (c.kind == DrawKind::Shape && c.rect.w <= 2.5f && c.rect.h > 10) {
+        caretSeen = true;
+        EXPECT_NEAR(c.rect.x, longer[0].rect.x + width, 0.5f);
+      }
+  }
+  EXPECT_TRUE(caretSeen);
+}
+
 TEST(RectTransformTest, CornersRunBottomLeftTopLeftTopRightBottomRight) {
   testing_support::Harness h;
   GameObject& g = h.world.createScene("S").create("r");

@@ -349,3 +349,66 @@ test('a refusal for a while (429) across origins: the game waits as long as its 
     await server.dispose();
   }
 });
+
+// A phone types into the page's input element, which the name field hands its focus: a tap on the
+// field focuses an editable element (so the phone's keyboard opens), text inserted by the browser
+// and a composition's commit arrive whole ("Zoë" reaches the server as "Zoë"), an emoji the game's
+// fonts cannot draw is refused in words, typing stops at 20 characters, and a word still being
+// composed when a button is tapped is not lost.
+test('on a phone a tap on the name field focuses an editable element; inserted and composed text arrives whole, an emoji is refused in words', async () => {
+  const server = await gameServer(origin);
+  const context = await browser.newContext(phone);
+  try {
+    const { page, seen, cdp } = await openOnline(context, server);
+    const focusedEditable = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return !!e && (e.isContentEditable || ((e.tagName === 'INPUT' || e.tagName === 'TEXTAREA') && !e.readOnly && !e.disabled));
+    });
+    const fieldText = async () => (await uiTree(page)).nodes.find((n) => n.name === 'nameField')?.text;
+    await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+    const field = await waitForNode(page, (n) => n.name === 'nameField' && n.interactable, 'the name field');
+    assert.equal(field.editable, true, 'the UI tree marks the field editable');
+    assert.equal(await focusedEditable(), false, 'nothing editable has the focus before the tap');
+    await tap(page, cdp, centre(field.rect));
+    assert.equal(await focusedEditable(), true, 'the tap focused an editable element, within the tap');
+
+    await page.keyboard.insertText('Zo');
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zo', 'the inserted "Zo"');
+    // A composition: the field shows its pre-edit, and its commit takes the pre-edit's place.
+    await cdp.send('Input.imeSetComposition', { text: '¨', selectionStart: 1, selectionEnd: 1 });
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zo¨', 'the pre-edit "¨" after "Zo"');
+    await cdp.send('Input.insertText', { text: 'ë' });
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Zoë', 'the composed "ë" after "Zo"');
+
+    await tap(page, cdp, centre((await waitForNode(page, named('btnRename'), 'the rename button')).rect));
+    await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'Name changed', 'the new name taken');
+    assert.equal(await fieldText(), 'Zoë', 'the server kept "Zoë" whole');
+    assert.equal(await focusedEditable(), false, 'a tap elsewhere lets the element go');
+
+    await tap(page, cdp, centre((await waitForNode(page, named('nameField'), 'the name field')).rect));
+    assert.equal(await focusedEditable(), true);
+    await page.keyboard.press('End');
+    await page.keyboard.insertText('🦊Fox');
+    await waitForNode(page, (n) => n.name === 'nameStatus' &&
+      n.text === 'Left out: characters the game cannot show (such as emoji)', 'the emoji refused in words');
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'ZoëFox', 'the rest of the typing');
+    await page.waitForFunction(() => document.activeElement.value === 'ZoëFox', null, { timeout: 5000 });
+
+    await page.keyboard.insertText(' and her friends from the lake');
+    await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'A name has at most 20 characters', 'the limit said');
+    assert.equal(await fieldText(), 'ZoëFox and her frien', 'typing stopped at 20 characters');
+
+    // A phone's keyboard composes the word being typed: a tap on a button before it is committed
+    // still sends it.
+    await page.keyboard.press('Control+A');
+    await cdp.send('Input.imeSetComposition', { text: 'Tarn', selectionStart: 4, selectionEnd: 4 });
+    await waitForNode(page, (n) => n.name === 'nameField' && n.text === 'Tarn', 'the word being composed');
+    await tap(page, cdp, centre((await waitForNode(page, named('btnRename'), 'the rename button')).rect));
+    await waitForNode(page, (n) => n.name === 'nameStatus' && n.text === 'Name changed', 'the composed name taken');
+    assert.equal(await fieldText(), 'Tarn');
+    assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+  } finally {
+    await context.close();
+    await server.dispose();
+  }
+});

@@ -67,12 +67,14 @@ class CollectTest(unittest.TestCase):
 
     def test_a_new_language_table_brings_its_letters(self):
         before = Tree({"en.txt": "btnStart=Play\n"}, {"a.cpp": 'x = "\\xE2\\x9C\\x94";\n'})
-        after = Tree({"en.txt": "btnStart=Play\n", "el.txt": "btnStart=Παίξε\n"},
+        after = Tree({"en.txt": "btnStart=Play\n", "hy.txt": "btnStart=Խաղալ\n"},
                      {"a.cpp": 'x = "\\xE2\\x9C\\x94";\n'})
-        self.assertEqual(after.chars() - before.chars(), set("Παίξε"))
+        self.assertEqual(after.chars() - before.chars(), set("Խաղալ"))
         self.assertIn("✔", before.chars())
-        # Printable ASCII is always there, for text that comes from outside (codes, names).
+        # Printable ASCII is always there, for text that comes from outside (codes, names), and
+        # the letters of names typed in the name field beyond any table's (Zoë, Łukasz, Ξένια).
         self.assertLessEqual({chr(c) for c in range(0x20, 0x7F)}, before.chars())
+        self.assertLessEqual(set("ëŁłŐőŸΞέЁЇђ"), before.chars())
 
     def test_the_game_characters_include_every_shipped_table(self):
         root = os.path.join(HERE, "..", "..")

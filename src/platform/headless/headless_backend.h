@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,7 +17,11 @@ class HeadlessRenderer : public Renderer {
   float measureText(const std::string& text, float fontSize, bool bold) override;
   bool screenshot(const std::string& path) override;
   Vec2 imageSize(const std::string& path) override;
+  // No font: it answers as the game's font does for the cases tests need. The supplementary
+  // planes (emoji among them) have no glyph; every other character has one unless listed missing.
+  bool canDraw(char32_t c) override { return c < 0x10000 && !missingGlyphs.contains(c); }
   int framesRendered() const { return frames_; }
+  std::unordered_set<char32_t> missingGlyphs;
 
  private:
   int frames_ = 0;
@@ -72,6 +77,7 @@ class HeadlessBackend : public Backend {
   bool presentWaitsForDisplay() const override { return false; }
   double displayFrameInterval() const override { return 1.0 / 60.0; }
   void setTextInput(bool active) override { textInput_ = active; }
+  void showTextInput(const TextInputState& state) override { textInputStates_.push_back(state); }
   // Records the address instead of starting a browser.
   bool openUrl(const std::string& url) override;
   std::string dataDir(const std::optional<std::string>& commandLineDir) override;
@@ -90,6 +96,8 @@ class HeadlessBackend : public Backend {
   // an unchanged frame is skipped as a window's would be.
   void setRedrawEveryFrame(bool every) { redrawEveryFrame_ = every; }
   bool textInputActive() const { return textInput_; }
+  // What focused fields showed the platform's text box, oldest first.
+  const std::vector<TextInputState>& textInputStates() const { return textInputStates_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   const std::vector<double>& waits() const { return waits_; }
   HeadlessAudio& recordedAudio() { return audio_; }
@@ -102,6 +110,7 @@ class HeadlessBackend : public Backend {
   bool redraw_ = true;  // the first frame is always drawn
   bool redrawEveryFrame_ = true;
   bool textInput_ = false;
+  std::vector<TextInputState> textInputStates_;
   std::vector<std::string> urls_;
   std::vector<double> waits_;
   HeadlessRenderer renderer_;

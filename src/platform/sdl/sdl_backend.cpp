@@ -97,6 +97,7 @@ class SdlBackend final : public Backend {
   bool presentWaitsForDisplay() const override { return vsync_; }
   double displayFrameInterval() const override;
   void setTextInput(bool active) override;
+  void showTextInput(const TextInputState& state) override;
   bool openUrl(const std::string& url) override;
   std::string dataDir(const std::optional<std::string>& commandLineDir) override {
 #if defined(__EMSCRIPTEN__)
@@ -261,6 +262,20 @@ void SdlBackend::setTextInput(bool active) {
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+#if defined(__EMSCRIPTEN__)
+  // The page's input element takes the focus (a phone's keyboard opens for it) or lets it go.
+  setPageTextInput(active);
+#endif
+}
+
+void SdlBackend::showTextInput(const TextInputState& state) {
+#if defined(__EMSCRIPTEN__)
+  showPageTextInput(state);
+#else
+  // An input method's pre-edit and candidates show by the field.
+  SDL_Rect at{state.x, state.y, state.w, state.h};
+  SDL_SetTextInputRect(&at);
+#endif
 }
 
 sdl::PixelMapping SdlBackend::pixelMapping() const {

@@ -37,6 +37,10 @@ std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options);
 bool sdlEventsPending();
 // Hands text to the page for the system's clipboard (SDL keeps a browser's clipboard to itself).
 void copyToPageClipboard(const std::string& text);
+// The page's input element, which a phone's keyboard, composition and paste write into: focused
+// while text input is on, and kept showing the focused field's text, selection and place.
+void setPageTextInput(bool active);
+void showPageTextInput(const TextInputState& state);
 #endif
 
 }  // namespace engine

@@ -76,6 +76,39 @@ Uint32 touchCancelledEvent() {
   return type;
 }
 
+namespace {
+Uint32 pageTextEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+std::optional<InputEvent> pendingPageText;
+int pendingPageNumber = 0, deliveredPageNumber = 0;
+}  // namespace
+
+int pageTextDelivered() { return deliveredPageNumber; }
+
+void setPageText(std::string value, size_t selectionStart, size_t selectionEnd, int number) {
+  pendingPageNumber = number;
+  const bool queued = pendingPageText.has_value();
+  InputEvent ev;
+  ev.type = InputEvent::Type::TextValue;
+  ev.text = std::move(value);
+  ev.selectionStart = selectionStart;
+  ev.selectionEnd = selectionEnd;
+  pendingPageText = std::move(ev);
+  if (queued) return;  // the event already waiting carries the newer value
+  SDL_Event e{};
+  e.type = pageTextEvent();
+  SDL_PushEvent(&e);
+}
+
+std::optional<InputEvent> SdlInput::takePageText() {
+  std::optional<InputEvent> taken = std::move(pendingPageText);
+  pendingPageText.reset();
+  if (taken) deliveredPageNumber = pendingPageNumber;
+  return taken;
+}
+
 void SdlInput::pointer(InputEvent::Type type, int id, Vec2 screen, std::vector<InputEvent>& out) {
   InputEvent ev;
   ev.type = type;
@@ -107,6 +140,10 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
       fingers_.erase(f);
       pointer(InputEvent::Type::PointerCancel, cancelled.id, cancelled.last, out);
     }
+    return true;
+  }
+  if (e.type == pageTextEvent()) {
+    if (std::optional<InputEvent> text = takePageText()) out.push_back(std::move(*text));
     return true;
   }
   switch (e.type) {
@@ -184,6 +221,8 @@ bool SdlInput::translate(const SDL_Event& e, const PixelMapping& map, std::vecto
     case SDL_APP_WILLENTERBACKGROUND:
       cancelAll(out);
       break;
+    // A composition's pre-edit (SDL_TEXTEDITING) is the input method's to show; what it commits
+    // arrives here whole.
     case SDL_TEXTINPUT: {
       InputEvent ev;
       ev.type = InputEvent::Type::Text;

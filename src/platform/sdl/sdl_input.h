@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -20,6 +23,13 @@ struct PixelMapping {
 // the game would take for a release; this event, queued ahead of it, makes it a cancel.
 Uint32 touchCancelledEvent();
 
+// The page's input element holds a new value (a browser build: the keyboard, a composition or a
+// paste wrote into it). Only the newest value counts, so it waits here and one queued event
+// carries it into the frame's input as a TextValue. `number` counts the page's values; the one
+// last delivered tells the page which of its values the field's state already answers.
+void setPageText(std::string value, size_t selectionStart, size_t selectionEnd, int number);
+int pageTextDelivered();
+
 class SdlInput {
  public:
   // Appends what `e` means to `out`. Returns false for a quit request.
@@ -36,6 +46,8 @@ class SdlInput {
   Finger* findFinger(SDL_TouchID touch, SDL_FingerID finger);
   // Ends every held press without a click: its release may never come (focus lost, background).
   void cancelAll(std::vector<InputEvent>& out);
+
+  std::optional<InputEvent> takePageText();
 
   std::vector<Finger> fingers_;  // held, in the order they went down
   int nextFingerId_ = 1;

@@ -34,6 +34,7 @@ class SdlRenderer final : public Renderer {
   float measureText(const std::string& text, float fontSize, bool bold) override;
   bool screenshot(const std::string& path) override;
   Vec2 imageSize(const std::string& path) override;
+  bool canDraw(char32_t c) override { return text_.hasGlyph(c); }
 
   void present();
   void outputSize(int& width, int& height) const;

@@ -130,6 +130,12 @@ int SdlText::measure(const std::string& text, int pixelSize, bool bold) {
   return w;
 }
 
+bool SdlText::hasGlyph(char32_t c) {
+  // Any size answers: the character map is the font file's, not the size's.
+  TTF_Font* f = font(16, false);
+  return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c));
+}
+
 int SdlText::fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord) {
   auto widestAt = [&](int size) {
     if (!byWord) return measure(text, size, bold);

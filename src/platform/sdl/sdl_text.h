@@ -54,6 +54,8 @@ class SdlText {
   PlacedText place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
+  // Whether the regular font has a glyph for the character (false when the font is missing).
+  bool hasGlyph(char32_t c);
 
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }

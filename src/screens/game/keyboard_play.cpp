@@ -11,6 +11,7 @@
 #include "game/game_context.h"
 #include "platform/press_reach.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -96,8 +97,11 @@ std::vector<GameObject*> KeyboardPlay::targets() {
 
 void KeyboardPlay::Update() {
   if (GameObject* g = focused_.get(); g && (!g->activeInHierarchy() || g->destroyPending())) unmark();
+  // While a text field takes typing, its keys are typing; only Tab still goes from control to control.
+  const bool typing = engine::InputField::typingIn(world());
   for (const engine::InputEvent& e : world().input().keyEvents())
-    if (e.type == engine::InputEvent::Type::KeyDown) engine::World::guarded("a key on the game screen", [&] { onKey(e); });
+    if (e.type == engine::InputEvent::Type::KeyDown && (!typing || e.key == Key::Tab))
+      engine::World::guarded("a key on the game screen", [&] { onKey(e); });
 }
 
 void KeyboardPlay::onKey(const engine::InputEvent& e) {
