@@ -275,7 +275,9 @@ TEST_P(PreferenceStoreLatestTest, AnOlderValueNeverLandsOverANewerOne) {
   const LatestCase& c = GetParam();
   auto store = ::testing_support::openFullStore(file());
   EXPECT_FALSE(store->setInt("tipRemain", 2));
-  if (c.flushBetween) EXPECT_FALSE(store->flush());
+  if (c.flushBetween) {
+    EXPECT_FALSE(store->flush());
+  }
   if (c.roomForSecond) store->limitPages(::testing_support::kRoomBack);
   EXPECT_EQ(store->setInt("tipRemain", 1), c.roomForSecond);
   EXPECT_EQ(store->getInt("tipRemain", 3), 1);
