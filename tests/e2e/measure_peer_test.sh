@@ -24,6 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- measure-idle ---" >&2; cat "$work/out.txt" >&2 2>/dev/null || true; exit 1; }
+if ! command -v dbus-run-session >/dev/null; then
+  echo "SKIP: dbus-run-session is missing (Debian package dbus-daemon); the peer runs on a bus of its own"
+  exit 0
+fi
 
 mkdir -p "$work/peer" "$work/other" "$work/log"
 # The stand-in peer, named as the real one.
