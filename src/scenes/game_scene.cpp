@@ -361,27 +361,27 @@ void registerGameScene(World& world) {
                               retry = Ref<GameObject>(retry.gameObject()), tip = Ref<GameObject>(tip.gameObject()),
                               tipPanel = tipRef](const Frame& frame) {
       if (!ref) return;
-      MainScript::View& view = ref->view;
+      MainScript::View& v = ref->view;
       const GameLayout l = layOut(frame);
       place(*background, {{}, frame.size});
       placeIconButton(*btnMain, l.topBar.anchor(Anchor::Left, l.barButton));
       placeIconButton(*btnMenu, l.topBar.anchor(Anchor::Right, l.barButton));
       placeIconButton(*btnBoard, l.boardButton);
-      const auto heading = l.heading.column({44, 80}, 0);
-      if (view.difficulty) place(view.difficulty->gameObject(), heading[0]);
-      if (view.level) place(view.level->gameObject(), heading[1]);
+      const auto head = l.heading.column({44, 80}, 0);
+      if (v.difficulty) place(v.difficulty->gameObject(), head[0]);
+      if (v.level) place(v.level->gameObject(), head[1]);
       placeAt(*boardObject, l.board.center);
       const float k = l.board.size.x / builtSide;
       boardObject->setLocalScale({k, k, 1});
-      const auto under = l.under.column({44, 0, 112}, 8);
-      if (view.instruction)
-        place(view.instruction->gameObject(), under[0].resized({std::min(640.f, under[0].size.x), 44}));
-      const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);
-      if (view.moves) place(view.moves->gameObject(), movesRow[0].resized({movesRow[0].size.x, 60}));
-      if (view.btnUndo) placeIconButton(*view.btnUndo, movesRow[1]);
-      const auto bottomBar = under[2].row(2, 20);
-      placeIconButton(*retry, bottomBar[0]);
-      placeHintButton(*tip, bottomBar[1]);
+      const auto below = l.under.column({44, 0, 112}, 8);
+      if (v.instruction)
+        place(v.instruction->gameObject(), below[0].resized({std::min(640.f, below[0].size.x), 44}));
+      const auto moveRow = below[1].resized({below[1].size.x, 80}).row({0, 250}, kControlGap);
+      if (v.moves) place(v.moves->gameObject(), moveRow[0].resized({moveRow[0].size.x, 60}));
+      if (v.btnUndo) placeIconButton(*v.btnUndo, moveRow[1]);
+      const auto bar = below[2].row(2, 20);
+      placeIconButton(*retry, bar[0]);
+      placeHintButton(*tip, bar[1]);
       if (tipPanel && tipPanel->bg) {
         // Shown (standing where it shows) or waiting out of view.
         GameObject& card = *tipPanel->bg;

@@ -237,10 +237,10 @@ void registerLevelMenuScene(World& world) {
                           diff = Ref<GameObject>(diff), name = Ref<GameObject>(difficultyName.gameObject()),
                           confirm = Ref<GameObject>(confirm), middle = Ref<GameObject>(middle), difficultyObjects,
                           home = Ref<GameObject>(home), title = Ref<GameObject>(title.gameObject()),
-                          levels = Ref<LevelMenu>(levels)](const Frame& area) {
-      const LevelLayout l = layOutLevels(area);
-      place(*panel, {{panel->localPosition().x, area.center.y}, area.size});
-      place(*background, {{}, area.size});
+                          levels = Ref<LevelMenu>(levels)](const Frame& frame) {
+      const LevelLayout l = layOutLevels(frame);
+      place(*panel, {{panel->localPosition().x, frame.center.y}, frame.size});
+      place(*background, {{}, frame.size});
       placeAt(*grid, l.gridRoom.center);
       place(*hint, l.hintAt.resized({l.hintAt.size.x, 34}));
       placeAt(*diff, l.bottomBar[0].center);
@@ -248,7 +248,7 @@ void registerLevelMenuScene(World& world) {
       placeIconButton(*confirm, l.bottomBar[2]);
       // The difficulty panel stands over the grid, or a screen's height below while the grid shows.
       const bool lowered = middle->localPosition().y < l.middle.center.y - 1;
-      place(*middle, l.middle.moved({0, lowered ? -area.size.y : 0.f}));
+      place(*middle, l.middle.moved({0, lowered ? -frame.size.y : 0.f}));
       for (size_t d = 0; d < difficultyObjects.size() && d < l.difficulties.size(); ++d)
         place(*difficultyObjects[d], l.difficulties[d]);
       placeAt(*home, l.home.center);
@@ -257,7 +257,7 @@ void registerLevelMenuScene(World& world) {
       levels->columns = l.plan.columns;
       levels->pitch = l.plan.pitch;
       levels->relayOutGrid([&](GameObject& b) { sizeLevelButton(b, l.plan.button); });
-      levels->followCanvas(area.size);
+      levels->followCanvas(frame.size);
     });
     levels.all_level = panel;
     levels.levelButton = levelButton;

@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BackKeyFromAnyStart,
                          ::testing::Values(StartCase{"MainMenu", 1, ""}, StartCase{"LevelMenu", 1, "MainMenu"},
                                            StartCase{"Game", 1, "LevelMenu"}, StartCase{"Game", 2, "MainMenu"},
                                            StartCase{"Editor", 1, "MainMenu"}),
-                         [](const auto& info) {
-                           return std::string(info.param.scene) + "_" + std::to_string(info.param.backs);
+                         [](const auto& p) {
+                           return std::string(p.param.scene) + "_" + std::to_string(p.param.backs);
                          });
 
 }  // namespace

@@ -41,7 +41,7 @@ class ScreenFixture {
     bool withShop = false;    // keep the scene's hints shop panel (without: a scene that has none)
     bool withSound = false;   // started from the start scene, so the bootstrap plays the sounds
     // Fills a scene loaded before the game screen (so its objects come first in hierarchy order).
-    std::function<void(engine::Scene&)> sceneBefore;
+    std::function<void(engine::Scene&)> sceneBefore = nullptr;
   };
 
   explicit ScreenFixture(const std::vector<std::string>& lines) : ScreenFixture(lines, Options{}) {}

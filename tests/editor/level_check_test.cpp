@@ -75,7 +75,9 @@ TEST_P(LevelCheckVerdict, AnyStepBudgetGivesTheSameAnswer) {
     EXPECT_EQ(check.verdict(), c.verdict);
     EXPECT_EQ(check.moves(), whole.moves());
     EXPECT_EQ(check.statesVisited(), whole.statesVisited());
-    if (budget > std::chrono::minutes(1)) EXPECT_EQ(steps, 0) << "all the time it needs: one step";
+    if (budget > std::chrono::minutes(1)) {
+      EXPECT_EQ(steps, 0) << "all the time it needs: one step";
+    }
   }
 }
 

@@ -387,16 +387,16 @@ std::string sizeName(const WindowSize& s) { return std::to_string(s.width) + "x"
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenResized,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
                                           testing::Range(0, static_cast<int>(std::size(kChanges)))),
-                         [](const testing::TestParamInfo<Change>& info) {
-                           const WindowChange w = kChanges[std::get<1>(info.param)];
-                           return caseName(std::get<0>(info.param)) + "_" + sizeName(w.from) + "_to_" + sizeName(w.to);
+                         [](const testing::TestParamInfo<Change>& p) {
+                           const WindowChange w = kChanges[std::get<1>(p.param)];
+                           return caseName(std::get<0>(p.param)) + "_" + sizeName(w.from) + "_to_" + sizeName(w.to);
                          });
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenShapes,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
                                           testing::Range(0, static_cast<int>(std::size(kSizes)))),
-                         [](const testing::TestParamInfo<Shape>& info) {
-                           return caseName(std::get<0>(info.param)) + "_" + sizeName(kSizes[std::get<1>(info.param)]);
+                         [](const testing::TestParamInfo<Shape>& p) {
+                           return caseName(std::get<0>(p.param)) + "_" + sizeName(kSizes[std::get<1>(p.param)]);
                          });
 
 }  // namespace

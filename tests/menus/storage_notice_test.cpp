@@ -25,7 +25,9 @@ bool bannerShown(MenuFixture& f) {
 // The world rectangle of an object's own graphic.
 engine::Rect rectOf(engine::GameObject& g) {
   engine::Rect r;
-  if (auto* image = g.GetComponent<engine::Image>()) EXPECT_TRUE(image->hitRect(r)) << g.name();
+  if (auto* image = g.GetComponent<engine::Image>()) {
+    EXPECT_TRUE(image->hitRect(r)) << g.name();
+  }
   return r;
 }
 

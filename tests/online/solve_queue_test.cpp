@@ -208,8 +208,11 @@ TEST_F(SolveQueueTest, TheTokenIsInNoLogLine) {
   ASSERT_GE(token.size(), 32u);
   EXPECT_GT(game.h.log.lines().size(), 2u);
   for (const std::string& line : game.h.log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
-  for (const auto& r : game.http.sent)
-    if (r.url.find("/v1/players") != std::string::npos) EXPECT_TRUE(r.headers.empty()) << "a new account sends no token";
+  for (const auto& r : game.http.sent) {
+    if (r.url.find("/v1/players") != std::string::npos) {
+      EXPECT_TRUE(r.headers.empty()) << "a new account sends no token";
+    }
+  }
 }
 
 TEST_F(SolveQueueTest, AnIdleGameWithNothingToSendNeverWakesForTheNetwork) {

@@ -255,7 +255,9 @@ TEST(AudioGate, ALockedDeviceOpensAtTheUnlockWithTheMusicThatWaited) {
     EXPECT_FALSE(gate.acquire());
     EXPECT_FALSE(gate.acquire(true));
     if (c.heldVolume >= 0) gate.hold(2, 4, c.heldVolume);
-    if (c.volumeWhileLocked >= 0) EXPECT_TRUE(gate.volumeChanged(2, c.volumeWhileLocked));
+    if (c.volumeWhileLocked >= 0) {
+      EXPECT_TRUE(gate.volumeChanged(2, c.volumeWhileLocked));
+    }
     if (c.stoppedWhileLocked) gate.stopped(2);
     EXPECT_EQ(gate.held(2), c.heldVolume >= 0 && !c.stoppedWhileLocked) << "waits as a playing sound";
     gate.settle();
@@ -265,7 +267,9 @@ TEST(AudioGate, ALockedDeviceOpensAtTheUnlockWithTheMusicThatWaited) {
     EXPECT_FALSE(gate.locked());
     EXPECT_EQ(mixer.isOpen, c.openAfterUnlock);
     EXPECT_EQ(mixer.starts, c.starts);
-    if (!c.starts.empty()) EXPECT_FALSE(gate.held(2));
+    if (!c.starts.empty()) {
+      EXPECT_FALSE(gate.held(2));
+    }
     // Unlocked, the device opens as usual: for the first effect, or for the music turned up.
     EXPECT_TRUE(gate.acquire());
     EXPECT_EQ(mixer.opens, (std::vector<int>{AudioGate::kEffectsBuffer}));

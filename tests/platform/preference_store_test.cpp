@@ -125,6 +125,20 @@ TEST(PreferenceStoreTest, WritingOneTypeOverTheOtherReplacesTheValue) {
   EXPECT_EQ(errorCount(capture), 0);
 }
 
+// The test temp dir when every user may pass through it (the unprivileged runs below must reach
+// the files), else /tmp: a private TMPDIR (pam_tmpdir's /tmp/user/0, a mktemp -d folder) is
+// closed to them.
+std::string folderOthersMayEnter() {
+  const fs::path base = fs::absolute(::testing::TempDir());
+  for (fs::path p = base; !p.empty(); p = p.parent_path()) {
+    std::error_code ec;
+    const fs::perms mode = fs::status(p, ec).permissions();
+    if (ec || (mode & fs::perms::others_exec) == fs::perms::none) return "/tmp";
+    if (p == p.root_path()) break;
+  }
+  return base.string();
+}
+
 class PreferenceStoreFileTest : public ::testing::Test {
  protected:
   std::string file() const { return dir_ / "prefs.sqlite3"; }
@@ -142,7 +156,7 @@ class PreferenceStoreFileTest : public ::testing::Test {
     return names;
   }
 
-  ScratchDir dir_;
+  ScratchDir dir_{folderOthersMayEnter()};
 };
 
 TEST_F(PreferenceStoreFileTest, ValuesSurviveReopening) {
@@ -275,7 +289,9 @@ TEST_P(PreferenceStoreLatestTest, AnOlderValueNeverLandsOverANewerOne) {
   const LatestCase& c = GetParam();
   auto store = ::testing_support::openFullStore(file());
   EXPECT_FALSE(store->setInt("tipRemain", 2));
-  if (c.flushBetween) EXPECT_FALSE(store->flush());
+  if (c.flushBetween) {
+    EXPECT_FALSE(store->flush());
+  }
   if (c.roomForSecond) store->limitPages(::testing_support::kRoomBack);
   EXPECT_EQ(store->setInt("tipRemain", 1), c.roomForSecond);
   EXPECT_EQ(store->getInt("tipRemain", 3), 1);

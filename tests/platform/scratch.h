@@ -14,11 +14,11 @@
 
 namespace engine::testing_support {
 
-// A fresh folder under the test temp dir, removed with everything in it.
+// A fresh folder under the test temp dir (or under base), removed with everything in it.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = ::testing::TempDir() + "tarnfold-XXXXXX";
+  explicit ScratchDir(const std::string& base = ::testing::TempDir()) {
+    std::string pattern = (std::filesystem::path(base) / "tarnfold-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
     EXPECT_FALSE(path_.empty()) << "mkdtemp failed for " << pattern;
   }
