@@ -17,6 +17,9 @@ namespace {
 using namespace online_test;
 using engine::GameObject;
 
+// Another player's solve of the level in two moves: the top block one right, then the key.
+constexpr const char* kTwoMoves = "2:+1 0:+2";
+
 class BoardPanel : public ::testing::Test {
  protected:
   BoardPanel() : screen(core_test::packOf(core_test::kWinInOne), withHints()) {
@@ -100,7 +103,7 @@ class BoardPanel : public ::testing::Test {
 };
 
 TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   screen.winAndShow();
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
@@ -161,7 +164,7 @@ TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
 // The game screen's crown: the panel over the board in play, on that level's board; the board
 // under it is left as it was.
 TEST_F(BoardPanel, TheGameScreensCrownOpensThisLevelsBoardAndTheBoardPlaysOnAfter) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   online->authenticate({});
   screen.harness.frames(1);
   moveBlock("2", 1);
@@ -270,7 +273,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   EXPECT_FALSE(hint->activeSelf());
   field->setText("");
   EXPECT_TRUE(hint->activeSelf());
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
   struct Case {
     std::string typed;
@@ -316,7 +319,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
 }
 
 TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   http->hold = true;
   screen.winAndShow();
   EXPECT_TRUE(screen.winPanel().isShowed) << "the dialog does not wait for the server";
