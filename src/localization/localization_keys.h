@@ -60,6 +60,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // date), Play, an open day, what the day's board shows or why not, and the player's own row.
     "btnDaily", "dailyTitle", "dailyToday", "dailyPlay", "dailyOpen", "dailyBoardTitle", "dailyBoardEmpty",
     "dailyLoading", "dailyOffline", "dailyDeviceOnly", "dailyYou",
+    // The daily puzzle's title on the game screen ("{0}" its day), and a day of each month ("{0}"
+    // the day of the month; the word order and the month's form are the language's).
+    "dailyLevelTitle", "date01", "date02", "date03", "date04", "date05", "date06", "date07", "date08", "date09",
+    "date10", "date11", "date12",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

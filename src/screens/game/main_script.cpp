@@ -41,6 +41,16 @@ void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
 }
 
+// "Daily · 4 January" in the player's language: the day as the table writes a day of its month.
+std::string dailyTitle(engine::World& world, const levels::Date& date) {
+  std::string day = levels::formatDate(date);
+  if (date.month >= 1 && date.month <= 12) {
+    const std::string key = std::string(date.month < 10 ? "date0" : "date") + std::to_string(date.month);
+    day = fillPlaceholders(Localization::Get(world, key), {std::to_string(date.day)});
+  }
+  return fillPlaceholders(Localization::Get(world, "dailyLevelTitle"), {day});
+}
+
 }  // namespace
 
 MainScript* findMainScript(engine::World& world) {
@@ -155,10 +165,16 @@ void MainScript::refreshView() {
     if (flashRed* f = tip ? view.tipGlow.get() : nullptr) f->playFor(kTipGlowSeconds);
   shownTips_ = gd.tipRemain;
 
-  if (engine::Text* level = view.level.get())
-    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel")
-                              : fillPlaceholders(Localization::Get(world(), "lb_level"),
-                                                 {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
+  if (engine::Text* level = view.level.get()) {
+    // A shared level is the day's puzzle when it is the one the Daily screen opened.
+    const DailyInPlay& daily = world().single<DailyInPlay>();
+    if (gd.isShared && daily.date && currentLevelCode(world()) == daily.code)
+      level->text = dailyTitle(world(), *daily.date);
+    else
+      level->text = gd.isShared ? Localization::Get(world(), "sharedLevel")
+                                : fillPlaceholders(Localization::Get(world(), "lb_level"),
+                                                   {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
+  }
   if (engine::Text* diff = view.difficulty.get()) {
     const Difficulty* known = difficultyAt(gd.difficulty);
     diff->text = known && !gd.isShared ? Localization::Get(world(), known->key) : std::string();
