@@ -55,7 +55,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "storageNotKept",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
-    "btnShare", "shareCopied", "sharedLevel", "shareNone",
+    "btnShare", "shareCopied", "shareLinkCopied", "sharedLevel", "shareNone",
     // Daily puzzle: the main menu's button, the screen's title, the chosen day ("{0}" today's
     // date), Play, an open day, what the day's board shows or why not, and the player's own row.
     "btnDaily", "dailyTitle", "dailyToday", "dailyPlay", "dailyOpen", "dailyBoardTitle", "dailyBoardEmpty",

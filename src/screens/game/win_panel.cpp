@@ -133,9 +133,10 @@ void WinPanel::OnShareHandler() {
   gameContext(world()).manager.playSfx("click");
   const std::string code = currentLevelCode(world());
   if (code.empty()) return;
-  world().backend().setClipboard(shareTextOf(code));
-  engine::log("Level code copied: " + code);
-  if (txtMoves) txtMoves->text = Localization::Get(world(), "shareCopied");
+  const ShareText copied = shareTextOf(code);
+  world().backend().setClipboard(copied.text);
+  engine::log(std::string(copied.link ? "Link to the level copied: " : "Level code copied: ") + code);
+  if (txtMoves) txtMoves->text = Localization::Get(world(), shareCopiedKey(copied));
 }
 
 void WinPanel::OnBackHandler() {
