@@ -111,6 +111,9 @@ void OnlineLeaderboard::pump() {
 
 void OnlineLeaderboard::failed(const std::string& what, const engine::HttpResponse& r) {
   online_ = r.answered();
+  // Nothing goes out while the server cannot be reached: the win just queued waits with the rest.
+  if (WinRankLine& line = world_.single<WinRankLine>(); !r.answered() && line.state == WinRankLine::State::Waiting)
+    line.state = WinRankLine::State::Offline;
   ++failures_;
   double wait = std::min(kLongestWait, kFirstWait * std::pow(2.0, std::min(failures_ - 1, 20)));
   if (r.retryAfter >= 0) wait = std::max(wait, std::min(r.retryAfter, 3600.0));
@@ -187,7 +190,8 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
                   std::to_string(s.rank) + " of " + std::to_string(s.of));
       succeeded();
       WinRankLine& line = world_.single<WinRankLine>();
-      if (line.state == WinRankLine::State::Waiting && line.level == level) {
+      if ((line.state == WinRankLine::State::Waiting || line.state == WinRankLine::State::Offline) &&
+          line.level == level) {
         line.state = WinRankLine::State::Ranked;
         line.result = s;
       }

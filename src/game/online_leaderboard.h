@@ -167,9 +167,12 @@ struct DailyInPlay {
 };
 
 // What the level-complete dialog says of the last win on the server: nothing (no server, or
-// no answer yet), that a hint kept it off the boards, or its rank once the server answers.
+// no answer yet), that it will be sent once online, that a hint kept it off the boards, or its
+// rank once the server answers.
 struct WinRankLine {
-  enum class State { None, Waiting, Hinted, Ranked };
+  // Waiting: queued, its answer not yet here; Offline: queued, and the server could not be
+  // reached, so it goes when the network is back (the rank replaces the line if it comes in time).
+  enum class State { None, Waiting, Offline, Hinted, Ranked };
   State state = State::None;
   std::string level;
   SolveResult result;

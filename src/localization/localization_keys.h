@@ -36,6 +36,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // the server's answers to a new name; the level-complete dialog's line for a hinted win.
     "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
     "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline", "winHinted",
+    // The level-complete dialog's line for a solve waiting in the queue until the server answers.
+    "winSendLater",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
     // Level editor: the main menu's button, the editor's captions, the solver's verdicts and the

@@ -416,14 +416,32 @@ TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
   ASSERT_EQ(online->waiting(), 0);
   EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
 
-  // Offline: the win waits in the queue and the dialog has no line.
+  // Offline: the win waits in the queue and the dialog says it will be sent; when the server
+  // answers while the dialog is open, the rank takes the line's place.
   screen.clickWin("btnRetry");
   screen.harness.seconds(1.5f);
   server.up = false;
   now += 1000;
   screen.winAndShow();
   EXPECT_EQ(online->waiting(), 1);
-  EXPECT_EQ(rankLine(), "");
+  EXPECT_EQ(rankLine(), "Will be sent when you are online");
+  screen.harness.seconds(1);
+  EXPECT_EQ(rankLine(), "Will be sent when you are online") << "still waiting";
+  server.up = true;
+  now += online->nextTryIn();
+  screen.harness.frames(6);
+  EXPECT_EQ(online->waiting(), 0);
+  EXPECT_TRUE(screen.winPanel().isShowed);
+  EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
+}
+
+// Without an account yet and offline, the first win says the same.
+TEST_F(BoardPanel, AFirstWinOfflineSaysItWillBeSent) {
+  server.up = false;
+  screen.winAndShow();
+  EXPECT_FALSE(online->hasAccount());
+  EXPECT_EQ(online->waiting(), 1);
+  EXPECT_EQ(rankLine(), "Will be sent when you are online");
 }
 
 TEST_F(BoardPanel, AHintedSolveIsNotSentButStillCountsOnTheDevice) {

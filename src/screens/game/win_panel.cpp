@@ -62,6 +62,7 @@ void WinPanel::showRank() {
   std::string text;
   if (!rank.level.empty() && rank.level == currentLevelCode(world())) {
     if (rank.state == WinRankLine::State::Hinted) text = Localization::Get(world(), "winHinted");
+    if (rank.state == WinRankLine::State::Offline) text = Localization::Get(world(), "winSendLater");
     if (rank.state == WinRankLine::State::Ranked && rank.result.rank > 0)
       text = fillPlaceholders(Localization::GetPlural(world(), "winRank", rank.result.of),
                               {std::to_string(rank.result.rank), std::to_string(rank.result.of)});
