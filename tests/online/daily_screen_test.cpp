@@ -126,6 +126,7 @@ TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   click(h, "btnDailyPlay", 2.5f);
   ASSERT_NE(h.find("gameBoard"), nullptr) << "the game screen is shown";
   EXPECT_EQ(Quorvid_tarnfold::currentLevelCode(h.world), Quorvid_tarnfold::dailyPuzzle(day("2026-01-02")).code);
+  EXPECT_EQ(text(h, "lb_level"), "Daily · 2 January");
   // The board's title names the day, in the player's language (languages.txt order).
   struct Title {
     int language;
