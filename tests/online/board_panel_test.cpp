@@ -17,7 +17,7 @@ namespace {
 using namespace online_test;
 using engine::GameObject;
 
-// Another player's solve of the level in two moves: the top block one right, then the key.
+// Another player's solve of the level in two moves: the two-wide block of row 0 one right, then the key.
 constexpr const char* kTwoMoves = "2:+1 0:+2";
 
 class BoardPanel : public ::testing::Test {
