@@ -206,6 +206,9 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
                                      ? body["error"].get<std::string>()
                                      : "no reason given";
       engine::logWarning("Solve refused by the leaderboard server (" + reason + "); dropped");
+      // It will not be sent after all: the dialog no longer says so.
+      if (WinRankLine& line = world_.single<WinRankLine>(); line.level == level && line.state == WinRankLine::State::Offline)
+        line.state = WinRankLine::State::None;
       succeeded();
       return;
     }

@@ -435,13 +435,26 @@ TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
   EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
 }
 
-// Without an account yet and offline, the first win says the same.
+// Without an account yet and offline, the first win says the same; a solve the server then
+// refuses for good is not going to be sent, and the line goes.
 TEST_F(BoardPanel, AFirstWinOfflineSaysItWillBeSent) {
   server.up = false;
   screen.winAndShow();
   EXPECT_FALSE(online->hasAccount());
   EXPECT_EQ(online->waiting(), 1);
   EXPECT_EQ(rankLine(), "Will be sent when you are online");
+  server.up = true;
+  server.instead = [](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/solves") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 422;
+    res.body = R"({"error":"the key block does not reach the exit"})";
+    return res;
+  };
+  now += online->nextTryIn();
+  screen.harness.frames(8);
+  EXPECT_EQ(online->waiting(), 0);
+  EXPECT_EQ(rankLine(), "");
 }
 
 TEST_F(BoardPanel, AHintedSolveIsNotSentButStillCountsOnTheDevice) {
