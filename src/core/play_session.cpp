@@ -25,6 +25,7 @@ void PlaySession::reset(int width, int height, float exitX, float exitY) {
 void PlaySession::clear() {
   board_.reset();
   steps_.clear();
+  firstOpen_ = 0;
   moves_ = 0;
   solved_ = false;
   held_.reset();
@@ -114,8 +115,23 @@ bool PlaySession::step(std::size_t block, int direction) {
   return true;
 }
 
+namespace {
+// -1, 0 or +1: the way a slide goes along its block's axis (a slide runs along one axis only).
+int directionOf(Cell from, Cell to) {
+  const int along = (to.x - from.x) + (to.y - from.y);
+  return (along > 0) - (along < 0);
+}
+}  // namespace
+
 void PlaySession::record(std::size_t block, Cell from, Cell to) {
   if (from == to) return;
+  if (steps_.size() > firstOpen_) {
+    BoardStep& last = steps_.back();
+    if (last.block == block && last.to == from && directionOf(last.from, last.to) == directionOf(from, to)) {
+      last.to = to;  // the same move, gone on further
+      return;
+    }
+  }
   steps_.push_back({block, from, to});
   ++moves_;
 }
@@ -124,6 +140,7 @@ std::optional<BoardStep> PlaySession::undo() {
   if (!canUndo()) return std::nullopt;
   BoardStep s = steps_.back();
   steps_.pop_back();
+  firstOpen_ = std::min(firstOpen_, steps_.size());
   if (moves_ > 0) --moves_;
   mutableBoard().place(s.block, s.from.x, s.from.y);
   return s;
@@ -150,6 +167,8 @@ void PlaySession::removeBlock(std::size_t block) {
   mutableBoard().remove(block);
   if (held_ == block) held_.reset();
   std::erase_if(steps_, [block](const BoardStep& s) { return s.block == block; });
+  // The hint stands between the moves before it and those after: none before it goes on.
+  firstOpen_ = steps_.size();
 }
 
 bool PlaySession::atExit(std::size_t block) const {

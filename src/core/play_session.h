@@ -12,7 +12,8 @@
 
 namespace Quorvid_tarnfold {
 
-// One move of one block, from the anchor cell it left to the one it came to rest on.
+// One move of one block, from the anchor cell it left to the one it came to rest on. A move is
+// one block slid in one direction, however many cells and however it was made.
 struct BoardStep {
   std::size_t block = 0;
   Cell from;
@@ -67,8 +68,12 @@ class PlaySession {
   // Makes that step and records it; false when stepTarget has none.
   bool step(std::size_t block, int direction);
 
-  // Undo: the newest step is taken back (its block returns to the cell it came from) and its move
-  // no longer counts. Nothing while a block is held or the board is finished.
+  // Recording: a slide of the block that made the newest move, on in the same direction, makes
+  // that move longer rather than counting another (arrow presses, or a second drag, one after the
+  // other); a slide back, of another block, or after a hint is a new move.
+
+  // Undo: the newest move is taken back (its block returns to the cell it came from) and no longer
+  // counts. Nothing while a block is held or the board is finished.
   std::optional<BoardStep> undo();
   bool canUndo() const { return !solved_ && !held_ && !steps_.empty(); }
   int moves() const { return moves_; }
@@ -99,6 +104,8 @@ class PlaySession {
   float exitX_ = 0;
   float exitY_ = 0;
   std::vector<BoardStep> steps_;
+  // Steps from this index on may still grow; those before stand on the other side of a hint.
+  std::size_t firstOpen_ = 0;
   int moves_ = 0;
   bool solved_ = false;
   std::optional<std::size_t> held_;

@@ -111,6 +111,9 @@ void OnlineLeaderboard::pump() {
 
 void OnlineLeaderboard::failed(const std::string& what, const engine::HttpResponse& r) {
   online_ = r.answered();
+  // Nothing goes out while the server cannot be reached: the win just queued waits with the rest.
+  if (WinRankLine& line = world_.single<WinRankLine>(); !r.answered() && line.state == WinRankLine::State::Waiting)
+    line.state = WinRankLine::State::Offline;
   ++failures_;
   double wait = std::min(kLongestWait, kFirstWait * std::pow(2.0, std::min(failures_ - 1, 20)));
   if (r.retryAfter >= 0) wait = std::max(wait, std::min(r.retryAfter, 3600.0));
@@ -187,7 +190,8 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
                   std::to_string(s.rank) + " of " + std::to_string(s.of));
       succeeded();
       WinRankLine& line = world_.single<WinRankLine>();
-      if (line.state == WinRankLine::State::Waiting && line.level == level) {
+      if ((line.state == WinRankLine::State::Waiting || line.state == WinRankLine::State::Offline) &&
+          line.level == level) {
         line.state = WinRankLine::State::Ranked;
         line.result = s;
       }
@@ -202,6 +206,9 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
                                      ? body["error"].get<std::string>()
                                      : "no reason given";
       engine::logWarning("Solve refused by the leaderboard server (" + reason + "); dropped");
+      // It will not be sent after all: the dialog no longer says so.
+      if (WinRankLine& line = world_.single<WinRankLine>(); line.level == level && line.state == WinRankLine::State::Offline)
+        line.state = WinRankLine::State::None;
       succeeded();
       return;
     }
@@ -216,7 +223,9 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
 
 void OnlineLeaderboard::loadBoard(const std::string& path, bool levelRows, BoardLoaded onDone) {
   if (!onDone) return;
-  world_.services().http().send(request("GET", path, true), [this, alive = alive_, levelRows,
+  // The answer's name for the player is the account's now only when no rename can overtake it.
+  const int renamesBefore = renamesWaiting_ == 0 ? renamesSent_ : -1;
+  world_.services().http().send(request("GET", path, true), [this, alive = alive_, levelRows, renamesBefore,
                                                               onDone = std::move(onDone)](engine::HttpResponse res) {
     OnlineBoard board;
     json body = res.ok() ? json::parse(res.body, nullptr, false) : json();
@@ -241,6 +250,11 @@ void OnlineLeaderboard::loadBoard(const std::string& path, bool levelRows, Board
     for (const json& j : body["rows"]) board.rows.push_back(rowOf(j));
     if (body.contains("me") && body["me"].is_object()) board.me = rowOf(body["me"]);
     if (body.contains("par") && body["par"].is_number_integer()) board.par = body["par"].get<int>();
+    if (*alive && board.me && !board.me->name.empty() && renamesBefore == renamesSent_ && renamesWaiting_ == 0 &&
+        board.me->name != world_.preferences().getString(kOnlineNameKey, "")) {
+      world_.preferences().setString(kOnlineNameKey, board.me->name);
+      engine::log("Leaderboard name changed elsewhere; the server's is kept");
+    }
     onDone(std::move(board));
   });
 }
@@ -271,6 +285,16 @@ void OnlineLeaderboard::loadDailyBoard(const levels::Date& date, int limit, Boar
 
 OnlineLeaderboard* onlineLeaderboard(engine::World& world) {
   return dynamic_cast<OnlineLeaderboard*>(&world.services().leaderboard());
+}
+
+bool isOwnRow(const OnlineBoard& board, const OnlineRow& row) {
+  return board.me && row.rank == board.me->rank && row.name == board.me->name;
+}
+
+std::string shownName(engine::World& world, const OnlineBoard& board, const OnlineRow& row) {
+  if (!isOwnRow(board, row)) return row.name;
+  const std::string kept = world.preferences().getString(kOnlineNameKey, "");
+  return kept.empty() ? row.name : kept;
 }
 
 void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps,
@@ -331,9 +355,12 @@ void OnlineLeaderboard::rename(const std::string& name, Renamed onDone) {
 void OnlineLeaderboard::sendRename(const std::string& name, Renamed onDone) {
   engine::HttpRequest r = request("PUT", "/v1/players/me", true);
   r.body = json{{"name", name}}.dump();
+  ++renamesSent_;
+  ++renamesWaiting_;
   world_.services().http().send(std::move(r), [this, alive = alive_, onDone = std::move(onDone)](
                                                   engine::HttpResponse res) {
     if (!*alive) return;
+    --renamesWaiting_;
     online_ = res.answered();
     RenameAnswer a;
     a.status = res.status;

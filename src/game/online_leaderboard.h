@@ -108,7 +108,9 @@ class OnlineLeaderboard final : public engine::Leaderboard {
   levels::Date today() const;
 
   // Asks the server to call the player name (making the account first when there is none); the
-  // answer comes in a later frame: the name the server kept, or its refusal in words.
+  // answer comes in a later frame: the name the server kept, or its refusal in words. A board
+  // that arrives carrying another name for the player's account (renamed on another device or in
+  // another tab), asked for with no rename on its way, keeps that name as the player's.
   struct RenameAnswer {
     bool ok = false;
     int status = 0;      // the server's status; 0 when it did not answer
@@ -140,12 +142,22 @@ class OnlineLeaderboard final : public engine::Leaderboard {
   std::shared_ptr<bool> busy_ = std::make_shared<bool>(false);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int failures_ = 0;
+  // Renames sent, and those still waiting for their answer: a board asked for with none waiting
+  // and none sent before its answer carries the account's name as it is now.
+  int renamesSent_ = 0;
+  int renamesWaiting_ = 0;
   double nextTry_ = 0;
   bool online_ = false;
 };
 
 // The online leaderboard of this world, or null when the game stays on the device.
 OnlineLeaderboard* onlineLeaderboard(engine::World& world);
+
+// A row of the board that is the player's own (their rank and name as the same answer gives them).
+bool isOwnRow(const OnlineBoard& board, const OnlineRow& row);
+// The name a row shows: on the player's own rows the name kept on this device (a board loaded
+// before a rename still shows the new one), elsewhere the server's.
+std::string shownName(engine::World& world, const OnlineBoard& board, const OnlineRow& row);
 
 // The daily puzzle the board in play belongs to, set by whoever opens it; its win counts for
 // that day's streak.
@@ -155,9 +167,12 @@ struct DailyInPlay {
 };
 
 // What the level-complete dialog says of the last win on the server: nothing (no server, or
-// no answer yet), that a hint kept it off the boards, or its rank once the server answers.
+// no answer yet), that it will be sent once online, that a hint kept it off the boards, or its
+// rank once the server answers.
 struct WinRankLine {
-  enum class State { None, Waiting, Hinted, Ranked };
+  // Waiting: queued, its answer not yet here; Offline: queued, and the server could not be
+  // reached, so it goes when the network is back (the rank replaces the line if it comes in time).
+  enum class State { None, Waiting, Offline, Hinted, Ranked };
   State state = State::None;
   std::string level;
   SolveResult result;

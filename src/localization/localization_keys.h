@@ -38,6 +38,8 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
     "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline",
     "nameCharsLeftOut", "nameFull", "winHinted",
+    // The level-complete dialog's line for a solve waiting in the queue until the server answers.
+    "winSendLater",
     // Game screen: the word on the hint button, beside its count.
     "btnTip",
     // Level editor: the main menu's button, the editor's captions, the solver's verdicts and the
@@ -57,11 +59,15 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "storageNotKept",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
-    "btnShare", "shareCopied", "sharedLevel", "shareNone",
+    "btnShare", "shareCopied", "shareLinkCopied", "sharedLevel", "shareNone",
     // Daily puzzle: the main menu's button, the screen's title, the chosen day ("{0}" today's
     // date), Play, an open day, what the day's board shows or why not, and the player's own row.
     "btnDaily", "dailyTitle", "dailyToday", "dailyPlay", "dailyOpen", "dailyBoardTitle", "dailyBoardEmpty",
     "dailyLoading", "dailyOffline", "dailyDeviceOnly", "dailyYou",
+    // The daily puzzle's title on the game screen ("{0}" its day), and a day of each month ("{0}"
+    // the day of the month; the word order and the month's form are the language's).
+    "dailyLevelTitle", "date01", "date02", "date03", "date04", "date05", "date06", "date07", "date08", "date09",
+    "date10", "date11", "date12",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

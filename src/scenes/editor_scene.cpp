@@ -242,8 +242,13 @@ void buildEditingHalf(Scene& scene, GameObject& half, const EditorLayout& at, Qu
                    if (!line || !said) return;
                    World& world = pressed.world();
                    const std::string code = Quorvid_tarnfold::shareCodeOfLine(line->text());
-                   if (!code.empty()) world.backend().setClipboard(Quorvid_tarnfold::shareTextOf(code));
-                   said->text = Quorvid_tarnfold::Localization::Get(world, code.empty() ? "shareNone" : "shareCopied");
+                   if (code.empty()) {
+                     said->text = Quorvid_tarnfold::Localization::Get(world, "shareNone");
+                     return;
+                   }
+                   const Quorvid_tarnfold::ShareText copied = Quorvid_tarnfold::shareTextOf(code);
+                   world.backend().setClipboard(copied.text);
+                   said->text = Quorvid_tarnfold::Localization::Get(world, Quorvid_tarnfold::shareCopiedKey(copied));
                  },
                  kEditorButton);
 

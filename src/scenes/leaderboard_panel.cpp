@@ -252,6 +252,10 @@ class LeaderboardTabs : public Component {
   }
 
   std::array<Ref<Button>, 4> tabButtons;
+  // The name field, and the kept name it was last given: a name kept since (a board's answer
+  // carried the one chosen elsewhere) is shown there too, unless the player typed another.
+  Ref<InputField> nameInput;
+  std::string fieldName;
 
   void load(BoardTab t) {
     const size_t i = static_cast<size_t>(t);
@@ -277,6 +281,11 @@ class LeaderboardTabs : public Component {
   void showBody() {
     GameObject* card = panel.get();
     if (!card) return;
+    if (InputField* field = nameInput.get()) {
+      const std::string kept = world().preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+      if (kept != fieldName && field->text() == fieldName) field->setText(kept);
+      fieldName = kept;
+    }
     for (Ref<GameObject>& g : shown)
       if (g) world().destroyImmediate(*g);
     shown.clear();
@@ -319,9 +328,7 @@ class LeaderboardTabs : public Component {
                           {body.size.x, 60}, 28, palette::kTextDim, TextAlign::MiddleCenter);
       shown.emplace_back(t.gameObject());
     }
-    auto isMe = [&](const Quorvid_tarnfold::OnlineRow& r) {
-      return board.me && r.rank == board.me->rank && r.name == board.me->name;
-    };
+    auto isMe = [&](const Quorvid_tarnfold::OnlineRow& r) { return Quorvid_tarnfold::isOwnRow(board, r); };
     bool meShown = false;
     size_t i = 0;
     // The player's own row is kept for the last place when it is below the rows that fit.
@@ -329,14 +336,14 @@ class LeaderboardTabs : public Component {
       const bool mine = isMe(board.rows[i]);
       const bool lastRoom = !room(2 * 52 + 4);
       if (!room(52) || (lastRoom && board.me && !meShown && !mine)) break;
-      makeOnlineRow(scene, card, "boardRow" + std::to_string(i), board.rows[i], mine, take(52));
+      makeOnlineRow(scene, card, "boardRow" + std::to_string(i), board, board.rows[i], mine, take(52));
       meShown = meShown || mine;
     }
-    if (board.me && !meShown && room(52)) makeOnlineRow(scene, card, "boardMe", *board.me, true, take(52));
+    if (board.me && !meShown && room(52)) makeOnlineRow(scene, card, "boardMe", board, *board.me, true, take(52));
   }
 
-  void makeOnlineRow(Scene& scene, GameObject& card, const std::string& name, const Quorvid_tarnfold::OnlineRow& r,
-                     bool mine, Vec2 at) {
+  void makeOnlineRow(Scene& scene, GameObject& card, const std::string& name, const Quorvid_tarnfold::OnlineBoard& board,
+                     const Quorvid_tarnfold::OnlineRow& r, bool mine, Vec2 at) {
     const float w = body.size.x;
     GameObject& row = makeRect(scene, &card, name, at, {w, 52});
     shown.emplace_back(row);
@@ -348,7 +355,7 @@ class LeaderboardTabs : public Component {
     }
     makeLabel(scene, &row, "rank", std::to_string(r.rank), {-w / 2 + 40, 0}, {70, 52}, 28,
               mine ? palette::kAccentTop : palette::kTextDim, TextAlign::MiddleCenter, true);
-    oneLine(makeLabel(scene, &row, "name", r.name, {-w / 2 + 80 + (w - 280) / 2, 0}, {w - 280, 52}, 28, palette::kText,
+    oneLine(makeLabel(scene, &row, "name", Quorvid_tarnfold::shownName(world(), board, r), {-w / 2 + 80 + (w - 280) / 2, 0}, {w - 280, 52}, 28, palette::kText,
                       TextAlign::MiddleLeft, mine));
     const bool levelBoard = tab != BoardTab::Everyone;
     const std::string value =
@@ -448,6 +455,8 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     input.padding = 14;
     input.maxChars = kNameMaxChars;
     input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+    tabs.nameInput = Ref<InputField>(input);
+    tabs.fieldName = input.text();
     // Until the player has a name (the server gives one with the account), the field says what it
     // is for, dimmed, and the words leave as soon as anything is typed.
     input.placeholder = Localization::Get(world, "namePlaceholder");
@@ -483,6 +492,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
               said->color = a.ok ? palette::kGood : palette::kBad;
             }
             if (a.ok && typed) typed->setText(a.name);
+            if (a.ok) state->showBody();  // the player's rows, in the boards already here, say the new name
           });
         });
     rename.label.fontSize = 24;

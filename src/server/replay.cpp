@@ -1,6 +1,7 @@
 #include "server/replay.h"
 
 #include <charconv>
+#include <limits>
 
 namespace server {
 namespace {
@@ -25,6 +26,13 @@ ReplayVerdict fail(ReplayStatus status, int index, int read, std::string reason)
 }
 
 std::string moveName(int index) { return "move " + std::to_string(index + 1); }
+
+int signOf(int delta) { return (delta > 0) - (delta < 0); }
+
+// The slide goes on where the one before it left off: the same block, the same way.
+bool continues(const levels::Move& before, const levels::Move& m) {
+  return before.block == m.block && signOf(before.delta) == signOf(m.delta) && signOf(m.delta) != 0;
+}
 
 }  // namespace
 
@@ -57,6 +65,21 @@ ParsedMoves parseMoves(std::string_view text) {
   return out;
 }
 
+std::vector<levels::Move> joinedMoves(const std::vector<levels::Move>& moves) {
+  std::vector<levels::Move> out;
+  for (const levels::Move& m : moves) {
+    const long long joined = out.empty() ? 0 : static_cast<long long>(out.back().delta) + m.delta;
+    // Widened: an absurd pair of deltas (never one that replays) stays two slides.
+    if (!out.empty() && continues(out.back(), m) && joined >= std::numeric_limits<int>::min() &&
+        joined <= std::numeric_limits<int>::max()) {
+      out.back().delta = static_cast<int>(joined);
+    } else {
+      out.push_back(m);
+    }
+  }
+  return out;
+}
+
 ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>& moves) {
   if (moves.empty()) return fail(ReplayStatus::empty, -1, 0, "no moves");
   if (moves.size() > kMaxReplayMoves) {
@@ -65,8 +88,10 @@ ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>
   }
   levels::Board board = start;
   const int count = static_cast<int>(moves.size());
+  int length = 0;  // in moves: a slide that goes on from the one before adds none
   for (int i = 0; i < count; ++i) {
     const levels::Move m = moves[static_cast<std::size_t>(i)];
+    if (i == 0 || !continues(moves[static_cast<std::size_t>(i - 1)], m)) ++length;
     if (board.solved()) {
       return fail(ReplayStatus::afterWin, i, count, moveName(i) + " comes after the key block is out");
     }
@@ -90,7 +115,7 @@ ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>
   if (!board.solved()) return fail(ReplayStatus::notSolved, -1, count, "the key block does not reach the exit");
   ReplayVerdict v;
   v.status = ReplayStatus::solved;
-  v.moves = count;
+  v.moves = length;
   return v;
 }
 

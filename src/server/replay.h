@@ -28,7 +28,9 @@ enum class ReplayStatus {
 
 struct ReplayVerdict {
   ReplayStatus status = ReplayStatus::empty;
-  int moves = 0;             // moves read (the solve's length when solved)
+  // Slides read; when solved, the solve's length in moves as the game counts them: slides of one
+  // block in one direction that follow each other are one move ("0:+1 0:+1" is "0:+2").
+  int moves = 0;
   int failedMove = -1;       // 0-based index of the first bad move, -1 when none
   std::string reason;        // for the player; never repeats the input's bytes
   bool ok() const { return status == ReplayStatus::solved; }
@@ -42,6 +44,9 @@ struct ParsedMoves {
   int failedMove = -1;
 };
 ParsedMoves parseMoves(std::string_view text);
+
+// The same moves with each run of slides of one block in one direction joined into one slide.
+std::vector<levels::Move> joinedMoves(const std::vector<levels::Move>& moves);
 
 // Replays the moves on a copy of the board; pure, and linear in the number of moves.
 ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>& moves);

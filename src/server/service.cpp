@@ -261,7 +261,7 @@ struct Service::Impl {
     in.level = level.key;
     in.moves = v.moves;
     in.stars = starsFor(v.moves, level.par);
-    in.movesHash = sha256Hex(formatMoves(parsed.moves));
+    in.movesHash = sha256Hex(formatMoves(joinedMoves(parsed.moves)));
     in.at = options.clock();
     SolveResultRow row = store.recordSolve(in);
     return jsonResponse(200, {{"moves", in.moves},

@@ -80,7 +80,7 @@ TEST_F(Keyboard, ArrowsAlongTheAxisMoveOneCellWithinTheLimits) {
   EXPECT_EQ(cellOf(block(1)), (Cell{3, 4})) << "up to the top edge and no further";
   press(Key::Down, 6);
   EXPECT_EQ(cellOf(block(1)), (Cell{3, 0})) << "down to the bottom edge and no further";
-  EXPECT_EQ(f.screen().moves(), 1 + 1 + 4);
+  EXPECT_EQ(f.screen().moves(), 3) << "one move each: the key right, the blocker up, the blocker down four cells";
 }
 
 TEST_F(Keyboard, NoKeyboardMoveWhileTheBoardIsLocked) {
@@ -98,6 +98,16 @@ TEST_F(Keyboard, ZTakesTheMoveBack) {
   press(Key::Z);
   EXPECT_EQ(cellOf(block(0)), (Cell{0, 3}));
   EXPECT_EQ(f.screen().moves(), 0);
+
+  // Steps one way are one move, and Z takes all of it back at once.
+  press(Key::Tab);  // the blocker
+  ASSERT_EQ(keys().focused(), &block(1));
+  press(Key::Down);
+  press(Key::Down);
+  ASSERT_EQ(f.screen().moves(), 1);
+  press(Key::Z);
+  EXPECT_EQ(cellOf(block(1)), (Cell{3, 3}));
+  EXPECT_EQ(f.screen().moves(), 0);
 }
 
 TEST_F(Keyboard, ALevelIsWonAndTheNextOneStartedWithoutAPointer) {
@@ -111,8 +121,8 @@ TEST_F(Keyboard, ALevelIsWonAndTheNextOneStartedWithoutAPointer) {
   f.harness.seconds(2.2f);  // the exit
   f.harness.seconds(1.1f);  // the dialog
   ASSERT_TRUE(f.dialogActive());
-  EXPECT_EQ(f.screen().lastWin.moves, 5);
-  EXPECT_EQ(f.screen().lastWin.stars, 1);
+  EXPECT_EQ(f.screen().lastWin.moves, 2) << "the four presses to the exit are one move";
+  EXPECT_EQ(f.screen().lastWin.stars, 3);
 
   press(Key::Tab);
   ASSERT_NE(keys().focused(), nullptr);

@@ -96,6 +96,104 @@ TEST(PlaySessionKeys, AStepGoesOneCellWhenItIsFree) {
   }
 }
 
+// A move is one block slid one way, however many cells and by whichever input: arrow steps and
+// drags that go on the same way are one move; a step back, another block's move or a hint between
+// starts a new one.
+TEST(PlaySessionMoves, SlidesOfOneBlockOneWayInARowAreOneMove) {
+  struct Case {
+    const char* name;
+    void (*play)(PlaySession&);
+    std::vector<BoardStep> steps;
+    int moves;
+  };
+  const BoardStep upThree{2, {5, 0}, {5, 3}};
+  const Case cases[] = {
+      {"three arrow steps up", [](PlaySession& s) { for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.step(2, 1)); }, {upThree}, 1},
+      {"one drag three cells up",
+       [](PlaySession& s) {
+         s.pickUp(2);
+         s.putDown({5, 3});
+       },
+       {upThree}, 1},
+      {"a drag, then arrow steps on the same way",
+       [](PlaySession& s) {
+         s.pickUp(2);
+         s.putDown({5, 1});
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {upThree}, 1},
+      {"two drags the same way",
+       [](PlaySession& s) {
+         s.pickUp(2);
+         s.putDown({5, 2});
+         s.pickUp(2);
+         s.putDown({5, 3});
+       },
+       {upThree}, 1},
+      {"a press that puts the block back between arrow steps",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         s.pickUp(2);
+         s.putDown({5, 1});
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {upThree}, 1},
+      {"a step back is a new move",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, -1));
+       },
+       {{2, {5, 0}, {5, 2}}, {2, {5, 2}, {5, 1}}}, 2},
+      {"another block's move between",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(3, -1));
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {{2, {5, 0}, {5, 1}}, {3, {2, 4}, {2, 3}}, {2, {5, 1}, {5, 2}}}, 3},
+      {"a hint between",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         s.removeBlock(3);
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {{2, {5, 0}, {5, 1}}, {2, {5, 1}, {5, 2}}}, 2},
+      {"a hint, then taken back past it",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         s.removeBlock(3);
+         ASSERT_TRUE(s.step(1, -1));
+         ASSERT_TRUE(s.undo());
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {{2, {5, 0}, {5, 1}}, {2, {5, 1}, {5, 2}}}, 2},
+      {"the move taken back leaves the one before to go on",
+       [](PlaySession& s) {
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, 1));
+         ASSERT_TRUE(s.step(2, -1));
+         ASSERT_TRUE(s.undo());
+         ASSERT_TRUE(s.step(2, 1));
+       },
+       {upThree}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaySession s = session();
+    c.play(s);
+    EXPECT_EQ(s.steps(), c.steps);
+    EXPECT_EQ(s.moves(), c.moves);
+    // Taking the newest move back takes all of it: its block stands where that move began.
+    const BoardStep newest = c.steps.back();
+    EXPECT_EQ(s.undo(), newest);
+    EXPECT_EQ(s.anchorOf(newest.block), newest.from);
+    EXPECT_EQ(s.moves(), c.moves - 1);
+  }
+}
+
 TEST(PlaySessionUndo, TakesBackTheNewestStepFirst) {
   PlaySession s = session();
   s.pickUp(3);

@@ -7,6 +7,7 @@
 
 #include "levels/level.h"
 #include "levels/share_code.h"
+#include "localization/localization.h"
 #include "screen_fixture.h"
 #include "screens/game/shared_level.h"
 
@@ -102,6 +103,26 @@ TEST(SharedLevelAddress, TheCodeIsReadFromTheLevelFragment) {
       {"#level=", ""},           {"#play=abc", std::nullopt}, {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(levelCodeFromFragment(c.fragment), c.code) << c.fragment;
+}
+
+// What Share copies, and the note that names it: on a page a link, elsewhere the bare code.
+TEST_F(SharedLevel, TheShareNoteSaysWhetherALinkOrTheCodeWasCopied) {
+  struct Case {
+    const char* page;
+    const char* text;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"https://play.example.org/tarnfold/", "https://play.example.org/tarnfold/#level=abc", "Link to the level copied"},
+      {"", "abc", "Level code copied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const ShareText copied = shareTextFor("abc", c.page);
+    EXPECT_EQ(copied.text, c.text);
+    EXPECT_EQ(Localization::Get(f.harness.world, shareCopiedKey(copied)), c.note);
+  }
+  EXPECT_FALSE(shareTextOf("abc").link) << "natively there is no page: the code itself";
 }
 
 TEST_F(SharedLevel, ThePageHookOpensAFragment) {

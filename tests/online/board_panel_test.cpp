@@ -17,6 +17,9 @@ namespace {
 using namespace online_test;
 using engine::GameObject;
 
+// Another player's solve of the level in two moves: the two-wide block of row 0 one right, then the key.
+constexpr const char* kTwoMoves = "2:+1 0:+2";
+
 class BoardPanel : public ::testing::Test {
  protected:
   BoardPanel() : screen(core_test::packOf(core_test::kWinInOne), withHints()) {
@@ -119,7 +122,7 @@ class BoardPanel : public ::testing::Test {
 };
 
 TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   screen.winAndShow();
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
@@ -180,7 +183,7 @@ TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
 // The game screen's crown: the panel over the board in play, on that level's board; the board
 // under it is left as it was.
 TEST_F(BoardPanel, TheGameScreensCrownOpensThisLevelsBoardAndTheBoardPlaysOnAfter) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   online->authenticate({});
   screen.harness.frames(1);
   moveBlock("2", 1);
@@ -310,7 +313,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   EXPECT_EQ(fieldWords(), std::vector<std::string>{"T"});
   field->setText("");
   EXPECT_EQ(fieldWords(), std::vector<std::string>{"Your name"});
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
   struct Case {
     std::string typed;
@@ -355,8 +358,95 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   EXPECT_FALSE(logHas(screen.harness.log, token));
 }
 
+// After "Name changed" the player's rows say the new name at once, on the tab shown and on those
+// loaded before; a name chosen elsewhere (another tab, another device) arrives with the next board.
+TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
+  otherSolves(kTwoMoves);
+  screen.winAndShow();
+  screen.harness.frames(4);
+  ASSERT_EQ(online->waiting(), 0);
+  engine::PreferenceStore& prefs = screen.harness.world.preferences();
+  const std::string before = prefs.getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  // The global board counts pack levels: the server's answer stands in, the player second.
+  server.instead = [before](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/leaderboard") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 200;
+    res.body = nlohmann::json{{"rows", {{{"rank", 1}, {"name", "BoldOtter0001"}, {"solved", 12}, {"stars", 30}},
+                                        {{"rank", 2}, {"name", before}, {"solved", 1}, {"stars", 3}}}},
+                              {"me", {{"rank", 2}, {"name", before}, {"solved", 1}, {"stars", 3}}}}
+                   .dump();
+    return res;
+  };
+  openPanel();
+  screen.harness.frames(2);
+  ASSERT_EQ(panelText("boardRow0/name"), before);
+  clickPanel("tabEveryone");
+  screen.harness.frames(2);
+  ASSERT_EQ(panelText("boardRow1/name"), before);
+  clickPanel("tabLevel");
+  auto* field = panelChild("nameField")->GetComponent<engine::InputField>();
+  field->setText("Tarn Runner");
+  clickPanel("btnRename");
+  screen.harness.frames(3);
+  ASSERT_EQ(panelText("nameStatus"), "Name changed");
+  const int boardsAsked = http->count("leaderboard");
+  struct Case {
+    const char* tab;
+    const char* mine;   // the player's row
+    const char* other;  // another player's row, which keeps its name
+  };
+  const Case cases[] = {{"tabLevel", "boardRow0", "boardRow1"}, {"tabEveryone", "boardRow1", "boardRow0"},
+                        {"tabLevel", "boardRow0", "boardRow1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    clickPanel(c.tab);
+    screen.harness.frames(1);
+    EXPECT_EQ(panelText(std::string(c.mine) + "/name"), "Tarn Runner");
+    EXPECT_NE(panelChild(std::string(c.mine) + "/mine"), nullptr);
+    EXPECT_NE(panelText(std::string(c.other) + "/name"), "Tarn Runner");
+  }
+  EXPECT_EQ(http->count("leaderboard"), boardsAsked) << "the boards already here, not loaded again";
+
+  // Renamed in another tab: the server has the name, this tab learns it with its next board.
+  engine::HttpRequest put;
+  put.method = "PUT";
+  put.url = std::string(kBase) + "/v1/players/me";
+  put.headers.emplace_back("Authorization", "Bearer " + prefs.getString(Quorvid_tarnfold::kOnlineTokenKey, ""));
+  put.body = R"({"name":"Zoe Elsewhere"})";
+  ASSERT_EQ(server.handle(put).status, 200);
+  screen.clickOn(panelChild(scenes::kLeaderboardCloseName), "close");
+  screen.harness.seconds(1);
+  openPanel();
+  screen.harness.frames(2);
+  EXPECT_EQ(panelText("boardRow0/name"), "Zoe Elsewhere");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Zoe Elsewhere");
+  EXPECT_EQ(panelChild("nameField")->GetComponent<engine::InputField>()->text(), "Zoe Elsewhere");
+
+  // A board asked for while a rename is on its way may carry the name before it (a server that
+  // answers from a copy a moment behind): it neither undoes the rename nor shows the old name.
+  server.instead = [](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/daily/") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 200;
+    const nlohmann::json row = {{"rank", 1}, {"name", "Zoe Elsewhere"}, {"moves", 4}, {"stars", 3}};
+    res.body = nlohmann::json{{"rows", {row}}, {"me", row}}.dump();
+    return res;
+  };
+  http->hold = true;
+  panelChild("nameField")->GetComponent<engine::InputField>()->setText("Back Again");
+  clickPanel("btnRename");
+  clickPanel("tabDaily");
+  screen.harness.frames(1);
+  http->hold = false;
+  screen.harness.frames(3);
+  EXPECT_EQ(panelText("nameStatus"), "Name changed");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Back Again");
+  EXPECT_EQ(panelText("boardRow0/name"), "Back Again");
+}
+
 TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
-  otherSolves("0:+1 0:+1");
+  otherSolves(kTwoMoves);
   http->hold = true;
   screen.winAndShow();
   EXPECT_TRUE(screen.winPanel().isShowed) << "the dialog does not wait for the server";
@@ -366,13 +456,44 @@ TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
   ASSERT_EQ(online->waiting(), 0);
   EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
 
-  // Offline: the win waits in the queue and the dialog has no line.
+  // Offline: the win waits in the queue and the dialog says it will be sent; when the server
+  // answers while the dialog is open, the rank takes the line's place.
   screen.clickWin("btnRetry");
   screen.harness.seconds(1.5f);
   server.up = false;
   now += 1000;
   screen.winAndShow();
   EXPECT_EQ(online->waiting(), 1);
+  EXPECT_EQ(rankLine(), "Will be sent when you are online");
+  screen.harness.seconds(1);
+  EXPECT_EQ(rankLine(), "Will be sent when you are online") << "still waiting";
+  server.up = true;
+  now += online->nextTryIn();
+  screen.harness.frames(6);
+  EXPECT_EQ(online->waiting(), 0);
+  EXPECT_TRUE(screen.winPanel().isShowed);
+  EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
+}
+
+// Without an account yet and offline, the first win says the same; a solve the server then
+// refuses for good is not going to be sent, and the line goes.
+TEST_F(BoardPanel, AFirstWinOfflineSaysItWillBeSent) {
+  server.up = false;
+  screen.winAndShow();
+  EXPECT_FALSE(online->hasAccount());
+  EXPECT_EQ(online->waiting(), 1);
+  EXPECT_EQ(rankLine(), "Will be sent when you are online");
+  server.up = true;
+  server.instead = [](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/solves") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 422;
+    res.body = R"({"error":"the key block does not reach the exit"})";
+    return res;
+  };
+  now += online->nextTryIn();
+  screen.harness.frames(8);
+  EXPECT_EQ(online->waiting(), 0);
   EXPECT_EQ(rankLine(), "");
 }
 

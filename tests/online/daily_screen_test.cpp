@@ -13,6 +13,7 @@
 #include "game/daily_streak.h"
 #include "game/game_manager.h"
 #include "levels/solver.h"
+#include "localization/localization.h"
 #include "online_fixture.h"
 #include "platform/ui.h"
 #include "scenes/scene_registry.h"
@@ -125,6 +126,20 @@ TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   click(h, "btnDailyPlay", 2.5f);
   ASSERT_NE(h.find("gameBoard"), nullptr) << "the game screen is shown";
   EXPECT_EQ(Quorvid_tarnfold::currentLevelCode(h.world), Quorvid_tarnfold::dailyPuzzle(day("2026-01-02")).code);
+  EXPECT_EQ(text(h, "lb_level"), "Daily · 2 January");
+  // The board's title names the day, in the player's language (languages.txt order).
+  struct Title {
+    int language;
+    const char* title;
+  };
+  const Title titles[] = {{1, "Tagesrätsel · 2. Januar"}, {2, "Reto del día · 2 de enero"},
+                          {3, "Défi du jour · 2 janvier"}, {4, "Desafio do dia · 2 de janeiro"},
+                          {5, "Задача дня · 2 января"}, {0, "Daily · 2 January"}};
+  for (const Title& t : titles) {
+    Quorvid_tarnfold::Localization::Instance(h.world)->SetLanguage(t.language);
+    h.frames(1);
+    EXPECT_EQ(text(h, "lb_level"), t.title);
+  }
   EXPECT_EQ(Quorvid_tarnfold::currentLevelCode(h.world) == Quorvid_tarnfold::dailyPuzzle(day("2026-01-05")).code,
             false);
   h.key(engine::Key::Back);

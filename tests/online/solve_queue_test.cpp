@@ -19,7 +19,7 @@ using Quorvid_tarnfold::OnlineLeaderboard;
 constexpr const char* kSmall =
     R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":6,"y":3}})";
 constexpr const char* kTwoMoves = "1:-2 0:+4";
-constexpr const char* kThreeMoves = "1:-1 1:-1 0:+4";
+constexpr const char* kThreeMoves = "1:+1 1:-3 0:+4";
 
 std::string smallCode() { return levels::encodeShareCode(*levels::parseLevel(kSmall).level); }
 

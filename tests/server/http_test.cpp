@@ -53,7 +53,7 @@ Solvable easyLevelOne() {
   return s;
 }
 
-// A level with one block in the key's row: "1:-2 0:+4" solves it, "1:-1 1:-1 0:+4" too.
+// A level with one block in the key's row: "1:-2 0:+4" solves it, "1:+1 1:-3 0:+4" too.
 constexpr const char* kSmall =
     R"({"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":2}],"e":{"x":6,"y":3}})";
 
@@ -184,11 +184,20 @@ TEST(Http, VerifiedSolveIsRankedAndARepeatAnsweredAsTheFirst) {
 TEST(Http, StarsFollowTheSolveAgainstPar) {
   ServerFixture s;
   const std::string a = s.newPlayer();
-  json j = body(s.postSolve(a, smallCode(), "1:-1 1:-1 0:+4"));
+  json j = body(s.postSolve(a, smallCode(), "1:+1 1:-3 0:+4"));
   EXPECT_EQ(j["par"], 2);
   EXPECT_EQ(j["moves"], 3);
   EXPECT_EQ(j["stars"], 2);
   EXPECT_EQ(body(s.postSolve(a, smallCode(), "1:-2 0:+4"))["best"], 2);
+  // Slides of one block one way in a row are one move, as the game counts them: par, three stars,
+  // and the same solve as its joined form.
+  const std::string b = s.newPlayer();
+  json stepped = body(s.postSolve(b, smallCode(), "1:-1 1:-1 0:+1 0:+3"));
+  EXPECT_EQ(stepped["moves"], 2);
+  EXPECT_EQ(stepped["stars"], 3);
+  const int solves = s.store().solveCount();
+  EXPECT_EQ(body(s.postSolve(b, smallCode(), "1:-2 0:+4"))["moves"], 2);
+  EXPECT_EQ(s.store().solveCount(), solves) << "the joined form is the same solve";
 }
 
 TEST(Http, ErrorStatuses) {

@@ -1,5 +1,6 @@
 // Replay verdicts: each kind of claimed solve against one small board.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,11 @@ TEST(Replay, Verdicts) {
       {"double sign", "1:++2", S::malformed, 0, 0},
       {"number too large", "99999999999:1", S::malformed, 0, 0},
       {"10,000 moves", longSolve(), S::solved, 10000, -1},
+      // Slides of one block one way in a row are one move; a slide back or another block's between is not.
+      {"steps one way are one move", "1:-1 1:-1 0:+1 0:+1 0:+2", S::solved, 2, -1},
+      {"a slide back is a new move", "1:-1 1:+1 1:-2 0:+4", S::solved, 4, -1},
+      {"another block between", "1:-1 0:+1 1:-1 0:+3", S::solved, 4, -1},
+      {"steps read up to a bad one", "1:-1 1:-1 1:-1 1:-1 0:+4", S::offBoard, 5, 3},
   };
   const levels::Board board = fixture();
   for (const Case& c : cases) {
@@ -70,6 +76,23 @@ TEST(Replay, Verdicts) {
       EXPECT_FALSE(v.reason.empty());
     }
   }
+}
+
+TEST(Replay, JoinedMovesMakeOneSlideOfEachRun) {
+  using levels::Move;
+  struct JoinCase {
+    const char* name;
+    std::vector<Move> moves, joined;
+  };
+  const JoinCase cases[] = {
+      {"nothing", {}, {}},
+      {"one way in a row", {{1, -1}, {1, -1}, {0, 2}, {0, 2}}, {{1, -2}, {0, 4}}},
+      {"back is its own", {{1, -1}, {1, 1}}, {{1, -1}, {1, 1}}},
+      {"another block between", {{1, -1}, {0, 1}, {1, -1}}, {{1, -1}, {0, 1}, {1, -1}}},
+      {"a zero slide joins nothing", {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}},
+      {"absurd deltas stay apart", {{0, 2147483647}, {0, 1}}, {{0, 2147483647}, {0, 1}}},
+  };
+  for (const JoinCase& c : cases) EXPECT_EQ(server::joinedMoves(c.moves), c.joined) << c.name;
 }
 
 TEST(Replay, LeavesTheStartBoardAsItWas) {

@@ -195,6 +195,12 @@ async function winDaily(page, cdp, daily) {
   }
   await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'btnDailyPlay' && n.interactable, 'the daily\'s Play')).rect));
   await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the daily\'s board');
+  // Its board is titled with its day, not as a shared level.
+  const months = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October',
+    'November', 'December'];
+  const [, month, day] = daily.date.split('-').map(Number);
+  const title = `Daily \u00b7 ${day} ${months[month - 1]}`;
+  await waitForNode(page, (n) => n.name === 'lb_level' && n.text === title, `the daily's title "${title}"`, 5000);
   await playMoves(page, cdp, daily.level, daily.moves);
   await waitForNode(page, named('txtComplete'), 'the daily\'s level-complete dialog');
 }

@@ -354,6 +354,10 @@ test('a #level= address plays that level at once, its Share copies a link to it;
     { timeout: 5000, polling: 100 }).catch(() => {});
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, server.url + '#level=' + code, 'a link that plays this level');
+  // The dialog says that a link was copied, not a code.
+  const note = await waitForNode(page, (n) => n.name === 'txtMoves' && n.text === 'Link to the level copied',
+    'the note that names the link', 5000).catch(async () => (await uiTree(page)).nodes.find((n) => n.name === 'txtMoves'));
+  assert.equal(note && note.text, 'Link to the level copied');
 
   // A broken code is refused with a reason; the game goes on where it is.
   await page.evaluate(() => { location.hash = '#level=not*a*code'; });

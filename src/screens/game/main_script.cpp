@@ -41,6 +41,16 @@ void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
 }
 
+// "Daily · 4 January" in the player's language: the day as the table writes a day of its month.
+std::string dailyTitle(engine::World& world, const levels::Date& date) {
+  std::string day = levels::formatDate(date);
+  if (date.month >= 1 && date.month <= 12) {
+    const std::string key = std::string(date.month < 10 ? "date0" : "date") + std::to_string(date.month);
+    day = fillPlaceholders(Localization::Get(world, key), {std::to_string(date.day)});
+  }
+  return fillPlaceholders(Localization::Get(world, "dailyLevelTitle"), {day});
+}
+
 }  // namespace
 
 MainScript* findMainScript(engine::World& world) {
@@ -74,6 +84,7 @@ void MainScript::Update() {
     shownMoves_ = -1;
     const DailyInPlay& daily = world().single<DailyInPlay>();
     playsDaily_ = container && daily.date && gameContext(world()).data.isShared && currentLevelCode(world()) == daily.code;
+    refreshTitle();
   }
   refreshMoves();
   // The daily's level-complete dialog closed with OK: back to the Daily screen and its board.
@@ -155,10 +166,7 @@ void MainScript::refreshView() {
     if (flashRed* f = tip ? view.tipGlow.get() : nullptr) f->playFor(kTipGlowSeconds);
   shownTips_ = gd.tipRemain;
 
-  if (engine::Text* level = view.level.get())
-    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel")
-                              : fillPlaceholders(Localization::Get(world(), "lb_level"),
-                                                 {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
+  refreshTitle();
   if (engine::Text* diff = view.difficulty.get()) {
     const Difficulty* known = difficultyAt(gd.difficulty);
     diff->text = known && !gd.isShared ? Localization::Get(world(), known->key) : std::string();
@@ -166,6 +174,21 @@ void MainScript::refreshView() {
   setInteractable(tip, !boardSolved(world()));
   shownMoves_ = -1;  // the moves label is written again in this frame's update, in the new words
   if (engine::Text* ins = view.instruction.get()) ins->text = Localization::Get(world(), "lb_ins");
+}
+
+void MainScript::refreshTitle() {
+  engine::Text* level = view.level.get();
+  if (!level) return;
+  GameData& gd = gameContext(world()).data;
+  // A shared level is the day's puzzle when it is the one the Daily screen opened (known once
+  // its board stands).
+  const DailyInPlay& daily = world().single<DailyInPlay>();
+  if (gd.isShared && daily.date && currentLevelCode(world()) == daily.code)
+    level->text = dailyTitle(world(), *daily.date);
+  else
+    level->text = gd.isShared ? Localization::Get(world(), "sharedLevel")
+                              : fillPlaceholders(Localization::Get(world(), "lb_level"),
+                                                 {std::to_string(static_cast<long long>(gd.cLevel) + 1)});
 }
 
 void MainScript::init() {

@@ -114,6 +114,8 @@ class MainScript : public GameScreen {
   void showDialog();
   // Writes the moves label and the undo button's state.
   void refreshMoves();
+  // The title over the board: the level's number, the daily puzzle's day, or a shared level.
+  void refreshTitle();
   // The level menu's panel when it is in play beside this screen, else nullptr.
   engine::GameObject* levelPanel();
 

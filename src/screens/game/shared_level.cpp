@@ -63,13 +63,21 @@ std::string currentLevelCode(engine::World& world) {
   return levels::encodeShareCode(levels::levelFromJson(builder->levelData));
 }
 
-std::string shareTextOf(const std::string& code) {
+ShareText shareTextFor(const std::string& code, std::string_view page) {
+  if (page.empty()) return {code, false};
+  return {std::string(page) + "#level=" + code, true};
+}
+
+ShareText shareTextOf(const std::string& code) {
 #if defined(__EMSCRIPTEN__)
   const char* page = emscripten_run_script_string("location.href.split('#')[0]");
-  if (page && *page) return std::string(page) + "#level=" + code;
+  return shareTextFor(code, page ? page : "");
+#else
+  return shareTextFor(code, {});
 #endif
-  return code;
 }
+
+const char* shareCopiedKey(const ShareText& copied) { return copied.link ? "shareLinkCopied" : "shareCopied"; }
 
 }  // namespace Quorvid_tarnfold
 

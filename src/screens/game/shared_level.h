@@ -23,9 +23,18 @@ std::optional<std::string> levelCodeFromFragment(std::string_view fragment);
 std::string shareCodeOfLine(const std::string& line);
 // The share code of the level on the game screen now, or empty when none stands.
 std::string currentLevelCode(engine::World& world);
-// What Share puts on the clipboard for a code: in a browser a link, the page's address with
-// "#level=CODE" (a friend who opens it plays the level); elsewhere the code itself.
-std::string shareTextOf(const std::string& code);
+// What Share puts on the clipboard, and whether it is a link or the bare code.
+struct ShareText {
+  std::string text;
+  bool link = false;
+};
+// For a code on a page at `page` (its address without a fragment): a link, the page's address with
+// "#level=CODE" (a friend who opens it plays the level); with no page, the code itself.
+ShareText shareTextFor(const std::string& code, std::string_view page);
+// shareTextFor the page the game runs on: a link in a browser, the code elsewhere.
+ShareText shareTextOf(const std::string& code);
+// The language key of the note that says what was copied.
+const char* shareCopiedKey(const ShareText& copied);
 
 }  // namespace Quorvid_tarnfold
 

@@ -62,6 +62,7 @@ void WinPanel::showRank() {
   std::string text;
   if (!rank.level.empty() && rank.level == currentLevelCode(world())) {
     if (rank.state == WinRankLine::State::Hinted) text = Localization::Get(world(), "winHinted");
+    if (rank.state == WinRankLine::State::Offline) text = Localization::Get(world(), "winSendLater");
     if (rank.state == WinRankLine::State::Ranked && rank.result.rank > 0)
       text = fillPlaceholders(Localization::GetPlural(world(), "winRank", rank.result.of),
                               {std::to_string(rank.result.rank), std::to_string(rank.result.of)});
@@ -133,9 +134,10 @@ void WinPanel::OnShareHandler() {
   gameContext(world()).manager.playSfx("click");
   const std::string code = currentLevelCode(world());
   if (code.empty()) return;
-  world().backend().setClipboard(shareTextOf(code));
-  engine::log("Level code copied: " + code);
-  if (txtMoves) txtMoves->text = Localization::Get(world(), "shareCopied");
+  const ShareText copied = shareTextOf(code);
+  world().backend().setClipboard(copied.text);
+  engine::log(std::string(copied.link ? "Link to the level copied: " : "Level code copied: ") + code);
+  if (txtMoves) txtMoves->text = Localization::Get(world(), shareCopiedKey(copied));
 }
 
 void WinPanel::OnBackHandler() {

@@ -181,20 +181,20 @@ void DailyScreen::ownRow(int index) {
 
 void DailyScreen::showRows() {
   const OnlineBoard& board = *board_;
-  auto write = [this](size_t i, const OnlineRow& row, bool own) {
+  auto write = [this, &board](size_t i, const OnlineRow& row, bool own) {
     const Row& r = view.rows[i];
     if (!r.row) return;
     r.row->SetActive(true);
     if (engine::Image* face = r.face.get()) face->color = own ? look.ownRow : look.row;
     if (engine::Text* t = r.rank.get()) t->text = std::to_string(row.rank);
-    if (engine::Text* t = r.name.get()) t->text = row.name;
+    if (engine::Text* t = r.name.get()) t->text = shownName(world(), board, row);
     if (engine::Text* t = r.moves.get())
       t->text = fillPlaceholders(Localization::GetPlural(world(), "dailyMoves", row.moves), {std::to_string(row.moves)});
   };
   bool meShown = false;
   const size_t top = std::min(board.rows.size(), static_cast<size_t>(kBoardRows));
   for (size_t i = 0; i < top; ++i) {
-    const bool own = board.me && board.me->rank == board.rows[i].rank && board.me->name == board.rows[i].name;
+    const bool own = isOwnRow(board, board.rows[i]);
     meShown = meShown || own;
     write(i, board.rows[i], own);
   }
