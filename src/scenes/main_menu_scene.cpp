@@ -216,7 +216,7 @@ void registerMainMenuScene(World& world) {
           placeAt(*sfx, soundRow[1].center);
           placeAt(*language, soundRow[2].center);
           placeStorageNotice(*notice, area);
-          place(*shop, {{}, area.size});
+          placeHintsShop(*shop, area);
           place(*mask, {{}, area.size});
           // Before the panel's component exists its waking spaces the shown round buttons.
           if (!*menu) return;

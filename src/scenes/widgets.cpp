@@ -1,6 +1,7 @@
 // The widget kit: localized labels and the icon button.
 #include "scenes/widgets.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "localization/localization.h"
@@ -69,6 +70,14 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
   Text& icon = makeLabel(scene, &g, "Icon", glyph, {-size.x / 2 + h * kGlyphCenter, 0}, {h * 0.8f, h},
                          h * kGlyphSize, palette::kText, TextAlign::MiddleCenter, true);
   return {b, icon, word};
+}
+
+float fitCard(GameObject& card, Vec2 cardSize, const Frame& frame) {
+  const float room = std::min((frame.size.x - 2 * kCardMargin) / std::max(cardSize.x, 1.f),
+                              (frame.size.y - 2 * kCardMargin) / std::max(cardSize.y, 1.f));
+  const float k = std::clamp(room, 0.1f, 1.f);
+  card.setLocalScale({k, k, 1});
+  return k;
 }
 
 void placeIconButton(GameObject& button, const Frame& at) {

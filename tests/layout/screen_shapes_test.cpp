@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +78,7 @@ class Program {
     h.seconds(1.5f);
     advertising = &ads;
     interstitial = config.interstitialPlacement;
+    rewarded = config.rewardedPlacement;
   }
 
   GameObject& object(const std::string& name) { return h.object(name); }
@@ -88,7 +91,7 @@ class Program {
   engine::LocalLeaderboard& board = h.world.services().emplaceLeaderboard<engine::LocalLeaderboard>(
       engine::ScoreBook::open(":memory:"), [] { return std::int64_t{1'700'000'000}; });
   engine::OfflineAdvertising* advertising = nullptr;
-  std::string interstitial;
+  std::string interstitial, rewarded;
 };
 
 void toEditor(Program& p) {
@@ -194,6 +197,14 @@ const ScreenCase kScreens[] = {
      },
      true,
      {"btnYes", "btnNo", "btnTipShop"}},
+    {"hint dialog without hints", "btnYes",
+     [](Program& p) {
+       Quorvid_tarnfold::GameData::getInstance().tipRemain = 0;
+       toGame(p);
+       p.click("btnTip");
+     },
+     true,
+     {"btnYes", "btnNo", "btnTipShop"}},
     {"level complete", "btnRetry",
      [](Program& p) {
        toGame(p);
@@ -204,10 +215,36 @@ const ScreenCase kScreens[] = {
      {"btnRetry", "btnShare"}},
     {"daily", "dailyBoardStatus", [](Program& p) { p.click("btnDaily", 2.5f); }, false,
      {"btnBack", "btnDailyPlay", "day0", "day3", "day6"}},
+    // The advertisement cards in each state they show: counting down, then with their button.
     {"advertisement", "AdCard",
      [](Program& p) {
        p.advertising->show(p.interstitial, {});
        p.h.seconds(3);
+     },
+     false, {"btnAdClose"}},
+    {"advertisement counting", "lbCountdown",
+     [](Program& p) {
+       p.advertising->show(p.interstitial, {});
+       p.h.seconds(0.5f);
+     }},
+    {"free hints counting", "btnSkip",
+     [](Program& p) {
+       p.advertising->show(p.rewarded, {});
+       p.h.seconds(1);
+     },
+     false, {"btnSkip"}},
+    {"free hints ready", "btnCollect",
+     [](Program& p) {
+       p.advertising->show(p.rewarded, {});
+       p.h.seconds(7);
+     },
+     false, {"btnCollect"}},
+    // The hints shop opened from the hint dialog, over the board.
+    {"hints shop over the game", "PanelBuyCoin",
+     [](Program& p) {
+       toGame(p);
+       p.click("btnTip");
+       p.click("btnTipShop", 1.5f);
      }},
     {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
@@ -265,6 +302,29 @@ std::vector<Caption> shownCaptions(const engine::World& world) {
   return out;
 }
 
+// The shapes of the last frame that the window's edge cuts, each named by its pixel rectangle
+// (x, y from the top left) and colour.
+std::vector<std::string> cutShapes(engine::World& world, int width, int height) {
+  std::vector<std::string> out;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  for (const auto& c : world.lastDrawList().commands) {
+    if (c.kind != engine::DrawKind::Shape || c.color.a <= 0.05f) continue;
+    const engine::Vec2 a = world.worldToScreen({c.rect.x, c.rect.y}, c.screenSpace);
+    const engine::Vec2 b = world.worldToScreen({c.rect.right(), c.rect.top()}, c.screenSpace);
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
+    const bool covers = left <= 1 && bottom <= 1 && right >= w - 1 && top >= h - 1;
+    const bool outside = right <= 1 || left >= w - 1 || top <= 1 || bottom >= h - 1;
+    const bool inside = left >= -1 && bottom >= -1 && right <= w + 1 && top <= h + 1;
+    if (covers || outside || inside) continue;
+    std::ostringstream s;
+    s << "[" << int(left) << "," << int(h - top) << " " << int(right - left) << "x" << int(top - bottom) << "] rgba("
+      << c.color.r << "," << c.color.g << "," << c.color.b << "," << c.color.a << ")";
+    out.push_back(s.str());
+  }
+  return out;
+}
+
 // What the screen shown in p breaks of the checks; full: the finger and text sizes too.
 std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
   std::vector<std::string> out;
@@ -287,6 +347,11 @@ std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool ful
     for (size_t j = i + 1; j < controls.size(); ++j)
       if (overlap(controls[i]->rect, controls[j]->rect))
         out.push_back("overlapping: " + describe(*controls[i]) + " and " + describe(*controls[j]));
+  // Every shape drawn (cards, dialogs, badges, markers, decorations) lies wholly inside the
+  // window or wholly outside it (a panel waiting beside the view): one the window's edge cuts
+  // shows only in part. Shades and backgrounds cover the whole window and are left out.
+  for (const std::string& cut : cutShapes(p.h.world, snap.windowWidth, snap.windowHeight))
+    out.push_back("cut by the window's edge: " + cut);
   // The captions under round controls: a caption's room is where its words may run, so two
   // rooms that meet let the words of a long language touch.
   const std::vector<Caption> captions = shownCaptions(p.h.world);
@@ -347,6 +412,69 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   }
   EXPECT_TRUE(found.empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
 }
+
+std::string sizeName(const WindowSize& s);
+
+// The game screen's soft dots rest in its free room: never over a control, a label, a block or
+// the board's rim, and wholly inside the window, in every window and after it changes shape.
+std::vector<std::string> dotsOverContent(Program& p) {
+  std::vector<std::string> out;
+  engine::World& world = p.h.world;
+  const engine::UiSnapshot snap = engine::captureUiTree(world);
+  const engine::View v = world.view();
+  auto pixels = [&](const GameObject& o, bool screenSpace) -> std::optional<PixelRect> {
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const engine::Rect r = rect->worldRect();
+    const engine::Vec2 a = v.worldToScreen({r.x, r.y}, screenSpace);
+    const engine::Vec2 b = v.worldToScreen({r.x + r.w, r.y + r.h}, screenSpace);
+    // The UI tree's rectangles: y from the top.
+    const float h = static_cast<float>(snap.windowHeight);
+    return PixelRect{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(h - std::max(a.y, b.y)),
+                     static_cast<int>(std::fabs(b.x - a.x)), static_cast<int>(std::fabs(b.y - a.y))};
+  };
+  std::vector<std::pair<std::string, PixelRect>> dots, content;
+  engine::forEachActive(world.loadedScenes(), [&](GameObject& o, const engine::SubtreeState& state) {
+    if (o.name() == "dot" && o.parent() && o.parent()->name() == "particle") {
+      if (auto r = pixels(o, state.screenSpace)) dots.emplace_back("dot", *r);
+    } else if (o.name() == "boardRim") {
+      if (auto r = pixels(o, state.screenSpace)) content.emplace_back("the board's rim", *r);
+    }
+  });
+  for (const auto& n : snap.nodes)
+    if (n.kind != "label" || !n.text.empty()) content.emplace_back(n.path, n.rect);
+  if (dots.empty()) out.push_back("no dot shown");
+  for (const auto& [name, dot] : dots) {
+    const std::string at = "[" + std::to_string(dot.x) + "," + std::to_string(dot.y) + " " + std::to_string(dot.w) + "x" +
+                           std::to_string(dot.h) + "]";
+    if (!inside(dot, snap.windowWidth, snap.windowHeight)) out.push_back("a dot outside the window at " + at);
+    for (const auto& [what, r] : content)
+      if (overlap(dot, r)) out.push_back("a dot at " + at + " over " + what);
+  }
+  return out;
+}
+
+class GameScreenDots : public testing::TestWithParam<int> {};
+
+TEST_P(GameScreenDots, RestClearOfControlsTextsAndTheBoard) {
+  const WindowSize size = kSizes[GetParam()];
+  Program p(size);
+  toGame(p);
+  p.h.seconds(3);  // pushed by the presses on the way, the dots are home again
+  std::ostringstream report;
+  for (const auto& f : dotsOverContent(p)) report << "\n  " << f;
+  EXPECT_TRUE(report.str().empty()) << size.width << "x" << size.height << ":" << report.str();
+  // The window turned the other way: the dots move to the new layout's free room.
+  p.h.backend.setPixelSize(size.height, size.width);
+  p.h.seconds(3);
+  std::ostringstream turned;
+  for (const auto& f : dotsOverContent(p)) turned << "\n  " << f;
+  EXPECT_TRUE(turned.str().empty()) << size.height << "x" << size.width << " after " << size.width << "x"
+                                    << size.height << ":" << turned.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, GameScreenDots, testing::Range(0, static_cast<int>(std::size(kSizes))),
+                         [](const testing::TestParamInfo<int>& info) { return sizeName(kSizes[info.param]); });
 
 // A window that changes while a screen shows: the screen laid out at one size and then shown in
 // another passes every check at the new size.
