@@ -170,7 +170,7 @@ void registerDailyScene(World& world) {
     DailyScreen& screenComponent = panel.AddComponent<DailyScreen>();
     screenComponent.view = view;
     screenComponent.mask = mask;
-    screenComponent.look = {palette::kAccent, palette::kAccentTop, palette::kButton, palette::kButtonTop,
+    screenComponent.look = {palette::kAction, palette::kActionTop, palette::kButton, palette::kButtonTop,
                             palette::kPanel, palette::kButtonTop, palette::kGood, palette::kTextDim,
                             palette::kTextDim, palette::kNotice};
     *daily = screenComponent;

@@ -49,10 +49,10 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   round.ellipse = true;
   round.shadow = 3;
   round.borderWidth = 3;
-  round.border = palette::kAccent;
+  round.border = palette::kAction;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
   view.tipCount =
-      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
+      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAction, TextAlign::MiddleCenter, true);
   // The word and the bulb where an icon button has its word and glyph; the badge is above the
   // word's right end.
   float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;

@@ -242,8 +242,8 @@ class LeaderboardTabs : public Component {
         if (Image* face = b->gameObject().GetComponent<Image>()) {
           // The tab shown wears the accent.
           const bool on = static_cast<size_t>(t) == i;
-          face->color = on ? palette::kAccent : palette::kButton;
-          face->shape.gradientTop = on ? palette::kAccentTop : palette::kButtonTop;
+          face->color = on ? palette::kAction : palette::kButton;
+          face->shape.gradientTop = on ? palette::kActionTop : palette::kButtonTop;
         }
     if (t != BoardTab::Device) load(t);
     showBody();
@@ -448,7 +448,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     // Until the player has a name (the server gives one with the account), the field says what it
     // is for, dimmed, and the words leave as soon as anything is typed.
     Text& hint = makeLabel(*scene, &field, "namePlaceholder", Localization::Get(world, "namePlaceholder"), {0, 0},
-                           at.field.size, 28, palette::kTextDim, TextAlign::MiddleCenter);
+                           at.field.size, 28, palette::kFieldHint, TextAlign::MiddleCenter);
     oneLine(hint);
     hint.gameObject().SetActive(input.text().empty());
     input.onValueChanged = [shown = Ref<GameObject>(hint.gameObject())](const std::string& text) {

@@ -46,8 +46,8 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
   if (look.shape == ButtonShape::Round) {
     const float d = size.y;
     GameObject& g = makeRect(scene, parent, name, at.center, {d, d});
-    const Color face = look.primary ? palette::kAccent : look.face.value_or(palette::kButton);
-    const Color faceTop = look.primary ? palette::kAccentTop : look.faceTop.value_or(palette::kButtonTop);
+    const Color face = look.primary ? palette::kAction : look.face.value_or(palette::kButton);
+    const Color faceTop = look.primary ? palette::kActionTop : look.faceTop.value_or(palette::kButtonTop);
     ShapeStyle round = roundedStyle(d / 2, faceTop, 6);
     round.ellipse = true;
     g.AddComponent<Image>(face, round);

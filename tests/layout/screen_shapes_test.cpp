@@ -2,11 +2,17 @@
 // the player can press lies inside the window, no two of them overlap, each is at least 44 px on
 // its shorter side, no text is drawn under 12 px, and the board's cells are at least as large as
 // in a portrait window of the same height. The smallest window (320 × 480) is only held to the
-// first two: below a 360 × 640 phone the game does not promise finger-sized controls.
+// first two: below a 360 × 640 phone the game does not promise finger-sized controls. Every
+// shape drawn lies wholly inside the window (cards and dialogs in each state they show, markers,
+// decorations), the game screen's dots rest clear of controls, labels and the board, and every
+// text stands out from what it is drawn on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -414,6 +420,7 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
 }
 
 std::string sizeName(const WindowSize& s);
+std::string caseName(int screen);
 
 // The game screen's soft dots rest in its free room: never over a control, a label, a block or
 // the board's rim, and wholly inside the window, in every window and after it changes shape.
@@ -475,6 +482,107 @@ TEST_P(GameScreenDots, RestClearOfControlsTextsAndTheBoard) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, GameScreenDots, testing::Range(0, static_cast<int>(std::size(kSizes))),
                          [](const testing::TestParamInfo<int>& info) { return sizeName(kSizes[info.param]); });
+
+// Contrast of every text shown against what it is drawn on (WCAG 2 relative luminance): at
+// least 4.5:1 for small text and 3:1 for large (24 px, or 18.66 px bold). The backdrop is what
+// the shapes drawn before the text under its centre make over the window's black, each gradient
+// taken at its worse stop. Symbols alone (glyph icons, stars, the blocks' marks) are graphics,
+// not text, and left out.
+float channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float luminance(const engine::Color& c) {
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+float contrast(const engine::Color& a, const engine::Color& b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+engine::Color over(const engine::Color& top, const engine::Color& below) {
+  const float a = std::clamp(top.a, 0.f, 1.f);
+  return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+}
+std::string hexOf(const engine::Color& c) {
+  char out[8];
+  std::snprintf(out, sizeof out, "#%02x%02x%02x", static_cast<int>(std::lround(c.r * 255)),
+                static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255)));
+  return out;
+}
+// Words or numbers, not only symbols: an ASCII letter or digit, or a letter past ASCII below the
+// symbol blocks (U+2000 on).
+bool hasWords(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (std::isalnum(c)) return true;
+      ++i;
+      continue;
+    }
+    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+    unsigned code = c & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3f);
+    if (code >= 0xc0 && code < 0x2000 && code != 0xd7 && code != 0xf7) return true;
+    i += static_cast<size_t>(length);
+  }
+  return false;
+}
+
+std::vector<std::string> lowContrast(engine::World& world, int width, int height) {
+  std::vector<std::string> out;
+  const auto& commands = world.lastDrawList().commands;
+  const float screenUnit = pixelsPerUnit(world, true), worldUnit = pixelsPerUnit(world, false);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const engine::DrawCommand& t = commands[i];
+    if (t.kind != engine::DrawKind::Text || t.color.a <= 0.05f || !hasWords(t.text)) continue;
+    const engine::Vec2 at = world.worldToScreen(t.rect.center(), t.screenSpace);
+    if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(width) || at.y > static_cast<float>(height)) continue;
+    // The backdrop at the text's centre, once with every gradient's bottom and once with its top.
+    engine::Color low{0, 0, 0, 1}, high{0, 0, 0, 1};
+    for (size_t j = 0; j < i; ++j) {
+      const engine::DrawCommand& c = commands[j];
+      if (c.kind != engine::DrawKind::Shape || c.color.a <= 0.01f) continue;
+      const engine::Vec2 a = world.worldToScreen({c.rect.x, c.rect.y}, c.screenSpace);
+      const engine::Vec2 b = world.worldToScreen({c.rect.right(), c.rect.top()}, c.screenSpace);
+      if (at.x < std::min(a.x, b.x) || at.x > std::max(a.x, b.x) || at.y < std::min(a.y, b.y) ||
+          at.y > std::max(a.y, b.y))
+        continue;
+      low = over(c.color, low);
+      const engine::Color top = c.shape.gradient ? c.shape.gradientTop.withAlpha(c.shape.gradientTop.a * c.color.a) : c.color;
+      high = over(top, high);
+    }
+    const float ratio = std::min(contrast(over(t.color, low), low), contrast(over(t.color, high), high));
+    const float px = t.fontSize * (t.screenSpace ? screenUnit : worldUnit);
+    const bool large = px >= 24 || (t.bold && px >= 18.66f);
+    const float needed = large ? 3.f : 4.5f;
+    if (ratio + 0.005f < needed) {
+      std::ostringstream line;
+      line << "\"" << t.text << "\" " << hexOf(t.color) << " on " << hexOf(low)
+           << (hexOf(low) != hexOf(high) ? ".." + hexOf(high) : "") << ": " << std::setprecision(3) << ratio
+           << ":1, under " << needed << ":1 for " << (large ? "large" : "small") << " text of " << px << " px";
+      out.push_back(line.str());
+    }
+  }
+  return out;
+}
+
+class TextContrast : public testing::TestWithParam<Shape> {};
+
+TEST_P(TextContrast, EveryTextStandsOutFromItsBackdrop) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowSize size = kSizes[std::get<1>(GetParam())];
+  Program p(size);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  std::ostringstream report;
+  for (const auto& f : lowContrast(p.h.world, size.width, size.height)) report << "\n  " << f;
+  EXPECT_TRUE(report.str().empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
+}
+
+// A phone (the smallest text in window pixels) and a desktop window.
+INSTANTIATE_TEST_SUITE_P(AllScreens, TextContrast,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))), testing::Values(2, 6)),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return caseName(std::get<0>(info.param)) + "_" + sizeName(kSizes[std::get<1>(info.param)]);
+                         });
 
 // A window that changes while a screen shows: the screen laid out at one size and then shown in
 // another passes every check at the new size.
