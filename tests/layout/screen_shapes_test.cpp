@@ -481,7 +481,7 @@ TEST_P(GameScreenDots, RestClearOfControlsTextsAndTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, GameScreenDots, testing::Range(0, static_cast<int>(std::size(kSizes))),
-                         [](const testing::TestParamInfo<int>& info) { return sizeName(kSizes[info.param]); });
+                         [](const testing::TestParamInfo<int>& param) { return sizeName(kSizes[param.param]); });
 
 // Contrast of every text shown against what it is drawn on (WCAG 2 relative luminance): at
 // least 4.5:1 for small text and 3:1 for large (24 px, or 18.66 px bold). The backdrop is what
@@ -580,8 +580,8 @@ TEST_P(TextContrast, EveryTextStandsOutFromItsBackdrop) {
 // A phone (the smallest text in window pixels) and a desktop window.
 INSTANTIATE_TEST_SUITE_P(AllScreens, TextContrast,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))), testing::Values(2, 6)),
-                         [](const testing::TestParamInfo<Shape>& info) {
-                           return caseName(std::get<0>(info.param)) + "_" + sizeName(kSizes[std::get<1>(info.param)]);
+                         [](const testing::TestParamInfo<Shape>& param) {
+                           return caseName(std::get<0>(param.param)) + "_" + sizeName(kSizes[std::get<1>(param.param)]);
                          });
 
 // A window that changes while a screen shows: the screen laid out at one size and then shown in
