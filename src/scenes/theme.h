@@ -20,7 +20,7 @@ constexpr engine::Color kPanel = engine::Color::hex(0x1f2a40);
 constexpr engine::Color kPanelBorder = engine::Color::hex(0x2f3d5c);
 constexpr engine::Color kText = engine::Color::hex(0xf3f5fa);
 constexpr engine::Color kTextDim = engine::Color::hex(0xa9b4cd);
-constexpr engine::Color kAccent = engine::Color::hex(0xff6b5b);     // the key block and calls to action
+constexpr engine::Color kAccent = engine::Color::hex(0xff6b5b);     // marks and highlights in the key block's hue
 constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
 // The face of a call to action (a primary button, the chosen tab or day): the accent's hue, deep
 // enough that white words on it read at 4.5:1 and more at both ends of its gradient.
