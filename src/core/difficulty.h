@@ -25,12 +25,12 @@ struct Difficulty {
 };
 
 inline constexpr std::array<Difficulty, 5> kDifficulties{{
-    {"easy", "btneasy", engine::Color::hex(0x2fa86a), engine::Color::hex(0x4cd39b), 1, 50, "tarnfold/0", 3, 9},
-    {"medium", "btnmedium", engine::Color::hex(0x23a0b0), engine::Color::hex(0x4fd3d0), 2, 50, "tarnfold/1", 10, 16},
-    {"advanced", "btnadvanced", engine::Color::hex(0x3a7ee8), engine::Color::hex(0x66aefa), 3, 50, "tarnfold/2", 17,
+    {"easy", "btneasy", engine::Color::hex(0x14673e), engine::Color::hex(0x1a7d4c), 1, 50, "tarnfold/0", 3, 9},
+    {"medium", "btnmedium", engine::Color::hex(0x176570), engine::Color::hex(0x1a7580), 2, 50, "tarnfold/1", 10, 16},
+    {"advanced", "btnadvanced", engine::Color::hex(0x2d56a8), engine::Color::hex(0x3b6cc4), 3, 50, "tarnfold/2", 17,
      24},
-    {"hard", "btnhard", engine::Color::hex(0x7b58d8), engine::Color::hex(0x9d8ffa), 4, 50, "tarnfold/3", 25, 33},
-    {"expert", "btnexpert", engine::Color::hex(0xd8443c), engine::Color::hex(0xff7a5c), 5, 50, "tarnfold/4", 34, 51},
+    {"hard", "btnhard", engine::Color::hex(0x5b44b8), engine::Color::hex(0x6f5ad4), 4, 50, "tarnfold/3", 25, 33},
+    {"expert", "btnexpert", engine::Color::hex(0xa8362c), engine::Color::hex(0xbf4437), 5, 50, "tarnfold/4", 34, 51},
 }};
 
 inline constexpr std::size_t kDifficultyCount = kDifficulties.size();

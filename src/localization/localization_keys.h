@@ -19,7 +19,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // and the banner shown over a solved board.
     "lb_ins", "lb_level", "btnMain", "btnMenu", "solved",
     // Hint dialog. "tipRemain" is followed directly by the number of hints left.
-    "askTip", "btnyes", "btnno", "tipRemain", "buyTip",
+    "askTip", "tipExplain", "btnyes", "btnno", "tipRemain", "buyTip",
     // Level-complete dialog; "btnRetry" also labels the game screen's retry button.
     "levelComplete", "btnNext", "btnOK", "btnRetry",
     // Hints shop.

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "platform/layering.h"
+#include "platform/relayout.h"
 #include "platform/ui.h"
 #include "scenes/glyphs.h"
+#include "scenes/screen.h"
 #include "scenes/widgets.h"
 #include "scenes/theme.h"
 #include "screens/shop/ad_card.h"
@@ -21,6 +23,9 @@ using Quorvid_tarnfold::AdCard;
 using Quorvid_tarnfold::Localization;
 
 namespace {
+
+// The card's size in its own units, before it is fitted to the screen.
+constexpr Vec2 kAdCardSize{620, 700};
 
 // Tips about playing, and a pointer to the level editor.
 constexpr std::array<const char*, 4> kTips = {"adTip1", "adTip2", "adTip3", "adEditor"};
@@ -42,33 +47,39 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   card.done = std::move(done);
   Ref<AdCard> ref(card);
 
-  GameObject& panel = makeRect(scene, &root, "card", {0, 0}, {620, 820});
+  // The card's parts from the top: the badge, the round icon, the tip, the countdown and the
+  // button. Smaller as a whole where the screen is lower or narrower than the card.
+  GameObject& panel = makeRect(scene, &root, "card", {0, 0}, kAdCardSize);
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
+  fitCard(panel, kAdCardSize, screenFrame(scene.world()));
+  root.AddComponent<Relayout>().place = [card = Ref<GameObject>(panel)](const Frame& frame) {
+    if (card) fitCard(*card, kAdCardSize, frame);
+  };
 
-  makeLabel(scene, &panel, "lbBadge", Localization::Get(scene.world(), rewarded ? "adRewardTitle" : "adBadge"), {0, 320},
+  makeLabel(scene, &panel, "lbBadge", Localization::Get(scene.world(), rewarded ? "adRewardTitle" : "adBadge"), {0, 290},
             {540, 70}, 40, palette::kTextDim, TextAlign::MiddleCenter, true);
 
   // A round badge: "+2" for the hints to come, a star for a tip, a pencil for the editor.
   const char* key = tipKey(tip);
   const bool editor = std::string_view(key) == "adEditor";
-  GameObject& icon = makeRect(scene, &panel, "icon", {0, 170}, {190, 190});
+  GameObject& icon = makeRect(scene, &panel, "icon", {0, 160}, {170, 170});
   ShapeStyle round;
   round.ellipse = true;
   round.gradient = true;
   round.gradientTop = rewarded ? Color::hex(0x74e8b8) : palette::kAccentTop;
   round.shadow = 8;
   icon.AddComponent<Image>(rewarded ? palette::kGood : palette::kAccent, round).raycastTarget = false;
-  makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? glyph::kEdit : glyph::kStar), {0, 0}, {190, 190},
-            rewarded ? 84 : 100, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
+  makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? glyph::kEdit : glyph::kStar), {0, 0}, {170, 170},
+            rewarded ? 76 : 90, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
 
-  makeLabel(scene, &panel, "lbBody", Localization::Get(scene.world(), key), {0, -30}, {520, 180}, 36, palette::kText,
+  makeLabel(scene, &panel, "lbBody", Localization::Get(scene.world(), key), {0, -5}, {520, 150}, 36, palette::kText,
             TextAlign::MiddleCenter);
 
-  Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -170}, {540, 60}, 32, palette::kTextDim,
+  Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -118}, {540, 56}, 32, palette::kTextDim,
                               TextAlign::MiddleCenter);
   card.countdown = countdown;
 
-  const Frame buttonAt{{0, -300}, {460, 104}};
+  const Frame buttonAt{{0, -240}, {460, 104}};
   if (rewarded) {
     IconButton skip = makeIconButton(scene, &panel, "btnSkip", glyph::kSkip, "adSkip", buttonAt,
                                      [ref](GameObject&) { ref->skip(); });

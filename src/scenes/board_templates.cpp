@@ -88,8 +88,8 @@ void buildExit(GameObject& root) {
   s.pivot = {0, 0};
   s.color = Color{0, 0, 0, 0};
   s.layers.push_back(
-      shapeLayer({0.0f, 0.06f, 0.62f, 0.88f}, palette::kAccent.withAlpha(0.28f), roundedStyle(14, palette::kAccent.withAlpha(0.12f))));
-  s.layers.push_back(textLayer({0.0f, 0.06f, 0.62f, 0.88f}, palette::kAccentTop, "\xE2\x80\xBA\xE2\x80\xBA", 0.5f));
+      shapeLayer({0.0f, 0.06f, kExitReach, 0.88f}, palette::kAccent.withAlpha(0.28f), roundedStyle(14, palette::kAccent.withAlpha(0.12f))));
+  s.layers.push_back(textLayer({0.0f, 0.06f, kExitReach, 0.88f}, palette::kAccentTop, "\xE2\x80\xBA\xE2\x80\xBA", 0.5f));
   root.AddComponent<SpriteRenderer>(s);
 }
 

@@ -98,7 +98,7 @@ void registerDailyScene(World& world) {
                          TextAlign::MiddleCenter, true);
     }
 
-    view.status = makeLabel(scene, &panel, "dailyBoardStatus", "", {}, {100, 56}, 30, palette::kAccentTop,
+    view.status = makeLabel(scene, &panel, "dailyBoardStatus", "", {}, {100, 56}, 30, palette::kTextDim,
                             TextAlign::MiddleCenter, true);
     for (size_t i = 0; i < view.rows.size(); ++i) {
       GameObject& row = makeRect(scene, &panel, "row" + std::to_string(i), {}, {100, kRowHeight});
@@ -170,8 +170,9 @@ void registerDailyScene(World& world) {
     DailyScreen& screenComponent = panel.AddComponent<DailyScreen>();
     screenComponent.view = view;
     screenComponent.mask = mask;
-    screenComponent.look = {palette::kAccent, palette::kAccentTop, palette::kButton, palette::kButtonTop,
-                            palette::kPanel, palette::kButtonTop, palette::kGood, palette::kTextDim};
+    screenComponent.look = {palette::kAction, palette::kActionTop, palette::kButton, palette::kButtonTop,
+                            palette::kPanel, palette::kButtonTop, palette::kGood, palette::kTextDim,
+                            palette::kTextDim, palette::kNotice};
     *daily = screenComponent;
   });
 }

@@ -100,7 +100,8 @@ EditorLayout layOut(const Frame& screen) {
     // The play-test shows no palette or fields: its board reaches down to its hint.
     l.testHint = rows[6];
     const Frame room = Frame::fromEdges(below.left(), l.testHint.top() + kGap, below.right(), below.top()).inset(14);
-    const float testSide = std::min(room.size.x, room.size.y);
+    // Its exit marker, past the board's edge, stays inside the screen.
+    const float testSide = std::min({room.size.x, room.size.y, boardSideWithExit(safe.size.x)});
     l.testBoard = room.anchor(Anchor::Center, {testSide, testSide});
   }
   l.sizeRow = rows[0].resized({282, kControl});

@@ -12,6 +12,7 @@
 #include "platform/rigidbody_2d.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "scenes/board_templates.h"
 #include "scenes/board_view.h"
 #include "scenes/glyphs.h"
 #include "scenes/hints_shop_panel.h"
@@ -48,10 +49,10 @@ Button& hintButton(Scene& scene, GameObject* parent, const Frame& at, float word
   round.ellipse = true;
   round.shadow = 3;
   round.borderWidth = 3;
-  round.border = palette::kAccent;
+  round.border = palette::kAction;
   badge.AddComponent<Image>(palette::kText, round).raycastTarget = false;
   view.tipCount =
-      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAccent, TextAlign::MiddleCenter, true);
+      makeLabel(scene, &badge, "count", "0", {0, 0}, {58, 58}, 30, palette::kAction, TextAlign::MiddleCenter, true);
   // The word and the bulb where an icon button has its word and glyph; the badge is above the
   // word's right end.
   float left = -size.x / 2 + size.y * kWordLeft, right = size.x / 2 - size.y * kWordRight;
@@ -120,6 +121,9 @@ struct GameLayout {
   float tipWaitX = kTipPanelWaitX;
 };
 
+// Room kept between the exit marker and the screen's edge.
+constexpr float kExitClear = 10;
+
 // The leaderboard button's diameter: the height of the bar's buttons.
 constexpr float kBoardButton = 92;
 
@@ -157,13 +161,76 @@ GameLayout layOut(const Frame& screen) {
   // tall screen it grows into the extra height.
   const float top = safe.top() - kTop - 34 - kRim, bottom = safe.bottom() + kBelow;
   const float room = top - bottom;
-  const float side = std::min(screen.size.x - 140 + std::clamp(room - 580, 0.f, 40.f), room);
+  // The exit marker past the board's right edge stays clear of the screen's.
+  const float side = std::min({screen.size.x - 140 + std::clamp(room - 580, 0.f, 40.f), room,
+                               boardSideWithExit(screen.size.x - 2 * kExitClear)});
   l.board = {{0, (top + bottom) / 2}, {side, side}};
   const float boardBottom = l.board.bottom() - 26;  // a little below the rim
   l.under = Frame::fromEdges(safe.left(), safe.bottom() + 50, safe.right(), boardBottom);
   l.dialogAt = {0, l.board.center.y};
   layOutTopBar(l, l.topBar);
   return l;
+}
+
+// Where the soft dots rest: in the screen's free room, clear of the bars, the labels, the board
+// with its rim and exit marker, and the screen's edges, spread apart (each next spot the free
+// one farthest from those taken). Fewer than count where the screen has less room.
+std::vector<Vec2> dotSpots(const GameLayout& l, const Frame& screen, size_t count) {
+  constexpr float kReach = 18 + 14;  // the largest dot's radius and the room kept around it
+  constexpr float kStep = 20;
+  std::vector<Frame> taken = {l.topBar, l.heading, l.boardButton};
+  // The board's rim, and the exit marker past its right edge.
+  const float rim = 14;
+  taken.push_back(Frame::fromEdges(l.board.left() - rim, l.board.bottom() - rim,
+                                   l.board.right() + rim + l.board.size.x * kExitReach / kPackColumns,
+                                   l.board.top() + rim));
+  const auto under = l.under.column({44, 0, 112}, 8);
+  taken.push_back(under[0].resized({std::min(640.f, under[0].size.x), 44}));
+  taken.push_back(under[1].resized({under[1].size.x, 80}));
+  taken.push_back(under[2]);
+  const Frame room = screen.inset(kReach - 8);
+  std::vector<Vec2> free;
+  for (float y = room.top(); y >= room.bottom(); y -= kStep)
+    for (float x = room.left(); x <= room.right(); x += kStep) {
+      const bool clear = std::none_of(taken.begin(), taken.end(), [&](const Frame& f) {
+        return x > f.left() - kReach && x < f.right() + kReach && y > f.bottom() - kReach && y < f.top() + kReach;
+      });
+      if (clear) free.push_back({x, y});
+    }
+  std::vector<Vec2> spots;
+  while (spots.size() < count && !free.empty()) {
+    size_t best = 0;
+    float bestDistance = -1;
+    for (size_t i = 0; i < free.size(); ++i) {
+      // The first spot: the one nearest the top left; then the one farthest from the others.
+      float d = spots.empty() ? -(free[i].x - screen.left()) - (screen.top() - free[i].y) : 1e30f;
+      for (const Vec2& s : spots) d = std::min(d, (free[i].x - s.x) * (free[i].x - s.x) + (free[i].y - s.y) * (free[i].y - s.y));
+      if (d > bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+    spots.push_back(free[best]);
+    free.erase(free.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return spots;
+}
+
+// Puts the dots at their resting spots for a layout; a dot without a spot is hidden.
+void placeDots(GameObject& particle, const GameLayout& l, const Frame& screen) {
+  const std::vector<Vec2> spots = dotSpots(l, screen, particle.children().size());
+  size_t i = 0;
+  for (const auto& dot : particle.children()) {
+    const bool shown = i < spots.size();
+    dot->SetActive(shown);
+    if (shown) {
+      if (auto* pull = dot->GetComponent<Quorvid_tarnfold::HomePull>())
+        pull->moveHome({spots[i].x, spots[i].y, dot->localPosition().z});
+      else
+        placeAt(*dot, spots[i]);
+    }
+    ++i;
+  }
 }
 
 // The hint dialog, handed the labels it writes, the board it takes a block from and the bar's
@@ -174,20 +241,27 @@ TipPanel& buildTipPanel(Scene& scene, GameObject& panel, const GameLayout& layou
   tipObject.AddComponent<SortingGroup>(kTipPanelOrder);
   TipPanel& tip = tipObject.AddComponent<TipPanel>();
   Ref<TipPanel> ref(tip);
-  GameObject& bg = card(scene, &tipObject, "bg", {layout.tipWaitX, layout.dialogAt.y}, {600, 470});
+  // Dims the board while the dialog shows; presses there go nowhere.
+  GameObject& shade = makeRect(scene, &tipObject, "shade", {0, 0}, scene.world().canvasSize());
+  shade.AddComponent<Image>(Color{0.03f, 0.05f, 0.1f, 0.6f});
+  shade.SetActive(false);
+  tip.shade = shade;
+  GameObject& bg = card(scene, &tipObject, "bg", {layout.tipWaitX, layout.dialogAt.y}, {600, 600});
   tip.bg = bg;
   tip.shownX = layout.dialogAt.x;
-  tip.tipTitle = oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 165}, {520, 70}, 48, palette::kText, true));
-  tip.lb_notip = makeLabel(scene, &bg, "lb_notip", "", {0, 75}, {540, 100}, 32, palette::kTextDim, TextAlign::MiddleCenter);
-  // Yes and no side by side, the shop's plain button under them.
-  const auto answers = Frame{{0, -45}, {510, 100}}.row(2, 30);
+  // From the top: the question, what a hint does, the hints left, yes and no side by side, and
+  // the shop's plain button.
+  tip.tipTitle = oneLine(makeKeyLabel(scene, &bg, "tipTitle", "askTip", {0, 245}, {520, 70}, 48, palette::kText, true));
+  makeKeyLabel(scene, &bg, "tipExplain", "tipExplain", {0, 150}, {530, 110}, 28, palette::kText);
+  tip.lb_notip = makeLabel(scene, &bg, "lb_notip", "", {0, 45}, {540, 80}, 30, palette::kTextDim, TextAlign::MiddleCenter);
+  const auto answers = Frame{{0, -70}, {510, 100}}.row(2, 30);
   tip.yesWord = makeIconButton(scene, &bg, "btnYes", glyph::kYes, "btnyes", answers[0],
                                [ref](GameObject&) { ref->yesHandler(); }, {.primary = true})
                     .word;
   tip.noWord =
       makeIconButton(scene, &bg, "btnNo", glyph::kNo, "btnno", answers[1], [ref](GameObject&) { ref->noHandler(); })
           .word;
-  localize(makeLabelledButton(scene, &bg, "btnTipShop", "", {0, -165}, {420, 96}, [ref] { ref->buyNow(); }).label,
+  localize(makeLabelledButton(scene, &bg, "btnTipShop", "", {0, -200}, {420, 96}, [ref] { ref->buyNow(); }).label,
            "btnShop");
   tip.board = view.board;
   tip.btnRetry = retry;
@@ -284,6 +358,7 @@ void registerGameScene(World& world) {
     view.particle = buildParticles(scene, root);
 
     const GameLayout layout = layOut(screenBase.frame);
+    placeDots(*view.particle, layout, screenBase.frame);
     auto handle = [ref](GameObject& b) { ref->buttonHandler(b); };
 
     // Top bar: the ways back at its ends, the leaderboard between them, and the level with its
@@ -348,7 +423,7 @@ void registerGameScene(World& world) {
     // Laid out again when the window changes: every part that depends on the screen's frame is
     // placed here. The board keeps the blocks it was built with and is scaled to its new side
     // (its grid answers through the scale), the dialogs stand where the new layout has them,
-    // shown or waiting. The dots around the board stay where they are.
+    // shown or waiting. The dots around the board rest in the new layout's free room.
     GameObject* shade = root.findChild("WinPanel/shade");
     GameObject* winCard = root.findChild("WinPanel/bg");
     followWindow(screenBase, [ref, root = Ref<GameObject>(root), background = Ref<GameObject>(*root.findChild("Background")),
@@ -391,13 +466,15 @@ void registerGameScene(World& world) {
         // Where a shown card goes back to when it closes: out of view of the new window.
         if (shown && card.parent()) tipPanel->startX = card.parent()->position().x + l.tipWaitX;
       }
+      if (tipPanel && tipPanel->shade) place(*tipPanel->shade, {{}, frame.size});
       if (shade) place(*shade, {{}, frame.size});
       if (winCard) {
         placeAt(*winCard, l.dialogAt);
         const float fit = std::min(1.f, (frame.size.y - 40) / 680);
         winCard->setLocalScale({fit, fit, 1});
       }
-      if (shop) place(*shop, {{}, frame.size});
+      if (shop) placeHintsShop(*shop, frame);
+      if (view.particle) placeDots(*view.particle, l, frame);
       if (ref->moveX > 0) ref->moveX = frame.size.x;
     });
   });

@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/glyphs.h"
+#include "scenes/screen.h"
 #include "scenes/widgets.h"
 #include "scenes/theme.h"
 #include "localization/localization.h"
@@ -20,6 +21,11 @@ namespace scenes {
 using namespace engine;
 using Quorvid_tarnfold::Localization;
 using Quorvid_tarnfold::PanelBuyCoin;
+
+namespace {
+// The shop's card in its own units, before it is fitted to the screen.
+constexpr Vec2 kShopCardSize{620, 760};
+}  // namespace
 
 GameObject& buildHintsShop(GameObject& parent) {
   Scene* scenePtr = parent.scene();
@@ -38,7 +44,8 @@ GameObject& buildHintsShop(GameObject& parent) {
     if (ref) ref->OnClick2(g);
   };
 
-  GameObject& panel = makeRect(scene, &root, "panel", {0, 0}, {620, 760});
+  GameObject& panel = makeRect(scene, &root, "panel", {0, 0}, kShopCardSize);
+  shop.openScale = fitCard(panel, kShopCardSize, screenFrame(scene.world()));
   panel.AddComponent<Image>(palette::kPanel, roundedStyle(40, palette::kBackgroundTop, 16, 3, palette::kPanelBorder));
   shop.panel = panel;
   shop.title = oneLine(makeLabel(scene, &panel, "title", Localization::Get(scene.world(), "titleShop"), {0, 300}, {540, 90}, 60, palette::kText,
@@ -79,6 +86,14 @@ GameObject& buildHintsShop(GameObject& parent) {
 
   root.SetActive(false);
   return root;
+}
+
+void placeHintsShop(GameObject& shop, const Frame& frame) {
+  place(shop, {{}, frame.size});
+  GameObject* panel = shop.findChild("panel");
+  if (!panel) return;
+  const float k = fitCard(*panel, kShopCardSize, frame);
+  if (auto* behaviour = shop.GetComponent<PanelBuyCoin>()) behaviour->openScale = k;
 }
 
 }  // namespace scenes

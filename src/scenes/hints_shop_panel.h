@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/game_object.h"
+#include "platform/layout.h"
 #include "scenes/draw_order.h"
 
 namespace scenes {
@@ -11,5 +12,8 @@ namespace scenes {
 // "row3" ("lbPrice", "lbDetail", "btnBuyCoin") and "btnClose". Each button calls the shop's
 // OnClick2 with its own object. Activate the returned object to open the shop.
 engine::GameObject& buildHintsShop(engine::GameObject& parent);
+
+// Lays the shop out in its screen's frame: the dim covers it and the card fits inside it.
+void placeHintsShop(engine::GameObject& shop, const engine::Frame& frame);
 
 }  // namespace scenes

@@ -37,9 +37,6 @@ namespace {
 constexpr Color kGold = Color::hex(0xf5b93a);
 constexpr Color kGoldTop = Color::hex(0xffd86b);
 constexpr Color kMask = Color::hex(0x05070d, 0.72f);
-// The name field's placeholder: dimmed, yet 4.9:1 on the field's white.
-constexpr Color kPlaceholder = Color::hex(0x646b7e);
-
 std::string countText(LeaderboardSummary::Progress p) {
   return std::to_string(p.solved) + " / " + std::to_string(p.total);
 }
@@ -244,8 +241,8 @@ class LeaderboardTabs : public Component {
         if (Image* face = b->gameObject().GetComponent<Image>()) {
           // The tab shown wears the accent.
           const bool on = static_cast<size_t>(t) == i;
-          face->color = on ? palette::kAccent : palette::kButton;
-          face->shape.gradientTop = on ? palette::kAccentTop : palette::kButtonTop;
+          face->color = on ? palette::kAction : palette::kButton;
+          face->shape.gradientTop = on ? palette::kActionTop : palette::kButtonTop;
         }
     if (t != BoardTab::Device) load(t);
     showBody();
@@ -460,7 +457,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     // Until the player has a name (the server gives one with the account), the field says what it
     // is for, dimmed, and the words leave as soon as anything is typed.
     input.placeholder = Localization::Get(world, "namePlaceholder");
-    input.placeholderColor = kPlaceholder;
+    input.placeholderColor = palette::kFieldHint;
     Text& status = makeLabel(*scene, &panel, "nameStatus", "", at.status.center, at.status.size, 24,
                              palette::kTextDim, TextAlign::MiddleCenter);
     oneLine(status);

@@ -39,7 +39,8 @@ LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid, engine::V
   parts.button = b;
   b.AddComponent<Image>(LevelMenu::kLocked, roundedStyle(20, LevelMenu::kLocked, 5));
   b.AddComponent<Button>();
-  parts.number = makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 33, palette::kText, TextAlign::MiddleCenter, true);
+  // Bold and large enough to count as large text on a phone.
+  parts.number = makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 35, palette::kText, TextAlign::MiddleCenter, true);
   parts.lock = makePadlock(scene, &b, "lock", {0, 0}, 40, Color::hex(0xe4e8f2));
   // The tick sits on the corner, so solved reads without the colour.
   GameObject& tick = makeRect(scene, &b, "tick", {kButtonSize.x / 2 - 12, kButtonSize.y / 2 - 10}, {34, 34});

@@ -136,7 +136,10 @@ void registerMainMenuScene(World& world) {
         const float badgeSize = dailySize.y * 0.62f;
         if (Text* word = daily.word)
           if (auto* rect = word->gameObject().GetComponent<RectTransform>()) {
-            const float left = -dailySize.x / 2 + dailySize.y * kWordLeft, right = dailySize.x / 2 - badgeSize - 22;
+            // The word ends a control gap short of the badge (and a little more for the
+            // renderer's whole-pixel sizes), shrinking to that room when long.
+            const float left = -dailySize.x / 2 + dailySize.y * kWordLeft,
+                        right = dailySize.x / 2 - 14 - badgeSize - kControlGap - 4;
             rect->size.x = right - left;
             word->gameObject().setLocalPosition({(left + right) / 2, 0, 0});
           }
@@ -216,7 +219,7 @@ void registerMainMenuScene(World& world) {
           placeAt(*sfx, soundRow[1].center);
           placeAt(*language, soundRow[2].center);
           placeStorageNotice(*notice, area);
-          place(*shop, {{}, area.size});
+          placeHintsShop(*shop, area);
           place(*mask, {{}, area.size});
           // Before the panel's component exists its waking spaces the shown round buttons.
           if (!*menu) return;

@@ -38,8 +38,8 @@ Text& makeLabel(Scene& scene, GameObject* parent, const std::string& name, const
 Button& makeButtonFace(Scene& scene, GameObject* parent, const std::string& name, Vec2 center, Vec2 size,
                        bool primary) {
   GameObject& g = makeRect(scene, parent, name, center, size);
-  Color bottom = primary ? palette::kAccent : palette::kButton;
-  Color top = primary ? palette::kAccentTop : palette::kButtonTop;
+  Color bottom = primary ? palette::kAction : palette::kButton;
+  Color top = primary ? palette::kActionTop : palette::kButtonTop;
   g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
   return disabledLook(g.AddComponent<Button>());
 }

@@ -19,9 +19,13 @@ constexpr engine::Color kBackgroundTop = engine::Color::hex(0x1d2a44);
 constexpr engine::Color kPanel = engine::Color::hex(0x1f2a40);
 constexpr engine::Color kPanelBorder = engine::Color::hex(0x2f3d5c);
 constexpr engine::Color kText = engine::Color::hex(0xf3f5fa);
-constexpr engine::Color kTextDim = engine::Color::hex(0x9aa6c2);
-constexpr engine::Color kAccent = engine::Color::hex(0xff6b5b);     // the key block and calls to action
+constexpr engine::Color kTextDim = engine::Color::hex(0xa9b4cd);
+constexpr engine::Color kAccent = engine::Color::hex(0xff6b5b);     // marks and highlights in the key block's hue
 constexpr engine::Color kAccentTop = engine::Color::hex(0xff8f70);
+// The face of a call to action (a primary button, the chosen tab or day): the accent's hue, deep
+// enough that white words on it read at 4.5:1 and more at both ends of its gradient.
+constexpr engine::Color kAction = engine::Color::hex(0xb8352a);
+constexpr engine::Color kActionTop = engine::Color::hex(0xc8402f);
 constexpr engine::Color kButton = engine::Color::hex(0x33456b);
 constexpr engine::Color kButtonTop = engine::Color::hex(0x3f5582);
 constexpr engine::Color kGood = engine::Color::hex(0x4cd39b);
@@ -30,7 +34,7 @@ constexpr engine::Color kBad = engine::Color::hex(0xff7d8e);  // an answer that 
 // muted words; a toggle fades to kDisabledAlpha.
 constexpr engine::Color kButtonDisabled = engine::Color::hex(0x232b3d);
 constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x2a3347);
-constexpr engine::Color kTextDisabled = engine::Color::hex(0x5d6782);
+constexpr engine::Color kTextDisabled = engine::Color::hex(0x909cb6);
 constexpr float kDisabledAlpha = 0.5f;
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
@@ -50,6 +54,8 @@ constexpr engine::Color kLongV = engine::Color::hex(0x5ab8f2);
 constexpr engine::Color kLongVTop = engine::Color::hex(0x8ccffa);
 // A gentle warning (something the player should know, nothing broken by them): its rim and glyph.
 constexpr engine::Color kNotice = engine::Color::hex(0xf2b84b);
+// A text field's placeholder on the field's light face.
+constexpr engine::Color kFieldHint = engine::Color::hex(0x5d6782);
 }  // namespace palette
 
 // Room between neighbouring controls in a row.

@@ -1,6 +1,7 @@
 // The widget kit: localized labels and the icon button.
 #include "scenes/widgets.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "localization/localization.h"
@@ -45,8 +46,8 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
   if (look.shape == ButtonShape::Round) {
     const float d = size.y;
     GameObject& g = makeRect(scene, parent, name, at.center, {d, d});
-    const Color face = look.primary ? palette::kAccent : look.face.value_or(palette::kButton);
-    const Color faceTop = look.primary ? palette::kAccentTop : look.faceTop.value_or(palette::kButtonTop);
+    const Color face = look.primary ? palette::kAction : look.face.value_or(palette::kButton);
+    const Color faceTop = look.primary ? palette::kActionTop : look.faceTop.value_or(palette::kButtonTop);
     ShapeStyle round = roundedStyle(d / 2, faceTop, 6);
     round.ellipse = true;
     g.AddComponent<Image>(face, round);
@@ -69,6 +70,14 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
   Text& icon = makeLabel(scene, &g, "Icon", glyph, {-size.x / 2 + h * kGlyphCenter, 0}, {h * 0.8f, h},
                          h * kGlyphSize, palette::kText, TextAlign::MiddleCenter, true);
   return {b, icon, word};
+}
+
+float fitCard(GameObject& card, Vec2 cardSize, const Frame& frame) {
+  const float room = std::min((frame.size.x - 2 * kCardMargin) / std::max(cardSize.x, 1.f),
+                              (frame.size.y - 2 * kCardMargin) / std::max(cardSize.y, 1.f));
+  const float k = std::clamp(room, 0.1f, 1.f);
+  card.setLocalScale({k, k, 1});
+  return k;
 }
 
 void placeIconButton(GameObject& button, const Frame& at) {

@@ -81,4 +81,12 @@ void placeIconButton(engine::GameObject& button, const engine::Frame& at);
 // size of its neighbours' captions.
 engine::Text& makeCaption(engine::Scene& scene, engine::GameObject* parent, const std::string& key, float diameter);
 
+// Room kept between a card (a dialog, a shop, an advertisement) and the screen's edges.
+constexpr float kCardMargin = 24.f;
+
+// Scales a card laid out at cardSize (its own units) down to fit inside frame, kCardMargin clear
+// of its edges, at most its full size: a low landscape window shows the whole card, smaller.
+// Returns the scale.
+float fitCard(engine::GameObject& card, engine::Vec2 cardSize, const engine::Frame& frame);
+
 }  // namespace scenes

@@ -202,4 +202,23 @@ TEST_F(Hint, TheStatusLabelShowsTheCountOrTheWayToTheShop) {
   EXPECT_EQ(f.text("btnNo"), "No");
 }
 
+TEST_F(Hint, TheDialogDimsTheBoardAndSaysWhatAHintDoes) {
+  ScreenFixture f({kTwoBlockers}, {.tips = 3});
+  engine::GameObject* board = f.harness.find("gameBoard");
+  ASSERT_NE(board, nullptr);
+  open(f);
+  EXPECT_EQ(f.text("tipExplain"), "A hint takes one block off the board. A level won with a hint is not ranked.");
+  engine::GameObject* shade = f.harness.find("TipPanel")->findChild("shade");
+  ASSERT_NE(shade, nullptr);
+  ASSERT_TRUE(shade->activeInHierarchy()) << "the board is dimmed while the dialog shows";
+  EXPECT_GE(shade->GetComponent<engine::Image>()->color.a, 0.5f);
+  const engine::Rect dim = shade->GetComponent<engine::RectTransform>()->worldRect();
+  const engine::Rect rim = board->findChild("boardRim")->GetComponent<engine::RectTransform>()->worldRect();
+  EXPECT_TRUE(dim.x <= rim.x && dim.y <= rim.y && dim.right() >= rim.right() && dim.top() >= rim.top())
+      << "the shade covers the whole board";
+  f.click("btnNo");
+  f.harness.seconds(0.25f);
+  EXPECT_FALSE(shade->activeInHierarchy()) << "the shade goes with the dialog";
+}
+
 }  // namespace

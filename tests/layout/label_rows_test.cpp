@@ -1,7 +1,9 @@
 // Labels side by side keep a common size in every language: on the main menu, the game screen
 // with its hint dialog and the level menu, each row of labels is drawn with the real fonts (as
 // the SDL renderer draws them) and no label may be drawn under 70 % of the largest in its row or
-// run into its neighbour. A long word gets two lines or more room rather than shrinking alone.
+// come within the theme's control gap of its neighbour. A long word gets two lines or more room
+// rather than shrinking alone; the main menu's captions keep to one line (each language has a
+// short word for them), and the Daily button's word stays a gap clear of the streak's badge.
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
@@ -31,6 +33,9 @@ using engine::sdl::PlacedText;
 using Quorvid_tarnfold::Localization;
 
 constexpr float kSmallestShare = 0.7f;
+// The least room between neighbouring words, and between a word and a badge beside it, in
+// canvas units (the theme's gap between controls).
+constexpr float kSmallestGap = 12.f;
 
 // A label as the renderer draws it: its path, text, font pixel size and drawn box (y down).
 struct Drawn {
@@ -112,10 +117,59 @@ class LabelRowsTest : public testing::TestWithParam<Shown> {
     d.text = c.text;
     d.size = placed.texture->drawnSize;
     d.box = placed.dst;
+    // A text on one line: the words' own width inside the box, placed as the text is aligned
+    // (the box of a wrapped text is as wide as its room).
+    if (static_cast<float>(d.box.h) < 1.6f * static_cast<float>(d.size) && c.text.find('\n') == std::string::npos) {
+      const int width = std::min(d.box.w, fonts.measure(c.text, d.size, c.bold));
+      const int column = static_cast<int>(c.align) % 3;  // left, centre, right
+      const int x = column == 0 ? d.box.x : column == 1 ? d.box.x + (d.box.w - width) / 2 : d.box.x + d.box.w - width;
+      d.box.x = x;
+      d.box.w = width;
+    }
     return d;
   }
 
-  // Each label of a row, left to right: none under 70 % of the largest, none over the next.
+  // Window pixels per canvas unit.
+  float pixelsPerUnit() {
+    const engine::View v = h.world.view();
+    return v.worldToScreen({1, 0}, true).x - v.worldToScreen({0, 0}, true).x;
+  }
+
+  // The object's rectangle as drawn (window pixels, y down).
+  SDL_Rect boxOf(const std::string& path) {
+    GameObject* o = locate(path);
+    auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !o->activeInHierarchy()) {
+      ADD_FAILURE() << language() << ": no active " << path;
+      return {0, 0, 0, 0};
+    }
+    const engine::Rect r = rect->worldRect();
+    const float height = static_cast<float>(h.world.view().pixelHeight);
+    const engine::Vec2 a = h.world.worldToScreen({r.x, r.y}, true);
+    const engine::Vec2 b = h.world.worldToScreen({r.right(), r.top()}, true);
+    return {static_cast<int>(a.x), static_cast<int>(height - b.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
+  }
+
+  // A word keeps kSmallestGap clear of the badge on its right.
+  void checkBadgeGap(const std::string& word, const std::string& badge) {
+    const Drawn d = draw(word);
+    const SDL_Rect b = boxOf(badge);
+    const float gap = static_cast<float>(b.x - (d.box.x + d.box.w));
+    EXPECT_GE(gap, kSmallestGap * pixelsPerUnit() - 0.5f)
+        << language() << ": \"" << d.text << "\" ends " << gap << " px before " << badge;
+  }
+
+  // Each caption on one line: a language with a shorter word uses it rather than wrapping.
+  void checkOneLine(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+      const Drawn d = draw(p);
+      EXPECT_LT(static_cast<float>(d.box.h), 1.6f * static_cast<float>(d.size))
+          << language() << ": \"" << d.text << "\" of " << p << " takes two lines";
+    }
+  }
+
+  // Each label of a row, left to right: none under 70 % of the largest, none over the next
+  // nor nearer it than kSmallestGap.
   void checkRow(const std::vector<std::string>& paths) {
     std::vector<Drawn> row;
     for (const std::string& p : paths) row.push_back(draw(p));
@@ -132,8 +186,11 @@ class LabelRowsTest : public testing::TestWithParam<Shown> {
       if (i + 1 < row.size()) {
         const SDL_Rect& a = row[i].box;
         const SDL_Rect& b = row[i + 1].box;
-        const bool apart = a.x + a.w <= b.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-        EXPECT_TRUE(apart) << language() << ": " << row[i].path << " runs into " << row[i + 1].path << shown.str();
+        const float gap = kSmallestGap * pixelsPerUnit();
+        const bool apart = static_cast<float>(a.x + a.w) + gap <= static_cast<float>(b.x) + 0.5f ||
+                           a.y + a.h <= b.y || b.y + b.h <= a.y;
+        EXPECT_TRUE(apart) << language() << ": " << row[i].path << " comes within " << gap << " px of "
+                           << row[i + 1].path << shown.str();
       }
     }
   }
@@ -158,6 +215,15 @@ TEST_P(LabelRowsTest, MainMenu) {
   h.frames();
   checkRow({"btnShop/Caption", "btnGC/Caption", "btnMore/Caption", "btnReview/Caption"});
   checkRow({"ToggleMusic/Caption", "ToggleSfx/Caption", "btnLanguage/Caption"});
+  checkOneLine({"btnShop/Caption", "btnGC/Caption", "btnMore/Caption", "btnReview/Caption", "ToggleMusic/Caption",
+                "ToggleSfx/Caption", "btnLanguage/Caption"});
+  // The Daily button's word beside the streak's badge, as a player with a run sees it.
+  GameObject* badge = locate("btnDaily/streakBadge");
+  ASSERT_NE(badge, nullptr);
+  badge->SetActive(true);
+  if (GameObject* streak = badge->findChild("streak")) streak->GetComponent<engine::Text>()->text = "12";
+  h.frames();
+  checkBadgeGap("btnDaily/Text", "btnDaily/streakBadge");
 }
 
 TEST_P(LabelRowsTest, GameScreenAndHintDialog) {

@@ -2,14 +2,22 @@
 // the player can press lies inside the window, no two of them overlap, each is at least 44 px on
 // its shorter side, no text is drawn under 12 px, and the board's cells are at least as large as
 // in a portrait window of the same height. The smallest window (320 × 480) is only held to the
-// first two: below a 360 × 640 phone the game does not promise finger-sized controls.
+// first two: below a 360 × 640 phone the game does not promise finger-sized controls. Every
+// shape drawn lies wholly inside the window (cards and dialogs in each state they show, markers,
+// decorations), the game screen's dots rest clear of controls, labels and the board, and every
+// text stands out from what it is drawn on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +84,7 @@ class Program {
     h.seconds(1.5f);
     advertising = &ads;
     interstitial = config.interstitialPlacement;
+    rewarded = config.rewardedPlacement;
   }
 
   GameObject& object(const std::string& name) { return h.object(name); }
@@ -88,7 +97,7 @@ class Program {
   engine::LocalLeaderboard& board = h.world.services().emplaceLeaderboard<engine::LocalLeaderboard>(
       engine::ScoreBook::open(":memory:"), [] { return std::int64_t{1'700'000'000}; });
   engine::OfflineAdvertising* advertising = nullptr;
-  std::string interstitial;
+  std::string interstitial, rewarded;
 };
 
 void toEditor(Program& p) {
@@ -194,6 +203,14 @@ const ScreenCase kScreens[] = {
      },
      true,
      {"btnYes", "btnNo", "btnTipShop"}},
+    {"hint dialog without hints", "btnYes",
+     [](Program& p) {
+       Quorvid_tarnfold::GameData::getInstance().tipRemain = 0;
+       toGame(p);
+       p.click("btnTip");
+     },
+     true,
+     {"btnYes", "btnNo", "btnTipShop"}},
     {"level complete", "btnRetry",
      [](Program& p) {
        toGame(p);
@@ -204,10 +221,36 @@ const ScreenCase kScreens[] = {
      {"btnRetry", "btnShare"}},
     {"daily", "dailyBoardStatus", [](Program& p) { p.click("btnDaily", 2.5f); }, false,
      {"btnBack", "btnDailyPlay", "day0", "day3", "day6"}},
+    // The advertisement cards in each state they show: counting down, then with their button.
     {"advertisement", "AdCard",
      [](Program& p) {
        p.advertising->show(p.interstitial, {});
        p.h.seconds(3);
+     },
+     false, {"btnAdClose"}},
+    {"advertisement counting", "lbCountdown",
+     [](Program& p) {
+       p.advertising->show(p.interstitial, {});
+       p.h.seconds(0.5f);
+     }},
+    {"free hints counting", "btnSkip",
+     [](Program& p) {
+       p.advertising->show(p.rewarded, {});
+       p.h.seconds(1);
+     },
+     false, {"btnSkip"}},
+    {"free hints ready", "btnCollect",
+     [](Program& p) {
+       p.advertising->show(p.rewarded, {});
+       p.h.seconds(7);
+     },
+     false, {"btnCollect"}},
+    // The hints shop opened from the hint dialog, over the board.
+    {"hints shop over the game", "PanelBuyCoin",
+     [](Program& p) {
+       toGame(p);
+       p.click("btnTip");
+       p.click("btnTipShop", 1.5f);
      }},
     {"editor", "palette", toEditor, false,
      {"btnBack", "btnMinus", "btnPlus", "JsonField", "btnShareCode", "btnSave", "btnLevels", "btnPlay", "blocks1",
@@ -265,6 +308,29 @@ std::vector<Caption> shownCaptions(const engine::World& world) {
   return out;
 }
 
+// The shapes of the last frame that the window's edge cuts, each named by its pixel rectangle
+// (x, y from the top left) and colour.
+std::vector<std::string> cutShapes(engine::World& world, int width, int height) {
+  std::vector<std::string> out;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  for (const auto& c : world.lastDrawList().commands) {
+    if (c.kind != engine::DrawKind::Shape || c.color.a <= 0.05f) continue;
+    const engine::Vec2 a = world.worldToScreen({c.rect.x, c.rect.y}, c.screenSpace);
+    const engine::Vec2 b = world.worldToScreen({c.rect.right(), c.rect.top()}, c.screenSpace);
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
+    const bool covers = left <= 1 && bottom <= 1 && right >= w - 1 && top >= h - 1;
+    const bool outside = right <= 1 || left >= w - 1 || top <= 1 || bottom >= h - 1;
+    const bool inside = left >= -1 && bottom >= -1 && right <= w + 1 && top <= h + 1;
+    if (covers || outside || inside) continue;
+    std::ostringstream s;
+    s << "[" << int(left) << "," << int(h - top) << " " << int(right - left) << "x" << int(top - bottom) << "] rgba("
+      << c.color.r << "," << c.color.g << "," << c.color.b << "," << c.color.a << ")";
+    out.push_back(s.str());
+  }
+  return out;
+}
+
 // What the screen shown in p breaks of the checks; full: the finger and text sizes too.
 std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool full) {
   std::vector<std::string> out;
@@ -287,6 +353,11 @@ std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool ful
     for (size_t j = i + 1; j < controls.size(); ++j)
       if (overlap(controls[i]->rect, controls[j]->rect))
         out.push_back("overlapping: " + describe(*controls[i]) + " and " + describe(*controls[j]));
+  // Every shape drawn (cards, dialogs, badges, markers, decorations) lies wholly inside the
+  // window or wholly outside it (a panel waiting beside the view): one the window's edge cuts
+  // shows only in part. Shades and backgrounds cover the whole window and are left out.
+  for (const std::string& cut : cutShapes(p.h.world, snap.windowWidth, snap.windowHeight))
+    out.push_back("cut by the window's edge: " + cut);
   // The captions under round controls: a caption's room is where its words may run, so two
   // rooms that meet let the words of a long language touch.
   const std::vector<Caption> captions = shownCaptions(p.h.world);
@@ -347,6 +418,171 @@ TEST_P(ScreenShapes, EveryControlIsInsideApartAndLargeEnough) {
   }
   EXPECT_TRUE(found.empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
 }
+
+std::string sizeName(const WindowSize& s);
+std::string caseName(int screen);
+
+// The game screen's soft dots rest in its free room: never over a control, a label, a block or
+// the board's rim, and wholly inside the window, in every window and after it changes shape.
+std::vector<std::string> dotsOverContent(Program& p) {
+  std::vector<std::string> out;
+  engine::World& world = p.h.world;
+  const engine::UiSnapshot snap = engine::captureUiTree(world);
+  const engine::View v = world.view();
+  auto pixels = [&](const GameObject& o, bool screenSpace) -> std::optional<PixelRect> {
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const engine::Rect r = rect->worldRect();
+    const engine::Vec2 a = v.worldToScreen({r.x, r.y}, screenSpace);
+    const engine::Vec2 b = v.worldToScreen({r.x + r.w, r.y + r.h}, screenSpace);
+    // The UI tree's rectangles: y from the top.
+    const float h = static_cast<float>(snap.windowHeight);
+    return PixelRect{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(h - std::max(a.y, b.y)),
+                     static_cast<int>(std::fabs(b.x - a.x)), static_cast<int>(std::fabs(b.y - a.y))};
+  };
+  std::vector<std::pair<std::string, PixelRect>> dots, content;
+  engine::forEachActive(world.loadedScenes(), [&](GameObject& o, const engine::SubtreeState& state) {
+    if (o.name() == "dot" && o.parent() && o.parent()->name() == "particle") {
+      if (auto r = pixels(o, state.screenSpace)) dots.emplace_back("dot", *r);
+    } else if (o.name() == "boardRim") {
+      if (auto r = pixels(o, state.screenSpace)) content.emplace_back("the board's rim", *r);
+    }
+  });
+  for (const auto& n : snap.nodes)
+    if (n.kind != "label" || !n.text.empty()) content.emplace_back(n.path, n.rect);
+  if (dots.empty()) out.push_back("no dot shown");
+  for (const auto& [name, dot] : dots) {
+    const std::string at = "[" + std::to_string(dot.x) + "," + std::to_string(dot.y) + " " + std::to_string(dot.w) + "x" +
+                           std::to_string(dot.h) + "]";
+    if (!inside(dot, snap.windowWidth, snap.windowHeight)) out.push_back("a dot outside the window at " + at);
+    for (const auto& [what, r] : content)
+      if (overlap(dot, r)) out.push_back("a dot at " + at + " over " + what);
+  }
+  return out;
+}
+
+class GameScreenDots : public testing::TestWithParam<int> {};
+
+TEST_P(GameScreenDots, RestClearOfControlsTextsAndTheBoard) {
+  const WindowSize size = kSizes[GetParam()];
+  Program p(size);
+  toGame(p);
+  p.h.seconds(3);  // pushed by the presses on the way, the dots are home again
+  std::ostringstream report;
+  for (const auto& f : dotsOverContent(p)) report << "\n  " << f;
+  EXPECT_TRUE(report.str().empty()) << size.width << "x" << size.height << ":" << report.str();
+  // The window turned the other way: the dots move to the new layout's free room.
+  p.h.backend.setPixelSize(size.height, size.width);
+  p.h.seconds(3);
+  std::ostringstream turned;
+  for (const auto& f : dotsOverContent(p)) turned << "\n  " << f;
+  EXPECT_TRUE(turned.str().empty()) << size.height << "x" << size.width << " after " << size.width << "x"
+                                    << size.height << ":" << turned.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, GameScreenDots, testing::Range(0, static_cast<int>(std::size(kSizes))),
+                         [](const testing::TestParamInfo<int>& param) { return sizeName(kSizes[param.param]); });
+
+// Contrast of every text shown against what it is drawn on (WCAG 2 relative luminance): at
+// least 4.5:1 for small text and 3:1 for large (24 px, or 18.66 px bold). The backdrop is what
+// the shapes drawn before the text under its centre make over the window's black, each gradient
+// taken at its worse stop. Symbols alone (glyph icons, stars, the blocks' marks) are graphics,
+// not text, and left out.
+float channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float luminance(const engine::Color& c) {
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+float contrast(const engine::Color& a, const engine::Color& b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+engine::Color over(const engine::Color& top, const engine::Color& below) {
+  const float a = std::clamp(top.a, 0.f, 1.f);
+  return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+}
+std::string hexOf(const engine::Color& c) {
+  char out[8];
+  std::snprintf(out, sizeof out, "#%02x%02x%02x", static_cast<int>(std::lround(c.r * 255)),
+                static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255)));
+  return out;
+}
+// Words or numbers, not only symbols: an ASCII letter or digit, or a letter past ASCII below the
+// symbol blocks (U+2000 on).
+bool hasWords(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (std::isalnum(c)) return true;
+      ++i;
+      continue;
+    }
+    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+    unsigned code = c & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3f);
+    if (code >= 0xc0 && code < 0x2000 && code != 0xd7 && code != 0xf7) return true;
+    i += static_cast<size_t>(length);
+  }
+  return false;
+}
+
+std::vector<std::string> lowContrast(engine::World& world, int width, int height) {
+  std::vector<std::string> out;
+  const auto& commands = world.lastDrawList().commands;
+  const float screenUnit = pixelsPerUnit(world, true), worldUnit = pixelsPerUnit(world, false);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const engine::DrawCommand& t = commands[i];
+    if (t.kind != engine::DrawKind::Text || t.color.a <= 0.05f || !hasWords(t.text)) continue;
+    const engine::Vec2 at = world.worldToScreen(t.rect.center(), t.screenSpace);
+    if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(width) || at.y > static_cast<float>(height)) continue;
+    // The backdrop at the text's centre, once with every gradient's bottom and once with its top.
+    engine::Color low{0, 0, 0, 1}, high{0, 0, 0, 1};
+    for (size_t j = 0; j < i; ++j) {
+      const engine::DrawCommand& c = commands[j];
+      if (c.kind != engine::DrawKind::Shape || c.color.a <= 0.01f) continue;
+      const engine::Vec2 a = world.worldToScreen({c.rect.x, c.rect.y}, c.screenSpace);
+      const engine::Vec2 b = world.worldToScreen({c.rect.right(), c.rect.top()}, c.screenSpace);
+      if (at.x < std::min(a.x, b.x) || at.x > std::max(a.x, b.x) || at.y < std::min(a.y, b.y) ||
+          at.y > std::max(a.y, b.y))
+        continue;
+      low = over(c.color, low);
+      const engine::Color top = c.shape.gradient ? c.shape.gradientTop.withAlpha(c.shape.gradientTop.a * c.color.a) : c.color;
+      high = over(top, high);
+    }
+    const float ratio = std::min(contrast(over(t.color, low), low), contrast(over(t.color, high), high));
+    const float px = t.fontSize * (t.screenSpace ? screenUnit : worldUnit);
+    const bool large = px >= 24 || (t.bold && px >= 18.66f);
+    const float needed = large ? 3.f : 4.5f;
+    if (ratio + 0.005f < needed) {
+      std::ostringstream line;
+      line << "\"" << t.text << "\" " << hexOf(t.color) << " on " << hexOf(low)
+           << (hexOf(low) != hexOf(high) ? ".." + hexOf(high) : "") << ": " << std::setprecision(3) << ratio
+           << ":1, under " << needed << ":1 for " << (large ? "large" : "small") << " text of " << px << " px";
+      out.push_back(line.str());
+    }
+  }
+  return out;
+}
+
+class TextContrast : public testing::TestWithParam<Shape> {};
+
+TEST_P(TextContrast, EveryTextStandsOutFromItsBackdrop) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowSize size = kSizes[std::get<1>(GetParam())];
+  Program p(size);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  std::ostringstream report;
+  for (const auto& f : lowContrast(p.h.world, size.width, size.height)) report << "\n  " << f;
+  EXPECT_TRUE(report.str().empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
+}
+
+// A phone (the smallest text in window pixels) and a desktop window.
+INSTANTIATE_TEST_SUITE_P(AllScreens, TextContrast,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))), testing::Values(2, 6)),
+                         [](const testing::TestParamInfo<Shape>& param) {
+                           return caseName(std::get<0>(param.param)) + "_" + sizeName(kSizes[std::get<1>(param.param)]);
+                         });
 
 // A window that changes while a screen shows: the screen laid out at one size and then shown in
 // another passes every check at the new size.

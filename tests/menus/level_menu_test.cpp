@@ -55,7 +55,7 @@ TEST_P(LevelColours, FollowTheSavedProgress) {
     auto* label = b.findChild("Text")->GetComponent<engine::Text>();
     EXPECT_EQ(label->enabled(), !locked);
     EXPECT_EQ(label->text, std::to_string(n));
-    EXPECT_EQ(label->fontSize, 33);
+    EXPECT_EQ(label->fontSize, 35);
   }
 }
 

@@ -92,7 +92,7 @@ class BoardPanel : public ::testing::Test {
   bool tabShown(const std::string& tab) {
     GameObject* g = panelChild(tab);
     auto* face = g ? g->GetComponent<engine::Image>() : nullptr;
-    return face && face->color == scenes::palette::kAccent;
+    return face && face->color == scenes::palette::kAction;
   }
   // Drags the first block of the kind named (its object name) cells to the right.
   void moveBlock(const std::string& name, int cells) {

@@ -118,6 +118,40 @@ TEST(DailyScreen, ShowsTheClocksDayAndTheStreakAndMarksTheSolvedDays) {
   }
 }
 
+TEST(DailyScreen, TheChosenTilesMarkTakesItsNumbersColour) {
+  // Today solved and chosen: on the accent face the green tick would all but vanish.
+  testing_support::Harness h;
+  startDaily(h, "2026-01-05", {"2026-01-04", "2026-01-05"});
+  auto* screen = h.find("all_daily")->GetComponent<Quorvid_tarnfold::DailyScreen>();
+  auto colour = [&](const char* tile, const char* label) {
+    engine::GameObject* g = h.find(tile);
+    g = g ? g->findChild(label) : nullptr;
+    return g ? g->GetComponent<engine::Text>()->color : engine::Color{};
+  };
+  ASSERT_EQ(text(h, "day6/mark"), "\xE2\x9C\x93");
+  EXPECT_EQ(colour("day6", "mark"), colour("day6", "number")) << "today's tick on the chosen tile";
+  EXPECT_EQ(colour("day5", "mark"), screen->look.solvedMark) << "yesterday's tick on a plain tile";
+  EXPECT_EQ(colour("day4", "mark"), screen->look.openMark) << "an open day's ring";
+}
+
+TEST(DailyScreen, TheMenusStreakBadgeShowsOnlyARunUnderWay) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> solved;
+    bool shown;
+  };
+  const Case cases[] = {{"a new player", {}, false}, {"a run of two", {"2026-01-04", "2026-01-05"}, true},
+                        {"a run ended", {"2026-01-01"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::Harness h;
+    startDaily(h, "2026-01-05", c.solved);
+    click(h, "btnBack", 2.5f);
+    ASSERT_NE(h.find("btnDaily"), nullptr) << "the main menu is shown";
+    EXPECT_EQ(h.find("streakBadge") != nullptr, c.shown);
+  }
+}
+
 TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   testing_support::Harness h;
   startDaily(h, "2026-01-05");
@@ -188,6 +222,9 @@ TEST_F(DailyScreenOnline, AWinComesBackToTheDaysBoardWithThePlayersRowHighlighte
   startDaily(h, "2026-01-01");  // the server's day
   h.frames(4);
   EXPECT_EQ(text(h, "dailyBoardStatus"), "Nobody has solved this day yet");
+  auto* daily = h.find("all_daily")->GetComponent<Quorvid_tarnfold::DailyScreen>();
+  EXPECT_EQ(h.find("dailyBoardStatus")->GetComponent<engine::Text>()->color, daily->look.status)
+      << "an empty board is no warning";
   click(h, "btnDailyPlay", 2.5f);
   solveBoard(h);
   const int moves = h.world.single<Quorvid_tarnfold::PlaySession>().moves();
@@ -213,6 +250,8 @@ TEST_F(DailyScreenOnline, OfflineItSaysSoAndShowsTheDevicesOwnResult) {
   startDaily(h, "2026-01-05");
   h.frames(4);
   EXPECT_EQ(text(h, "dailyBoardStatus"), "Offline: the day's board shows when the server can be reached");
+  auto* daily = h.find("all_daily")->GetComponent<Quorvid_tarnfold::DailyScreen>();
+  EXPECT_EQ(h.find("dailyBoardStatus")->GetComponent<engine::Text>()->color, daily->look.warning);
   EXPECT_EQ(text(h, "row0/name"), "You");
   EXPECT_EQ(text(h, "row0/moves"), "14 moves");
 }

@@ -41,6 +41,13 @@ void HomePull::Start() {
   started_ = true;
 }
 
+void HomePull::moveHome(engine::Vec3 home) {
+  home_ = home;
+  started_ = true;
+  gameObject().setLocalPosition(home);
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->setVelocity({0, 0});
+}
+
 void HomePull::FixedUpdate() {
   auto* body = started_ ? GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!body) return;

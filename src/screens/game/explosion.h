@@ -31,6 +31,9 @@ class HomePull : public engine::Cloneable<HomePull> {
   void Start() override;
   void FixedUpdate() override;
 
+  // Moves home (a local position) and the object there, as when a new layout places it.
+  void moveHome(engine::Vec3 home);
+
  private:
   engine::Vec3 home_;  // local position at start
   bool started_ = false;

@@ -100,6 +100,7 @@ void TipPanel::showOrHideTipPanel() {
     };
     world().tweens().moveX(b, shownX, std::move(o), engine::Space::World);
     startX = b.position().x;
+    if (shade) shade->SetActive(true);
     canShow = false;
     hold_ = gameContext(world()).data.isLock.hold("hint dialog");
   }
@@ -114,6 +115,7 @@ void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
   hold_.release();
+  if (shade) shade->SetActive(false);
   setInteractable(btnRetry, true);
   if (!isOpenStore) return;
   isOpenStore = false;

@@ -19,6 +19,7 @@ class TipPanel : public engine::Component {
 
   // Handed over by the scene.
   engine::Ref<engine::GameObject> bg;      // the part that slides
+  engine::Ref<engine::GameObject> shade;   // dims the board from the slide-in to the end of the slide-out
   engine::Ref<engine::Text> lb_notip;      // the hint count or the no-hints text
   engine::Ref<engine::Text> tipTitle, yesWord, noWord;  // rewritten on each activation
   engine::Ref<tarnfold> board;             // the game screen's board builder

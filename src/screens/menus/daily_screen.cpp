@@ -139,9 +139,10 @@ void DailyScreen::refresh() {
     if (engine::Text* mark = tile.mark.get()) {
       const bool solved = streak.solved(dayOf(i));
       mark->text = solved ? "\xE2\x9C\x93" : "\xE2\x97\x8B";  // a tick, or an empty ring
-      // On the chosen tile's accent face an open day's ring takes the number's colour.
+      // On the chosen tile's accent face the tick or the ring takes the number's colour: the
+      // solved day's green would not stand out from it.
       engine::Text* number = tile.number.get();
-      mark->color = solved ? look.solvedMark : i == chosen_ && number ? number->color : look.openMark;
+      mark->color = i == chosen_ && number ? number->color : solved ? look.solvedMark : look.openMark;
     }
     if (engine::Button* b = tile.button.get())
       setFace(b->gameObject().GetComponent<engine::Image>(), i == chosen_ ? look.chosen : look.plain,
@@ -159,7 +160,11 @@ void DailyScreen::refresh() {
     if (board_) status = "dailyOffline";
     if (moves) ownRow(0);
   }
-  if (engine::Text* t = view.status.get()) t->text = Localization::Get(world(), status);
+  if (engine::Text* t = view.status.get()) {
+    t->text = Localization::Get(world(), status);
+    // Only a board that could not be loaded is worth a warning; the rest is information.
+    t->color = board_ && !board_->online && !boardPending_ ? look.warning : look.status;
+  }
 }
 
 void DailyScreen::hideRows() {

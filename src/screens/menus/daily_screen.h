@@ -67,9 +67,10 @@ class DailyScreen : public engine::Component {
   View view;
   engine::Ref<engine::GameObject> mask;
   // The faces of the chosen tile and the others, of the player's own row and the others, and
-  // the colours of a tile's mark for a solved day and an open one.
+  // the colours of a tile's mark for a solved day and an open one, and of the board's status
+  // line (and of it when the board could not be loaded).
   struct Look {
-    engine::Color chosen, chosenTop, plain, plainTop, row, ownRow, solvedMark, openMark;
+    engine::Color chosen, chosenTop, plain, plainTop, row, ownRow, solvedMark, openMark, status, warning;
   };
   Look look;
 

@@ -192,7 +192,8 @@ void LevelMenu::initView() {
     const std::string label = std::to_string(k);
     if (engine::Text* t = parts.number.get()) {
       t->text = label;
-      t->fontSize = label.size() < 3 ? 33 : 25;
+      // Bold at 35 reads as large text on a phone (the white on the button's colour is made for it).
+      t->fontSize = label.size() < 3 ? 35 : 25;
     }
     copy.setName("level" + label);
     if (auto* b = copy.GetComponent<engine::Button>())

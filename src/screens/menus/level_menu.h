@@ -24,9 +24,10 @@ class MainScript;
 class LevelMenu : public engine::Component {
  public:
   // Colours of a level button's own image.
-  static constexpr engine::Color kSolved{0.19607843f, 0.8039216f, 0.19607843f, 0.98039216f};
-  static constexpr engine::Color kNext{1, 0.49333334f, 0, 1};
-  static constexpr engine::Color kLocked{0.5f, 0.5f, 0.5f, 1};
+  // Deep enough that the white number reads at 3:1 and more on the gradient's lighter top.
+  static constexpr engine::Color kSolved = engine::Color::hex(0x1c7828, 0.98f);
+  static constexpr engine::Color kNext = engine::Color::hex(0xad5100);
+  static constexpr engine::Color kLocked = engine::Color::hex(0x636363);
   // The difficulty buttons' object names, which are also their text keys, by difficulty.
   static constexpr std::array<const char*, kDifficultyCount> kDifficultyButtons = difficultyColumn(&Difficulty::key);
   // The grid: five columns of ten rows, and the distances between neighbouring buttons' centres.

@@ -77,8 +77,12 @@ void PanelMain::Start() {
       subscribed_ = true;
     }
   refreshSolved();
-  if (engine::Text* streak = dailyStreak.get())
-    streak->text = std::to_string(DailyStreak(world().preferences()).current(dailyToday(world())));
+  if (engine::Text* streak = dailyStreak.get()) {
+    // A badge only for a run under way: a new player sees no "0".
+    const int run = DailyStreak(world().preferences()).current(dailyToday(world()));
+    streak->text = std::to_string(run);
+    if (engine::GameObject* badge = streak->gameObject().parent()) badge->SetActive(run > 0);
+  }
 }
 
 void PanelMain::Update() {

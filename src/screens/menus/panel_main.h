@@ -34,7 +34,8 @@ class PanelMain : public engine::Component {
   // order of kRoundButtons.
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> bestScore;
-  // The streak of days in a row the daily was solved, on the "btnDaily" button.
+  // The streak of days in a row the daily was solved, on the "btnDaily" button; its badge (the
+  // label's parent) shows only while a run is under way.
   engine::Ref<engine::Text> dailyStreak;
   std::array<engine::Ref<engine::GameObject>, 4> roundButtons;
 

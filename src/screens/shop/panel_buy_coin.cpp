@@ -90,8 +90,9 @@ void PanelBuyCoin::playOpening() {
   grow.duration = kOpenSeconds;
   grow.ease = engine::Ease::EaseOutExpo;
   grow.realtime = true;
-  panel->setLocalScale({kClosedScale, kClosedScale, 1});
-  world().tweens().scale(*panel, {1, 1, 1}, grow);
+  const float closed = kClosedScale * openScale;
+  panel->setLocalScale({closed, closed, 1});
+  world().tweens().scale(*panel, {openScale, openScale, 1}, grow);
   if (auto* group = GetComponent<engine::CanvasGroup>()) {
     engine::Ref<engine::CanvasGroup> g(*group);
     group->alpha = 0;
@@ -112,8 +113,9 @@ void PanelBuyCoin::playClosing() {
   shrink.onComplete = [self] {
     if (self) self->OnHideCompleted("buyClose");
   };
+  const float closed = kClosedScale * openScale;
   if (panel)
-    world().tweens().scale(*panel, {kClosedScale, kClosedScale, 1}, shrink);
+    world().tweens().scale(*panel, {closed, closed, 1}, shrink);
   else
     world().tweens().value(0, 1, [](float) {}, shrink, &gameObject());
 }

@@ -22,6 +22,9 @@ class PanelBuyCoin : public engine::Component {
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> hints;
   engine::Ref<engine::GameObject> lbPrice, lbDetail, btnBuyCoin, btnClose;
+  // The card's scale when fully open: below 1 on a screen too low or narrow for the whole card
+  // (set by the builder's layout, again when the window changes).
+  float openScale = 1;
 
   // First activation: fills the labels.
   void Start() override;
