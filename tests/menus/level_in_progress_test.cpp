@@ -21,7 +21,9 @@
 #include "levels/level.h"
 #include "levels/share_code.h"
 #include "levels/solver.h"
+#include "game/online_leaderboard.h"
 #include "menus/menu_fixture.h"
+#include "screens/game/shared_level.h"
 
 namespace {
 
@@ -288,6 +290,89 @@ TEST(LevelInProgress, AKeptBoardThatNoLongerFitsIsDroppedWithALogLineAndTheGameG
       EXPECT_EQ(startWord(*fx), "Play");
     }
     EXPECT_FALSE(Quorvid_tarnfold::levelInProgressKept(fx->h.world));
+  }
+}
+
+TEST(LevelInProgress, AHintsBlockStaysOffAfterTheReload) {
+  const std::string path = storePath();
+  std::vector<Cell> left;
+  std::size_t taken = 0;
+  {
+    auto fx = startOn(path);
+    toLevelOne(*fx);
+    ASSERT_EQ(threeMoves(*fx).size(), 3u);
+    fx->click("btnTip");
+    fx->h.seconds(0.3f);
+    fx->click("btnYes");
+    fx->h.seconds(0.5f);
+    const PlaySession& s = session(*fx);
+    for (std::size_t i = 0; i < s.board().pieceCount(); ++i)
+      if (s.board().removed(i)) taken = i + 1;
+    ASSERT_NE(taken, 0u) << "the hint took a block off";
+    left = anchors(*fx);
+    ASSERT_TRUE(stored(*fx));
+    EXPECT_EQ(stored(*fx)->record.removed, (std::vector<std::size_t>{taken - 1}));
+  }
+  auto fx = startOn(path);
+  fx->click("btnStart");
+  fx->h.seconds(2.5f);
+  EXPECT_TRUE(session(*fx).board().removed(taken - 1));
+  EXPECT_EQ(anchors(*fx), left);
+  expectViewsOnTheirCells(*fx);
+  EXPECT_EQ(session(*fx).moves(), 3);
+}
+
+TEST(LevelInProgress, ASharedLevelAndADailyComeBackAsThemselvesAndTheEditorsPlayTestIsNotKept) {
+  std::ifstream pack(std::string(TARNFOLD_CONTENT_DIR) + "/tarnfold/0");
+  std::string line;
+  std::getline(pack, line);
+  std::getline(pack, line);
+  const std::string code = levels::encodeShareCode(*levels::parseLevel(line).level);
+  const levels::Date day{2027, 1, 4};
+  enum class Way { Shared, Daily, EditorTest };
+  struct Case {
+    const char* name;
+    Way way;
+  };
+  for (const Case& c : {Case{"a shared level", Way::Shared}, Case{"a daily", Way::Daily},
+                        Case{"the editor's play-test", Way::EditorTest}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = storePath();
+    std::vector<Cell> left;
+    {
+      auto fx = startOn(path);
+      Quorvid_tarnfold::GameData& gd = fx->gd();
+      if (c.way == Way::EditorTest) {
+        gd.testData = nlohmann::json::parse(line);
+        gd.isTesting = true;
+      } else {
+        ASSERT_TRUE(Quorvid_tarnfold::prepareSharedLevel(gd, code));
+        if (c.way == Way::Daily) fx->h.world.single<Quorvid_tarnfold::DailyInPlay>() = {day, code};
+      }
+      fx->h.world.loadScene("Game");
+      fx->h.seconds(2.0f);
+      ASSERT_FALSE(threeMoves(*fx).empty());
+      left = anchors(*fx);
+      if (c.way == Way::EditorTest) {
+        EXPECT_FALSE(Quorvid_tarnfold::levelInProgressKept(fx->h.world));
+        continue;
+      }
+      ASSERT_TRUE(stored(*fx));
+      EXPECT_FALSE(stored(*fx)->packLevel());
+      EXPECT_EQ(stored(*fx)->daily.has_value(), c.way == Way::Daily);
+    }
+    auto fx = startOn(path);
+    ASSERT_EQ(startWord(*fx), "Continue");
+    fx->click("btnStart");
+    fx->h.seconds(2.5f);
+    EXPECT_TRUE(fx->gd().isShared) << "no level of the packs";
+    EXPECT_EQ(anchors(*fx), left);
+    expectViewsOnTheirCells(*fx);
+    const auto& daily = fx->h.world.single<Quorvid_tarnfold::DailyInPlay>();
+    EXPECT_EQ(daily.date.has_value(), c.way == Way::Daily);
+    if (c.way == Way::Daily) {
+      EXPECT_EQ(*daily.date, day);
+    }
   }
 }
 
