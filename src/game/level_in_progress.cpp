@@ -4,7 +4,6 @@
 #include <exception>
 #include <limits>
 
-#include "core/difficulty.h"
 #include "core/play_hooks.h"
 #include "core/tarnfold.h"
 #include "game/game_context.h"
@@ -20,30 +19,21 @@ namespace {
 
 using nlohmann::json;
 
-// What the store holds, read once per store, and what the board in play was when last kept.
+// What the board in play was when last kept. The kept value itself is always read from the store,
+// which may have been replaced at start-up or written by another page of the same game.
 struct KeptLevel {
-  const engine::PreferenceStore* store = nullptr;
-  std::string text;
-  engine::Ref<engine::GameObject> board;     // the container last seen by keepLevelInProgress
-  std::optional<LevelInProgress> here;       // its level, without a record
-  PlayRecord seen;                           // its record when last seen
-  bool built = false;                        // a build has just set `seen` for the next container
+  engine::Ref<engine::GameObject> board;  // the container last seen by keepLevelInProgress
+  std::optional<LevelInProgress> here;    // its level, without a record
+  PlayRecord seen;                        // its record when last seen
+  bool built = false;                     // a build has just set `seen` for the next container
 };
 
-KeptLevel& keptOf(engine::World& world) {
-  KeptLevel& k = world.single<KeptLevel>();
-  const engine::PreferenceStore* store = &world.preferences();
-  if (k.store != store) {
-    k.store = store;
-    k.text = world.preferences().getString(kLevelInProgressKey, "");
-  }
-  return k;
-}
+KeptLevel& keptOf(engine::World& world) { return world.single<KeptLevel>(); }
+
+std::string keptText(engine::World& world) { return world.preferences().getString(kLevelInProgressKey, ""); }
 
 void write(engine::World& world, const std::string& text) {
-  KeptLevel& k = keptOf(world);
-  if (k.text == text) return;
-  k.text = text;
+  if (keptText(world) == text) return;
   // The store keeps a refused write and writes it when it can; nothing more to do here.
   world.preferences().setString(kLevelInProgressKey, text);
 }
@@ -155,7 +145,7 @@ std::optional<LevelInProgress> levelOf(engine::World& world, const nlohmann::jso
 }
 
 std::optional<LevelInProgress> keptLevelInProgress(engine::World& world) {
-  const std::string text = keptOf(world).text;
+  const std::string text = keptText(world);
   if (text.empty()) return std::nullopt;
   std::string problem;
   std::optional<LevelInProgress> kept = decodeLevelInProgress(text, &problem);
@@ -163,7 +153,7 @@ std::optional<LevelInProgress> keptLevelInProgress(engine::World& world) {
   return kept;
 }
 
-bool levelInProgressKept(engine::World& world) { return !keptOf(world).text.empty(); }
+bool levelInProgressKept(engine::World& world) { return !keptText(world).empty(); }
 
 void dropLevelInProgress(engine::World& world, const std::string& why) {
   engine::logWarning("The kept level in progress is dropped: " + why);

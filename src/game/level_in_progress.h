@@ -47,8 +47,8 @@ std::optional<LevelInProgress> decodeLevelInProgress(std::string_view text, std:
 // made, which is never kept.
 std::optional<LevelInProgress> levelOf(engine::World& world, const nlohmann::json& levelData);
 
-// The one the store keeps, read once per store and then followed as it is written. A value that
-// cannot be read is dropped with a log line and the store forgets it.
+// The one the store keeps. A value that cannot be read is dropped with a log line and the store
+// forgets it.
 std::optional<LevelInProgress> keptLevelInProgress(engine::World& world);
 // A level in progress is kept (without reading it).
 bool levelInProgressKept(engine::World& world);
