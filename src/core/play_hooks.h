@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/component.h"
 
 namespace Quorvid_tarnfold {
@@ -33,5 +35,12 @@ struct StartupHook {
 void runStartupInit(engine::World& world);
 // The same for the running world; for tests and tools.
 void runStartupInit();
+
+// Puts a level in progress that an earlier run kept back on the board just built from
+// levelData, before its blocks are placed in view; true when it changed the board in play. The
+// game's layer installs it; without one every board starts fresh.
+struct BoardResumeHook {
+  std::function<bool(engine::World&, const nlohmann::json& levelData)> resume;
+};
 
 }  // namespace Quorvid_tarnfold

@@ -177,4 +177,60 @@ bool PlaySession::atExit(std::size_t block) const {
          exitY_ == static_cast<float>(p.y);
 }
 
+PlayRecord PlaySession::playRecord() const {
+  PlayRecord r{moves_, steps_, {}};
+  if (board_)
+    for (std::size_t i = 0; i < board_->pieceCount(); ++i)
+      if (board_->removed(i)) r.removed.push_back(i);
+  return r;
+}
+
+bool PlaySession::pristine() const {
+  if (!board_ || moves_ != 0 || !steps_.empty() || held_ || solved_) return false;
+  for (std::size_t i = 0; i < board_->pieceCount(); ++i)
+    if (board_->removed(i)) return false;
+  return true;
+}
+
+std::string PlaySession::restore(const PlayRecord& r) {
+  if (!pristine()) return "the board in play is not fresh";
+  // Worked out on a copy: a record that stops half way leaves the fresh board as it was.
+  levels::Board b = *board_;
+  const std::size_t count = b.pieceCount();
+  for (std::size_t i : r.removed) {
+    if (i >= count) return "removed block " + std::to_string(i) + " is not on the board";
+    if (b.removed(i)) return "block " + std::to_string(i) + " is removed twice";
+    const int kind = b.piece(i).kind;
+    if (kind == levels::kKeyKind || !levels::isKnownKind(kind))
+      return "block " + std::to_string(i) + " is no block a hint takes off";
+    b.remove(i);
+  }
+  for (std::size_t n = 0; n < r.steps.size(); ++n) {
+    const BoardStep& s = r.steps[n];
+    const std::string which = "step " + std::to_string(n + 1) + ": ";
+    if (s.block >= count || b.removed(s.block)) return which + "block " + std::to_string(s.block) + " is not on the board";
+    const levels::Piece& p = b.piece(s.block);
+    if (!levels::isKnownKind(p.kind)) return which + "block " + std::to_string(s.block) + " never slides";
+    if (anchor(p) != s.from) return which + "block " + std::to_string(s.block) + " does not stand where the step starts";
+    if (s.from == s.to) return which + "the block does not move";
+    const bool horizontal = p.axis == levels::Axis::horizontal;
+    const levels::Range reach = b.slideRange(s.block);
+    const int along = horizontal ? s.to.x : s.to.y;
+    const bool onAxis = horizontal ? s.to.y == p.y : s.to.x == p.x;
+    if (!onAxis || along < reach.lo || along > reach.hi || !b.place(s.block, s.to.x, s.to.y))
+      return which + "block " + std::to_string(s.block) + " cannot reach the cell it went to";
+  }
+  if (r.moves < static_cast<int>(r.steps.size())) return "fewer moves than steps";
+  for (std::size_t i = 0; i < count; ++i) {
+    const levels::Piece& p = b.piece(i);
+    if (p.kind == levels::kKeyKind && !b.removed(i) && exitX_ - 2 == static_cast<float>(p.x) &&
+        exitY_ == static_cast<float>(p.y))
+      return "the key block stands at the exit";
+  }
+  board_ = std::move(b);
+  steps_ = r.steps;
+  moves_ = r.moves;
+  return {};
+}
+
 }  // namespace Quorvid_tarnfold

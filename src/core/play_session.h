@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/grid_cell.h"
@@ -19,6 +20,16 @@ struct BoardStep {
   Cell from;
   Cell to;
   friend bool operator==(const BoardStep&, const BoardStep&) = default;
+};
+
+// What a board in play has become since it was built from its level: the moves counted, the steps
+// that can still be taken back (oldest first) and the blocks a hint took off. The board's own cells
+// follow from these and the level, so this is all a later run needs to put it back.
+struct PlayRecord {
+  int moves = 0;
+  std::vector<BoardStep> steps;
+  std::vector<std::size_t> removed;
+  friend bool operator==(const PlayRecord&, const PlayRecord&) = default;
 };
 
 class PlaySession {
@@ -92,6 +103,18 @@ class PlaySession {
   // The key block is on its way out: no drag, step, undo or hint acts any more.
   void markSolved() { solved_ = true; }
   bool solved() const { return solved_; }
+
+  // The board's record since it was built (a block in the hand counts where it was picked up).
+  PlayRecord playRecord() const;
+  // The record, nothing else, was made on the board just built: no move yet, nothing held or
+  // removed, not solved.
+  bool pristine() const;
+  // Puts a record back on the board just built: the removed blocks go, then every step is made
+  // again, each from where its block stands to a cell it can reach, and the moves are counted.
+  // Returns why the record does not fit this board (a bad block, a step from elsewhere or
+  // through another block, fewer moves than steps, the key block already out), empty once it is
+  // applied; a record that does not fit, or a board that is not pristine, changes nothing.
+  std::string restore(const PlayRecord& record);
 
   // The fewest moves the level can be solved in, when known.
   std::optional<int> par;

@@ -224,6 +224,28 @@ void tarnfold::build() {
     block.setPosition({start.x + tile * static_cast<float>(p._x), start.y + tile * static_cast<float>(p._y), start.z});
   }
 
+  // A level in progress kept by an earlier run stands as it was left: each block on the cell the
+  // board in play has it on, those a hint took off gone. Placed before any block's first frame,
+  // so each one starts from where it stands.
+  bool resumed = false;
+  if (const auto& hook = w.single<BoardResumeHook>().resume)
+    engine::World::guarded("resuming the level in progress", [&] { resumed = hook(w, levelData); });
+  if (resumed) {
+    const PlaySession& s = td.session();
+    std::vector<engine::Ref<GameObject>> blocks(container.children().begin(), container.children().end());
+    for (const engine::Ref<GameObject>& ref : blocks) {
+      GameObject* block = ref.get();
+      auto* drag = block ? block->GetComponent<BlockOnMouseDrag>() : nullptr;
+      if (!drag || !drag->boardIndex || *drag->boardIndex >= s.board().pieceCount()) continue;
+      if (s.board().removed(*drag->boardIndex)) {
+        w.destroyImmediate(*block);
+        continue;
+      }
+      const Cell at = s.anchorOf(*drag->boardIndex);
+      block->setPosition({start.x + tile * static_cast<float>(at.x), start.y + tile * static_cast<float>(at.y), start.z});
+    }
+  }
+
   // The geometry just measured, kept in the container's space (the board's panel may move) and
   // written to the game data.
   container.AddComponent<BoardGrid>().record(start, tile, center, gd);

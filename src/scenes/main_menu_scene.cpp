@@ -126,8 +126,9 @@ void registerMainMenuScene(World& world) {
         ClickHandler click = [menu](GameObject& g) {
           if (*menu) (*menu)->OnClick(g);
         };
-        GameObject& start = makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{}, {440, 124}}, click,
-                       {.primary = true, .wordShare = 0.36f}).gameObject();
+        IconButton startButton = makeIconButton(scene, &buttons, "btnStart", glyph::kPlay, "btnStart", {{}, {440, 124}},
+                                                click, {.primary = true, .wordShare = 0.36f});
+        GameObject& start = startButton.gameObject();
         // The daily puzzle, its streak in a badge at the right end (the word stays the button's
         // first label, clear of the badge).
         IconButton daily = makeIconButton(scene, &buttons, "btnDaily", glyph::kSun, "btnDaily", {{}, kDailySize}, click,
@@ -237,6 +238,8 @@ void registerMainMenuScene(World& world) {
         main.bestScore = bestScore;
         main.dailyStreak = streak;
         main.roundButtons = roundButtons;
+        if (startButton.word)
+          if (auto* word = startButton.word->gameObject().GetComponent<Quorvid_tarnfold::TextLocalizer>()) main.startWord = *word;
         const MenuLayout layout = layOutMenu(screen.frame);
         main.roundRowCenterX = layout.rounds.center.x;
         main.roundButtonStep = layout.rounds.size.x / 4;

@@ -215,6 +215,13 @@ void backToMainMenu(Program& p) {
 void playEasyLevelOne(Program& p) {
   ASSERT_TRUE(p.tapNamed("btnStart"));
   p.seconds(1.3);
+  // A board the random play left in progress is what the start button continues; its list button
+  // leads on to the level menu.
+  if (!p.node("btneasy")) {
+    p.seconds(1.5);
+    ASSERT_TRUE(p.tapNamed("btnMenu")) << "the board left in progress shows";
+    p.seconds(2.5);
+  }
   ASSERT_TRUE(p.tapNamed("btneasy")) << "the difficulty list answers";
   p.seconds(0.8);
   ASSERT_TRUE(p.tapNamed("level1")) << "the level grid answers";

@@ -8,11 +8,12 @@
 // ignored; the sound waits for the first touch and the music plays after it; an idle board stops
 // the page's frames and a touch wakes the game at once; the page's
 // fonts, cut to the game's characters, draw the main menu in every language with no glyph missing;
-// held upright and on its side, the phone plays level 1 by touch with finger-sized controls.
+// held upright and on its side, the phone plays level 1 by touch with finger-sized controls; a
+// level left in progress comes back after a reload, its blocks where they stood and its moves.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, launchChromium, phone, watchConsole, uiTree, waitForNode, named, centre, touch, nextFrame, tap,
-  openLevelOne, drag } from './browser.mjs';
+  openLevelOne, drag, playMoves } from './browser.mjs';
 
 let server;
 let browser;
@@ -173,6 +174,42 @@ test('a reload during the key block\'s exit slide keeps the win', async () => {
   await page.reload();
   const solved = (await waitForNode(page, named('bestScore'), 'progress label after the reload')).text;
   assert.match(solved, /\b1\b/, 'the win was kept: ' + solved);
+  assert.deepEqual(seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('three moves, a reload and Continue: the blocks stand where they stood and the counter reads 3', async () => {
+  const { context, page, seen, cdp } = await openPhone();
+  await tap(page, cdp, centre((await waitForNode(page, named('btnStart'), 'Play button')).rect));
+  await openLevelOne(page, cdp);
+  const pack = { w: level.w, h: level.h, b: level.blocks.map(([x, y, w, h]) => ({ x, y, w, h })) };
+  // Three blocks one move each: the long block of row 1 out of the way, the upright block down
+  // into the room it leaves, the short block of row 4 along into the room above.
+  await playMoves(page, cdp, pack, '1:3 5:-1 2:1');
+  await waitForNode(page, (n) => n.name === 'lb_moves' && /^Moves 3 /.test(n.text), 'three moves counted');
+  await waitForNode(page, () => true, 'a settled board');
+  // The board is written in the frame of each move, and the page's copy to browser storage is
+  // under way from then on: once none is pending, the third move is in browser storage.
+  await page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+  const blocksOf = (tree) => tree.nodes.filter((n) => n.kind === 'block')
+    .map((n) => ({ name: n.name, x: n.rect.x, y: n.rect.y, w: n.rect.w, h: n.rect.h }))
+    .sort((a, b) => a.y - b.y || a.x - b.x);
+  const left = blocksOf(await uiTree(page));
+  assert.equal(left.length, level.blocks.length);
+
+  await page.reload();
+  const start = await waitForNode(page, (n) => n.name === 'btnStart' && n.interactable, 'the main menu after the reload');
+  const word = (await uiTree(page)).nodes.find((n) => n.path.startsWith(start.path + '/') && n.name === 'Text');
+  assert.equal(word?.text, 'Continue', 'the menu offers the board left in progress');
+  await tap(page, cdp, centre(start.rect));
+  await waitForNode(page, (n) => n.name === 'lb_moves' && /^Moves 3 /.test(n.text), 'the move counter reads 3');
+  const back = blocksOf(await waitForNode(page, () => true, 'a settled board').then(() => uiTree(page)));
+  assert.equal(back.length, left.length, 'every block is back');
+  for (const [i, b] of back.entries()) {
+    assert.equal(b.name, left[i].name, `block ${i} is the same kind`);
+    assert.ok(Math.abs(b.x - left[i].x) <= 1 && Math.abs(b.y - left[i].y) <= 1,
+      `block ${i} stands where it stood: ${JSON.stringify(b)} vs ${JSON.stringify(left[i])}`);
+  }
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });

@@ -22,6 +22,7 @@
 #include "screens/shop/panel_buy_coin.h"
 #include "game/daily_streak.h"
 #include "game/game_manager.h"
+#include "game/level_in_progress.h"
 #include "game/online_leaderboard.h"
 #include "screens/game/shared_level.h"
 #include "localization/localization.h"
@@ -87,6 +88,8 @@ void MainScript::Update() {
     refreshTitle();
   }
   refreshMoves();
+  // Every change of the board is kept as it happens: a reload or a killed process comes back to it.
+  engine::World::guarded("keeping the level in progress", [this] { keepLevelInProgress(world()); });
   // The daily's level-complete dialog closed with OK: back to the Daily screen and its board.
   // Only for a win of the board standing now (the flags outlive the screen that set them).
   GameData& gd = gameContext(world()).data;
@@ -115,6 +118,8 @@ void MainScript::refreshMoves() {
 
 void MainScript::Awake() {
   screenLinks(world()).game = engine::Ref<MainScript>(*this);
+  // The boards this screen builds put a kept level in progress back.
+  installLevelResume(world());
   if (GameData* gd = GameData::find(world()); gd && gd->isShared) sharedShown_ = gd->sharedOpened;
   // A reward of hints earned elsewhere (the shop's rewarded card) asks the screen to show them.
   onMessage("refreshView", [this](const engine::MessageArg&) { refreshView(); });
@@ -199,6 +204,8 @@ void MainScript::init() {
 void MainScript::OnRetryClick() {
   if (gameContext(world()).data.isLock) return;
   gameContext(world()).manager.playSfx("click");
+  // Starting over: the board kept of this level is done with.
+  engine::World::guarded("forgetting the level in progress", [this] { forgetLevelInPlay(world()); });
   board().clear(true);
   setInteractable(shown(view.btnTip), true);
 }
@@ -331,6 +338,8 @@ void MainScript::winReached() {
       const PlaySession& session = world().single<PlaySession>();
       recordOnlineWin(world(), currentLevelCode(world()), session.steps(), usedHint(session));
     });
+  // Won: nothing of this board is left to come back to.
+  engine::World::guarded("forgetting the level in progress", [this] { forgetLevelInPlay(world()); });
   gd.isWin = true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "screens/game/continue_level.h"
 #include "screens/game/main_script.h"
 #include "screens/game/panel_slide.h"
 #include "screens/menus/panel_main.h"
@@ -416,6 +417,17 @@ void LevelMenu::continueLevel() {
   GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
   gameContext(world()).manager.playSfx("click");
+  // The level in progress, as it was left, wherever it is; a shared level or a daily is played on
+  // a game screen of its own.
+  if (std::optional<LevelInProgress> kept = prepareLevelInProgress(world())) {
+    if (kept->packLevel()) {
+      refreshView();
+      startLevel(kept->level);
+    } else {
+      fadeIn("Game");
+    }
+    return;
+  }
   // The level after the highest solved one, or the last level once all are solved.
   const int d = difficultyIndex(gd);
   const int last = GameData::totalLevel[static_cast<size_t>(d)] - 1;

@@ -7,9 +7,11 @@
 #include "core/game_data.h"
 #include "game/daily_streak.h"
 #include "game/game_context.h"
+#include "game/level_in_progress.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "screens/game/continue_level.h"
 #include "screens/game/panel_slide.h"
 #include "screens/menus/daily_screen.h"
 #include "screens/menus/level_menu.h"
@@ -17,6 +19,7 @@
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/text_localizer.h"
 #include "screens/menus/language_button.h"
 
 namespace Quorvid_tarnfold {
@@ -77,6 +80,7 @@ void PanelMain::Start() {
       subscribed_ = true;
     }
   refreshSolved();
+  refreshStartWord();
   if (engine::Text* streak = dailyStreak.get()) {
     // A badge only for a run under way: a new player sees no "0".
     const int run = DailyStreak(world().preferences()).current(dailyToday(world()));
@@ -88,6 +92,17 @@ void PanelMain::Start() {
 void PanelMain::Update() {
   // A level won on the board shows when the player comes back.
   if (shownSolved_ != gameContext(world()).data.bestScore) refreshSolved();
+  // A level left in progress on the board, or finished there, shows when the player comes back.
+  refreshStartWord();
+}
+
+void PanelMain::refreshStartWord() {
+  TextLocalizer* word = startWord.get();
+  if (!word) return;
+  const char* key = levelInProgressKept(world()) ? "continue" : "btnStart";
+  if (word->key == key) return;
+  word->key = key;
+  word->OnLocalize();
 }
 
 void PanelMain::OnDestroy() {
@@ -114,7 +129,11 @@ void PanelMain::OnClick(GameObject& g) {
   const std::string& name = g.name();
   if (name == "btnStart") {
     gm.playSfx("click");
-    startLevelMenu();
+    // The board the player left stands as it was; without one the levels to choose from.
+    if (prepareLevelInProgress(world()))
+      fadeIn("Game");
+    else
+      startLevelMenu();
   } else if (name == "btnMore") {
     gm.playSfx("click");
     if (!world().services().urlOpener().isWebPlayer()) openAddress(links.moreGames);

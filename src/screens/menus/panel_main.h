@@ -16,6 +16,8 @@
 
 namespace Quorvid_tarnfold {
 
+class TextLocalizer;
+
 class PanelMain : public engine::Component {
  public:
   // The row of round buttons under start, left to right, and the distance between their centres.
@@ -38,6 +40,9 @@ class PanelMain : public engine::Component {
   // label's parent) shows only while a run is under way.
   engine::Ref<engine::Text> dailyStreak;
   std::array<engine::Ref<engine::GameObject>, 4> roundButtons;
+  // The word of "btnStart": "Play" opens the level menu, "Continue" (while a level in progress is
+  // kept) goes straight back to that board.
+  engine::Ref<TextLocalizer> startWord;
 
   // Local corners of the rectangle of the panel's parent, and its width: the slide distance.
   std::array<engine::Vec3, 4> corners{};
@@ -75,6 +80,8 @@ class PanelMain : public engine::Component {
   engine::GameObject* roundButton(const char* name) const;
   // The solved-level count under the title ("bestScore"), in the current language.
   void refreshSolved();
+  // The start button's word for whether a level in progress is kept.
+  void refreshStartWord();
   int shownSolved_ = -1;
   bool subscribed_ = false;
   void openAddress(const std::optional<std::string>& address);
