@@ -474,7 +474,7 @@ void registerGameScene(World& world) {
         winCard->setLocalScale({fit, fit, 1});
       }
       if (shop) placeHintsShop(*shop, frame);
-      if (view.particle) placeDots(*view.particle, l, frame);
+      if (v.particle) placeDots(*v.particle, l, frame);
       if (ref->moveX > 0) ref->moveX = frame.size.x;
     });
   });
