@@ -85,7 +85,7 @@ TEST(StorageNoticeOnAFullDisk, AppearsOnceAWriteIsRefusedAndTheKeptValueLandsWhe
   EXPECT_FALSE(bannerShown(f));
   store->limitPages(testing_support::kRoomBack);
   EXPECT_TRUE(store->flush());
-  EXPECT_EQ(PreferenceStore::open(dir / "prefs.sqlite3")->getInt("sound", 0), 1);
+  EXPECT_EQ(PreferenceStore::open(testing_support::copyOfStore(dir / "prefs.sqlite3"))->getInt("sound", 0), 1);
 }
 
 // Shown once a run: closing it, a trip to the levels and back, or the menu loaded again never
