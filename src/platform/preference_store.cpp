@@ -290,13 +290,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
         if (store->prepareStatements(error) == SQLITE_OK) {
           logError("Cannot write preference store " + path + ": " + a.error +
                    "; read the saved settings from it, but nothing will be saved this session");
+          store->inUseElsewhere_ = busy;
           return store;
         }
       }
     }
     logError("Cannot open preference store " + path + ": " + a.error +
              "; settings will not be saved this session");
-    return memoryStore();
+    auto store = memoryStore();
+    store->inUseElsewhere_ = busy;
+    return store;
   }
 
   std::string moveError;
@@ -311,12 +314,15 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     if (auto store = make(fresh, true)) {
       logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
                " and starting on defaults");
+      store->setAsideAs_ = movedTo;
       return store;
     }
   }
   logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
            " but cannot create a new one: " + fresh.error + "; settings will not be saved this session");
-  return memoryStore();
+  auto store = memoryStore();
+  store->setAsideAs_ = movedTo;
+  return store;
 }
 
 PreferenceStore::PreferenceStore(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
