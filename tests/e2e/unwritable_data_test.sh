@@ -23,6 +23,9 @@ chattr -i "$DATA"
 writable() { chattr -i "$DATA" "$DATA"/* 2>/dev/null || true; }
 trap 'writable; cleanup' EXIT
 
+# Under the sanitizers' build the exit status counts: leaks of system libraries are not the game's.
+export LSAN_OPTIONS=suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
 moves=$(level_one_solution) || fail "no solution for level 1"
 [ -n "$moves" ] || fail "no solution for level 1"
 
