@@ -101,7 +101,7 @@ Attempt openDatabase(const std::string& path) {
   // Before anything reads the file: a connection that is exclusive when it first enters the
   // write-ahead log keeps the log's index in its own heap memory instead of mapping a -shm file.
   // A store through a mapped file meets a file that can no longer be written (made immutable, its
-  // filesystem turned read-only or out of room) as SIGBUS, which ends the game with the win
+  // filesystem turned read-only after an error) as SIGBUS, which ends the game with the win
   // unsaved; a refused write() comes back as an error, and the store keeps the value and writes
   // it later. The price is that the store holds the file locked while it is open: a second copy
   // of the game on the same data folder finds it in use (and says so), and other programs read
