@@ -55,8 +55,10 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "lb_moves", "btnUndo", "winMoves", "winBest",
     // Main menu's language button: the shown language's name (its caption) and short code (its icon).
     "languageName", "languageCode",
-    // Main menu's notice when progress cannot be kept on this device.
-    "storageNotKept",
+    // Main menu's notice when progress cannot be kept on this device, when another copy of the
+    // game holds it, and when saved progress could not be read and was kept aside (its new name
+    // follows the text, on a line of its own).
+    "storageNotKept", "storageInUse", "storageSetAside",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
     "btnShare", "shareCopied", "shareLinkCopied", "sharedLevel", "shareNone",

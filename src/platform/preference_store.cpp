@@ -97,6 +97,17 @@ Attempt openDatabase(const std::string& path) {
     return a;
   }
   sqlite3_extended_result_codes(a.db, 1);
+#ifndef __EMSCRIPTEN__
+  // Before anything reads the file: a connection that is exclusive when it first enters the
+  // write-ahead log keeps the log's index in its own heap memory instead of mapping a -shm file.
+  // A store through a mapped file meets a file that can no longer be written (made immutable, its
+  // filesystem turned read-only after an error) as SIGBUS, which ends the game with the win
+  // unsaved; a refused write() comes back as an error, and the store keeps the value and writes
+  // it later. The price is that the store holds the file locked while it is open: a second copy
+  // of the game on the same data folder finds it in use (and says so), and other programs read
+  // it once the game has quit. The browser's file system has no such mapping and is left as is.
+  if (!inMemory) execSetup(a.db, "PRAGMA locking_mode=EXCLUSIVE");
+#endif
   // On closing a file it could not read, SQLite would checkpoint and delete its -wal and -shm,
   // which may hold the latest writes. Checkpoint-on-close stays off until the file has proved
   // readable, so a file that is moved aside keeps its sidecars intact.
@@ -176,14 +187,15 @@ bool worthReading(int code) {
 // Copies what the file at path holds into a new in-memory database, touching the file only to
 // read it; nullptr when it cannot be read or does not prove sound. lockFree reads a file that no
 // lock can be taken on (a write-protected folder), which is only safe when nobody writes it.
-sqlite3* readOnlyCopy(const std::string& path, bool lockFree) {
+// waitMs: how long to wait for another holder's lock.
+sqlite3* readOnlyCopy(const std::string& path, bool lockFree, int waitMs) {
   sqlite3* source = nullptr;
   const std::string uri = fileUri(path, lockFree ? "immutable=1" : "mode=ro");
   if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
     closeQuietly(source);
     return nullptr;
   }
-  sqlite3_busy_timeout(source, 2000);
+  sqlite3_busy_timeout(source, waitMs);
   std::string check;
   if (execSetup(source, "PRAGMA quick_check", &check) != SQLITE_OK || check != "ok") {
     closeQuietly(source);
@@ -263,24 +275,31 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     if (auto store = make(a, true)) return store;
   }
   if (!a.unreadable) {
+    const int primary = a.code & 0xff;
+    const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    // A running game holds its store locked for as long as it runs (see openDatabase).
+    if (busy) a.error = "it is in use by another copy of the game (or another program holds it locked)";
     // Progress the player has earned still shows; the file itself is never written.
     if (worthReading(a.code) && existsAt(path)) {
-      const int primary = a.code & 0xff;
-      const bool lockFree = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !writableFolder(path);
-      if (sqlite3* copy = readOnlyCopy(path, lockFree)) {
+      const bool lockFree = !busy && !writableFolder(path);
+      // The open already waited for the lock; a holder that kept it that long keeps it.
+      if (sqlite3* copy = readOnlyCopy(path, lockFree, busy ? 0 : 2000)) {
         std::unique_ptr<PreferenceStore> store(new PreferenceStore(copy, false));
         store->fellBack_ = true;
         std::string error;
         if (store->prepareStatements(error) == SQLITE_OK) {
           logError("Cannot write preference store " + path + ": " + a.error +
                    "; read the saved settings from it, but nothing will be saved this session");
+          store->inUseElsewhere_ = busy;
           return store;
         }
       }
     }
     logError("Cannot open preference store " + path + ": " + a.error +
              "; settings will not be saved this session");
-    return memoryStore();
+    auto store = memoryStore();
+    store->inUseElsewhere_ = busy;
+    return store;
   }
 
   std::string moveError;
@@ -295,12 +314,15 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     if (auto store = make(fresh, true)) {
       logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
                " and starting on defaults");
+      store->setAsideAs_ = movedTo;
       return store;
     }
   }
   logError("Preference store " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
            " but cannot create a new one: " + fresh.error + "; settings will not be saved this session");
-  return memoryStore();
+  auto store = memoryStore();
+  store->setAsideAs_ = movedTo;
+  return store;
 }
 
 PreferenceStore::PreferenceStore(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}

@@ -26,7 +26,8 @@ class PreferenceStore {
   // PATH.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm) and a fresh one is created. A sound
   // file that cannot be written (write-protected, in a write-protected folder, locked by another
   // process) is never moved or written: the store runs in memory, starting from what the file
-  // holds when it can be read and from defaults when not. Either way one error line is logged.
+  // holds when it can be read and from defaults when not. Either way one error line is logged,
+  // and setAsideAs() and inUseElsewhere() tell the player's screens what happened.
   static std::unique_ptr<PreferenceStore> open(const std::string& path);
 
   ~PreferenceStore();
@@ -55,6 +56,11 @@ class PreferenceStore {
   bool keepsWrites() const { return !fellBack_ && unwritten_.empty(); }
   // How many keys hold a value the file refused and that is not written yet.
   std::size_t unwrittenCount() const { return unwritten_.size(); }
+  // Where open moved a file it could not read (PATH.corrupt-...), empty when it moved none.
+  const std::string& setAsideAs() const { return setAsideAs_; }
+  // True when open found the file held by another copy of the game (or another program) and the
+  // store runs in memory.
+  bool inUseElsewhere() const { return inUseElsewhere_; }
 
   // Caps the database file at pages pages (of its page size), as a disk with only that much room
   // would: a write that needs the file to grow beyond it is refused. A cap below the file's size
@@ -90,6 +96,8 @@ class PreferenceStore {
   bool persistent_ = false;
   // Opened on a path but running in memory: what is written dies with the process.
   bool fellBack_ = false;
+  std::string setAsideAs_;
+  bool inUseElsewhere_ = false;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsertInt_ = nullptr;
   sqlite3_stmt* upsertString_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/theme.h"
+#include "scenes/widgets.h"
 #include "screens/menus/storage_notice.h"
 
 namespace scenes {
@@ -36,10 +37,19 @@ GameObject& buildStorageNotice(GameObject& panel) {
   makeLabel(scene, &banner, "glyph", "\xE2\x9A\xA0", {-size.x / 2 + 40, 0}, {60, 60}, 40, palette::kNotice,
             TextAlign::MiddleCenter, true);
   // Two lines where a language's words are long.
-  makeKeyLabel(scene, &banner, "storageNotKept", "storageNotKept", {-3, 0}, {518, size.y - 12}, 26);
+  Text& notKept = makeKeyLabel(scene, &banner, "storageNotKept", "storageNotKept", {-3, 0}, {518, size.y - 12}, 26);
+  // Progress set aside: the words on up to two lines, the file's new name on one line below them
+  // (a long path shrinks to the width).
+  GameObject& setAside = makeRect(scene, &banner, "storageSetAside", {-3, 0}, {518, size.y - 12});
+  makeKeyLabel(scene, &setAside, "Text", "storageSetAside", {0, 14}, {518, 58}, 22);
+  Text& path = oneLine(makeLabel(scene, &setAside, "storageSetAsidePath", "", {0, -30}, {518, 24}, 18, palette::kTextDim));
+  setAside.SetActive(false);
 
   StorageNotice& notice = panel.AddComponent<StorageNotice>();
   notice.banner = banner;
+  notice.notKept = notKept.gameObject();
+  notice.setAside = setAside;
+  notice.setAsidePath = path;
   Ref<StorageNotice> ref(notice);
   const float closeSize = 64;
   GameObject& close = makeRect(scene, &banner, "btnNoticeClose", {size.x / 2 - 46, 0}, {closeSize, closeSize});

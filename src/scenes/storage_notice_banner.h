@@ -1,4 +1,4 @@
-// The main menu's banner saying that progress cannot be kept on this device.
+// The main menu's banner saying that saved progress was set aside, or cannot be kept on this device.
 #pragma once
 
 #include "platform/game_object.h"

@@ -169,8 +169,11 @@ TEST_F(ProgressTest, WinOutsideTheLoadedTablesRecordsNothing) {
   }
 }
 
-// Reads back, in order, the keys written to a store file since the trigger was added.
-std::vector<std::string> writesAfter(const std::string& file, const std::function<void()>& act) {
+// Reads back, in order, the keys act writes to the store file: a trigger logs each insert. A
+// store holds its file for itself while open, so the trigger goes in before act opens one and
+// the log is read from a copy of the file.
+std::vector<std::string> writesOf(const std::string& file, const std::function<void()>& act) {
+  engine::PreferenceStore::open(file);  // the file with its table
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db,
@@ -178,7 +181,9 @@ std::vector<std::string> writesAfter(const std::string& file, const std::functio
                          "CREATE TRIGGER log_write AFTER INSERT ON prefs BEGIN INSERT INTO write_log VALUES (NEW.key); END;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
+  sqlite3_close(db);
   act();
+  EXPECT_EQ(sqlite3_open(testing_support::copyOfStore(file).c_str(), &db), SQLITE_OK);
   std::vector<std::string> keys;
   sqlite3_stmt* st = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT k FROM write_log ORDER BY rowid", -1, &st, nullptr), SQLITE_OK);
@@ -191,9 +196,11 @@ std::vector<std::string> writesAfter(const std::string& file, const std::functio
 TEST_F(ProgressTest, TheSolvedMarkIsWrittenBeforeTheUnlockState) {
   engine::testing_support::ScratchDir dir;
   const std::string file = dir / "prefs.sqlite3";
-  h.world.setPreferences(engine::PreferenceStore::open(file));
-  load();
-  auto keys = writesAfter(file, [&] { win(4, 7); });
+  auto keys = writesOf(file, [&] {
+    h.world.setPreferences(engine::PreferenceStore::open(file));
+    load();
+    win(4, 7);
+  });
   EXPECT_EQ(keys, (std::vector<std::string>{"tarnfold_4_7", "levelPassed4"}));
 }
 
@@ -236,6 +243,7 @@ TEST_F(ProgressTest, WinsOnAFullStoreAreKeptInMemoryAndWrittenWhenThereIsRoom) {
   // What the next start loads is what was won.
   const auto won = gd().levelStates;
   const auto moves = gd().levelMoves;
+  h.world.setPreferences(engine::PreferenceStore::open(":memory:"));  // this run ends, letting go of the file
   h.world.setPreferences(engine::PreferenceStore::open(file));
   load();
   EXPECT_EQ(gd().levelStates, won);

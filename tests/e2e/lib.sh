@@ -170,6 +170,17 @@ screenshot() {
   import -window root "$1"
 }
 
+# store_copy: the path of a fresh copy of the game's preference store with its write-ahead log,
+# as a start of the game would find them now. The running game holds the store itself locked, so
+# a test reads the copy.
+store_copy() {
+  local db=$WORK/data/prefs.sqlite3 copy=$WORK/prefs-copy.sqlite3
+  rm -f "$copy" "$copy-wal"
+  cp "$db" "$copy" || fail "no preference store at $db"
+  [ ! -f "$db-wal" ] || cp "$db-wal" "$copy-wal"
+  echo "$copy"
+}
+
 # level_one_solution: an optimal solution of level 1 of the easy pack (the solver's), one move per
 # line as "KIND INDEX DX DY" in cells (y up): blocks are named by their kind in the UI tree, and
 # INDEX tells same-kind blocks apart in build order. level_solution N: the same for level N;

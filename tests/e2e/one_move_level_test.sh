@@ -41,7 +41,7 @@ wait_settled
 rect_of 4 >/dev/null
 ui_query 5 gone 5 || fail "level 1's blocker is still on the board"
 
-python3 - "$WORK/data/prefs.sqlite3" <<'PY' || fail "the win of level 1 is not in the stored progress"
+python3 - "$(store_copy)" <<'PY' || fail "the win of level 1 is not in the stored progress"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 rows = dict(db.execute("SELECT key, int_value FROM prefs WHERE key IN ('tarnfold_0_0', 'levelPassed0')"))

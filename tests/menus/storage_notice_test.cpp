@@ -1,5 +1,8 @@
 // The main menu's notice that progress cannot be kept on this device: shown once, on the menu,
-// when the store cannot write (a data folder that cannot be written, a full disk); never when it can.
+// when the store cannot write (a data folder that cannot be written, a full disk, another copy of
+// the game holding it); never when it can. And its telling that unreadable progress was set aside.
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,13 @@ using engine::testing_support::ScratchDir;
 bool bannerShown(MenuFixture& f) {
   engine::GameObject* banner = f.h.find("storageNotice");
   return banner && banner->activeInHierarchy();
+}
+
+// A part of the banner, shown or not.
+engine::GameObject& noticePart(MenuFixture& f, const std::string& path) {
+  engine::GameObject* part = f.object("storageNotice").findChild(path);
+  if (!part) throw std::runtime_error("no part " + path + " in the storage notice");
+  return *part;
 }
 
 // The world rectangle of an object's own graphic.
@@ -87,7 +97,7 @@ TEST(StorageNoticeOnAFullDisk, AppearsOnceAWriteIsRefusedAndTheKeptValueLandsWhe
   EXPECT_FALSE(bannerShown(f));
   store->limitPages(testing_support::kRoomBack);
   EXPECT_TRUE(store->flush());
-  EXPECT_EQ(PreferenceStore::open(dir / "prefs.sqlite3")->getInt("sound", 0), 1);
+  EXPECT_EQ(PreferenceStore::open(testing_support::copyOfStore(dir / "prefs.sqlite3"))->getInt("sound", 0), 1);
 }
 
 // Shown once a run: closing it, a trip to the levels and back, or the menu loaded again never
@@ -123,6 +133,67 @@ TEST(StorageNoticeOnce, IsNotShownAgainAfterClosingOrGoingBack) {
     f.h.seconds(1.5f);
     EXPECT_FALSE(bannerShown(f)) << "a menu loaded again does not tell again";
   }
+}
+
+// Saved progress that cannot be read is moved aside and the game starts afresh: the menu says so
+// once, in the shown language, with the name the file was kept under; the line for progress not
+// kept stays hidden (the fresh store keeps everything).
+TEST(StorageNoticeSetAside, TellsOnceWhereTheUnreadableProgressWasKept) {
+  ScratchDir dir;
+  dir.write("prefs.sqlite3", "no progress a store could read");
+  std::string aside;
+  MenuFixture f({.store = [&] {
+    auto s = PreferenceStore::open(dir / "prefs.sqlite3");
+    aside = s->setAsideAs();
+    return s;
+  }});
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(std::regex_match(aside, std::regex(R"(.*/prefs\.sqlite3\.corrupt-\d{8}-\d{6})"))) << aside;
+  EXPECT_EQ(engine::testing_support::readAll(aside), "no progress a store could read");
+  ASSERT_TRUE(bannerShown(f));
+  EXPECT_TRUE(noticePart(f, "storageSetAside").activeInHierarchy());
+  EXPECT_FALSE(noticePart(f, "storageNotKept").activeInHierarchy());
+  EXPECT_EQ(noticePart(f, "storageSetAside/storageSetAsidePath").GetComponent<engine::Text>()->text, aside);
+  EXPECT_TRUE(f.logHas("Told the player that saved progress could not be read and was kept aside as " + aside));
+  EXPECT_FALSE(f.logHas("Told the player that progress cannot be kept"));
+
+  auto words = [&] { return noticePart(f, "storageSetAside/Text").GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(words(), "Saved progress could not be read, so it was kept aside as:");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(words(), "storageSetAside") << "language " << i << " has the text";
+    for (const std::string& other : seen) EXPECT_NE(words(), other) << "language " << i << " has its own words";
+    seen.push_back(words());
+    f.click("btnLanguage");
+    f.h.frames(2);
+  }
+  EXPECT_EQ(words(), seen.front());
+
+  f.click("btnNoticeClose");
+  EXPECT_FALSE(bannerShown(f));
+  f.click("btnStart");
+  f.h.seconds(1.2f);
+  f.back();
+  f.h.seconds(1.5f);
+  ASSERT_NEAR(f.x("all_mainMenu"), 0, 0.5f) << "back on the main menu";
+  EXPECT_FALSE(bannerShown(f)) << "told once";
+  f.h.world.loadScene("MainMenu");
+  f.h.seconds(1.5f);
+  EXPECT_FALSE(bannerShown(f)) << "a menu loaded again does not tell again";
+}
+
+// A second copy of the game on the same data folder runs in memory: its menu says that another
+// copy holds the progress, not that the device cannot keep it.
+TEST(StorageNoticeInUse, SaysAnotherCopyOfTheGameHoldsTheProgress) {
+  ScratchDir dir;
+  auto first = PreferenceStore::open(dir / "prefs.sqlite3");
+  ASSERT_TRUE(first->setInt("tarnfold_0_0", 1));
+  MenuFixture f({.store = [&] { return PreferenceStore::open(dir / "prefs.sqlite3"); }});
+  ASSERT_TRUE(bannerShown(f));
+  EXPECT_FALSE(noticePart(f, "storageSetAside").activeInHierarchy());
+  EXPECT_EQ(noticePart(f, "storageNotKept").GetComponent<engine::Text>()->text,
+            "Tarnfold is already open elsewhere: nothing is saved here");
+  EXPECT_TRUE(f.logHas("Told the player that another copy of the game holds the progress"));
 }
 
 TEST(StorageNoticeLook, CoversNoControlOfTheMenuAndSpeaksEveryLanguage) {

@@ -1,9 +1,12 @@
 // Behaviour of the preference store: values and defaults, durability, recovery from unusable files.
 #include "platform/preference_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,7 +244,9 @@ TEST(PreferenceStoreTest, AStoreAskedToLiveInMemoryKeepsWhatItIsGiven) {
 class PreferenceStoreFullTest : public PreferenceStoreFileTest {
  protected:
   // What a fresh store on the file holds, as the next start would load it.
-  int reopenedInt(const std::string& key) { return PreferenceStore::open(file())->getInt(key, -1); }
+  int reopenedInt(const std::string& key) {
+    return PreferenceStore::open(::testing_support::copyOfStore(file()))->getInt(key, -1);
+  }
 };
 
 TEST_F(PreferenceStoreFullTest, ARefusedWriteIsReadBackAndWrittenOnFlushOnceThereIsRoom) {
@@ -263,7 +268,7 @@ TEST_F(PreferenceStoreFullTest, ARefusedWriteIsReadBackAndWrittenOnFlushOnceTher
   EXPECT_TRUE(store->flush());
   EXPECT_TRUE(store->keepsWrites());
   EXPECT_EQ(reopenedInt("tipRemain"), 5);
-  EXPECT_EQ(PreferenceStore::open(file())->getString("name", ""), "ada");
+  EXPECT_EQ(PreferenceStore::open(::testing_support::copyOfStore(file()))->getString("name", ""), "ada");
 }
 
 TEST_F(PreferenceStoreFullTest, TheNextWriteThatSucceedsAlsoWritesTheKeptOnes) {
@@ -308,6 +313,89 @@ INSTANTIATE_TEST_SUITE_P(Orders, PreferenceStoreLatestTest,
                                            LatestCase{"SecondWritten", true, false},
                                            LatestCase{"SecondWrittenAfterAFlush", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Sets or clears the immutable flag of path (chattr +i / -i); false when this process or the
+// filesystem cannot (it needs CAP_LINUX_IMMUTABLE, and tmpfs has no such flag).
+bool setImmutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The folder and everything in it, immutable or not again.
+void setFolderImmutable(const fs::path& folder, bool on) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) setImmutable(entry.path(), on);
+  setImmutable(folder, on);
+}
+
+// A running store holds its file for itself and keeps the write-ahead log's index in its own
+// memory: no -shm file is mapped (a write to a mapped file the system refuses is SIGBUS, not an
+// error), and a second store on the same file is told the file is in use.
+TEST_F(PreferenceStoreFileTest, AnOpenStoreMapsNoIndexFileAndASecondOneIsToldTheFileIsInUse) {
+  auto first = PreferenceStore::open(file());
+  ASSERT_TRUE(first->setInt("tarnfold_0_0", 1));
+  EXPECT_TRUE(fs::exists(file() + "-wal"));
+  EXPECT_FALSE(fs::exists(file() + "-shm"));
+  {
+    LogCapture capture;
+    auto second = PreferenceStore::open(file());
+    EXPECT_FALSE(second->persistent());
+    EXPECT_FALSE(second->keepsWrites()) << "the menu's notice says nothing will be kept";
+    ASSERT_EQ(errorCount(capture), 1) << ::testing::PrintToString(capture.lines());
+    EXPECT_NE(capture.lines()[0].find("in use by another copy of the game"), std::string::npos) << capture.lines()[0];
+    EXPECT_FALSE(second->setInt("tarnfold_0_0", 0));
+  }
+  EXPECT_TRUE(first->setInt("tarnfold_0_1", 1)) << "the first store writes on";
+  first.reset();
+  auto reopened = PreferenceStore::open(file());
+  EXPECT_EQ(reopened->getInt("tarnfold_0_0", 0), 1);
+  EXPECT_EQ(reopened->getInt("tarnfold_0_1", 0), 1);
+}
+
+// The data folder and its files turn immutable while the store is open (chattr +i): each write
+// is refused and kept in memory, the process lives on, and once the folder can be written again
+// the next write that succeeds also writes the kept ones. Runs in a child process, so a store that
+// dies of the refusal fails the test instead of ending it.
+TEST_F(PreferenceStoreFileTest, WritesRefusedByAnImmutableFolderAreKeptAndWrittenOnceItIsWritable) {
+  if (!setImmutable(dir_.path(), true) || !setImmutable(dir_.path(), false)) {
+    GTEST_SKIP() << "cannot set the immutable flag here: it needs root (CAP_LINUX_IMMUTABLE) and a filesystem "
+                    "that has it (ext4 does, tmpfs does not)";
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = PreferenceStore::open(file());
+    EXPECT_TRUE(store->setInt("sound", 1));
+    setFolderImmutable(dir_.path(), true);
+    LogCapture capture;
+    EXPECT_FALSE(store->setInt("tarnfold_0_0", 1));
+    EXPECT_FALSE(store->setInt("levelPassed0", 1));
+    EXPECT_EQ(errorCount(capture), 2) << ::testing::PrintToString(capture.lines());
+    EXPECT_EQ(store->getInt("tarnfold_0_0", 0), 1) << "the kept value reads back";
+    EXPECT_FALSE(store->flush()) << "nothing can be written yet";
+    EXPECT_EQ(store->unwrittenCount(), 2u);
+    setFolderImmutable(dir_.path(), false);
+    EXPECT_TRUE(store->setInt("sfx", 1));
+    EXPECT_EQ(store->unwrittenCount(), 0u);
+    EXPECT_EQ(::testing_support::storedKeys(file()),
+              (std::set<std::string>{"sound", "tarnfold_0_0", "levelPassed0", "sfx"}));
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  setFolderImmutable(dir_.path(), false);  // whatever the child did, the folder can be removed
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the store died of signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed; see above";
+}
 
 // A file that is only busy is still good data: it must never be moved aside.
 TEST_F(PreferenceStoreFileTest, LockedFileIsLeftAloneAndTheStoreRunsInMemory) {
@@ -494,8 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreUnreadableTest,
                              UnreadableCase{"Garbage", writeGarbage, false, {}},
                              UnreadableCase{"GarbageWithWal", writeGarbageWithWal, false, {"-wal"}},
                              UnreadableCase{"Truncated", writeTruncated, false, {}},
-                             UnreadableCase{"TruncatedWithLiveWal", writeTruncatedWithLiveWal, false,
-                                            {"-wal", "-shm"}},
+                             UnreadableCase{"TruncatedWithLiveWal", writeTruncatedWithLiveWal, false, {"-wal"}},
                              UnreadableCase{"Directory", makeDirectory, true, {}},
                              UnreadableCase{"ForeignSchema", writeForeignDatabase, false, {}}),
                          [](const auto& param) { return std::string(param.param.name); });

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -166,24 +167,69 @@ std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
 }
 
 ScoreBook::~ScoreBook() {
+  // A score still refused is said to be lost once, here, rather than silently.
+  if (!unwritten_.empty()) writeUnwritten();
+  if (!unwritten_.empty()) {
+    logError("Score book closes with " + std::to_string(unwritten_.size()) +
+             " score(s) it could not write; they were kept in memory only and are lost");
+  }
   if (db_) sqlite3_close_v2(db_);
+}
+
+bool ScoreBook::insert(const ScoreRecord& record, std::string& error) {
+  Statement insert(db_, kInsertIfBetter);
+  if (!insert.ok()) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  insert.bind(1, record.leaderboardId);
+  insert.bind(2, record.score);
+  insert.bind(3, record.recordedAt);
+  // Autocommit: a failed insert is rolled back whole, so the file keeps the bests it had.
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+void ScoreBook::writeUnwritten() {
+  const std::size_t before = unwritten_.size();
+  std::size_t written = 0;
+  std::string error;  // already said when the score was first refused
+  while (written < unwritten_.size() && insert(unwritten_[written], error)) ++written;
+  unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (written > 0) {
+    log("Score book wrote " + std::to_string(written) + " kept score(s); " + std::to_string(before - written) +
+        " still kept in memory only");
+  }
 }
 
 bool ScoreBook::record(const std::string& leaderboardId, std::int64_t score, std::int64_t when) {
   if (!db_) return false;
-  Statement insert(db_, kInsertIfBetter);
-  if (!insert.ok()) {
-    logError("Cannot keep a score: " + std::string(sqlite3_errmsg(db_)));
-    return false;
-  }
-  insert.bind(1, leaderboardId);
-  insert.bind(2, score);
-  insert.bind(3, when);
-  if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-    logError("Cannot keep a score: " + std::string(sqlite3_errmsg(db_)));
-    return false;
-  }
-  return sqlite3_changes(db_) > 0;
+  if (score <= bestScore(leaderboardId)) return false;
+  // Older refused bests go first, so the file's history stays in the order it was reached.
+  if (!unwritten_.empty()) writeUnwritten();
+  ScoreRecord record{leaderboardId, score, when};
+  std::string error = "the file still refuses the scores kept before it";
+  if (unwritten_.empty() && insert(record, error)) return true;
+  logError("Cannot keep a score in the score book: " + error +
+           "; kept in memory only, and written again when the book can write");
+  unwritten_.push_back(std::move(record));
+  return true;
+}
+
+bool ScoreBook::flush() {
+  if (!unwritten_.empty()) writeUnwritten();
+  return keepsWrites();
+}
+
+long long ScoreBook::limitPages(long long pages) {
+  if (!db_) return 0;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
+  Statement pragma(db_, sql.c_str());
+  if (!pragma.ok() || sqlite3_step(pragma.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int64(pragma.get(), 0);
 }
 
 std::vector<ScoreRecord> ScoreBook::best(const std::string& leaderboardId, int limit) const {
@@ -201,15 +247,28 @@ std::vector<ScoreRecord> ScoreBook::best(const std::string& leaderboardId, int l
     out.push_back({std::move(name), sqlite3_column_int64(select.get(), 1), sqlite3_column_int64(select.get(), 2)});
   }
   if (rc != SQLITE_DONE) logError("Cannot read the scores: " + std::string(sqlite3_errmsg(db_)));
+  // The kept bests beat every stored one of their board, so they lead the list, newest first.
+  std::vector<ScoreRecord> kept;
+  for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
+    if (it->leaderboardId == leaderboardId) kept.push_back(*it);
+  out.insert(out.begin(), kept.begin(), kept.end());
+  if (out.size() > static_cast<std::size_t>(limit)) out.resize(static_cast<std::size_t>(limit));
   return out;
 }
 
-std::int64_t ScoreBook::bestScore(const std::string& leaderboardId) const {
+std::int64_t ScoreBook::storedBest(const std::string& leaderboardId) const {
   if (!db_) return 0;
   Statement select(db_, kBestScore);
   if (!select.ok()) return 0;
   select.bind(1, leaderboardId);
   return sqlite3_step(select.get()) == SQLITE_ROW ? sqlite3_column_int64(select.get(), 0) : 0;
+}
+
+std::int64_t ScoreBook::bestScore(const std::string& leaderboardId) const {
+  std::int64_t best = storedBest(leaderboardId);
+  for (const ScoreRecord& kept : unwritten_)
+    if (kept.leaderboardId == leaderboardId) best = std::max(best, kept.score);
+  return best;
 }
 
 }  // namespace engine

@@ -19,7 +19,10 @@ struct ScoreRecord {
 
 // Keeps each new personal best of a leaderboard with the moment it was reached; a score that
 // does not beat the best kept so far adds nothing, so reporting the same score after every win
-// keeps the book short. Statements bind every value. Main thread only; nothing here throws.
+// keeps the book short. A new best the file refuses (a full disk, an I/O error) is kept in memory:
+// the lists and the best see it, and it is written again, oldest first, before the next new best,
+// on flush and when the book closes. Statements bind every value. Main thread only; nothing here
+// throws.
 class ScoreBook {
  public:
   // Opens (or creates) the book at path; ":memory:" keeps it with the object. Never fails: a file
@@ -33,19 +36,40 @@ class ScoreBook {
   ScoreBook& operator=(const ScoreBook&) = delete;
 
   // Keeps score for leaderboardId at time `when` if it beats the best so far (an empty book's
-  // best is 0, so no score of 0 or less is kept). True when the score was kept.
+  // best is 0, so no score of 0 or less is kept). True when the score was kept: in the file, or
+  // in memory only while the file refuses it (keepsWrites() tells which).
   bool record(const std::string& leaderboardId, std::int64_t score, std::int64_t when);
   // The highest scores of leaderboardId, best first (the earlier of equal scores first).
   std::vector<ScoreRecord> best(const std::string& leaderboardId, int limit) const;
   // The highest score kept for leaderboardId, 0 when none.
   std::int64_t bestScore(const std::string& leaderboardId) const;
 
+  // Writes the scores the file refused earlier. True when none is left unwritten.
+  bool flush();
+
   // False when the book fell back to memory and nothing will outlive the process.
   bool persistent() const { return persistent_; }
+  // False when a score the file refused still waits to be written.
+  bool keepsWrites() const { return unwritten_.empty(); }
+  // How many kept scores the file refused and that are not written yet.
+  std::size_t unwrittenCount() const { return unwritten_.size(); }
+
+  // Caps the book's file at pages pages, as a disk with only that much room would (a cap below
+  // the file's size is its size). Returns the cap now in effect; 0 when the book has no database.
+  long long limitPages(long long pages);
 
  private:
   ScoreBook(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
   static std::unique_ptr<ScoreBook> inMemory();
+  // One insert-if-better as its own synced transaction; false, with the reason, when it fails.
+  bool insert(const ScoreRecord& record, std::string& error);
+  // Tries the kept scores in the order they were refused; stops at the first refusal.
+  void writeUnwritten();
+  // The best of leaderboardId in the file, 0 when none.
+  std::int64_t storedBest(const std::string& leaderboardId) const;
+
+  // New bests the file refused, oldest first.
+  std::vector<ScoreRecord> unwritten_;
 
   sqlite3* db_ = nullptr;
   bool persistent_ = false;

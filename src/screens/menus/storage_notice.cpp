@@ -1,18 +1,34 @@
-// StorageNotice: the main menu's banner for progress that cannot be kept.
+// StorageNotice: the main menu's banner for progress set aside or not kept.
 #include "screens/menus/storage_notice.h"
 
 #include <cmath>
 
 #include "game/game_context.h"
+#include "game/game_manager.h"
+#include "localization/text_localizer.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/web_storage.h"
-#include "game/game_manager.h"
 
 namespace Quorvid_tarnfold {
 
 bool StorageNotice::progressKept(engine::World& world) {
   return world.preferences().keepsWrites() && engine::web::storageAvailable() && !engine::web::copyFailed();
+}
+
+void StorageNotice::show(const std::string& aside) {
+  const bool setAsideShown = !aside.empty();
+  if (setAside) setAside->SetActive(setAsideShown);
+  if (setAsidePath) setAsidePath->text = aside;
+  if (notKept) {
+    notKept->SetActive(!setAsideShown);
+    // Held by another copy of the game: say that, not that the device cannot keep progress.
+    if (auto* localizer = notKept->GetComponent<TextLocalizer>()) {
+      localizer->key = world().preferences().inUseElsewhere() ? "storageInUse" : "storageNotKept";
+      localizer->OnLocalize();
+    }
+  }
+  banner->SetActive(true);
 }
 
 void StorageNotice::Update() {
@@ -23,11 +39,21 @@ void StorageNotice::Update() {
     if (!inView) banner->SetActive(false);
     return;
   }
-  Told& state = world().single<Told>();
-  if (state.told || !inView || progressKept(world())) return;
-  state.told = true;
-  banner->SetActive(true);
-  engine::log("Told the player that progress cannot be kept on this device");
+  if (!inView) return;
+  Told& told = world().single<Told>();
+  const std::string& aside = world().preferences().setAsideAs();
+  if (!told.setAside && !aside.empty()) {
+    told.setAside = true;
+    show(aside);
+    engine::log("Told the player that saved progress could not be read and was kept aside as " + aside);
+    return;
+  }
+  if (told.notKept || progressKept(world())) return;
+  told.notKept = true;
+  show({});
+  engine::log(world().preferences().inUseElsewhere()
+                  ? "Told the player that another copy of the game holds the progress"
+                  : "Told the player that progress cannot be kept on this device");
 }
 
 void StorageNotice::OnClose() {

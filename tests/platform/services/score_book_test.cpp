@@ -133,6 +133,102 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A book on a file with no room left (a full disk): SQLite's own cap on the file's size refuses
+// every insert that needs another page, as the disk would.
+class ScoreBookFullTest : public ScoreBookFileTest {
+ protected:
+  static constexpr long long kRoomBack = 1 << 20;
+
+  // Opens the book at file() and fills it: the file may not grow, and filler rows (the board
+  // "~fill") take the room left in its pages, down to rows smaller than any the game keeps.
+  std::unique_ptr<ScoreBook> openFull() {
+    auto book = ScoreBook::open(file());
+    EXPECT_TRUE(book->persistent());
+    const long long pages = book->limitPages(1);  // a cap below the file's size is its size
+    EXPECT_GT(pages, 0);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, ("PRAGMA max_page_count=" + std::to_string(pages)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "INSERT INTO scores (leaderboard, score, recorded_at) VALUES (?1, 1, 1)", -1,
+                                 &insert, nullptr),
+              SQLITE_OK);
+    for (std::size_t size : {2000u, 200u, 20u, 1u}) {
+      const std::string name = "~fill" + std::string(size, 'x');
+      for (;;) {
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (rc == SQLITE_DONE) continue;
+        EXPECT_EQ(rc, SQLITE_FULL) << sqlite3_errmsg(db);
+        break;
+      }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    EXPECT_EQ(book->limitPages(pages), pages);
+    return book;
+  }
+  // What the next start would find in the file.
+  std::vector<ScoreRecord> stored() { return ScoreBook::open(file())->best("solved", 10); }
+};
+
+TEST_F(ScoreBookFullTest, ARefusedBestIsListedAndWrittenOnFlushOnceThereIsRoom) {
+  auto book = openFull();
+  LogCapture capture;
+  EXPECT_TRUE(book->record("solved", 3, 10)) << "kept, in memory for now";
+  ASSERT_EQ(capture.entries().size(), 1u);
+  EXPECT_EQ(capture.entries()[0].level, LogLevel::Error);
+  EXPECT_NE(capture.entries()[0].text.find("kept in memory only"), std::string::npos) << capture.entries()[0].text;
+  EXPECT_FALSE(book->keepsWrites());
+  EXPECT_EQ(book->bestScore("solved"), 3);
+  EXPECT_EQ(book->best("solved", 5), (std::vector<ScoreRecord>{{"solved", 3, 10}}));
+  EXPECT_FALSE(book->record("solved", 2, 11)) << "the kept best is the best to beat";
+  EXPECT_EQ(book->bestScore("other"), 0) << "a kept score belongs to its own board";
+  EXPECT_FALSE(book->flush()) << "still no room";
+  EXPECT_TRUE(stored().empty());
+
+  book->limitPages(kRoomBack);
+  EXPECT_TRUE(book->flush());
+  EXPECT_TRUE(book->keepsWrites());
+  EXPECT_EQ(stored(), (std::vector<ScoreRecord>{{"solved", 3, 10}}));
+  EXPECT_EQ(book->best("solved", 5), (std::vector<ScoreRecord>{{"solved", 3, 10}})) << "listed once, not twice";
+}
+
+TEST_F(ScoreBookFullTest, TheNextBestThatFindsRoomWritesTheKeptOnesFirst) {
+  auto book = openFull();
+  EXPECT_TRUE(book->record("solved", 3, 10));
+  EXPECT_TRUE(book->record("solved", 5, 11));
+  EXPECT_EQ(book->unwrittenCount(), 2u);
+  EXPECT_EQ(book->best("solved", 2), (std::vector<ScoreRecord>{{"solved", 5, 11}, {"solved", 3, 10}}));
+  EXPECT_EQ(book->best("solved", 1), (std::vector<ScoreRecord>{{"solved", 5, 11}}));
+  book->limitPages(kRoomBack);
+  EXPECT_TRUE(book->record("solved", 7, 12));
+  EXPECT_EQ(book->unwrittenCount(), 0u);
+  EXPECT_EQ(stored(), (std::vector<ScoreRecord>{{"solved", 7, 12}, {"solved", 5, 11}, {"solved", 3, 10}}));
+}
+
+TEST_F(ScoreBookFullTest, ClosingWritesWhatWasKeptOrSaysItIsLost) {
+  {
+    auto book = openFull();
+    EXPECT_TRUE(book->record("solved", 4, 10));
+    book->limitPages(kRoomBack);
+  }
+  EXPECT_EQ(stored(), (std::vector<ScoreRecord>{{"solved", 4, 10}}));
+  {
+    auto book = ScoreBook::open(file());
+    book->limitPages(1);
+    // Rows this long need pages of their own, which the capped file cannot grow.
+    EXPECT_TRUE(book->record(std::string(3000, 'a'), 6, 11));
+    EXPECT_TRUE(book->record(std::string(3000, 'b'), 6, 12));
+    EXPECT_FALSE(book->keepsWrites());
+    LogCapture capture;
+    book.reset();
+    ASSERT_EQ(capture.entries().size(), 1u);
+    EXPECT_NE(capture.entries()[0].text.find("lost"), std::string::npos) << capture.entries()[0].text;
+  }
+}
+
 // A book another copy of the game holds is good data: never moved, never written.
 TEST_F(ScoreBookFileTest, ALockedBookIsLeftAloneAndScoresStayInMemory) {
   {
