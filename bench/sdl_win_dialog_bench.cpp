@@ -183,9 +183,9 @@ void BM_BoardFrameRedrawn(benchmark::State& state) {
   report(state, std::move(frames), frames.size());
 }
 
-// The default window and a phone-sized drawable.
-BENCHMARK(BM_WinDialogGrowIn)->Args({450, 800})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_BoardFrameRedrawn)->Args({450, 800})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+// The default window, the canvas at one pixel a unit and a phone-sized drawable.
+BENCHMARK(BM_WinDialogGrowIn)->Args({450, 800})->Args({720, 1280})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BoardFrameRedrawn)->Args({450, 800})->Args({720, 1280})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
