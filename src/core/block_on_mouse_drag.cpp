@@ -235,10 +235,15 @@ void BlockOnMouseDrag::fadeAtEdge() {
   // shows nothing once wholly past it.
   float onBoard = drawn.w > 0 ? std::clamp((edge - drawn.x) / drawn.w, 0.f, 1.f) : 0.f;
   r->color = exitTint_.withAlpha(exitTint_.a * onBoard);
-  // Borders take no tint, so they fade with the block by hand.
+  // Borders and the layers' gradient tops take no tint, so they fade with the block by hand:
+  // every part in its resting proportion, so the renderer fades the texture it made once
+  // rather than rasterising the block anew at each step of the fade.
   r->sprite.shape.border.a = exitLook_.shape.border.a * onBoard;
-  for (size_t i = 0; i < r->sprite.layers.size() && i < exitLook_.layers.size(); ++i)
-    r->sprite.layers[i].shape.border.a = exitLook_.layers[i].shape.border.a * onBoard;
+  for (size_t i = 0; i < r->sprite.layers.size() && i < exitLook_.layers.size(); ++i) {
+    engine::ShapeStyle& shape = r->sprite.layers[i].shape;
+    shape.border.a = exitLook_.layers[i].shape.border.a * onBoard;
+    shape.gradientTop.a = exitLook_.layers[i].shape.gradientTop.a * exitTint_.a * onBoard;
+  }
 }
 
 void BlockOnMouseDrag::onExitComplete() {

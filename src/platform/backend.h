@@ -57,6 +57,13 @@ struct DrawCommand {
   bool fit = false;
   bool bold = false;
   bool screenSpace = false;  // ignore the camera: position in canvas units
+  // While a scale tween above the command runs: where it stands now from where it comes to
+  // rest, per axis (rect = resting rect × transitScale + transitOffset; sizes, font size and
+  // the shape's by transitScale.y). A renderer may then draw what it made at the resting size,
+  // scaled, rather than rasterise each size the animation passes through. At rest {1, 1} and
+  // {0, 0}: drawn crisply as it stands.
+  Vec2 transitScale{1, 1};
+  Vec2 transitOffset{0, 0};
   bool operator==(const DrawCommand&) const = default;
 };
 

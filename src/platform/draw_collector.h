@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/layer_order.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace engine {
 
@@ -14,8 +15,9 @@ class Drawable;
 class DrawCollector {
  public:
   // Rebuilds the list from the loaded scenes: by sorting group and sorting order, hierarchy
-  // order among equals; group alphas multiply what each item draws.
-  void collect(const std::vector<Scene*>& scenes);
+  // order among equals; group alphas multiply what each item draws. With the tweens, each
+  // command under a running scale tween carries its factor from rest (DrawCommand::transitScale).
+  void collect(const std::vector<Scene*>& scenes, const TweenScheduler* tweens = nullptr);
   const DrawList& list() const { return list_; }
   // Whether the last collect gave a list different from the one before it (the first always does).
   bool changed() const { return changed_; }
@@ -27,8 +29,11 @@ class DrawCollector {
     Drawable* drawable;
     bool screenSpace;
     float alpha;
+    Vec2 transitScale;
+    Vec2 transitOffset;
   };
   LayerOrder<Item> order_;  // kept to reuse its memory frame to frame
+  std::vector<ScaleInTransit> transit_;  // likewise
   DrawList list_;
   DrawList previous_;  // swapped with list_ each frame, so neither reallocates its commands
   Color canvasColor_ = DrawList{}.canvasColor;

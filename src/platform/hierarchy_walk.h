@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/math.h"
 #include "platform/scene.h"
 
 namespace engine {
@@ -22,6 +23,10 @@ struct SubtreeState {
   std::optional<int> opensGroup;
   // The walker's caller keeps its own group id here; children inherit what it leaves.
   int group = 0;
+  // Kept by the draw collector while a scale tween above the subtree runs: a point of it stands
+  // at its resting place × transitScale + transitOffset (DrawCommand::transitScale).
+  Vec2 transitScale{1, 1};
+  Vec2 transitOffset{0, 0};
 };
 
 // Calls fn(object, state) for every active, living object, parents before children. fn may

@@ -111,13 +111,22 @@ ShapeImage rasterizeShape(const ShapeRasterInput& in) {
     const float t = std::clamp((py + half.y) / static_cast<float>(in.height), 0.f, 1.f);
     const Color fill = in.gradient ? mix(in.gradientTop, in.fill, t) : in.fill;
     std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) * 4;
-    // The row's pixels [solidFrom, solidTo) lie wholly inside.
+    // The row's pixels [solidFrom, solidTo) are all alike: copied from the first.
     int solidFrom = img.width, solidTo = img.width;
-    if (!in.ellipse && solidHalfX > 0 && std::abs(py) <= solidHalfY) {
-      // One pixel in from each end, so rounding never lets an edge pixel into the copied run.
-      solidFrom = std::max(0, static_cast<int>(std::ceil(centre.x - solidHalfX - 0.5f)) + 1);
-      solidTo = std::min(img.width, static_cast<int>(std::floor(centre.x + solidHalfX - 0.5f)));
+    // One pixel in from each end, so rounding never lets an edge pixel into the copied run.
+    auto alikeWithin = [&](float halfX) {
+      solidFrom = std::max(0, static_cast<int>(std::ceil(centre.x - halfX - 0.5f)) + 1);
+      solidTo = std::min(img.width, static_cast<int>(std::floor(centre.x + halfX - 0.5f)));
       if (solidTo - solidFrom < 2) solidFrom = solidTo = img.width;
+    };
+    if (!in.ellipse && solidHalfX > 0 && std::abs(py) <= solidHalfY) {
+      alikeWithin(solidHalfX);  // wholly inside
+    } else if (!in.ellipse && half.x - corner > 0 && std::abs(py) - half.y + corner > 0 &&
+               (!hasShadow || std::abs(py - shadow) - half.y + corner > 0)) {
+      // Above or below the straight sides (the rows of the rounded corners, the shadow's rows
+      // under the shape): between the corners the distance to the edge, and the shadow's, is
+      // the row's own, whatever the column.
+      alikeWithin(half.x - corner);
     }
     for (int x = 0; x < img.width; ++x) {
       if (x == solidFrom) {

@@ -122,6 +122,18 @@ bool TweenScheduler::isMoving(const GameObject& target) const {
   return false;
 }
 
+void TweenScheduler::scalesInTransit(std::vector<ScaleInTransit>& out) const {
+  // Requests not yet begun (incoming_, or waiting out a delay) leave the scale as it stands.
+  for (const Tween& t : tweens_) {
+    if (t.op != Op::Scale || !t.started || t.finished) continue;
+    const GameObject* g = t.target.get();
+    if (!g) continue;
+    const Vec3 d = t.destination;
+    const bool toNothing = std::abs(d.x) < 1e-6f || std::abs(d.y) < 1e-6f;
+    out.push_back({g, toNothing ? t.start : d});
+  }
+}
+
 size_t TweenScheduler::runningCount() const {
   size_t n = 0;
   for (auto* list : {&tweens_, &incoming_})

@@ -33,6 +33,13 @@ struct TweenOptions {
   MessageArg completeArg;
 };
 
+// An object whose scale a running tween is changing, and the scale it comes to rest at: the
+// tween's end, or for a tween that shrinks it to nothing, its start (the size it was shown at).
+struct ScaleInTransit {
+  const GameObject* object = nullptr;
+  Vec3 rest;
+};
+
 class TweenScheduler {
  public:
   explicit TweenScheduler(const int& frameCounter) : frame_(frameCounter) {}
@@ -61,6 +68,8 @@ class TweenScheduler {
   // Stretches the x of the target's unfinished moves (their start and end) by factor: a panel
   // sliding by one canvas width when the canvas takes another width ends where the new one wants.
   void scaleMovesX(const GameObject& target, float factor);
+  // Appends every object a started, unfinished scale tween is changing.
+  void scalesInTransit(std::vector<ScaleInTransit>& out) const;
   size_t count() const { return tweens_.size(); }
   // Tweens waiting or moving, not yet finished or stopped.
   size_t runningCount() const;

@@ -158,7 +158,7 @@ void World::runFrame(float realDt) {
   flushDestroyed();
 
   if (drawing_) {
-    draw_.collect(loadedScenes());
+    draw_.collect(loadedScenes(), &tweens_);
     const View v = view();
     drawChanged_ = draw_.changed() || !(v == drawnView_);
     drawnView_ = v;

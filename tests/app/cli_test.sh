@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tarnfold command line: options it refuses before starting (exit 2, with a clear reason),
-# and that good ones still start and stop cleanly. Runs the program headless.
+# and that good ones still start and stop cleanly. Runs the program headless, but for the runs
+# that look for a display.
 set -euo pipefail
 bin=${1:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
 content=${2:?usage: $0 TARNFOLD_BINARY CONTENT_DIR}
@@ -82,4 +83,25 @@ run --content "$content" --server http://127.0.0.1:9 --log-file "$work/local.log
 grep -qF "Leaderboard server: http://127.0.0.1:9" "$work/local.log" || fail "the local server was not taken: $(cat "$work/local.log")"
 [ -f "$work/data/solves.sqlite3" ] || fail "no solve queue beside the progress"
 "$bin" --help | grep -qF -- "--server URL" || fail "--help does not list --server"
+# No display to reach: the game says so on the console and stops with an error, rather than run in
+# a window nobody sees; a run that asks SDL for its off-screen driver by name still gets it.
+# environment | exit wanted (0 or "fail") | what stderr must say
+displays=(
+  "DISPLAY=:99999|fail|No display to show a window on (DISPLAY=:99999, WAYLAND_DISPLAY unset)"
+  "DISPLAY=:99999 SDL_VIDEODRIVER=offscreen|0|"
+)
+for c in "${displays[@]}"; do
+  IFS='|' read -r environment want message <<<"$c"
+  status=0
+  # shellcheck disable=SC2086  # the assignments are split on purpose
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $environment SDL_AUDIODRIVER=dummy "$bin" --content "$content" \
+    --data-dir "$work/display-data" --quit-after 0.2 >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  if [ "$want" = fail ]; then
+    [ "$status" -ne 0 ] || fail "$environment: exit 0 without a window anyone could see"
+  else
+    [ "$status" -eq "$want" ] || fail "$environment: exit $status, wanted $want: $(cat "$work/err.txt")"
+  fi
+  [ -z "$message" ] || grep -qF -- "$message" "$work/err.txt" || fail "$environment: stderr lacks '$message': $(cat "$work/err.txt")"
+done
+
 echo "ok: command line"

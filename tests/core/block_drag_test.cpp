@@ -196,6 +196,41 @@ TEST_F(Drag, TheKeyBlockFadesAsItPassesTheBoardEdgeAndShowsNothingOnceOut) {
   }
 }
 
+// The fade takes every part of the block down alike (fill, gradient top and border in their
+// resting proportions), so the renderer fades the one texture it made instead of making a new
+// one for each step of the fade.
+TEST_F(Drag, TheKeyBlocksExitFadeTakesEveryPartDownAlike) {
+  BoardFixture f({kOneMove});
+  engine::GameObject& key = *f.blocks()[0];
+  auto* renderer = key.GetComponent<engine::SpriteRenderer>();
+  auto drawn = [&] {
+    engine::DrawList list;
+    renderer->draw(list, false);
+    return list.commands;
+  };
+  const std::vector<engine::DrawCommand> rest = drawn();
+  drag(f, key, 3, 0);
+  bool sawFade = false;
+  for (int i = 0; i < 130 && !f.harness.log.contains("0clevel"); ++i) {
+    f.harness.frames(1);
+    if (!renderer->enabled()) break;
+    const std::vector<engine::DrawCommand> now = drawn();
+    ASSERT_EQ(now.size(), rest.size());
+    const float k = renderer->color.a;
+    sawFade |= k > 0 && k < 1;
+    for (std::size_t c = 0; c < now.size(); ++c) {
+      if (now[c].kind != engine::DrawKind::Shape) continue;
+      SCOPED_TRACE("frame " + std::to_string(i) + ", command " + std::to_string(c));
+      EXPECT_NEAR(now[c].color.a, rest[c].color.a * k, 1e-4f);
+      if (rest[c].shape.gradient) {
+        EXPECT_NEAR(now[c].shape.gradientTop.a, rest[c].shape.gradientTop.a * k, 1e-4f);
+      }
+      EXPECT_NEAR(now[c].shape.border.a, rest[c].shape.border.a * k, 1e-4f);
+    }
+  }
+  EXPECT_TRUE(sawFade);
+}
+
 TEST_F(Drag, OnlyTheKeyBlockInTheExitRowWins) {
   // A kind-2 block pushed to the exit column of the exit row, and a key block in another row.
   const std::string level =

@@ -212,23 +212,30 @@ TEST(RasterizeShape, ShadowFallsBelowAndOutsideTheShape) {
   }
 }
 
-// Large shapes copy their solid inside row by row; every pixel must still be what its own
-// distance to the edge gives. The reference works each pixel out alone (opaque colours, no
-// shadow: coverage blends border over fill).
+// Large shapes copy the runs of a row that are all alike (the solid inside, and between the
+// rounded corners the rows above and below the straight sides, the shadow's among them); every
+// pixel must still be what its own distance to the edge gives. The reference works each pixel
+// out alone (opaque colours: coverage blends border over fill, the shadow goes under both).
 TEST(RasterizeShape, EveryPixelIsWhatItsDistanceGivesInShapesOfEverySize) {
   struct Case {
     const char* name;
     int w, h;
     float radius, border;
     bool gradient;
+    float shadow = 0;
   };
   const Case cases[] = {
       {"square corners", 40, 30, 0, 0, false},       {"rounded, even", 64, 48, 12, 0, false},
       {"rounded, odd, border", 63, 47, 9.5f, 2.5f, false}, {"thin", 5, 90, 2, 0, false},
       {"pill", 90, 20, 10, 1, true},                   {"wide border", 50, 50, 6, 20, true},
       {"one pixel", 1, 1, 0, 0, false},
+      {"card with a shadow", 145, 170, 22.5f, 2, true, 10},
+      {"button with a shadow", 62, 17, 8.5f, 0, true, 3.75f},
+      {"square with a shadow", 40, 30, 0, 1.5f, false, 6},
+      {"shadow longer than the corner", 80, 60, 4, 0, false, 14},
   };
   const Color fill{1, 0, 0, 1}, top{0, 0, 1, 1}, border{0, 1, 0, 1};
+  const Color shadowColor{0, 0, 0, 0.3f};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShapeRasterInput in = shape(c.w, c.h, fill);
@@ -237,30 +244,45 @@ TEST(RasterizeShape, EveryPixelIsWhatItsDistanceGivesInShapesOfEverySize) {
     in.border = border;
     in.gradient = c.gradient;
     in.gradientTop = top;
+    in.shadow = c.shadow;
+    in.shadowColor = shadowColor;
     const ShapeImage img = rasterizeShape(in);
-    ASSERT_EQ(img.width, c.w);
-    ASSERT_EQ(img.height, c.h);
+    if (c.shadow == 0) {
+      ASSERT_EQ(img.width, c.w);
+      ASSERT_EQ(img.height, c.h);
+    }
+    const float sigma = c.shadow * 0.5f;
     int wrong = 0;
-    for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) {
-        const float py = static_cast<float>(y) + 0.5f - c.h * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const float py = static_cast<float>(y - img.originY) + 0.5f - c.h * 0.5f;
+        const Vec2 p{static_cast<float>(x - img.originX) + 0.5f - c.w * 0.5f, py};
+        const Vec2 half{c.w * 0.5f, c.h * 0.5f};
         const float t = std::clamp((py + c.h * 0.5f) / static_cast<float>(c.h), 0.f, 1.f);
         const Color f = c.gradient ? Color{lerp(top.r, fill.r, t), lerp(top.g, fill.g, t), lerp(top.b, fill.b, t), 1} : fill;
-        const float d = shapeDistance({static_cast<float>(x) + 0.5f - c.w * 0.5f, py}, {c.w * 0.5f, c.h * 0.5f}, c.radius, false);
+        const float d = shapeDistance(p, half, c.radius, false);
         const float outer = edgeCoverage(d), inner = c.border > 0 ? edgeCoverage(d + c.border) : outer;
-        const float a = outer;
-        const Pixel p = at(img, x, y);
+        const float rest = outer - inner;
+        // Premultiplied: the shape, then the shadow under what it leaves uncovered.
+        float r = f.r * inner + border.r * rest, g = f.g * inner + border.g * rest, b = f.b * inner + border.b * rest;
+        float a = outer;
+        if (c.shadow > 0 && outer < 1) {
+          const float ds = shapeDistance({p.x, p.y - c.shadow}, half, c.radius, false);
+          const float sa = shadowColor.a * 0.5f * std::erfc(ds / (sigma * std::sqrt(2.f))) * (1 - outer) * (1 - a);
+          r += shadowColor.r * sa, g += shadowColor.g * sa, b += shadowColor.b * sa, a += sa;
+        }
+        const Pixel px = at(img, x, y);
         if (a <= 0) {
-          wrong += p.a != 0;
+          wrong += px.a != 0;
           continue;
         }
-        const float rest = outer - inner;
         auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
-        const Pixel want{byte((f.r * inner + border.r * rest) / a), byte((f.g * inner + border.g * rest) / a),
-                         byte((f.b * inner + border.b * rest) / a), byte(a)};
-        const bool same = std::abs(p.r - want.r) <= 1 && std::abs(p.g - want.g) <= 1 && std::abs(p.b - want.b) <= 1 &&
-                          std::abs(p.a - want.a) <= 1;
-        if (!same && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+        const Pixel want{byte(r / a), byte(g / a), byte(b / a), byte(a)};
+        const bool same = std::abs(px.r - want.r) <= 1 && std::abs(px.g - want.g) <= 1 &&
+                          std::abs(px.b - want.b) <= 1 && std::abs(px.a - want.a) <= 1;
+        if (!same && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << px.r << " " << px.g << " " << px.b << " " << px.a
+                        << ", want " << want.r << " " << want.g << " " << want.b << " " << want.a;
       }
     EXPECT_EQ(wrong, 0);
   }

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,21 @@ bool preferSoftwareRenderer() {
 #else
   return false;
 #endif
+}
+
+// What the environment offered SDL as a display, for the message when none was reachable.
+std::string displaysNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string out = x && *x ? "DISPLAY=" + std::string(x) : "DISPLAY unset";
+  out += wayland && *wayland ? ", WAYLAND_DISPLAY=" + std::string(wayland) : ", WAYLAND_DISPLAY unset";
+  return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // Owns the SDL libraries' global state; the last thing a backend tears down.
@@ -128,6 +144,15 @@ class SdlBackend final : public Backend {
 
 SdlBackend::SdlBackend(const SdlOptions& options) {
   if (!session_.ok()) return;
+  // With no display to reach, SDL settles for a driver that draws into memory: a window nobody
+  // sees, and a game that seems to run well. Only a run that asked for such a driver gets one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && sdl::unseenVideoDriver(driver, asked ? asked : "")) {
+    logError("No display to show a window on (" + displaysNamed() + "): SDL found only its \"" +
+             std::string(driver) + "\" video driver, which shows nothing");
+    return;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Mouse input must not come back as synthetic touches; touches arrive once, as fingers.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -309,6 +334,16 @@ std::string SdlBackend::clipboard() {
 }
 
 }  // namespace
+
+bool sdl::unseenVideoDriver(std::string_view driver, std::string_view asked) {
+  if (!sameName(driver, "offscreen") && !sameName(driver, "dummy")) return false;
+  for (std::size_t start = 0; start <= asked.size();) {
+    const std::size_t end = std::min(asked.find(',', start), asked.size());
+    if (sameName(asked.substr(start, end - start), driver)) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options) {
   auto backend = std::make_unique<SdlBackend>(options);

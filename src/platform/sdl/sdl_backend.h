@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_text.h"
@@ -28,8 +29,15 @@ struct SdlOptions {
   sdl::FontFiles fonts = systemFonts();
 };
 
+namespace sdl {
+// Whether SDL's chosen video driver shows nothing on any screen ("offscreen", "dummy") although
+// nobody asked for it: SDL falls back to such a driver when no display can be reached, and the
+// game would then run unseen. asked: the SDL_VIDEODRIVER hint (one name or a comma list), or "".
+bool unseenVideoDriver(std::string_view driver, std::string_view asked);
+}  // namespace sdl
+
 // Opens a resizable HiDPI window. Returns nullptr, after one log line saying why, when SDL
-// can't start or open a window. Audio that can't open leaves the backend silent, not absent.
+// can't start or open a window, or has no display to show it on. Audio that can't open leaves the backend silent, not absent.
 std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options);
 
 #if defined(__EMSCRIPTEN__)

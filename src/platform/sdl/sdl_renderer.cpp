@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/log.h"
+#include "platform/sdl/pixel_snap.h"
 #include "platform/shape_raster.h"
 
 namespace engine::sdl {
@@ -26,10 +28,6 @@ Color unpackColor(std::uint32_t v) {
   return {static_cast<float>((v >> 24) & 0xff) / 255.f, static_cast<float>((v >> 16) & 0xff) / 255.f,
           static_cast<float>((v >> 8) & 0xff) / 255.f, static_cast<float>(v & 0xff) / 255.f};
 }
-
-int quarterPixels(float pixels) { return static_cast<int>(std::lround(std::max(0.f, pixels) * 4.f)); }
-
-int snap(float v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
@@ -84,6 +82,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
   s.textRendered = text_.misses();
   s.textCached = text_.size();
   s.imagesLoaded = images_.size();
+  s.scaledDraws = scaledDraws_;
   return s;
 }
 
@@ -125,29 +124,57 @@ void SdlRenderer::drawFrame(const DrawList& list, const View& view) {
   const float ppuWorld = view.worldToScreen({1, 0}).x - view.worldToScreen({0, 0}).x;
   const float ppuScreen = view.worldToScreen({1, 0}, true).x - view.worldToScreen({0, 0}, true).x;
 
-  for (const DrawCommand& cmd : list.commands) {
-    const Vec2 a = view.worldToScreen({cmd.rect.x, cmd.rect.y}, cmd.screenSpace);
-    const Vec2 b = view.worldToScreen({cmd.rect.right(), cmd.rect.top()}, cmd.screenSpace);
+  auto pixels = [&](const Rect& rect, bool screenSpace) {
+    const Vec2 a = view.worldToScreen({rect.x, rect.y}, screenSpace);
+    const Vec2 b = view.worldToScreen({rect.right(), rect.top()}, screenSpace);
     // Screen pixels grow upward; SDL's grow downward.
-    const PixelRect pr{std::min(a.x, b.x), height - std::max(a.y, b.y), std::max(a.x, b.x),
-                       height - std::min(a.y, b.y)};
+    return PixelRect{std::min(a.x, b.x), height - std::max(a.y, b.y), std::max(a.x, b.x), height - std::min(a.y, b.y)};
+  };
+  for (const DrawCommand& cmd : list.commands) {
+    const PixelRect pr = pixels(cmd.rect, cmd.screenSpace);
     const float ppu = std::abs(cmd.screenSpace ? ppuScreen : ppuWorld);
+    // Under a scale tween, a shape or text is made as it will rest (the same texture its resting
+    // frames draw crisply) and that texture is drawn scaled to where it stands now.
+    std::optional<Transit> moving;
+    if (cmd.transitScale != Vec2{1, 1} && cmd.kind != DrawKind::Texture) {
+      const Vec2 k = cmd.transitScale;
+      const Rect rest{(cmd.rect.x - cmd.transitOffset.x) / k.x, (cmd.rect.y - cmd.transitOffset.y) / k.y,
+                      cmd.rect.w / k.x, cmd.rect.h / k.y};
+      moving = transit(k, pr, pixels(rest, cmd.screenSpace));
+    }
     switch (cmd.kind) {
       case DrawKind::Shape:
-        drawShape(cmd, pr, ppu);
+        drawShape(cmd, pr, ppu, moving);
         break;
       case DrawKind::Texture:
         drawImage(cmd, pr);
         break;
       case DrawKind::Text:
-        drawText(cmd, pr, ppu);
+        drawText(cmd, pr, ppu, moving);
         break;
     }
   }
   SDL_RenderSetClipRect(r, nullptr);
 }
 
-void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float ppu) {
+std::optional<SdlRenderer::Transit> SdlRenderer::transit(Vec2 k, const PixelRect& now, const PixelRect& rest) const {
+  // Below a hundredth of its size a shape is a few pixels, made in no time as it stands; the
+  // size worked back from it would carry more error than kWorkedBackSlack.
+  if (!(k.x >= 0.01f && k.y >= 0.01f && k.x < 1e3f && k.y < 1e3f)) return std::nullopt;
+  // A resting size far past the frame (a zoom from a speck) would cost more to make and hold
+  // than the sizes it passes through: those are drawn as they stand.
+  const float limit = 2.f * static_cast<float>(std::max(frameWidth_, frameHeight_));
+  if (rest.x1 - rest.x0 > limit || rest.y1 - rest.y0 > limit) return std::nullopt;
+  return Transit{k, now, rest};
+}
+
+SDL_FRect SdlRenderer::Transit::toNow(const SDL_Rect& atRest) const {
+  return {now.x0 + (static_cast<float>(atRest.x) - rest.x0) * k.x, now.y0 + (static_cast<float>(atRest.y) - rest.y0) * k.y,
+          static_cast<float>(atRest.w) * k.x, static_cast<float>(atRest.h) * k.y};
+}
+
+void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float ppu,
+                            const std::optional<Transit>& moving) {
   const ShapeStyle& st = cmd.shape;
   const int x0 = snap(pr.x0), y0 = snap(pr.y0);
   const int w = snap(pr.x1) - x0, h = snap(pr.y1) - y0;
@@ -172,15 +199,23 @@ void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float p
     return;
   }
 
+  const PixelRect& made = moving ? moving->rest : pr;
+  const float madePpu = moving ? ppu / moving->k.y : ppu;
+  const bool back = moving.has_value();
+  const int mx0 = snap(made.x0, back), my0 = snap(made.y0, back);
+  const int mw = snap(made.x1, back) - mx0, mh = snap(made.y1, back) - my0;
+  if (mw <= 0 || mh <= 0) return;
+
   const float inv = 1.f / alpha;
   ShapeKey key{};
-  key.width = w;
-  key.height = h;
+  key.width = mw;
+  key.height = mh;
   key.ellipse = st.ellipse;
   key.gradient = st.gradient;
-  key.radius = st.ellipse ? 0 : quarterPixels(std::min(st.cornerRadius * ppu, static_cast<float>(std::min(w, h)) * 0.5f));
-  key.border = hasBorder ? quarterPixels(st.borderWidth * ppu) : 0;
-  key.shadow = quarterPixels(st.shadow * ppu);
+  key.radius = st.ellipse ? 0
+                          : quarterPixels(std::min(st.cornerRadius * madePpu, static_cast<float>(std::min(mw, mh)) * 0.5f), back);
+  key.border = hasBorder ? quarterPixels(st.borderWidth * madePpu, back) : 0;
+  key.shadow = quarterPixels(st.shadow * madePpu, back);
   key.fill = packColor(cmd.color, inv);
   key.top = st.gradient ? packColor(st.gradientTop, inv) : 0;
   key.borderColor = hasBorder ? packColor(st.border, inv) : 0;
@@ -196,7 +231,13 @@ void SdlRenderer::drawShape(const DrawCommand& cmd, const PixelRect& pr, float p
     return;
   }
   SDL_SetTextureAlphaMod(tex->texture.get(), channel(alpha));
-  const SDL_Rect dst{x0 - tex->originX, y0 - tex->originY, oneColumn ? w : tex->width, tex->height};
+  const SDL_Rect dst{mx0 - tex->originX, my0 - tex->originY, oneColumn ? mw : tex->width, tex->height};
+  if (moving) {
+    const SDL_FRect now = moving->toNow(dst);
+    SDL_RenderCopyF(renderer_.get(), tex->texture.get(), nullptr, &now);
+    ++scaledDraws_;
+    return;
+  }
   SDL_RenderCopy(renderer_.get(), tex->texture.get(), nullptr, &dst);
 }
 
@@ -237,6 +278,8 @@ const SdlRenderer::ShapeTexture* SdlRenderer::shapeTexture(const ShapeKey& key) 
   }
   SDL_UpdateTexture(entry.texture.get(), nullptr, img.rgba.data(), img.width * 4);
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  // Smooth when drawn scaled (under a scale tween); a one-to-one copy is the same either way.
+  SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
   entry.width = img.width;
   entry.height = img.height;
   entry.originX = img.originX;
@@ -273,13 +316,21 @@ void SdlRenderer::drawImage(const DrawCommand& cmd, const PixelRect& pr) {
   SDL_RenderCopyF(renderer_.get(), t, nullptr, &dst);
 }
 
-void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float ppu) {
+void SdlRenderer::drawText(const DrawCommand& cmd, const PixelRect& pr, float ppu,
+                           const std::optional<Transit>& moving) {
   if (cmd.text.empty() || cmd.color.a <= 0 || cmd.fontSize <= 0) return;
-  const PlacedText placed = text_.place(cmd, pr.x0, pr.y0, pr.x1, pr.y1, ppu);
+  const PixelRect& at = moving ? moving->rest : pr;
+  const PlacedText placed = text_.place(cmd, at.x0, at.y0, at.x1, at.y1, moving ? ppu / moving->k.y : ppu, moving.has_value());
   if (!placed.texture) return;
   SDL_Texture* tex = placed.texture->texture.get();
   SDL_SetTextureColorMod(tex, channel(cmd.color.r), channel(cmd.color.g), channel(cmd.color.b));
   SDL_SetTextureAlphaMod(tex, channel(cmd.color.a));
+  if (moving) {
+    const SDL_FRect now = moving->toNow(placed.dst);
+    SDL_RenderCopyF(renderer_.get(), tex, nullptr, &now);
+    ++scaledDraws_;
+    return;
+  }
   SDL_RenderCopy(renderer_.get(), tex, nullptr, &placed.dst);
 }
 

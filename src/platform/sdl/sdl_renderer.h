@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +21,7 @@ class SdlRenderer final : public Renderer {
     std::size_t shapeHits = 0, shapeRasterised = 0, shapeCached = 0;
     std::size_t textHits = 0, textRendered = 0, textCached = 0;
     std::size_t imagesLoaded = 0;
+    std::size_t scaledDraws = 0;  // shapes and texts drawn scaled from their resting texture
   };
 
   // Shape and text textures not drawn in this many presented frames are released.
@@ -60,16 +62,27 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     int width = 0, height = 0, originX = 0, originY = 0;
   };
+  // A command under a scale tween: where it stands now, where it comes to rest and the factor
+  // from rest to now.
+  struct Transit {
+    Vec2 k;
+    PixelRect now, rest;
+    // Where a rectangle of the resting picture stands now.
+    SDL_FRect toNow(const SDL_Rect& atRest) const;
+  };
   struct Image {
     TexturePtr texture;
     int width = 0, height = 0;
   };
 
   void drawFrame(const DrawList& list, const View& view);
-  void drawShape(const DrawCommand& cmd, const PixelRect& r, float ppu);
+  void drawShape(const DrawCommand& cmd, const PixelRect& r, float ppu, const std::optional<Transit>& moving);
   void drawImage(const DrawCommand& cmd, const PixelRect& r);
-  void drawText(const DrawCommand& cmd, const PixelRect& r, float ppu);
+  void drawText(const DrawCommand& cmd, const PixelRect& r, float ppu, const std::optional<Transit>& moving);
   void fillRect(const SDL_Rect& rect, const Color& color);
+  // How a command in transit is drawn from its resting size; none when it is drawn as it stands
+  // (a factor of no use, or a resting size far past the frame).
+  std::optional<Transit> transit(Vec2 k, const PixelRect& now, const PixelRect& rest) const;
   const ShapeTexture* shapeTexture(const ShapeKey& key);
   Image* image(const std::string& path);
 
@@ -77,6 +90,7 @@ class SdlRenderer final : public Renderer {
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
   LruCache<ShapeKey, ShapeTexture, ShapeKeyHash> shapes_{512, std::size_t{96} << 20};
   std::size_t shapesRasterised_ = 0;
+  std::size_t scaledDraws_ = 0;
   std::unordered_map<std::string, Image> images_;  // failures kept as empty entries
   SdlText text_;
   int frameWidth_ = 0, frameHeight_ = 0;  // the drawable size of the frame being drawn

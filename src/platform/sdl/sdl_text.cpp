@@ -8,12 +8,11 @@
 
 #include "platform/file_read.h"
 #include "platform/log.h"
+#include "platform/sdl/pixel_snap.h"
 
 namespace engine::sdl {
 
 namespace {
-
-int snap(float v) { return static_cast<int>(std::lround(v)); }
 
 LineAlign lineAlign(TextAlign a) {
   switch (a) {
@@ -194,6 +193,8 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
     return nullptr;
   }
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  // Smooth when drawn scaled (under a scale tween); a one-to-one copy is the same either way.
+  SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
   entry.width = surface->w;
   entry.height = surface->h;
   entry.drawnSize = drawSize;
@@ -210,9 +211,11 @@ void SdlText::reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string
   }
 }
 
-PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu) {
+PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu,
+                          bool workedBack) {
   PlacedText placed;
   if (cmd.text.empty() || cmd.fontSize <= 0) return placed;
+  auto snap = [workedBack](float v) { return sdl::snap(v, workedBack); };
   const float exactSize = cmd.fontSize * ppu;
   const int pixelSize = std::clamp(snap(exactSize), 1, 2048);
   const bool multiline = cmd.wrap || cmd.text.find('\n') != std::string::npos;

@@ -51,7 +51,9 @@ class SdlText {
   // A text command drawn in the pixel rectangle x0..x1, y0..y1 (y down) at ppu pixels per world
   // unit: its texture (wrapped or fitted as the command says) and where it goes, aligned as the
   // command says. This is how the renderer draws text, so a layout can be checked with it.
-  PlacedText place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu);
+  // workedBack: the rectangle and ppu were worked back from scaled ones (pixel_snap.h).
+  PlacedText place(const DrawCommand& cmd, float x0, float y0, float x1, float y1, float ppu,
+                   bool workedBack = false);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
   // Whether the regular font has a glyph for the character (false when the font is missing).
