@@ -178,7 +178,7 @@ bool PlaySession::atExit(std::size_t block) const {
 }
 
 PlayRecord PlaySession::playRecord() const {
-  PlayRecord r{moves_, steps_, {}};
+  PlayRecord r{moves_, steps_, {}, firstOpen_};
   if (board_)
     for (std::size_t i = 0; i < board_->pieceCount(); ++i)
       if (board_->removed(i)) r.removed.push_back(i);
@@ -221,6 +221,7 @@ std::string PlaySession::restore(const PlayRecord& r) {
       return which + "block " + std::to_string(s.block) + " cannot reach the cell it went to";
   }
   if (r.moves < static_cast<int>(r.steps.size())) return "fewer moves than steps";
+  if (r.sealed > r.steps.size()) return "more steps sealed than there are";
   for (std::size_t i = 0; i < count; ++i) {
     const levels::Piece& p = b.piece(i);
     if (p.kind == levels::kKeyKind && !b.removed(i) && exitX_ - 2 == static_cast<float>(p.x) &&
@@ -230,6 +231,7 @@ std::string PlaySession::restore(const PlayRecord& r) {
   board_ = std::move(b);
   steps_ = r.steps;
   moves_ = r.moves;
+  firstOpen_ = r.sealed;
   return {};
 }
 

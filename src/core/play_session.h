@@ -24,11 +24,14 @@ struct BoardStep {
 
 // What a board in play has become since it was built from its level: the moves counted, the steps
 // that can still be taken back (oldest first) and the blocks a hint took off. The board's own cells
-// follow from these and the level, so this is all a later run needs to put it back.
+// follow from these and the level, so this is all a later run needs to put it back. sealed counts
+// the oldest steps that a further slide can no longer lengthen (those before a hint), so a board
+// put back goes on counting moves as it would have.
 struct PlayRecord {
   int moves = 0;
   std::vector<BoardStep> steps;
   std::vector<std::size_t> removed;
+  std::size_t sealed = 0;
   friend bool operator==(const PlayRecord&, const PlayRecord&) = default;
 };
 

@@ -68,6 +68,7 @@ std::string encodeLevelInProgress(const LevelInProgress& kept) {
   for (const BoardStep& s : kept.record.steps) steps.push_back({s.block, s.from.x, s.from.y, s.to.x, s.to.y});
   doc["steps"] = std::move(steps);
   doc["removed"] = kept.record.removed;
+  doc["sealed"] = kept.record.sealed;
   return doc.dump();
 }
 
@@ -114,6 +115,12 @@ std::optional<LevelInProgress> decodeLevelInProgress(std::string_view text, std:
     for (const json& n : removed) {
       if (!isInt(n) || n.get<long long>() < 0) return refuse("a removed block is not a block number");
       kept.record.removed.push_back(static_cast<std::size_t>(n.get<long long>()));
+    }
+    // Without the field no step is lengthened by a later slide: never more moves merged than made.
+    kept.record.sealed = kept.record.steps.size();
+    if (doc.contains("sealed")) {
+      if (!isInt(doc["sealed"]) || doc["sealed"].get<long long>() < 0) return refuse("\"sealed\" is not a step count");
+      kept.record.sealed = static_cast<std::size_t>(doc["sealed"].get<long long>());
     }
     return kept;
   } catch (const std::exception& e) {

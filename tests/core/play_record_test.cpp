@@ -61,6 +61,28 @@ TEST(PlayRecord, PutBackOnAFreshBoardItStandsAsLeftAndUndoGoesOn) {
   EXPECT_EQ(back.moves(), 2);
 }
 
+// A slide that goes on from the newest move lengthens it after a reload as before one; across a hint
+// it stays a move of its own, also on the board put back.
+TEST(PlayRecord, ABoardPutBackCountsFurtherSlidesAsTheBoardItCameFrom) {
+  struct Case {
+    const char* name;
+    bool hintBetween;
+    int movesAfter;
+  };
+  for (const Case& c : {Case{"the same block on, the same way", false, 1}, Case{"the same way after a hint", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    PlaySession played = fresh();
+    ASSERT_TRUE(played.step(2, +1));
+    if (c.hintBetween) played.removeBlock(3);
+    PlaySession back = fresh();
+    ASSERT_EQ(back.restore(played.playRecord()), "");
+    for (PlaySession* s : {&played, &back}) {
+      ASSERT_TRUE(s->step(2, +1));
+      EXPECT_EQ(s->moves(), c.movesAfter);
+    }
+  }
+}
+
 TEST(PlayRecord, PristineOnlyAsBuilt) {
   PlaySession s = fresh();
   EXPECT_TRUE(s.pristine());
@@ -96,6 +118,7 @@ TEST(PlayRecord, ARecordThatDoesNotFitChangesNothing) {
       {"a negative move count", {-1, {}, {}}, "fewer moves"},
       {"the key already out", {1, {{0, {0, 3}, {4, 3}}}, {1}}, "at the exit"},
       {"the second step breaks", {2, {left, {1, {3, 3}, {4, 3}}}, {}}, "step 2"},
+      {"more steps sealed than made", {1, {left}, {}, 2}, "sealed"},
   };
   for (const Case& c : cases) {
     PlaySession s = fresh();

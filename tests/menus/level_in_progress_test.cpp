@@ -4,6 +4,7 @@
 // that no longer fits its level is dropped with a log line and the game goes on.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,8 +97,8 @@ void drag(MenuFixture& fx, std::size_t index, int cells) {
   fx.h.seconds(0.4f);
 }
 
-// Three moves that do not win: none takes back the one before, and each moves another block than
-// the one before when the board has one.
+// Three moves that do not win, each of another block than the one before (a slide of the same
+// block would lengthen its move or take it back), each as far as it goes.
 std::vector<levels::Move> threeMoves(MenuFixture& fx) {
   std::vector<levels::Move> made;
   for (int k = 0; k < 3; ++k) {
@@ -106,8 +107,10 @@ std::vector<levels::Move> threeMoves(MenuFixture& fx) {
     for (const levels::Move& m : board.legalMoves()) {
       const levels::Piece& p = board.piece(static_cast<std::size_t>(m.block));
       if (p.kind == levels::kKeyKind && p.x + m.delta == board.goalColumn()) continue;
-      if (!made.empty() && made.back().block == m.block && made.back().delta == -m.delta) continue;
-      if (!pick || (made.empty() ? false : pick->block == made.back().block && m.block != made.back().block)) pick = m;
+      // The same block again would lengthen its move or take it back: each of the three is its own.
+      if (!made.empty() && made.back().block == m.block) continue;
+      // As far as it goes, so that the next block has room.
+      if (!pick || std::abs(m.delta) > std::abs(pick->delta)) pick = m;
     }
     if (!pick) break;
     drag(fx, static_cast<std::size_t>(pick->block), pick->delta);
@@ -267,6 +270,9 @@ TEST(LevelInProgress, AKeptBoardThatNoLongerFitsIsDroppedWithALogLineAndTheGameG
       {"a field of the wrong type", kept("[0,0]", code, R"("three")", 3), "it cannot be read (no steps)", false},
       {"a step of five numbers that are not", kept("[0,0]", code, R"([[0,1,2]])", 1), "it cannot be read (a step is not five numbers)", false},
       {"a level past the pack", kept("[0,999]", code, "[]", 1), "level 0:999 is no level of the packs", false},
+      {"a negative count of sealed steps",
+       R"({"level":[0,0],"code":")" + code + R"(","moves":1,"steps":[],"removed":[],"sealed":-1})",
+       "it cannot be read (\"sealed\" is not a step count)", false},
       {"the pack line changed", kept("[0,0]", other, "[]", 1), "level 0:0 is not the level it was played on any more",
        true},
       {"a step the board cannot make", kept("[0,0]", code, "[[0,0,0,5,5]]", 1), "level 0:0 does not fit its board: step 1",
@@ -317,7 +323,10 @@ TEST(LevelInProgress, AHintsBlockStaysOffAfterTheReload) {
   fx->click("btnStart");
   fx->h.seconds(2.5f);
   EXPECT_TRUE(session(*fx).board().removed(taken - 1));
-  EXPECT_EQ(anchors(*fx), left);
+  // The block taken off stands nowhere: only the others' cells are compared.
+  std::vector<Cell> now = anchors(*fx);
+  now[taken - 1] = left[taken - 1] = Cell{-1, -1};
+  EXPECT_EQ(now, left);
   expectViewsOnTheirCells(*fx);
   EXPECT_EQ(session(*fx).moves(), 3);
 }
