@@ -200,6 +200,8 @@
           claim.state = state;
           if (state === 'held') claim.give = () => { claim.given = true; resolve(); };
           else resolve();
+          // The game's sender asks for the frame that looks at the answer.
+          if (ready) Module._tarnfold_claim_answered();
           wake();
         };
         try {
@@ -315,6 +317,7 @@
       if (!ready) return;
       Module.ccall('tarnfold_solve_heard', null, ['string', 'string', 'number', 'number'],
         [level, moves, Number(message.solve.queuedAt) || 0, sent ? 1 : 0]);
+      if (sent) Module._tarnfold_claim_answered();  // a claim waiting for it is answered
     } else {
       return;
     }

@@ -36,7 +36,10 @@ OnlineLeaderboard::OnlineLeaderboard(engine::World& world, std::string server,
                                      std::unique_ptr<engine::LocalLeaderboard> local, std::unique_ptr<SolveQueue> queue,
                                      Clock clock)
     : world_(world), server_(std::move(server)), local_(std::move(local)), queue_(std::move(queue)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+  // Another tab's change to the queue, or the answer to a claim, may make a send due.
+  queue_->onChange([this] { world_.requestFrame(); });
+}
 
 OnlineLeaderboard::~OnlineLeaderboard() { *alive_ = false; }
 

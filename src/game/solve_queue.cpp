@@ -111,6 +111,10 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
         self->erase(r.level, r.moves);
       else
         self->insert(r.level, r.moves, r.queuedAt);
+      if (self->changed_) self->changed_();
+    });
+    engine::web::onClaimAnswered([self] {
+      if (self->changed_) self->changed_();
     });
     return queue;
   }
@@ -132,7 +136,10 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
 }
 
 SolveQueue::~SolveQueue() {
-  if (keyed_) engine::web::onSolveHeard(nullptr);
+  if (keyed_) {
+    engine::web::onSolveHeard(nullptr);
+    engine::web::onClaimAnswered(nullptr);
+  }
   if (db_) sqlite3_close_v2(db_);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class SolveQueue {
   Claim claim(const QueuedSolve& solve);
   // Gives up the claim after a send that failed, so another tab may try it.
   void release(const QueuedSolve& solve);
+  // Called when another tab changed the queue or a claim's answer came: the sender looks again.
+  void onChange(std::function<void()> changed) { changed_ = std::move(changed); }
   int size() const;
   bool persistent() const { return persistent_; }
 
@@ -63,6 +66,7 @@ class SolveQueue {
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
   bool keyed_ = false;  // the working copy of the browser's solve records
+  std::function<void()> changed_;
 };
 
 }  // namespace Quorvid_tarnfold

@@ -67,6 +67,11 @@ std::function<void(const SolveRecord&, bool)>& solveListener() {
   static std::function<void(const SolveRecord&, bool)> heard;
   return heard;
 }
+std::function<void()>& claimListener() {
+  static std::function<void()> answered;
+  return answered;
+}
+bool recordNews = false;
 
 }  // namespace
 
@@ -154,6 +159,13 @@ void dropSolve(const std::string& level, const std::string& moves) {
 
 void onPreferenceHeard(std::function<void(const PreferenceRecord&)> heard) { preferenceListener() = std::move(heard); }
 void onSolveHeard(std::function<void(const SolveRecord&, bool)> heard) { solveListener() = std::move(heard); }
+void onClaimAnswered(std::function<void()> answered) { claimListener() = std::move(answered); }
+
+bool takeRecordNews() {
+  const bool news = recordNews;
+  recordNews = false;
+  return news;
+}
 
 Claim claimSolve(const std::string& level, const std::string& moves) {
   if (!keyedStorage()) return Claim::Held;
@@ -172,6 +184,7 @@ void releaseSolve(const std::string& level, const std::string& moves) {
 // The page tells of another tab's changes through these (Module.ccall), between frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_preference_heard(const char* key, int isNumber, double number,
                                                                const char* text) {
+  engine::web::recordNews = true;
   auto& heard = engine::web::preferenceListener();
   if (!heard || !key) return;
   engine::web::PreferenceRecord r;
@@ -185,9 +198,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_preference_heard(const char* key, 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_solve_heard(const char* level, const char* moves, double queuedAt,
                                                           int removed) {
+  engine::web::recordNews = true;
   auto& heard = engine::web::solveListener();
   if (!heard || !level || !moves) return;
   heard({level, moves, static_cast<std::int64_t>(queuedAt)}, removed != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_claim_answered() {
+  engine::web::recordNews = true;
+  if (auto& answered = engine::web::claimListener()) answered();
 }
 
 namespace engine::web {
@@ -210,6 +229,8 @@ void onPreferenceHeard(std::function<void(const PreferenceRecord&)>) {}
 void onSolveHeard(std::function<void(const SolveRecord&, bool)>) {}
 Claim claimSolve(const std::string&, const std::string&) { return Claim::Held; }
 void releaseSolve(const std::string&, const std::string&) {}
+void onClaimAnswered(std::function<void()>) {}
+bool takeRecordNews() { return false; }
 
 #endif
 

@@ -83,5 +83,11 @@ enum class Claim { Held, Waiting, Gone };
 Claim claimSolve(const std::string& level, const std::string& moves);
 // Gives the claim up (the send failed; another tab may try); nothing when none is held.
 void releaseSolve(const std::string& level, const std::string& moves);
+// Called when a claim's answer has come (null: nobody listens); the sender looks again.
+void onClaimAnswered(std::function<void()> answered);
+
+// Whether the page told the program of a change or an answer since the last call; the browser's
+// frame then runs as for input, even while the game idles. Natively always false.
+bool takeRecordNews();
 
 }  // namespace engine::web
