@@ -282,7 +282,7 @@
   function failedWrite(error, ops) {
     // A newer write of the same key, made meanwhile, wins over the refused one.
     for (const [id, entry] of ops) if (!records.again.has(id)) records.again.set(id, entry);
-    console.warn('tarnfold: writing saved data to browser storage failed:', error);
+    console.warn('tarnfold: copying saved data to browser storage failed:', error);
     copyFailed(true);
   }
 
