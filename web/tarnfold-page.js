@@ -134,6 +134,252 @@
     }
   }
 
+  // ---- Records shared by the tabs -------------------------------------------------------------
+  // The preferences and the solves waiting for the server are records of their own, one per key
+  // (database "tarnfold"; stores "prefs": key -> number or text, "solves": level + "\n" + moves ->
+  // { level, moves, queuedAt }, "meta": which old files were taken in). A tab writes only the
+  // records it changes, each in the same turn as the change, and tells the other tabs of it on a
+  // broadcast channel; they take it in at once, so none writes from a stale copy and two tabs
+  // never put a whole old store over each other. One tab at a time sends a given solve: the one
+  // holding its lock (Web Locks), which sees its record still there before it sends and deletes it
+  // once the server has answered. Without IndexedDB the game keeps the files of the data folder.
+  const RECORDS_DB = 'tarnfold';
+  const records = {
+    available: false,
+    db: null,
+    prefs: new Map(),
+    solves: new Map(),
+    meta: new Map(),
+    channel: null,
+    claims: new Map(),  // solve key -> { state: 'waiting' | 'held' | 'gone', release }
+    again: new Map(),   // writes the browser refused: store + "\0" + key -> write, tried with the next
+    migrated(kind) { return records.meta.get('migrated:' + kind) === true; },
+    markMigrated(kind) {
+      records.meta.set('migrated:' + kind, true);
+      write('meta', 'migrated:' + kind, (s) => s.put(true, 'migrated:' + kind));
+    },
+    putPreference(key, value, onlyIfAbsent) {
+      if (onlyIfAbsent && records.prefs.has(key)) return;
+      records.prefs.set(key, value);
+      write('prefs', key, (s) => (onlyIfAbsent ? addIfAbsent(s, value, key) : s.put(value, key)));
+      tell({ kind: 'pref', key, value });
+    },
+    putSolve(level, moves, queuedAt, onlyIfAbsent) {
+      const key = solveKey(level, moves);
+      if (onlyIfAbsent && records.solves.has(key)) return;
+      const solve = { level, moves, queuedAt };
+      records.solves.set(key, solve);
+      write('solves', key, (s) => (onlyIfAbsent ? addIfAbsent(s, solve, key) : s.put(solve, key)));
+      tell({ kind: 'solve', solve });
+    },
+    dropSolve(level, moves) {
+      const key = solveKey(level, moves);
+      records.solves.delete(key);
+      // The claim is given up once the deletion is stored: a tab waiting for it then finds no record.
+      const claim = records.claims.get(key);
+      records.claims.delete(key);
+      const done = () => { if (claim) claim.give(); };
+      write('solves', key, (s) => s.delete(key), done);
+      tell({ kind: 'sent', solve: { level, moves } });
+    },
+    // 0: held, 1: waiting for the answer, 2: gone (another tab sent it).
+    claimSolve(level, moves) {
+      const key = solveKey(level, moves);
+      const known = records.claims.get(key);
+      if (known) {
+        if (known.state === 'gone') records.claims.delete(key);
+        return known.state === 'held' ? 0 : known.state === 'gone' ? 2 : 1;
+      }
+      const claim = { state: 'waiting', given: false, give() { claim.given = true; } };
+      records.claims.set(key, claim);
+      const granted = () => new Promise((resolve) => {
+        const settle = (state) => {
+          if (records.claims.get(key) !== claim || claim.given) {
+            resolve();  // given up meanwhile
+            return;
+          }
+          claim.state = state;
+          if (state === 'held') claim.give = () => { claim.given = true; resolve(); };
+          else resolve();
+          // The game's sender asks for the frame that looks at the answer.
+          if (ready) Module._tarnfold_claim_answered();
+          wake();
+        };
+        try {
+          const get = records.db.transaction(['solves'], 'readonly').objectStore('solves').get(key);
+          get.onsuccess = () => settle(get.result === undefined ? 'gone' : 'held');
+          get.onerror = () => settle('held');
+        } catch (e) {
+          settle('held');
+        }
+      });
+      if (navigator.locks) {
+        navigator.locks.request('tarnfold-solve ' + key, granted).catch((e) => {
+          console.warn('tarnfold: no lock for a queued solve:', e);
+          granted();
+        });
+      } else {
+        granted();  // no Web Locks (a page on a plain LAN address): the record's check alone
+      }
+      return 1;
+    },
+    releaseSolve(level, moves) {
+      const key = solveKey(level, moves);
+      const claim = records.claims.get(key);
+      if (!claim) return;
+      records.claims.delete(key);
+      claim.give();
+    },
+  };
+  storage.records = records;
+
+  function solveKey(level, moves) { return level + '\n' + moves; }
+
+  function addIfAbsent(store, value, key) {
+    const req = store.add(value, key);
+    req.onerror = (event) => {
+      // The key is there already: a record written since is kept, and the transaction goes on.
+      event.preventDefault();
+      event.stopPropagation();
+    };
+  }
+
+  // One write in a transaction of its own, committed at once, with any the browser refused before.
+  function write(storeName, key, op, done) {
+    if (!records.db) {
+      if (done) done();
+      return;
+    }
+    const id = storeName + '\0' + key;
+    records.again.delete(id);
+    const ops = [...records.again.entries()];
+    records.again.clear();
+    const names = [...new Set([storeName, ...ops.map(([other]) => other.split('\0')[0])])];
+    let tx;
+    try {
+      tx = records.db.transaction(names, 'readwrite');
+      for (const [, again] of ops) again.op(tx.objectStore(again.store));
+      op(tx.objectStore(storeName));
+    } catch (e) {
+      failedWrite(e, [...ops, [id, { store: storeName, op }]]);
+      if (done) done();
+      return;
+    }
+    storage.pending++;
+    tx.oncomplete = () => {
+      storage.pending--;
+      storage.saved++;
+      copyFailed(false);
+      if (done) done();
+    };
+    tx.onabort = () => {
+      storage.pending--;
+      failedWrite(tx.error, [...ops, [id, { store: storeName, op }]]);
+      if (done) done();
+    };
+    if (tx.commit) tx.commit();
+  }
+
+  function failedWrite(error, ops) {
+    // A newer write of the same key, made meanwhile, wins over the refused one.
+    for (const [id, entry] of ops) if (!records.again.has(id)) records.again.set(id, entry);
+    console.warn('tarnfold: copying saved data to browser storage failed:', error);
+    copyFailed(true);
+  }
+
+  function tell(message) {
+    if (records.channel) records.channel.postMessage(message);
+  }
+
+  // Another tab's change, taken into this tab's records and its program.
+  function heard(message) {
+    if (!message || typeof message !== 'object') return;
+    if (message.kind === 'pref' && typeof message.key === 'string') {
+      records.prefs.set(message.key, message.value);
+      if (!ready) return;
+      const isNumber = typeof message.value === 'number';
+      Module.ccall('tarnfold_preference_heard', null, ['string', 'number', 'number', 'string'],
+        [message.key, isNumber ? 1 : 0, isNumber ? message.value : 0, isNumber ? '' : String(message.value)]);
+    } else if ((message.kind === 'solve' || message.kind === 'sent') && message.solve) {
+      const { level, moves } = message.solve;
+      const key = solveKey(level, moves);
+      const sent = message.kind === 'sent';
+      if (sent) {
+        records.solves.delete(key);
+        // A claim still waiting for this solve has nothing left to wait for.
+        const claim = records.claims.get(key);
+        if (claim && claim.state !== 'held') {
+          records.claims.delete(key);
+          claim.give();
+        }
+      } else {
+        records.solves.set(key, message.solve);
+      }
+      if (!ready) return;
+      Module.ccall('tarnfold_solve_heard', null, ['string', 'string', 'number', 'number'],
+        [level, moves, Number(message.solve.queuedAt) || 0, sent ? 1 : 0]);
+      if (sent) Module._tarnfold_claim_answered();  // a claim waiting for it is answered
+    } else {
+      return;
+    }
+    wake();
+  }
+
+  function openRecords() {
+    addRunDependency('tarnfold-records');
+    let settled = false;
+    const done = (err) => {
+      if (settled) return;
+      settled = true;
+      if (err) {
+        console.warn('tarnfold: no shared records in browser storage, keeping files:', err);
+        records.db = null;
+      } else {
+        records.available = true;
+        if (typeof BroadcastChannel === 'function') {
+          records.channel = new BroadcastChannel('tarnfold-storage');
+          records.channel.onmessage = (event) => heard(event.data);
+        }
+      }
+      removeRunDependency('tarnfold-records');
+    };
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('IndexedDB is not available');
+      const req = indexedDB.open(RECORDS_DB, 1);
+      req.onupgradeneeded = () => {
+        for (const name of ['prefs', 'solves', 'meta']) {
+          if (!req.result.objectStoreNames.contains(name)) req.result.createObjectStore(name);
+        }
+      };
+      req.onerror = () => done(req.error || new Error('IndexedDB refused'));
+      req.onblocked = () => done(new Error('IndexedDB blocked'));
+      req.onsuccess = () => {
+        const db = req.result;
+        records.db = db;
+        // A newer version of the page opened the database: this one gets out of its way.
+        db.onversionchange = () => db.close();
+        try {
+          const tx = db.transaction(['prefs', 'solves', 'meta'], 'readonly');
+          for (const [name, map] of [['prefs', records.prefs], ['solves', records.solves], ['meta', records.meta]]) {
+            const store = tx.objectStore(name);
+            const keys = store.getAllKeys();
+            const values = store.getAll();
+            values.onsuccess = () => {
+              keys.result.forEach((key, i) => map.set(key, values.result[i]));
+            };
+          }
+          tx.oncomplete = () => done(null);
+          tx.onabort = () => done(tx.error || new Error('reading the records failed'));
+        } catch (e) {
+          done(e);
+        }
+      };
+      setTimeout(() => done(new Error('browser storage did not answer')), 15000);
+    } catch (e) {
+      done(e);
+    }
+  }
+
   // ---- Waking the game ------------------------------------------------------------------------
   // While idle the game pauses its main loop (no animation-frame callbacks at all); input of any
   // kind resumes it. The frame runs after this event has reached the game's own listeners.
@@ -362,7 +608,7 @@
   window.Module = {
     canvas,
     arguments: startArguments,
-    preRun: [mountStorage],
+    preRun: [mountStorage, openRecords],
     onRuntimeInitialized() {
       ready = true;
     },

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/web_storage.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   emscripten_set_main_loop_arg(
       [](void* context) {
         auto* a = static_cast<app::App*>(context);
-        if (!a->browserFrame(engine::sdlEventsPending())) {
+        // Another tab's change or a claim's answer counts as input: the game looks at it now.
+        if (!a->browserFrame(engine::sdlEventsPending() || engine::web::takeRecordNews())) {
           emscripten_cancel_main_loop();
           const int code = a->finish();
           engine::log("Tarnfold stopped");

@@ -54,6 +54,14 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   gd.language = std::max(store.getInt(kLanguageKey, 0), 0);
 }
 
+void refreshProgress(GameData& gd, const engine::PreferenceStore& store) {
+  const int language = gd.language, sound = gd.isSoundOn, sfx = gd.isSfxOn;
+  loadProgress(gd, store);
+  gd.language = language;
+  gd.isSoundOn = sound;
+  gd.isSfxOn = sfx;
+}
+
 int countSolved(const GameData& gd) {
   int n = 0;
   for (const auto& row : gd.levelStates) n += static_cast<int>(std::count(row.begin(), row.end(), 1));

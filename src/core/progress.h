@@ -29,6 +29,10 @@ inline constexpr int kStartingTips = 3;
 // states and hints load clamped into range, a mute flag loads as 0 or 1, and an unlock state is never below the highest solved
 // level + 1 (a run killed between the two writes of a win). The store itself is not rewritten.
 void loadProgress(GameData& gd, const engine::PreferenceStore& store);
+// Reads the progress again after another tab of the browser changed the store: the solved marks,
+// best moves and hints, so the next write builds on them. The language and sound settings stay
+// as this tab shows them; each is written only when the player changes it here.
+void refreshProgress(GameData& gd, const engine::PreferenceStore& store);
 
 // Number of entries equal to 1 in gd.levelStates over every difficulty.
 int countSolved(const GameData& gd);

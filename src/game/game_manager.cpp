@@ -49,6 +49,8 @@ void GameManager::init() {
   if (inited) return;
   initLocalize();
   loadProgress(data(), world().preferences());
+  engine::World* w = &world();
+  world().preferences().onChangedElsewhere([w](const std::string&) { refreshProgress(GameData::of(*w), w->preferences()); });
   if (setupAdvertising) setupAdvertising();
   if (setupLeaderboard) setupLeaderboard();
   // Last, so that a load that failed part-way is tried again by the next call.

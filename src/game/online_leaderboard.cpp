@@ -36,7 +36,10 @@ OnlineLeaderboard::OnlineLeaderboard(engine::World& world, std::string server,
                                      std::unique_ptr<engine::LocalLeaderboard> local, std::unique_ptr<SolveQueue> queue,
                                      Clock clock)
     : world_(world), server_(std::move(server)), local_(std::move(local)), queue_(std::move(queue)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+  // Another tab's change to the queue, or the answer to a claim, may make a send due.
+  queue_->onChange([this] { world_.requestFrame(); });
+}
 
 OnlineLeaderboard::~OnlineLeaderboard() { *alive_ = false; }
 
@@ -103,10 +106,21 @@ void OnlineLeaderboard::pump() {
     world_.requestFrame(wait);
     return;
   }
-  if (!hasAccount())
+  if (!hasAccount()) {
     createAccount();
-  else
-    sendSolve(next.front());
+    return;
+  }
+  // In a browser another tab may be sending this very solve: only the claim's holder sends it.
+  switch (queue_->claim(next.front())) {
+    case SolveQueue::Claim::Held:
+      sendSolve(next.front());
+      return;
+    case SolveQueue::Claim::Gone:
+      world_.requestFrame();  // the next one, if any
+      return;
+    case SolveQueue::Claim::Waiting:
+      return;  // the page wakes the game with the answer
+  }
 }
 
 void OnlineLeaderboard::failed(const std::string& what, const engine::HttpResponse& r) {
@@ -169,9 +183,15 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
   r.body = json{{"level", solve.level}, {"moves", solve.moves}}.dump();
   const std::int64_t id = solve.id;
   const std::string level = solve.level;
-  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, id, level](engine::HttpResponse res) {
+  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, id, level, solve](engine::HttpResponse res) {
     *busy = false;
     if (!*alive) return;
+    // Whatever the answer, the claim is given up: with the record gone, or for another try.
+    struct Release {
+      SolveQueue& queue;
+      const QueuedSolve& solve;
+      ~Release() { queue.release(solve); }
+    } release{*queue_, solve};
     if (res.ok()) {
       queue_->remove(id);
       SolveResult s;

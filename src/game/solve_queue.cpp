@@ -99,6 +99,25 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
     return std::unique_ptr<SolveQueue>(new SolveQueue(openQueue(kMemory, e, u), false));
   };
   if (path == kMemory) return memory();
+  if (engine::web::keyedStorage()) {
+    std::unique_ptr<SolveQueue> queue = memory();
+    queue->persistent_ = true;
+    queue->keyed_ = true;
+    for (const engine::web::SolveRecord& r : engine::web::solveRecords()) queue->insert(r.level, r.moves, r.queuedAt);
+    if (!engine::web::migrated("solves") && queue->takeInFile(path)) engine::web::markMigrated("solves");
+    SolveQueue* self = queue.get();
+    engine::web::onSolveHeard([self](const engine::web::SolveRecord& r, bool removed) {
+      if (removed)
+        self->erase(r.level, r.moves);
+      else
+        self->insert(r.level, r.moves, r.queuedAt);
+      if (self->changed_) self->changed_();
+    });
+    engine::web::onClaimAnswered([self] {
+      if (self->changed_) self->changed_();
+    });
+    return queue;
+  }
   if (sqlite3* db = openQueue(path, error, unreadable)) return std::unique_ptr<SolveQueue>(new SolveQueue(db, true));
   if (!unreadable) {
     engine::logError("Cannot open the solve queue " + path + ": " + error + "; solves wait in memory this session");
@@ -117,10 +136,40 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
 }
 
 SolveQueue::~SolveQueue() {
+  if (keyed_) {
+    engine::web::onSolveHeard(nullptr);
+    engine::web::onClaimAnswered(nullptr);
+  }
   if (db_) sqlite3_close_v2(db_);
 }
 
-bool SolveQueue::add(const std::string& level, const std::string& moves, std::int64_t when) {
+bool SolveQueue::takeInFile(const std::string& path) {
+  if (!engine::sqlite_file::existsAt(path)) return true;
+  std::string error;
+  bool unreadable = false;
+  sqlite3* old = openQueue(path, error, unreadable);
+  if (!old) {
+    engine::logError("Cannot read the queued solves in " + path + " (" + error +
+                     "); they stay in that file and are tried again on the next start");
+    return false;
+  }
+  int taken = 0;
+  {
+    Statement rows(old, "SELECT level, moves, queued_at FROM solves ORDER BY id");
+    while (rows.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
+      const engine::web::SolveRecord r{rows.text(0), rows.text(1), sqlite3_column_int64(rows.get(), 2)};
+      if (!insert(r.level, r.moves, r.queuedAt)) continue;
+      engine::web::storeSolve(r, true);
+      ++taken;
+    }
+  }
+  sqlite3_close_v2(old);
+  engine::log("Solve queue: took " + std::to_string(taken) + " queued solve(s) from " + path +
+              " into the browser's per-record storage");
+  return true;
+}
+
+bool SolveQueue::insert(const std::string& level, const std::string& moves, std::int64_t when) {
   if (!db_) return false;
   Statement insert(db_, "INSERT OR IGNORE INTO solves (level, moves, queued_at) VALUES (?1, ?2, ?3)");
   if (!insert.ok()) return false;
@@ -131,10 +180,43 @@ bool SolveQueue::add(const std::string& level, const std::string& moves, std::in
     engine::logError("Cannot queue a solve for the server: " + std::string(sqlite3_errmsg(db_)));
     return false;
   }
-  // In a browser the file reaches its storage only by a copy: a tab killed before the next one
-  // would lose the win.
-  if (persistent_) engine::web::persistData();
   return true;
+}
+
+bool SolveQueue::add(const std::string& level, const std::string& moves, std::int64_t when) {
+  if (!insert(level, moves, when)) return false;
+  if (keyed_)
+    engine::web::storeSolve({level, moves, when});
+  else if (persistent_)
+    engine::web::persistData();  // in a browser the file reaches its storage only by a copy
+  return true;
+}
+
+void SolveQueue::erase(const std::string& level, const std::string& moves) {
+  if (!db_) return;
+  Statement del(db_, "DELETE FROM solves WHERE level = ?1 AND moves = ?2");
+  if (!del.ok()) return;
+  del.bind(1, level);
+  del.bind(2, moves);
+  sqlite3_step(del.get());
+}
+
+SolveQueue::Claim SolveQueue::claim(const QueuedSolve& solve) {
+  if (!keyed_) return Claim::Held;
+  switch (engine::web::claimSolve(solve.level, solve.moves)) {
+    case engine::web::Claim::Held:
+      return Claim::Held;
+    case engine::web::Claim::Gone:
+      erase(solve.level, solve.moves);
+      return Claim::Gone;
+    case engine::web::Claim::Waiting:
+      break;
+  }
+  return Claim::Waiting;
+}
+
+void SolveQueue::release(const QueuedSolve& solve) {
+  if (keyed_) engine::web::releaseSolve(solve.level, solve.moves);
 }
 
 std::vector<QueuedSolve> SolveQueue::oldest(int limit) const {
@@ -150,6 +232,16 @@ std::vector<QueuedSolve> SolveQueue::oldest(int limit) const {
 
 void SolveQueue::remove(std::int64_t id) {
   if (!db_) return;
+  if (keyed_) {
+    Statement which(db_, "SELECT level, moves FROM solves WHERE id = ?1");
+    if (!which.ok()) return;
+    which.bind(1, id);
+    if (sqlite3_step(which.get()) != SQLITE_ROW) return;
+    const std::string level = which.text(0), moves = which.text(1);
+    erase(level, moves);
+    engine::web::dropSolve(level, moves);
+    return;
+  }
   Statement del(db_, "DELETE FROM solves WHERE id = ?1");
   if (!del.ok()) return;
   del.bind(1, id);

@@ -268,6 +268,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
   };
 
   if (path == kMemory) return memoryStore(false);
+  if (web::keyedStorage()) return keyedOn(memoryStore(false), path);
 
   const Sidecars original = Sidecars::of(path);
   Attempt a = openDatabase(path);
@@ -325,9 +326,78 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
   return store;
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::keyedOn(std::unique_ptr<PreferenceStore> store,
+                                                          const std::string& oldFile) {
+  store->persistent_ = true;
+  store->keyed_ = true;
+  std::string error;
+  for (const web::PreferenceRecord& r : web::preferenceRecords()) {
+    if (!store->writeRow(r.key, r.value, error)) logError("Cannot load preference \"" + r.key + "\": " + error);
+  }
+  // Once: the file an older version kept, read on every start until it has been taken in.
+  if (!web::migrated("prefs") && store->takeInFile(oldFile)) web::markMigrated("prefs");
+  PreferenceStore* self = store.get();
+  web::onPreferenceHeard([self](const web::PreferenceRecord& r) { self->heard(r); });
+  return store;
+}
+
+bool PreferenceStore::takeInFile(const std::string& path) {
+  if (!existsAt(path)) return true;
+  Attempt a = openDatabase(path);
+  sqlite3_stmt* rows = nullptr;
+  if (a.code == SQLITE_OK &&
+      sqlite3_prepare_v2(a.db, "SELECT key, int_value, text_value FROM prefs", -1, &rows, nullptr) != SQLITE_OK) {
+    a.error = describe(a.db, SQLITE_ERROR);
+    a.code = SQLITE_ERROR;
+  }
+  if (a.code != SQLITE_OK) {
+    logError("Cannot read the saved preferences in " + path + " (" + a.error +
+             "); they stay in that file and are tried again on the next start");
+    closeQuietly(a.db);
+    return false;
+  }
+  int taken = 0;
+  std::string error;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    const auto* key = sqlite3_column_text(rows, 0);
+    if (!key) continue;
+    const std::string name(reinterpret_cast<const char*>(key), static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+    // A record is newer than the file: a tab of this version wrote it.
+    if (hasKey(name)) continue;
+    Value value;
+    if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER) {
+      value = static_cast<long long>(sqlite3_column_int64(rows, 1));
+    } else {
+      const auto* text = sqlite3_column_text(rows, 2);
+      value = std::string(text ? reinterpret_cast<const char*>(text) : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(rows, 2)));
+    }
+    if (!writeRow(name, value, error)) continue;
+    web::storePreference(name, value, true);
+    ++taken;
+  }
+  sqlite3_finalize(rows);
+  closeQuietly(a.db);
+  log("Preference store: took " + std::to_string(taken) + " saved value(s) from " + path +
+      " into the browser's per-key storage");
+  return true;
+}
+
+void PreferenceStore::heard(const web::PreferenceRecord& record) {
+  // The other tab's value is the latest; one this tab could not write yet is superseded.
+  unwritten_.erase(record.key);
+  std::string error;
+  if (!writeRow(record.key, record.value, error)) {
+    logError("Cannot take in preference \"" + record.key + "\" from another tab: " + error);
+    return;
+  }
+  if (changedElsewhere_) changedElsewhere_(record.key);
+}
+
 PreferenceStore::PreferenceStore(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
 
 PreferenceStore::~PreferenceStore() {
+  if (keyed_) web::onPreferenceHeard(nullptr);
   finalizeStatements();
   // The last connection to close checkpoints and removes the -wal file itself.
   if (db_) sqlite3_close_v2(db_);
@@ -468,6 +538,7 @@ bool PreferenceStore::set(const std::string& key, Value value) {
   unwritten_.erase(key);
   std::string error;
   const bool written = writeRow(key, value, error);
+  if (written && keyed_) web::storePreference(key, value);
   if (!written && db_) {
     logError("Cannot save preference \"" + key + "\": " + error +
              "; kept in memory only, and written again when the store can write");
@@ -477,7 +548,8 @@ bool PreferenceStore::set(const std::string& key, Value value) {
   } else if (written && !unwritten_.empty()) {
     writeUnwritten();  // the file takes writes again
   }
-  if (persistent_) web::persistData();  // in a browser, the file reaches its storage only by a copy
+  // In a browser the file reaches its storage only by a copy (its records are written above).
+  if (persistent_ && !keyed_) web::persistData();
   return written && !fellBack_;
 }
 
@@ -491,6 +563,7 @@ void PreferenceStore::writeUnwritten() {
     const auto it = unwritten_.find(entry.second);
     std::string error;  // already said when the value was first refused
     if (!writeRow(it->first, it->second.value, error)) break;
+    if (keyed_) web::storePreference(it->first, it->second.value);
     unwritten_.erase(it);
   }
   if (unwritten_.size() < before) {
@@ -513,7 +586,7 @@ long long PreferenceStore::limitPages(long long pages) {
 
 bool PreferenceStore::flush() {
   if (!unwritten_.empty()) writeUnwritten();
-  if (!db_ || !persistent_) return keepsWrites();
+  if (!db_ || !persistent_ || keyed_) return keepsWrites();
   // TRUNCATE waits for readers, copies every frame into the database file, syncs it and empties
   // the WAL. If it cannot finish, the data is still safe in the synced WAL.
   if (int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

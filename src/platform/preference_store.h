@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
+
+#include "platform/web_storage.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,7 +24,12 @@ namespace engine {
 // newer one. Main thread only.
 class PreferenceStore {
  public:
-  // Opens (or creates) the database at path; ":memory:" gives a store that lives with the object.
+  // In a browser whose page keeps preferences as records shared by its tabs
+  // (web::keyedStorage()), the store is a working copy in memory of those records: each write
+  // goes to its own record, and a change another tab makes is taken in as it is heard. The file
+  // at path, left by an older version, is taken in once (what it holds that no record holds).
+  //
+  // Otherwise: opens (or creates) the database at path; ":memory:" gives a store that lives with the object.
   // Never fails: a file that is not a readable database is moved aside as
   // PATH.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm) and a fresh one is created. A sound
   // file that cannot be written (write-protected, in a write-protected folder, locked by another
@@ -49,6 +57,10 @@ class PreferenceStore {
   // file, so the main file alone holds everything. True when nothing is left unwritten.
   bool flush();
 
+  // Called with the key of each value another tab of the browser changed, after the store holds
+  // it; whoever keeps values read from the store reads them again. Null: nobody listens.
+  void onChangedElsewhere(std::function<void(const std::string& key)> changed) { changedElsewhere_ = std::move(changed); }
+
   // False when the store fell back to memory and nothing will outlive the process.
   bool persistent() const { return persistent_; }
   // False when something written may not outlive the process: the store fell back to memory
@@ -72,10 +84,16 @@ class PreferenceStore {
   // Failures other than "no such key" are logged.
   bool selectRow(const std::string& key) const;
   PreferenceStore(sqlite3* db, bool persistent);
+  // Turns a fresh in-memory store into the working copy of the browser's records.
+  static std::unique_ptr<PreferenceStore> keyedOn(std::unique_ptr<PreferenceStore> store, const std::string& oldFile);
+  // Takes in what the old store file at path holds and no record does; false when it cannot be read.
+  bool takeInFile(const std::string& path);
+  // Another tab's write.
+  void heard(const web::PreferenceRecord& record);
   int prepareStatements(std::string& error);
   int configureJournal(const std::string& path, std::string& error);
   void finalizeStatements();
-  using Value = std::variant<long long, std::string>;
+  using Value = web::RecordValue;
   // One write of key as its own durable transaction; false, with the reason, when it fails.
   bool writeRow(const std::string& key, const Value& value, std::string& error);
   // Writes the key's value, keeping it for a later try when the file refuses it.
@@ -98,6 +116,9 @@ class PreferenceStore {
   bool fellBack_ = false;
   std::string setAsideAs_;
   bool inUseElsewhere_ = false;
+  // The working copy of the browser's records: every write is also written to its record.
+  bool keyed_ = false;
+  std::function<void(const std::string&)> changedElsewhere_;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsertInt_ = nullptr;
   sqlite3_stmt* upsertString_ = nullptr;

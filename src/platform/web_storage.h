@@ -3,7 +3,11 @@
 // back. Natively the folder is not used and the calls do nothing.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine::web {
 
@@ -26,5 +30,64 @@ bool copyFailed();
 // and folds requests that come while one runs into a single next copy, so every write is followed
 // by a copy that includes it. Natively a no-op.
 void persistData();
+
+// ---- Records shared by the tabs of one browser ----------------------------------------------
+// Each preference and each solve waiting for the server is one record of its own in browser
+// storage, written by itself when it changes: two tabs of the game then merge per key, and
+// neither can put a stale copy of the whole store over the other's progress. The page loads the
+// records before the program starts and tells every other tab of each change (a broadcast), whose
+// program takes it in at once. Natively none of this exists: keyedStorage() is false and the
+// rest does nothing (a claim is always held).
+
+// Whether the page loaded the records; then the preference store and the solve queue keep their
+// data there rather than in files of the data folder.
+bool keyedStorage();
+
+using RecordValue = std::variant<long long, std::string>;
+struct PreferenceRecord {
+  std::string key;
+  RecordValue value;
+};
+struct SolveRecord {
+  std::string level;
+  std::string moves;
+  std::int64_t queuedAt = 0;
+};
+
+// What the records held when the page loaded them (later changes arrive as heard).
+std::vector<PreferenceRecord> preferenceRecords();
+std::vector<SolveRecord> solveRecords();
+
+// Whether the files of the data folder that held this kind of record before ("prefs",
+// "solves") were taken into records once already; markMigrated says they were.
+bool migrated(const std::string& kind);
+void markMigrated(const std::string& kind);
+
+// Writes one preference record and tells the other tabs. onlyIfAbsent leaves a record that is
+// there already as it is (taking old files in never overwrites what a tab wrote since).
+void storePreference(const std::string& key, const RecordValue& value, bool onlyIfAbsent = false);
+void storeSolve(const SolveRecord& solve, bool onlyIfAbsent = false);
+// Deletes the solve's record (the server has answered for it) and tells the other tabs; a claim
+// on it is given up once the deletion is stored.
+void dropSolve(const std::string& level, const std::string& moves);
+
+// Called with each change another tab made (null: nobody listens). removed: a solve's record
+// was deleted.
+void onPreferenceHeard(std::function<void(const PreferenceRecord&)> heard);
+void onSolveHeard(std::function<void(const SolveRecord&, bool removed)> heard);
+
+// One tab at a time sends a given solve: the tab that holds its claim. Claiming it asks once;
+// the answer comes later and the page wakes the game when it does. Gone: another tab sent it
+// and deleted its record meanwhile.
+enum class Claim { Held, Waiting, Gone };
+Claim claimSolve(const std::string& level, const std::string& moves);
+// Gives the claim up (the send failed; another tab may try); nothing when none is held.
+void releaseSolve(const std::string& level, const std::string& moves);
+// Called when a claim's answer has come (null: nobody listens); the sender looks again.
+void onClaimAnswered(std::function<void()> answered);
+
+// Whether the page told the program of a change or an answer since the last call; the browser's
+// frame then runs as for input, even while the game idles. Natively always false.
+bool takeRecordNews();
 
 }  // namespace engine::web

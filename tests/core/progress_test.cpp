@@ -271,4 +271,31 @@ TEST_F(ProgressTest, HintsAreAddedWithoutOverflowAndSpentDownToZero) {
   EXPECT_EQ(store().getInt("tipRemain", -99), 0);
 }
 
+// Another tab of the browser wrote to the store: its progress is read again, so the next write
+// here builds on it, while the language and sound this tab shows stay as the player set them here.
+TEST_F(ProgressTest, ProgressWrittenElsewhereIsReadAgainAndTheShownSettingsStay) {
+  load();
+  gd().language = 2;
+  gd().isSoundOn = 1;
+  gd().isSfxOn = 0;
+  store().setInt("tarnfold_0_0", 1);
+  store().setInt("moves_0_0", 3);
+  store().setInt("levelPassed0", 1);
+  store().setInt("tipRemain", 5);
+  store().setInt("language", 4);
+  store().setInt("sound", 0);
+  store().setInt("sfx", 1);
+  refreshProgress(gd(), store());
+  EXPECT_EQ(gd().levelStates[0][0], 1);
+  EXPECT_EQ(gd().levelMoves[0][0], 3);
+  EXPECT_EQ(gd().levelPass[0], 1);
+  EXPECT_EQ(gd().bestScore, 1);
+  EXPECT_EQ(gd().tipRemain, 5);
+  EXPECT_EQ(gd().language, 2);
+  EXPECT_EQ(gd().isSoundOn, 1);
+  EXPECT_EQ(gd().isSfxOn, 0);
+  EXPECT_TRUE(spendTip(gd(), store()));
+  EXPECT_EQ(store().getInt("tipRemain", -99), 4);
+}
+
 }  // namespace

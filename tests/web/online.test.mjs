@@ -4,7 +4,9 @@
 // browser's queue through a killed tab and a reload and arrives once the server is back; a phone
 // and a desktop (the native game under Xvfb) on one server see each other on the level's board
 // and on the day's daily board (the phone's Daily screen lists both), and a forged solve sent by
-// hand is refused and shows on no board; a 429's Retry-After reaches the game across origins.
+// hand is refused and shows on no board; a 429's Retry-After reaches the game across origins;
+// two tabs of one browser, each with a solve queued while the server is down, send each solve
+// once and lose neither.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -241,6 +243,61 @@ test('a win by touch reaches the server; one won while it is down survives a kil
       `level 2's board never listed the phone with its ${two.count} moves`, 30);
     assert.equal((await levelBoard(server, one.code)).length, 1, 'level 1 listed once');
     assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+  } finally {
+    await context.close();
+    await server.dispose();
+  }
+});
+
+test('two tabs: a solve queued in one while the server is down is neither lost nor sent twice when the other writes', async () => {
+  const one = easyLevel(1);
+  const two = easyLevel(2);
+  const server = await gameServer(origin);
+  const context = await browser.newContext(phone);
+  // The solves the server took, as sent (the body of each POST /v1/solves it answered with 2xx).
+  const taken = [];
+  context.on('requestfinished', async (req) => {
+    if (req.method() !== 'POST' || new URL(req.url()).pathname !== '/v1/solves') return;
+    const res = await req.response();
+    if (res && res.ok()) taken.push(JSON.parse(req.postData()));
+  });
+  // The solves the tab's page holds waiting (null: it keeps no records).
+  const waiting = (tab) => tab.page.evaluate(() => Module.tarnfoldStorage.records?.solves.size ?? null);
+  try {
+    await server.stop();
+    const a = await openOnline(context, server);
+    const b = await openOnline(context, server);
+    await a.page.bringToFront();
+    await winLevelOne(a.page, a.cdp, one);
+    await waitForLine(a.seen, /did not reach the leaderboard server/, 'that A\'s solve waits');
+    await a.page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+
+    // Tab B, opened before A's win, writes: a win of its own (other moves, or level 2 when Play
+    // goes there) and its language.
+    await b.page.bringToFront();
+    await tap(b.page, b.cdp, centre((await waitForNode(b.page, named('btnStart'), 'Play button')).rect));
+    await openLevelOne(b.page, b.cdp);
+    const title = (await waitForNode(b.page, named('lb_level'), 'the level\'s title')).text;
+    const bLevel = title === 'Level 2' ? two : { ...one, moves: '1:+3 5:-2 2:+1 2:-1 0:+4' };
+    await playMoves(b.page, b.cdp, bLevel.level, bLevel.moves);
+    await waitForNode(b.page, named('txtComplete'), 'B\'s win');
+    await b.page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+    await b.page.reload();
+    await tap(b.page, b.cdp, centre((await waitForNode(b.page, named('btnLanguage'), 'the language button')).rect));
+    await b.page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+
+    await a.page.bringToFront();
+    await a.page.reload();
+    await waitForNode(a.page, named('btnStart'), 'Play button after the reload');
+
+    await server.start();
+    const end = Date.now() + 60000;
+    while (taken.length < 2 && Date.now() < end) await new Promise((r) => setTimeout(r, 250));
+    await new Promise((r) => setTimeout(r, 3000));  // a second send would have gone out by now
+    const sent = taken.map((t) => `${t.level} ${t.moves}`).sort();
+    assert.deepEqual(sent, [`${one.code} ${one.moves}`, `${bLevel.code} ${bLevel.moves}`].sort(), 'each solve sent once');
+    assert.deepEqual([await waiting(a), await waiting(b)], [0, 0], 'nothing left waiting');
+    for (const tab of [a, b]) assert.deepEqual(unexpectedErrors(tab.seen), [], 'no console errors');
   } finally {
     await context.close();
     await server.dispose();

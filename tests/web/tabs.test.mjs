@@ -1,0 +1,161 @@
+// Two tabs of the game in one browser (two pages of one context share its IndexedDB): what the
+// player does in one is never lost by a write in the other. Each case opens both tabs first, so
+// the second holds what storage held before the first tab's change, then acts in tab A, then in
+// tab B, and reloads both: each keeps A's change and B's. Progress an older version kept in its
+// preference file is taken into the per-key records once and survives the tabs' writes after.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, openLevelOne, playMoves,
+  uiTree, repoRoot } from './browser.mjs';
+
+// Easy level 1 (the pack's first line) and its shortest solution.
+const levelOne = JSON.parse(fs.readFileSync(path.join(repoRoot, 'content/tarnfold/0'), 'utf8').split('\n')[0]);
+const levelOneMoves = '1:+3 5:-2 0:+4';
+
+// A language table's text for a key (content/lang/NAME.txt), and the language the language button
+// steps to from the first.
+function langText(name, key) {
+  const line = fs.readFileSync(path.join(repoRoot, 'content/lang', name + '.txt'), 'utf8').split('\n')
+    .find((l) => l.startsWith(key + '='));
+  return line.slice(key.length + 1);
+}
+const languages = fs.readFileSync(path.join(repoRoot, 'content/lang/languages.txt'), 'utf8').split('\n')
+  .map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+const secondLanguage = languages[1];
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function openTab(context, { beforeStart } = {}) {
+  const page = await context.newPage();
+  if (beforeStart) await page.addInitScript(beforeStart);
+  const seen = watchConsole(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(server.url);
+  await waitForNode(page, named('btnStart'), 'Play button');
+  return { page, seen, cdp };
+}
+
+// Until everything the tab wrote is in browser storage.
+const stored = (page) => page.waitForFunction(() => Module.tarnfoldStorage.idle(), null, { timeout: 10000 });
+
+async function reloadToMenu(page) {
+  await page.reload();
+  await waitForNode(page, named('btnStart'), 'Play button after the reload');
+}
+
+const tap_ = async (tab, name, what) => tap(tab.page, tab.cdp, centre((await waitForNode(tab.page, named(name), what)).rect));
+
+async function winLevelOne(tab) {
+  await tap_(tab, 'btnStart', 'Play button');
+  await openLevelOne(tab.page, tab.cdp);
+  await playMoves(tab.page, tab.cdp, levelOne, levelOneMoves);
+  await waitForNode(tab.page, named('txtComplete'), 'the level-complete dialog');
+}
+
+// The shop's rewarded card, watched to the end and collected: two hints more.
+async function collectHints(tab) {
+  await tap_(tab, 'btnShop', 'the shop button');
+  await tap_(tab, 'btnBuyCoin', 'the Watch button');
+  await tap(tab.page, tab.cdp, centre((await waitForNode(tab.page, named('btnCollect'), 'Collect after the countdown', 15000)).rect));
+  await tab.page.waitForFunction(() => window.tarnfoldUiTree.nodes.some((n) => n.name === 'lbHints' && n.text === 'Hints ×5'),
+    null, { timeout: 10000 });
+}
+
+async function hintsInShop(tab) {
+  await tap_(tab, 'btnShop', 'the shop button');
+  await waitForNode(tab.page, (n) => n.name === 'btnClose' && n.interactable, 'the open shop');
+  return (await waitForNode(tab.page, named('lbHints'), 'the hints count')).text;
+}
+
+const cases = [
+  {
+    name: 'a win in tab A and the language chosen in tab B',
+    inA: winLevelOne,
+    inB: (tab) => tap_(tab, 'btnLanguage', 'the language button'),
+    async check(tab, which) {
+      assert.equal((await waitForNode(tab.page, named('btnStart'), 'Play button')).text, langText(secondLanguage, 'btnStart'),
+        `${which} shows the language B chose`);
+      assert.equal((await waitForNode(tab.page, named('bestScore'), 'the solved count')).text,
+        langText(secondLanguage, 'menuSolved').replace('{0}', '1'), `${which} counts A's win`);
+    },
+  },
+  {
+    name: 'hints collected in tab A and the music muted in tab B',
+    inA: collectHints,
+    inB: (tab) => tap_(tab, 'ToggleMusic', 'the music toggle'),
+    async check(tab, which) {
+      assert.equal((await waitForNode(tab.page, named('ToggleMusic'), 'the music toggle')).isOn, true, `${which}: the music stays muted`);
+      assert.equal(await hintsInShop(tab), 'Hints ×5', `${which} keeps A's hints`);
+    },
+  },
+];
+
+for (const c of cases) {
+  test(`two tabs keep both changes: ${c.name}`, async () => {
+    const context = await browser.newContext(phone);
+    const a = await openTab(context);
+    const b = await openTab(context);
+    // The tab in front is the one the player uses; one behind it gets no frames.
+    await a.page.bringToFront();
+    await c.inA(a);
+    await stored(a.page);
+    await b.page.bringToFront();
+    await c.inB(b);
+    await stored(b.page);
+    for (const [tab, which] of [[a, 'tab A'], [b, 'tab B']]) {
+      await tab.page.bringToFront();
+      await reloadToMenu(tab.page);
+      await c.check(tab, which);
+    }
+    for (const tab of [a, b]) assert.deepEqual(tab.seen.errors, [], 'no console errors');
+    await context.close();
+  });
+}
+
+test('progress kept in the preference file of an older version is taken in once and then merges per key', async () => {
+  const context = await browser.newContext(phone);
+  // An older version of the page: no shared records, so the store is the file in the data folder.
+  const old = await openTab(context, {
+    beforeStart: () => {
+      const open = indexedDB.open.bind(indexedDB);
+      indexedDB.open = (name, ...rest) => {
+        if (name === 'tarnfold') throw new Error('no shared records in this test');
+        return open(name, ...rest);
+      };
+    },
+  });
+  assert.equal(await old.page.evaluate(() => Module.tarnfoldStorage.records.available), false, 'the old page keeps files');
+  await winLevelOne(old);
+  await stored(old.page);
+  await old.page.close();
+
+  const a = await openTab(context);
+  const b = await openTab(context);
+  for (const tab of [a, b]) {
+    await tab.page.bringToFront();
+    assert.equal((await waitForNode(tab.page, named('bestScore'), 'the solved count')).text,
+      langText(languages[0], 'menuSolved').replace('{0}', '1'), 'the win of the old file is there');
+  }
+  assert.deepEqual(await a.page.evaluate(() => [Module.tarnfoldStorage.records.migrated('prefs'),
+    Module.tarnfoldStorage.records.prefs.get('tarnfold_0_0')]), [true, 1], 'the first tab took the file in, win and all');
+  await b.page.bringToFront();
+  await tap_(b, 'btnLanguage', 'the language button');
+  await stored(b.page);
+  await a.page.bringToFront();
+  await reloadToMenu(a.page);
+  assert.equal((await waitForNode(a.page, named('bestScore'), 'the solved count')).text,
+    langText(secondLanguage, 'menuSolved').replace('{0}', '1'), 'the win and B\'s language after the reload');
+  for (const tab of [a, b]) assert.deepEqual(tab.seen.errors, [], 'no console errors');
+  await context.close();
+});
