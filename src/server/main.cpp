@@ -39,7 +39,13 @@ Usage: tarnfold-server [OPTION]...
   --solves-per-address N    solves one address may post per minute (default 6000)
   --accounts-per-minute N   accounts one address may create per minute (default 10)
   --failed-auths-per-minute N  bad tokens one address may send per minute (default 30)
+  --reads-per-address N     reads (boards, daily levels) one address may make per minute
+                            (default 1200; /healthz is never limited)
                             (a rate of 0 turns that limit off)
+  --solve-states N          states the search for a new level's par may visit on a 6 x 6 board,
+                            fewer on a larger one; a level past that is refused (default 250000)
+  --concurrent-searches N   such searches at once; a new level past that is refused for now
+                            (default: half the processors)
   --log-requests            one line per request on standard error (never tokens or bodies)
   --help                    this text
 
@@ -127,6 +133,15 @@ int main(int argc, char** argv) {
     } else if (a == "--failed-auths-per-minute") {
       if (!number(0, 100'000'000)) return 2;
       service.failedAuthsPerMinute = static_cast<double>(n);
+    } else if (a == "--reads-per-address") {
+      if (!number(0, 100'000'000)) return 2;
+      service.readsPerAddressPerMinute = static_cast<double>(n);
+    } else if (a == "--solve-states") {
+      if (!number(1, 100'000'000)) return 2;
+      service.solveStates = static_cast<std::size_t>(n);
+    } else if (a == "--concurrent-searches") {
+      if (!number(1, 4096)) return 2;
+      service.concurrentSearches = static_cast<int>(n);
     } else {
       return usage("unknown option " + a);
     }

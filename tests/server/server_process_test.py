@@ -42,7 +42,8 @@ def pack_levels(tool, content):
 class Server:
     def __init__(self, binary, store_args, extra=()):
         self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
-                                      "--solves-per-address", "0", "--accounts-per-minute", "0", *extra],
+                                      "--solves-per-address", "0", "--accounts-per-minute", "0", "--reads-per-address", "0",
+                                      *extra],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         deadline = time.time() + 30
         self.port = None
