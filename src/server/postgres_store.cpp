@@ -317,23 +317,38 @@ class PostgresStore final : public Store {
     freed_.notify_one();
   }
 
+  // Any number of processes may start at once on one database: each takes the same advisory lock
+  // before its first statement on the schema (a CREATE ... IF NOT EXISTS of two sessions at once
+  // can still collide in the catalogue), so one migrates while the others wait and then find the
+  // work done. A schema newer than this program's is refused before anything is changed.
   void migrate(Connection& c) {
+    c.exec("SELECT pg_advisory_lock(" + std::to_string(kMigrationLock) + ")");
+    struct Unlock {
+      Connection& c;
+      ~Unlock() {
+        try {
+          c.exec("SELECT pg_advisory_unlock(" + std::to_string(kMigrationLock) + ")");
+        } catch (const StoreError&) {
+        }
+      }
+    } unlock{c};
     c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
-    for (const Migration& m : migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")) {
+    const std::vector<Migration> steps = migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+    const int known = steps.empty() ? 0 : steps.back().version;
+    const int found = static_cast<int>(integer(c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));
+    if (found > known) throw StoreError(newerSchema(found, known));
+    for (const Migration& m : steps) {
+      if (found >= m.version) continue;
       Tx tx(c);
-      // One process migrates at a time; the others wait here and then find the work done.
-      c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
-      Result v = c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
-      if (integer(v, 0, 0) >= m.version) continue;
       for (const std::string& sql : m.statements) c.exec(sql);
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }
-    Tx tx(c);
-    c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
     c.exec(kRecordSolve);
-    tx.commit();
   }
+
+  // The advisory lock key of the schema's migrations: "tarnfold" in ASCII, shared by every process.
+  static constexpr long long kMigrationLock = 0x7461726e666f6c64;
 
   // Stores a solve once, keeps the player's best and pack totals, and answers with the player's
   // best, rank (fewest moves, ties by the earlier time, then the lower id) and the level's solvers

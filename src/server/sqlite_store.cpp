@@ -17,6 +17,11 @@
 
 namespace server {
 
+std::string newerSchema(int found, int known) {
+  return "the database has schema version " + std::to_string(found) + ", newer than version " +
+         std::to_string(known) + " that this program knows; run a newer tarnfold-server";
+}
+
 std::string nameKey(const std::string& name) {
   std::string key = name;
   for (char& c : key) {
@@ -525,7 +530,10 @@ class SqliteStore final : public Store {
   void migrate() {
     Conn& c = *writer_;
     exec(c, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
-    for (const Migration& m : migrations("INTEGER", "INTEGER PRIMARY KEY")) {
+    const std::vector<Migration> steps = migrations("INTEGER", "INTEGER PRIMARY KEY");
+    const int known = steps.empty() ? 0 : steps.back().version;
+    if (const int found = versionOn(c); found > known) throw StoreError(newerSchema(found, known));
+    for (const Migration& m : steps) {
       Transaction tx(c);
       if (versionOn(c) >= m.version) continue;
       for (const std::string& sql : m.statements) exec(c, sql.c_str());

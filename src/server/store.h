@@ -100,6 +100,9 @@ std::unique_ptr<Store> openSqliteStore(const std::string& path);
 std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections);
 bool postgresAvailable();
 
+// Why a store refuses to open a database whose schema a newer program wrote.
+std::string newerSchema(int found, int known);
+
 // Names compared without regard to case: ASCII letters folded, other characters as they are.
 std::string nameKey(const std::string& name);
 

@@ -4,12 +4,14 @@
 usage: server_process_test.py cli SERVER TOOL CONTENT
        server_process_test.py kill SERVER TOOL CONTENT [KILLS] [--postgres PGDIR]
        server_process_test.py two SERVER TOOL CONTENT PGDIR
+       server_process_test.py together SERVER TOOL CONTENT PGDIR
 
 cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
       level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
 kill: SIGKILL under load at random moments, restart on the same store: every solve the server
       acknowledged before the kill is on the boards after it.
 two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
+together: four processes started at the same instant on a fresh PostgreSQL database all come up.
 """
 import http.client
 import json
@@ -40,11 +42,15 @@ def pack_levels(tool, content):
 
 
 class Server:
-    def __init__(self, binary, store_args, extra=()):
+    def __init__(self, binary, store_args, extra=(), wait=True):
         self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
                                       "--solves-per-address", "0", "--accounts-per-minute", "0", "--reads-per-address", "0",
                                       *extra],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if wait:
+            self.wait_ready()
+
+    def wait_ready(self):
         deadline = time.time() + 30
         self.port = None
         while time.time() < deadline:
@@ -215,6 +221,35 @@ def two(binary, tool, content, pgdir):
     print("two servers on one database: boards agree")
 
 
+def fresh_database(pgdir, prefix):
+    with open(os.path.join(pgdir, "conninfo")) as f:
+        base = f.read().strip()
+    name = "%s_%d" % (prefix, os.getpid())
+    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
+    return base.replace("dbname=postgres", "dbname=" + name)
+
+
+def together(binary, content, pgdir):
+    packs = ["--packs", os.path.join(content, "tarnfold")]
+    for trial in range(3):
+        url = fresh_database(pgdir, "together%d" % trial)
+        servers = [Server(binary, ["--postgres", url, *packs], wait=False) for _ in range(4)]
+        for s in servers:
+            s.wait_ready()
+        for s in servers:
+            status, body = s.request("GET", "/healthz")
+            if status != 200:
+                fail("trial %d: port %d answers %d %r" % (trial, s.port, status, body))
+        # Every process found one schema, and its pack levels, not a half-made one.
+        _, board = servers[0].request("GET", "/v1/daily/2026-01-01/leaderboard")
+        for s in servers:
+            if s.request("GET", "/v1/daily/2026-01-01/leaderboard") != (200, board):
+                fail("trial %d: the boards differ" % trial)
+        for s in servers:
+            s.stop()
+    print("four servers started together on a fresh database, three times: all came up")
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -240,6 +275,12 @@ def main():
             print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
             return
         two(binary, tool, content, pgdir)
+    elif mode == "together":
+        pgdir = rest[0]
+        if os.path.exists(os.path.join(pgdir, "skip")):
+            print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+            return
+        together(binary, content, pgdir)
     else:
         fail(__doc__)
 

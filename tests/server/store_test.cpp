@@ -7,6 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#ifdef TARNFOLD_HAVE_POSTGRES
+#include <libpq-fe.h>
+#endif
 
 #include "server/store.h"
 #include "store_fixture.h"
@@ -210,6 +214,62 @@ TEST_P(StoreTest, SchemaIsMigratedOnceAndReopens) {
   EXPECT_EQ(store().solveCount(), 1);
   EXPECT_EQ(store().schemaVersion(), 1);
 }
+
+// Runs one statement on the database a store was opened on, outside any store.
+void runSql(const std::string& kind, const std::string& where, const std::string& sql) {
+  if (kind == "sqlite") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(where.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return;
+  }
+#ifdef TARNFOLD_HAVE_POSTGRES
+  PGconn* c = PQconnectdb(where.c_str());
+  PGresult* r = PQexec(c, sql.c_str());
+  EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+  PQclear(r);
+  PQfinish(c);
+#endif
+}
+
+class StoreOpenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  // Where a fresh store lives: a file name or a connection string; empty when it cannot be had.
+  std::string fresh() {
+    if (std::string(GetParam()) == "sqlite") return (dir_.path() / "store.sqlite").string();
+    return test_server::freshPostgresDatabase();
+  }
+  std::unique_ptr<server::Store> open(const std::string& where) {
+    if (std::string(GetParam()) == "sqlite") return server::openSqliteStore(where);
+    return server::openPostgresStore(where, 2);
+  }
+  test_server::TempDir dir_;
+};
+
+// A database a newer program has migrated is left as it is: the program names both versions and
+// does not start, rather than write rows the newer schema may read otherwise.
+TEST_P(StoreOpenTest, SchemaNewerThanTheProgramIsRefusedNamingBoth) {
+  const std::string where = fresh();
+  if (where.empty()) GTEST_SKIP() << test_server::skipReason(GetParam());
+  int known = 0;
+  {
+    auto store = open(where);
+    known = store->schemaVersion();
+  }
+  runSql(GetParam(), where, "INSERT INTO schema_version (version) VALUES (99)");
+  try {
+    open(where);
+    FAIL() << "opened a database of schema 99";
+  } catch (const server::StoreError& e) {
+    const std::string why = e.what();
+    EXPECT_NE(why.find("99"), std::string::npos) << why;
+    EXPECT_NE(why.find("version " + std::to_string(known)), std::string::npos) << why;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreOpenTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& param_info) { return std::string(param_info.param); });
