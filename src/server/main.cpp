@@ -23,6 +23,9 @@ on the level before it is stored, so a record on its boards is a proof.
 
 Usage: tarnfold-server [OPTION]...
   --db FILE                 SQLite database file, created when absent (default tarnfold-server.sqlite)
+  --sqlite-sync MODE        full (default): a solve answered is on the disk; normal: faster, but
+                            a power cut or system crash may lose the last solves answered (a
+                            risk to accept knowingly; a killed server loses none either way)
   --postgres URL            PostgreSQL instead (a libpq URL or "key=value" string); several
                             servers may share one database
   --pg-connections N        connections to PostgreSQL per process (default 16)
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
   std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold";
   server::HttpOptions http;
   server::ServiceOptions service;
+  server::SqliteOptions sqlite;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -97,6 +101,9 @@ int main(int argc, char** argv) {
     };
     if (a == "--db") {
       db = v;
+    } else if (a == "--sqlite-sync") {
+      if (v != "full" && v != "normal") return usage("--sqlite-sync takes full or normal");
+      sqlite.sync = v == "full" ? server::SqliteSync::full : server::SqliteSync::normal;
     } else if (a == "--postgres") {
       postgres = v;
     } else if (a == "--pg-connections") {
@@ -164,7 +171,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else {
-      store = server::openSqliteStore(db);
+      store = server::openSqliteStore(db, sqlite);
     }
   } catch (const std::exception& e) {
     std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
@@ -203,8 +210,8 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &sig);
     front->stop();
   });
-  std::cout << "tarnfold-server: " << packLevels << " pack levels, store "
-            << (postgres.empty() ? "sqlite" : "postgres") << " schema " << store->schemaVersion() << "\n";
+  std::cout << "tarnfold-server: " << packLevels << " pack levels, store " << store->describe() << " schema "
+            << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
   front->run();

@@ -240,6 +240,8 @@ class PostgresStore final : public Store {
     }
   }
 
+  std::string describe() override { return "postgres"; }
+
   int schemaVersion() override {
     Lease c(*this);
     return static_cast<int>(integer(c->exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));

@@ -89,11 +89,20 @@ class Store {
   virtual std::int64_t solveCount() = 0;
   virtual bool healthy() = 0;
   virtual int schemaVersion() = 0;
+  // What the store is and how it keeps what it is given, for the line at start-up.
+  virtual std::string describe() = 0;
 };
 
-// Opens (creating when absent) the SQLite file and brings its schema up to date. Throws
-// StoreError when it cannot.
-std::unique_ptr<Store> openSqliteStore(const std::string& path);
+// full: a solve answered is on the disk (each commit syncs the WAL); normal: a power cut or an
+// operating system crash may lose the last solves answered (a killed process loses none).
+enum class SqliteSync { full, normal };
+struct SqliteOptions {
+  SqliteSync sync = SqliteSync::full;
+};
+
+// Opens (creating when absent, readable by its owner only) the SQLite file and brings its schema
+// up to date. Throws StoreError when it cannot.
+std::unique_ptr<Store> openSqliteStore(const std::string& path, const SqliteOptions& options = {});
 
 // Connects to PostgreSQL (a libpq connection string or URL) with up to `connections` at once,
 // and brings the schema up to date. Throws StoreError; nullptr when built without libpq.

@@ -93,10 +93,11 @@ def cli(binary, tool, content):
     out = subprocess.run([binary, "--help"], capture_output=True, text=True)
     if out.returncode != 0:
         fail("--help exited %d" % out.returncode)
-    for option in ("--db FILE", "--postgres URL", "--bind ADDR", "--port N", "--tls-cert", "--cors-origin"):
+    for option in ("--db FILE", "--postgres URL", "--bind ADDR", "--port N", "--tls-cert", "--cors-origin",
+                   "--sqlite-sync MODE"):
         if option not in out.stdout:
             fail("--help does not list " + option)
-    for args in (["--frobnicate"], ["--port", "70000"], ["--port"], ["stray"]):
+    for args in (["--frobnicate"], ["--port", "70000"], ["--port"], ["stray"], ["--sqlite-sync", "off"]):
         r = subprocess.run([binary, *args], capture_output=True, text=True)
         if r.returncode != 2 or "tarnfold-server:" not in r.stderr:
             fail("%s: exit %d, %r" % (args, r.returncode, r.stderr))

@@ -1,6 +1,9 @@
 // The storage rules, run on every store this build has: SQLite always, PostgreSQL when a test
 // server can be started (see postgres_fixture.h).
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -266,6 +269,44 @@ TEST_P(StoreOpenTest, SchemaNewerThanTheProgramIsRefusedNamingBoth) {
     EXPECT_NE(why.find("99"), std::string::npos) << why;
     EXPECT_NE(why.find("version " + std::to_string(known)), std::string::npos) << why;
   }
+}
+
+// The file holds every player's token hash: it is made readable by its owner alone, as are the
+// WAL and shared-memory files beside it, under the usual umask too.
+TEST(SqliteStore, FileIsTheOwnersAloneAndDurableUnlessToldOtherwise) {
+  test_server::TempDir dir;
+  const mode_t before = umask(022);
+  struct Case {
+    const char* name;
+    server::SqliteOptions options;
+    const char* described;
+  };
+  const Case cases[] = {
+      {"by default", {}, "sqlite, synchronous=full"},
+      {"normal", {server::SqliteSync::normal}, "sqlite, synchronous=normal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir.path() / (std::string(c.name) + ".sqlite");
+    auto store = server::openSqliteStore(file.string(), c.options);
+    EXPECT_EQ(store->describe(), c.described);
+    store->putLevel(LevelInfo{"k", "code", 3, false});
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(suffix);
+      struct stat st {};
+      ASSERT_EQ(stat((file.string() + suffix).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  // A file that is there already keeps the mode its owner gave it.
+  const std::filesystem::path shared = dir.path() / "shared.sqlite";
+  { std::ofstream(shared.string()); }
+  chmod(shared.c_str(), 0640);
+  server::openSqliteStore(shared.string());
+  struct stat st {};
+  ASSERT_EQ(stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  umask(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreOpenTest, ::testing::Values("sqlite", "postgres"),
