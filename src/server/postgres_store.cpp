@@ -7,7 +7,11 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -242,6 +246,24 @@ class PostgresStore final : public Store {
 
   std::string describe() override { return "postgres"; }
 
+  std::optional<int> takeToken(const std::string& bucket, const std::string& key, double perMinute, double burst,
+                               std::int64_t nowMillis) override {
+    Lease c(*this);
+    // Now and then a bucket not touched for ten minutes, full again by then, is dropped.
+    if (takes_.fetch_add(1) % 4096 == 4095) {
+      c->exec("DELETE FROM rate_limits WHERE at < $1", {num(nowMillis - 600'000)});
+    }
+    char perMs[64];
+    std::snprintf(perMs, sizeof perMs, "%.17g", perMinute / 60'000.0);
+    char full[64];
+    std::snprintf(full, sizeof full, "%.17g", burst);
+    Result r = c->exec("SELECT take_token($1, $2, $3::float8, $4::float8, $5::bigint)",
+                       {bucket, key, full, perMs, num(nowMillis)});
+    const double waitMillis = std::strtod(PQgetvalue(r.get(), 0, 0), nullptr);
+    if (waitMillis <= 0) return 0;
+    return std::max(1, static_cast<int>(std::ceil(waitMillis / 1000.0)));
+  }
+
   int schemaVersion() override {
     Lease c(*this);
     return static_cast<int>(integer(c->exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));
@@ -347,7 +369,37 @@ class PostgresStore final : public Store {
       tx.commit();
     }
     c.exec(kRecordSolve);
+    // The rate limits' buckets: shared by every process, and worth no WAL (a crash only refills
+    // them), so unlogged and outside the numbered schema.
+    c.exec(
+        "CREATE UNLOGGED TABLE IF NOT EXISTS rate_limits (bucket TEXT NOT NULL, key TEXT NOT NULL, "
+        "tokens DOUBLE PRECISION NOT NULL, at BIGINT NOT NULL, PRIMARY KEY (bucket, key))");
+    c.exec(kTakeToken);
   }
+
+  // One unit of a token bucket, under the row's lock, so processes taking from one bucket at once
+  // are counted one after the other: 0 when taken, else the milliseconds until one is there. A
+  // clock behind the last taker's adds nothing rather than taking time back.
+  static constexpr const char* kTakeToken = R"(
+CREATE OR REPLACE FUNCTION take_token(p_bucket TEXT, p_key TEXT, p_burst DOUBLE PRECISION,
+                                      p_per_ms DOUBLE PRECISION, p_now BIGINT) RETURNS DOUBLE PRECISION
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_tokens DOUBLE PRECISION;
+  v_at BIGINT;
+BEGIN
+  INSERT INTO rate_limits (bucket, key, tokens, at) VALUES (p_bucket, p_key, p_burst, p_now)
+    ON CONFLICT (bucket, key) DO NOTHING;
+  SELECT tokens, at INTO v_tokens, v_at FROM rate_limits WHERE bucket = p_bucket AND key = p_key FOR UPDATE;
+  v_tokens := LEAST(p_burst, v_tokens + GREATEST(p_now - v_at, 0) * p_per_ms);
+  IF v_tokens >= 1 THEN
+    UPDATE rate_limits SET tokens = v_tokens - 1, at = GREATEST(v_at, p_now) WHERE bucket = p_bucket AND key = p_key;
+    RETURN 0;
+  END IF;
+  UPDATE rate_limits SET tokens = v_tokens, at = GREATEST(v_at, p_now) WHERE bucket = p_bucket AND key = p_key;
+  RETURN (1 - v_tokens) / p_per_ms;
+END
+$$)";
 
   // The advisory lock key of the schema's migrations: "tarnfold" in ASCII, shared by every process.
   static constexpr long long kMigrationLock = 0x7461726e666f6c64;
@@ -432,6 +484,7 @@ $$)";
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::atomic<std::uint64_t> takes_{0};
 };
 
 }  // namespace

@@ -158,12 +158,14 @@ struct Service::Impl {
     if (!options.clock) options.clock = systemMillis;
   }
 
-  // The limits count time by the service's clock, so a test may move it.
-  void limited(RateLimiter& limiter, const std::string& key, const char* what) {
-    const RateLimiter::Clock::time_point now{std::chrono::milliseconds(options.clock())};
-    if (int wait = limiter.take(key, now)) {
-      throw HttpError(429, std::string("too many ") + what + "; try again later", wait);
-    }
+  // Counted in the store when it shares its limits with other processes, else in this process.
+  // Time is the service's clock, so a test may move it.
+  void limited(RateLimiter& limiter, const char* bucket, const std::string& key, const char* what) {
+    if (limiter.perMinute() <= 0) return;
+    const std::int64_t millis = options.clock();
+    std::optional<int> wait = store.takeToken(bucket, key, limiter.perMinute(), limiter.burst(), millis);
+    if (!wait) wait = limiter.take(key, RateLimiter::Clock::time_point{std::chrono::milliseconds(millis)});
+    if (*wait > 0) throw HttpError(429, std::string("too many ") + what + "; try again later", *wait);
   }
 
   // The player of the request's token; nullopt without one when optional.
@@ -183,7 +185,7 @@ struct Service::Impl {
       if (p && !sameSecret(p->tokenHash, hash)) p.reset();
     }
     if (!p) {
-      limited(failedAuths, r.address, "failed authorisations");
+      limited(failedAuths, "failed-auths", r.address, "failed authorisations");
       throw HttpError(401, "bad token");
     }
     return p;
@@ -288,7 +290,7 @@ struct Service::Impl {
   }
 
   Response createPlayer(const Request& r) {
-    limited(accounts, r.address, "new accounts");
+    limited(accounts, "accounts", r.address, "new accounts");
     const std::string token = newToken();
     const std::string hash = sha256Hex(token);
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -311,8 +313,8 @@ struct Service::Impl {
 
   Response solve(const Request& r) {
     Player p = *authorise(r, true);
-    limited(solvesByAddress, r.address, "solves");
-    limited(solves, std::to_string(p.id), "solves");
+    limited(solvesByAddress, "solves-by-address", r.address, "solves");
+    limited(solves, "solves-by-player", std::to_string(p.id), "solves");
     json body = parseBody(r.body);
     if (!body.contains("level") || !body["level"].is_string()) throw HttpError(400, "level must be a share code");
     if (!body.contains("moves") || !body["moves"].is_string()) throw HttpError(400, "moves must be a string");
@@ -400,7 +402,7 @@ struct Service::Impl {
     }
     // Every read but the health check is limited per address: a board or a day costs a few
     // store reads, and an unseen day a run of the generator.
-    if (r.method == "GET" || r.method == "HEAD") limited(reads, r.address, "reads");
+    if (r.method == "GET" || r.method == "HEAD") limited(reads, "reads", r.address, "reads");
     if (path == "/v1/players") {
       if (r.method != "POST") return allow("POST");
       return createPlayer(r);

@@ -89,6 +89,16 @@ class Store {
   virtual std::int64_t solveCount() = 0;
   virtual bool healthy() = 0;
   virtual int schemaVersion() = 0;
+  // Rate limits every process on the database shares: spends one unit of the token bucket named
+  // by `bucket` and `key` (an opaque string: a player, a client address) as of `nowMillis`, and
+  // answers 0, or the seconds until a unit is there again. nullopt when the store keeps none, as
+  // a store of one process does not: the caller then counts in its own memory.
+  virtual std::optional<int> takeToken(const std::string& bucket, const std::string& key, double perMinute,
+                                       double burst, std::int64_t nowMillis) {
+    (void)bucket, (void)key, (void)perMinute, (void)burst, (void)nowMillis;
+    return std::nullopt;
+  }
+
   // What the store is and how it keeps what it is given, for the line at start-up.
   virtual std::string describe() = 0;
 };

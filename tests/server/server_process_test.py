@@ -5,6 +5,7 @@ usage: server_process_test.py cli SERVER TOOL CONTENT
        server_process_test.py kill SERVER TOOL CONTENT [KILLS] [--postgres PGDIR]
        server_process_test.py two SERVER TOOL CONTENT PGDIR
        server_process_test.py together SERVER TOOL CONTENT PGDIR
+       server_process_test.py limits SERVER TOOL CONTENT PGDIR
 
 cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
       level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
@@ -12,6 +13,8 @@ kill: SIGKILL under load at random moments, restart on the same store: every sol
       acknowledged before the kill is on the boards after it.
 two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
 together: four processes started at the same instant on a fresh PostgreSQL database all come up.
+limits: two processes on one PostgreSQL database; one client's rapid requests, sent to both in
+      turn, get the limit in total, not per process.
 """
 import http.client
 import json
@@ -251,6 +254,35 @@ def together(binary, content, pgdir):
     print("four servers started together on a fresh database, three times: all came up")
 
 
+def limits(binary, tool, content, pgdir):
+    url = fresh_database(pgdir, "limits")
+    packs = ["--packs", os.path.join(content, "tarnfold")]
+    # 60 a minute: a burst of 10 solves per player, of 10 reads per address, then one a second.
+    extra = ["--solves-per-minute", "60", "--reads-per-address", "60"]
+    servers = [Server(binary, ["--postgres", url, *packs], extra) for _ in range(2)]
+    code, moves, _ = pack_levels(tool, content)[0]
+    _, player = servers[0].request("POST", "/v1/players")
+    _, other = servers[1].request("POST", "/v1/players")
+    cases = [
+        ("solves of one player", lambda s: s.request("POST", "/v1/solves", player["token"],
+                                                     {"level": code, "moves": moves}), 10),
+        ("reads of one address", lambda s: s.request("GET", "/v1/leaderboard"), 10),
+    ]
+    for name, send, burst in cases:
+        start = time.time()
+        through = sum(1 for n in range(4 * burst) if send(servers[n % 2])[0] == 200)
+        refilled = int(time.time() - start) + 1
+        if not burst <= through <= burst + refilled:
+            fail("%s: %d of %d through two processes, limit %d (+%d refilled)" %
+                 (name, through, 4 * burst, burst, refilled))
+    status, body = servers[1].request("POST", "/v1/solves", other["token"], {"level": code, "moves": moves})
+    if status != 200:
+        fail("another player is held by the first one's limit: %d %r" % (status, body))
+    for s in servers:
+        s.stop()
+    print("two processes on one database: one client gets the limit in total")
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -282,6 +314,12 @@ def main():
             print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
             return
         together(binary, content, pgdir)
+    elif mode == "limits":
+        pgdir = rest[0]
+        if os.path.exists(os.path.join(pgdir, "skip")):
+            print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+            return
+        limits(binary, tool, content, pgdir)
     else:
         fail(__doc__)
 

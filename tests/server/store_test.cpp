@@ -2,6 +2,7 @@
 // server can be started (see postgres_fixture.h).
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -268,6 +269,53 @@ TEST_P(StoreOpenTest, SchemaNewerThanTheProgramIsRefusedNamingBoth) {
     const std::string why = e.what();
     EXPECT_NE(why.find("99"), std::string::npos) << why;
     EXPECT_NE(why.find("version " + std::to_string(known)), std::string::npos) << why;
+  }
+}
+
+// On a database several processes share, a limit is one bucket for all of them: stores on one
+// database taking at once from one bucket get its burst between them, not each.
+TEST_P(StoreOpenTest, RateLimitsAreSharedByEveryStoreOnTheDatabase) {
+  const std::string where = fresh();
+  if (where.empty()) GTEST_SKIP() << test_server::skipReason(GetParam());
+  auto one = open(where);
+  if (std::string(GetParam()) == "sqlite") {
+    EXPECT_FALSE(one->takeToken("b", "k", 60, 5, 0)) << "one process's store keeps none";
+    return;
+  }
+  auto two = open(where);
+  constexpr std::int64_t kNow = 1'000'000;
+  std::atomic<int> granted{0};
+  std::atomic<int> waits{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    server::Store& store = t % 2 ? *one : *two;
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        const std::optional<int> wait = store.takeToken("solves", "10.0.0.1", 60, 5, kNow);
+        if (wait && *wait == 0) ++granted;
+        if (wait && *wait == 1) ++waits;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(granted, 5) << "the burst, between both stores";
+  EXPECT_EQ(waits, 35) << "60 a minute: one more a second later";
+  struct Step {
+    const char* name;
+    std::string bucket, key;
+    std::int64_t at;
+    int wait;
+  };
+  const Step steps[] = {
+      {"a clock behind takes no time back", "solves", "10.0.0.1", kNow - 5000, 1},
+      {"a second on, one more", "solves", "10.0.0.1", kNow + 1000, 0},
+      {"and then none", "solves", "10.0.0.1", kNow + 1000, 1},
+      {"another key is apart", "solves", "10.0.0.2", kNow, 0},
+      {"another bucket is apart", "reads", "10.0.0.1", kNow, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(one->takeToken(s.bucket, s.key, 60, 5, s.at), s.wait);
   }
 }
 
