@@ -257,10 +257,11 @@ class PostgresStore final : public Store {
     std::snprintf(perMs, sizeof perMs, "%.17g", perMinute / 60'000.0);
     char full[64];
     std::snprintf(full, sizeof full, "%.17g", burst);
-    Result r = c->exec("SELECT take_token($1, $2, $3::float8, $4::float8, $5::bigint)",
-                       {bucket, key, full, perMs, num(nowMillis)});
-    const double waitMillis = std::strtod(PQgetvalue(r.get(), 0, 0), nullptr);
-    if (waitMillis <= 0) return 0;
+    Result r = c->exec(kTakeToken, {bucket, key, full, perMs, num(nowMillis)});
+    if (rows(r) != 1) throw StoreError("postgres: a rate limit gave no answer");
+    if (text(r, 0, 0) == "t") return 0;
+    const double tokens = std::strtod(PQgetvalue(r.get(), 0, 1), nullptr);
+    const double waitMillis = (1.0 - tokens) / (perMinute / 60'000.0);
     return std::max(1, static_cast<int>(std::ceil(waitMillis / 1000.0)));
   }
 
@@ -373,33 +374,19 @@ class PostgresStore final : public Store {
     // them), so unlogged and outside the numbered schema.
     c.exec(
         "CREATE UNLOGGED TABLE IF NOT EXISTS rate_limits (bucket TEXT NOT NULL, key TEXT NOT NULL, "
-        "tokens DOUBLE PRECISION NOT NULL, at BIGINT NOT NULL, PRIMARY KEY (bucket, key))");
-    c.exec(kTakeToken);
+        "tokens DOUBLE PRECISION NOT NULL, at BIGINT NOT NULL, granted BOOLEAN NOT NULL, PRIMARY KEY (bucket, key))");
   }
 
-  // One unit of a token bucket, under the row's lock, so processes taking from one bucket at once
-  // are counted one after the other: 0 when taken, else the milliseconds until one is there. A
-  // clock behind the last taker's adds nothing rather than taking time back.
-  static constexpr const char* kTakeToken = R"(
-CREATE OR REPLACE FUNCTION take_token(p_bucket TEXT, p_key TEXT, p_burst DOUBLE PRECISION,
-                                      p_per_ms DOUBLE PRECISION, p_now BIGINT) RETURNS DOUBLE PRECISION
-LANGUAGE plpgsql AS $$
-DECLARE
-  v_tokens DOUBLE PRECISION;
-  v_at BIGINT;
-BEGIN
-  INSERT INTO rate_limits (bucket, key, tokens, at) VALUES (p_bucket, p_key, p_burst, p_now)
-    ON CONFLICT (bucket, key) DO NOTHING;
-  SELECT tokens, at INTO v_tokens, v_at FROM rate_limits WHERE bucket = p_bucket AND key = p_key FOR UPDATE;
-  v_tokens := LEAST(p_burst, v_tokens + GREATEST(p_now - v_at, 0) * p_per_ms);
-  IF v_tokens >= 1 THEN
-    UPDATE rate_limits SET tokens = v_tokens - 1, at = GREATEST(v_at, p_now) WHERE bucket = p_bucket AND key = p_key;
-    RETURN 0;
-  END IF;
-  UPDATE rate_limits SET tokens = v_tokens, at = GREATEST(v_at, p_now) WHERE bucket = p_bucket AND key = p_key;
-  RETURN (1 - v_tokens) / p_per_ms;
-END
-$$)";
+  // One unit of a token bucket in one statement: the upsert holds the row's lock, so processes
+  // taking from one bucket at once are counted one after the other. A clock behind the last
+  // taker's adds nothing rather than taking time back.
+  static constexpr const char* kTakeToken =
+      "INSERT INTO rate_limits AS r (bucket, key, tokens, at, granted) VALUES ($1, $2, $3::float8 - 1, $5::bigint, "
+      "TRUE) ON CONFLICT (bucket, key) DO UPDATE SET "
+      "tokens = LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) - CASE WHEN "
+      "LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) >= 1 THEN 1 ELSE 0 END, "
+      "granted = LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) >= 1, "
+      "at = GREATEST(r.at, $5::bigint) RETURNING granted, tokens";
 
   // The advisory lock key of the schema's migrations: "tarnfold" in ASCII, shared by every process.
   static constexpr long long kMigrationLock = 0x7461726e666f6c64;
