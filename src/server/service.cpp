@@ -278,6 +278,7 @@ struct Service::Impl {
       }
     } release{pack ? nullptr : &searching};
     searches.fetch_add(1);
+    if (!pack && options.searchStarting) options.searchStarting();
     thread_local levels::Solver solver;
     const levels::SolveResult r = solver.solve(d.board, budget);
     if (r.status == levels::SolveStatus::solved) return r.moveCount();

@@ -56,6 +56,8 @@ struct ServiceOptions {
   std::string corsOrigin;               // empty: no cross-origin access
   // Milliseconds since the epoch; tests set it.
   std::function<std::int64_t()> clock;
+  // Called as a search for a new level's par starts, on its thread; tests hold a search with it.
+  std::function<void()> searchStarting;
 };
 
 // 3 at par or better, 2 within par + 50 % (rounded up), 1 for any other solve: the game's rule.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -489,6 +491,45 @@ TEST(Http, SearchForANewLevelIsBoundedAndARefusalRemembered) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200) << res->body;
   EXPECT_EQ(body(res)["par"], 2);
+}
+
+// While as many searches as allowed run, a solve of another new level is refused at once (503,
+// try again); a level already known is answered as ever, and once the search ends all is taken.
+TEST(Http, SearchesPastTheirCapAreRefusedAtOnce) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool searching = false, release = false;
+  server::ServiceOptions o;
+  o.concurrentSearches = 1;
+  const Solvable one = easyLevelOne();  // a pack level: known, no search
+  o.searchStarting = [&] {
+    std::unique_lock lock(mutex);
+    if (searching) return;  // only the first is held
+    searching = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  };
+  ServerFixture held(o);
+  const std::string b = held.newPlayer();
+  std::thread first([&] { EXPECT_EQ(held.postSolve(b, largeCode(), "1:+1 0:+18")->status, 200); });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return searching; });
+  }
+  auto refused = held.postSolve(b, smallCode(), "1:-2 0:+4");
+  EXPECT_TRUE(refused);  // not ASSERT: the held search must be let go below
+  if (refused) {
+    EXPECT_EQ(refused->status, 503) << refused->body;
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+  }
+  EXPECT_EQ(held.postSolve(b, one.code, one.moves)->status, 200) << "a known level needs no search";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  first.join();
+  EXPECT_EQ(held.postSolve(b, smallCode(), "1:-2 0:+4")->status, 200);
 }
 
 TEST(Http, ReadsAreLimitedPerAddressButNotTheHealthCheck) {
