@@ -6,7 +6,7 @@
 // usage: tarnfold-server-load --port N [--connections 64] [--seconds 30] [--max-requests 2000000]
 //                             [--packs DIR] [--acks FILE]
 // The server must run with its rate limits off (--solves-per-minute 0 --solves-per-address 0
-// --accounts-per-minute 0). --acks appends "TOKEN CODE MOVES" for each acknowledged solve.
+// --accounts-per-minute 0 --reads-per-address 0). --acks appends "TOKEN CODE MOVES" for each acknowledged solve.
 #include <algorithm>
 #include <atomic>
 #include <chrono>

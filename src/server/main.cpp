@@ -23,6 +23,9 @@ on the level before it is stored, so a record on its boards is a proof.
 
 Usage: tarnfold-server [OPTION]...
   --db FILE                 SQLite database file, created when absent (default tarnfold-server.sqlite)
+  --sqlite-sync MODE        full (default): a solve answered is on the disk; normal: faster, but
+                            a power cut or system crash may lose the last solves answered (a
+                            risk to accept knowingly; a killed server loses none either way)
   --postgres URL            PostgreSQL instead (a libpq URL or "key=value" string); several
                             servers may share one database
   --pg-connections N        connections to PostgreSQL per process (default 16)
@@ -39,7 +42,13 @@ Usage: tarnfold-server [OPTION]...
   --solves-per-address N    solves one address may post per minute (default 6000)
   --accounts-per-minute N   accounts one address may create per minute (default 10)
   --failed-auths-per-minute N  bad tokens one address may send per minute (default 30)
+  --reads-per-address N     reads (boards, daily levels) one address may make per minute
+                            (default 1200; /healthz is never limited)
                             (a rate of 0 turns that limit off)
+  --solve-states N          states the search for a new level's par may visit on a 6 x 6 board,
+                            fewer on a larger one; a level past that is refused (default 250000)
+  --concurrent-searches N   such searches at once; a new level past that is refused for now
+                            (default: half the processors)
   --log-requests            one line per request on standard error (never tokens or bodies)
   --help                    this text
 
@@ -68,6 +77,7 @@ int main(int argc, char** argv) {
   std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold";
   server::HttpOptions http;
   server::ServiceOptions service;
+  server::SqliteOptions sqlite;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -91,6 +101,9 @@ int main(int argc, char** argv) {
     };
     if (a == "--db") {
       db = v;
+    } else if (a == "--sqlite-sync") {
+      if (v != "full" && v != "normal") return usage("--sqlite-sync takes full or normal");
+      sqlite.sync = v == "full" ? server::SqliteSync::full : server::SqliteSync::normal;
     } else if (a == "--postgres") {
       postgres = v;
     } else if (a == "--pg-connections") {
@@ -127,6 +140,15 @@ int main(int argc, char** argv) {
     } else if (a == "--failed-auths-per-minute") {
       if (!number(0, 100'000'000)) return 2;
       service.failedAuthsPerMinute = static_cast<double>(n);
+    } else if (a == "--reads-per-address") {
+      if (!number(0, 100'000'000)) return 2;
+      service.readsPerAddressPerMinute = static_cast<double>(n);
+    } else if (a == "--solve-states") {
+      if (!number(1, 100'000'000)) return 2;
+      service.solveStates = static_cast<std::size_t>(n);
+    } else if (a == "--concurrent-searches") {
+      if (!number(1, 4096)) return 2;
+      service.concurrentSearches = static_cast<int>(n);
     } else {
       return usage("unknown option " + a);
     }
@@ -149,7 +171,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else {
-      store = server::openSqliteStore(db);
+      store = server::openSqliteStore(db, sqlite);
     }
   } catch (const std::exception& e) {
     std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
@@ -188,8 +210,8 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &sig);
     front->stop();
   });
-  std::cout << "tarnfold-server: " << packLevels << " pack levels, store "
-            << (postgres.empty() ? "sqlite" : "postgres") << " schema " << store->schemaVersion() << "\n";
+  std::cout << "tarnfold-server: " << packLevels << " pack levels, store " << store->describe() << " schema "
+            << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
   front->run();

@@ -7,7 +7,11 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -240,6 +244,27 @@ class PostgresStore final : public Store {
     }
   }
 
+  std::string describe() override { return "postgres"; }
+
+  std::optional<int> takeToken(const std::string& bucket, const std::string& key, double perMinute, double burst,
+                               std::int64_t nowMillis) override {
+    Lease c(*this);
+    // Now and then a bucket not touched for ten minutes, full again by then, is dropped.
+    if (takes_.fetch_add(1) % 4096 == 4095) {
+      c->exec("DELETE FROM rate_limits WHERE at < $1", {num(nowMillis - 600'000)});
+    }
+    char perMs[64];
+    std::snprintf(perMs, sizeof perMs, "%.17g", perMinute / 60'000.0);
+    char full[64];
+    std::snprintf(full, sizeof full, "%.17g", burst);
+    Result r = c->exec(kTakeToken, {bucket, key, full, perMs, num(nowMillis)});
+    if (rows(r) != 1) throw StoreError("postgres: a rate limit gave no answer");
+    if (text(r, 0, 0) == "t") return 0;
+    const double tokens = std::strtod(PQgetvalue(r.get(), 0, 1), nullptr);
+    const double waitMillis = (1.0 - tokens) / (perMinute / 60'000.0);
+    return std::max(1, static_cast<int>(std::ceil(waitMillis / 1000.0)));
+  }
+
   int schemaVersion() override {
     Lease c(*this);
     return static_cast<int>(integer(c->exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));
@@ -317,23 +342,54 @@ class PostgresStore final : public Store {
     freed_.notify_one();
   }
 
+  // Any number of processes may start at once on one database: each takes the same advisory lock
+  // before its first statement on the schema (a CREATE ... IF NOT EXISTS of two sessions at once
+  // can still collide in the catalogue), so one migrates while the others wait and then find the
+  // work done. A schema newer than this program's is refused before anything is changed.
   void migrate(Connection& c) {
+    c.exec("SELECT pg_advisory_lock(" + std::to_string(kMigrationLock) + ")");
+    struct Unlock {
+      Connection& c;
+      ~Unlock() {
+        try {
+          c.exec("SELECT pg_advisory_unlock(" + std::to_string(kMigrationLock) + ")");
+        } catch (const StoreError&) {
+        }
+      }
+    } unlock{c};
     c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
-    for (const Migration& m : migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")) {
+    const std::vector<Migration> steps = migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+    const int known = steps.empty() ? 0 : steps.back().version;
+    const int found = static_cast<int>(integer(c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version"), 0, 0));
+    if (found > known) throw StoreError(newerSchema(found, known));
+    for (const Migration& m : steps) {
+      if (found >= m.version) continue;
       Tx tx(c);
-      // One process migrates at a time; the others wait here and then find the work done.
-      c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
-      Result v = c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
-      if (integer(v, 0, 0) >= m.version) continue;
       for (const std::string& sql : m.statements) c.exec(sql);
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }
-    Tx tx(c);
-    c.exec("LOCK TABLE schema_version IN EXCLUSIVE MODE");
     c.exec(kRecordSolve);
-    tx.commit();
+    // The rate limits' buckets: shared by every process, and worth no WAL (a crash only refills
+    // them), so unlogged and outside the numbered schema.
+    c.exec(
+        "CREATE UNLOGGED TABLE IF NOT EXISTS rate_limits (bucket TEXT NOT NULL, key TEXT NOT NULL, "
+        "tokens DOUBLE PRECISION NOT NULL, at BIGINT NOT NULL, granted BOOLEAN NOT NULL, PRIMARY KEY (bucket, key))");
   }
+
+  // One unit of a token bucket in one statement: the upsert holds the row's lock, so processes
+  // taking from one bucket at once are counted one after the other. A clock behind the last
+  // taker's adds nothing rather than taking time back.
+  static constexpr const char* kTakeToken =
+      "INSERT INTO rate_limits AS r (bucket, key, tokens, at, granted) VALUES ($1, $2, $3::float8 - 1, $5::bigint, "
+      "TRUE) ON CONFLICT (bucket, key) DO UPDATE SET "
+      "tokens = LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) - CASE WHEN "
+      "LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) >= 1 THEN 1 ELSE 0 END, "
+      "granted = LEAST($3::float8, r.tokens + GREATEST($5::bigint - r.at, 0) * $4::float8) >= 1, "
+      "at = GREATEST(r.at, $5::bigint) RETURNING granted, tokens";
+
+  // The advisory lock key of the schema's migrations: "tarnfold" in ASCII, shared by every process.
+  static constexpr long long kMigrationLock = 0x7461726e666f6c64;
 
   // Stores a solve once, keeps the player's best and pack totals, and answers with the player's
   // best, rank (fewest moves, ties by the earlier time, then the lower id) and the level's solvers
@@ -415,6 +471,7 @@ $$)";
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::atomic<std::uint64_t> takes_{0};
 };
 
 }  // namespace

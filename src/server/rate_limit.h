@@ -19,6 +19,9 @@ class RateLimiter {
   // 0 when the key may go on (and one unit is spent), else the seconds until it may.
   int take(const std::string& key, Clock::time_point now = Clock::now());
 
+  double perMinute() const { return perMinute_; }
+  double burst() const { return burst_; }
+
  private:
   struct Bucket {
     double tokens = 0;

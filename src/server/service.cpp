@@ -3,10 +3,12 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -131,10 +133,16 @@ struct Service::Impl {
   RateLimiter solvesByAddress;
   RateLimiter accounts;
   RateLimiter failedAuths;
+  RateLimiter reads;
   std::mutex levelsMutex;
   std::unordered_map<std::string, LevelInfo> levels;  // by canonical code
   std::mutex dailyMutex;
   std::unordered_map<std::int64_t, DailyLevel> daily;
+  std::mutex refusedMutex;
+  std::unordered_map<std::string, std::string> refused;  // canonical code: why no par was found
+  std::atomic<int> searching{0};
+  std::atomic<std::int64_t> searches{0};
+  int searchCap;
 
   Impl(Store& s, ServiceOptions o)
       : store(s),
@@ -142,12 +150,22 @@ struct Service::Impl {
         solves(options.solvesPerMinute, std::max(1.0, options.solvesPerMinute / 6)),
         solvesByAddress(options.solvesPerAddressPerMinute, std::max(1.0, options.solvesPerAddressPerMinute / 6)),
         accounts(options.accountsPerMinute, std::max(1.0, options.accountsPerMinute / 2)),
-        failedAuths(options.failedAuthsPerMinute, std::max(1.0, options.failedAuthsPerMinute / 2)) {
+        failedAuths(options.failedAuthsPerMinute, std::max(1.0, options.failedAuthsPerMinute / 2)),
+        reads(options.readsPerAddressPerMinute, std::max(1.0, options.readsPerAddressPerMinute / 6)),
+        searchCap(options.concurrentSearches > 0
+                      ? options.concurrentSearches
+                      : std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2))) {
     if (!options.clock) options.clock = systemMillis;
   }
 
-  static void limited(RateLimiter& limiter, const std::string& key, const char* what) {
-    if (int wait = limiter.take(key)) throw HttpError(429, std::string("too many ") + what + "; try again later", wait);
+  // Counted in the store when it shares its limits with other processes, else in this process.
+  // Time is the service's clock, so a test may move it.
+  void limited(RateLimiter& limiter, const char* bucket, const std::string& key, const char* what) {
+    if (limiter.perMinute() <= 0) return;
+    const std::int64_t millis = options.clock();
+    std::optional<int> wait = store.takeToken(bucket, key, limiter.perMinute(), limiter.burst(), millis);
+    if (!wait) wait = limiter.take(key, RateLimiter::Clock::time_point{std::chrono::milliseconds(millis)});
+    if (*wait > 0) throw HttpError(429, std::string("too many ") + what + "; try again later", *wait);
   }
 
   // The player of the request's token; nullopt without one when optional.
@@ -167,58 +185,113 @@ struct Service::Impl {
       if (p && !sameSecret(p->tokenHash, hash)) p.reset();
     }
     if (!p) {
-      limited(failedAuths, r.address, "failed authorisations");
+      limited(failedAuths, "failed-auths", r.address, "failed authorisations");
       throw HttpError(401, "bad token");
     }
     return p;
   }
 
-  // The level of a share code, with its par: from memory, the store, or the solver once.
-  LevelInfo levelOf(const std::string& code, std::optional<levels::Board>* board, bool pack = false) {
+  // A share code read into its level and board, and the key it is stored under; 422 when it is
+  // not a playable level. Cheap: bounded by the code's length, and no search.
+  struct Decoded {
+    levels::Level level;
+    levels::Board board;
+    std::string canonical;
+    std::string key;
+  };
+
+  static Decoded decode(const std::string& code) {
     levels::ParsedLevel parsed = levels::decodeShareCode(code);
     if (!parsed.level) throw HttpError(422, "not a level: " + parsed.error);
-    std::string why;
-    std::optional<levels::Board> b = levels::Board::fromLevel(*parsed.level, &why);
-    if (!b) throw HttpError(422, "not a playable level: " + why);
-    if (board) *board = std::move(b);
-    return levelOfLevel(*parsed.level, pack, board ? &**board : nullptr);
+    return decoded(*parsed.level);
   }
 
-  LevelInfo levelOfLevel(const levels::Level& level, bool pack, const levels::Board* board) {
-    const std::string canonical = levels::encodeShareCode(level);
-    {
-      std::lock_guard lock(levelsMutex);
-      auto it = levels.find(canonical);
-      if (it != levels.end() && (!pack || it->second.pack)) return it->second;
-    }
-    LevelInfo info;
-    info.key = sha256Hex(canonical);
-    info.code = canonical;
-    if (std::optional<LevelInfo> stored = store.level(info.key); stored && (!pack || stored->pack)) {
-      info = *stored;
-    } else {
-      std::optional<levels::Board> own;
-      if (!board) {
-        own = levels::Board::fromLevel(level);
-        if (!own) throw HttpError(422, "not a playable level");
-        board = &*own;
-      }
-      thread_local levels::Solver solver;
-      levels::SolveResult r = solver.solve(*board);
-      if (r.status == levels::SolveStatus::unsolvable) throw HttpError(422, "the level cannot be solved");
-      if (r.status == levels::SolveStatus::limitReached) throw HttpError(422, "the level is too large to verify");
-      info.par = r.moveCount();
-      info.pack = pack || (stored && stored->pack);
-      store.putLevel(info);
-    }
+  static Decoded decoded(const levels::Level& level) {
+    std::string why;
+    std::optional<levels::Board> b = levels::Board::fromLevel(level, &why);
+    if (!b) throw HttpError(422, "not a playable level: " + why);
+    std::string canonical = levels::encodeShareCode(level);
+    std::string key = sha256Hex(canonical);
+    return Decoded{level, std::move(*b), std::move(canonical), std::move(key)};
+  }
+
+  void remember(const LevelInfo& info) {
     std::lock_guard lock(levelsMutex);
     if (levels.size() > 100'000) levels.clear();
-    levels[canonical] = info;
+    levels[info.code] = info;
+  }
+
+  // The level as stored, from memory or the store; nullopt for a level nobody has solved. Never
+  // searches and never writes: what a read may do.
+  std::optional<LevelInfo> knownLevel(const Decoded& d) {
+    {
+      std::lock_guard lock(levelsMutex);
+      auto it = levels.find(d.canonical);
+      if (it != levels.end()) return it->second;
+    }
+    std::optional<LevelInfo> stored = store.level(d.key);
+    if (stored) remember(*stored);
+    return stored;
+  }
+
+  // The level with its par, stored: a level seen for the first time is searched once. A pack
+  // level (trusted, read at start) gets the solver's full budget and no share of the searches.
+  LevelInfo levelWithPar(const Decoded& d, bool pack) {
+    std::optional<LevelInfo> known = knownLevel(d);
+    if (known && (!pack || known->pack)) return *known;
+    LevelInfo info;
+    info.key = d.key;
+    info.code = d.canonical;
+    info.pack = pack;
+    info.par = known ? known->par : parOf(d, pack);
+    store.putLevel(info);
+    remember(info);
     return info;
   }
 
+  // States a search of this board may visit: the budget for a 6 x 6 board, less on a larger one,
+  // since a state's bytes and moves grow with the cells; so a search costs about the same time
+  // and memory whatever the size the code claims.
+  std::size_t searchBudget(const levels::Board& board) const {
+    constexpr std::size_t kBaseCells = 36;
+    const std::size_t cells = static_cast<std::size_t>(board.width()) * static_cast<std::size_t>(board.height());
+    const std::size_t scaled = options.solveStates / std::max(kBaseCells, cells) * kBaseCells;
+    return std::max<std::size_t>(1, scaled);
+  }
+
+  int parOf(const Decoded& d, bool pack) {
+    {
+      std::lock_guard lock(refusedMutex);
+      auto it = refused.find(d.canonical);
+      if (it != refused.end()) throw HttpError(422, it->second);
+    }
+    levels::SolveOptions budget;
+    if (!pack) budget.maxStates = searchBudget(d.board);
+    if (!pack && searching.fetch_add(1) >= searchCap) {
+      searching.fetch_sub(1);
+      throw HttpError(503, "busy verifying other new levels; try again", 1);
+    }
+    struct Release {
+      std::atomic<int>* count;
+      ~Release() {
+        if (count) count->fetch_sub(1);
+      }
+    } release{pack ? nullptr : &searching};
+    searches.fetch_add(1);
+    if (!pack && options.searchStarting) options.searchStarting();
+    thread_local levels::Solver solver;
+    const levels::SolveResult r = solver.solve(d.board, budget);
+    if (r.status == levels::SolveStatus::solved) return r.moveCount();
+    const std::string why = r.status == levels::SolveStatus::unsolvable ? "the level cannot be solved"
+                                                                         : "the level is too large to verify";
+    std::lock_guard lock(refusedMutex);
+    if (refused.size() > 10'000) refused.clear();
+    refused.emplace(d.canonical, why);
+    throw HttpError(422, why);
+  }
+
   Response createPlayer(const Request& r) {
-    limited(accounts, r.address, "new accounts");
+    limited(accounts, "accounts", r.address, "new accounts");
     const std::string token = newToken();
     const std::string hash = sha256Hex(token);
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -241,21 +314,23 @@ struct Service::Impl {
 
   Response solve(const Request& r) {
     Player p = *authorise(r, true);
-    limited(solvesByAddress, r.address, "solves");
-    limited(solves, std::to_string(p.id), "solves");
+    limited(solvesByAddress, "solves-by-address", r.address, "solves");
+    limited(solves, "solves-by-player", std::to_string(p.id), "solves");
     json body = parseBody(r.body);
     if (!body.contains("level") || !body["level"].is_string()) throw HttpError(400, "level must be a share code");
     if (!body.contains("moves") || !body["moves"].is_string()) throw HttpError(400, "moves must be a string");
-    std::optional<levels::Board> board;
-    LevelInfo level = levelOf(body["level"].get<std::string>(), &board);
+    const Decoded d = decode(body["level"].get<std::string>());
+    // The moves first: a forged solve is refused by its replay, which is linear in its length,
+    // and never costs a search.
     ParsedMoves parsed = parseMoves(body["moves"].get<std::string>());
-    ReplayVerdict v = parsed.status == ReplayStatus::solved ? replay(*board, parsed.moves)
-                                                             : replay(*board, body["moves"].get<std::string>());
+    ReplayVerdict v = parsed.status == ReplayStatus::solved ? replay(d.board, parsed.moves)
+                                                             : replay(d.board, body["moves"].get<std::string>());
     if (!v.ok()) {
       json e = {{"error", v.reason}};
       if (v.failedMove >= 0) e["move"] = v.failedMove + 1;
       return jsonResponse(422, e);
     }
+    const LevelInfo level = levelWithPar(d, false);
     SolveInput in;
     in.player = p.id;
     in.level = level.key;
@@ -272,14 +347,18 @@ struct Service::Impl {
                               {"of", row.of}});
   }
 
-  json levelBoard(const Request& r, const LevelInfo& level) {
+  // The board of a level; a level nobody has solved has no rows, and its par (null until then)
+  // comes with the first verified solve.
+  json levelBoard(const Request& r, const Decoded& d, const std::optional<LevelInfo>& known, json par) {
     const int limit = limitOf(r);
     std::optional<Player> me = authorise(r, false);
     json rows = json::array();
-    for (const BoardRow& row : store.levelBoard(level.key, limit)) rows.push_back(levelRowJson(row));
-    json out = {{"level", level.code}, {"par", level.par}, {"rows", rows}, {"me", nullptr}};
+    json out = {{"level", d.canonical}, {"par", std::move(par)}, {"rows", rows}, {"me", nullptr}};
+    if (!known) return out;
+    for (const BoardRow& row : store.levelBoard(known->key, limit)) rows.push_back(levelRowJson(row));
+    out["rows"] = std::move(rows);
     if (me) {
-      if (std::optional<BoardRow> mine = store.levelRow(level.key, me->id)) out["me"] = levelRowJson(*mine);
+      if (std::optional<BoardRow> mine = store.levelRow(known->key, me->id)) out["me"] = levelRowJson(*mine);
     }
     return out;
   }
@@ -322,6 +401,9 @@ struct Service::Impl {
       if (r.method != "GET" && r.method != "HEAD") return allow("GET, HEAD");
       return store.healthy() ? jsonResponse(200, {{"ok", true}}) : jsonResponse(503, {{"error", "store not answering"}});
     }
+    // Every read but the health check is limited per address: a board or a day costs a few
+    // store reads, and an unseen day a run of the generator.
+    if (r.method == "GET" || r.method == "HEAD") limited(reads, "reads", r.address, "reads");
     if (path == "/v1/players") {
       if (r.method != "POST") return allow("POST");
       return createPlayer(r);
@@ -346,7 +428,9 @@ struct Service::Impl {
       if (r.method != "GET") return allow("GET");
       const std::string code(p.substr(kLevels.size(), p.size() - kLevels.size() - kBoard.size()));
       if (code.find('/') != std::string::npos) throw HttpError(404, "no such resource");
-      return jsonResponse(200, levelBoard(r, levelOf(code, nullptr)));
+      const Decoded d = decode(code);
+      const std::optional<LevelInfo> known = knownLevel(d);
+      return jsonResponse(200, levelBoard(r, d, known, known ? json(known->par) : json(nullptr)));
     }
     constexpr std::string_view kDaily = "/v1/daily/";
     if (p.size() > kDaily.size() && p.substr(0, kDaily.size()) == kDaily) {
@@ -355,17 +439,20 @@ struct Service::Impl {
       if (board) rest.remove_suffix(kBoard.size());
       if (rest.find('/') != std::string_view::npos) throw HttpError(404, "no such resource");
       if (r.method != "GET") return allow("GET");
-      DailyLevel d = dailyOf(std::string(rest));
-      LevelInfo level = levelOfLevel(d.level, false, nullptr);
+      const DailyLevel day = dailyOf(std::string(rest));
+      const Decoded d = decoded(day.level);
+      // The generator made the day's level with its optimal length: no search, nothing stored.
+      const std::optional<LevelInfo> known = knownLevel(d);
+      const int par = known ? known->par : day.moves;
       if (board) {
-        json out = levelBoard(r, level);
-        out["date"] = formatDate(d.date);
+        json out = levelBoard(r, d, known, par);
+        out["date"] = formatDate(day.date);
         return jsonResponse(200, out);
       }
-      return jsonResponse(200, {{"date", formatDate(d.date)},
-                                {"level", level.code},
-                                {"board", json::parse(levels::formatLevel(d.level))},
-                                {"par", level.par}});
+      return jsonResponse(200, {{"date", formatDate(day.date)},
+                                {"level", d.canonical},
+                                {"board", json::parse(levels::formatLevel(day.level))},
+                                {"par", par}});
     }
     throw HttpError(404, "no such resource");
   }
@@ -381,7 +468,7 @@ int Service::addPack(const std::string& text) {
     levels::ParsedLevel parsed = levels::parseLevel(line);
     if (!parsed.level) throw std::runtime_error("pack line " + std::to_string(n + 1) + ": " + parsed.error);
     try {
-      impl_->levelOfLevel(*parsed.level, true, nullptr);
+      impl_->levelWithPar(Impl::decoded(*parsed.level), true);
     } catch (const HttpError& e) {
       throw std::runtime_error("pack line " + std::to_string(n + 1) + ": " + e.what());
     }
@@ -389,6 +476,8 @@ int Service::addPack(const std::string& text) {
   }
   return n;
 }
+
+std::int64_t Service::searchesRun() const { return impl_->searches.load(); }
 
 Response Service::handle(const Request& request) {
   Response res;

@@ -2,6 +2,7 @@
 // (http_server.*) and the fuzz driver both go through handle().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,9 +44,20 @@ struct ServiceOptions {
   double accountsPerMinute = 10;        // per address
   double failedAuthsPerMinute = 30;     // per address
   double solvesPerAddressPerMinute = 6000;
+  // Reads (boards, daily levels) one address may make per minute; /healthz is never limited.
+  double readsPerAddressPerMinute = 1200;
+  // A level first seen in a solve is searched for its par once, within this many states of a 6 x 6
+  // board; a larger board gets proportionally fewer (a state's cost grows with the cells), and a
+  // level the search cannot finish is refused and remembered as refused.
+  std::size_t solveStates = 250'000;
+  // Searches running at once; a solve of a new level past that is refused with 503 at once.
+  // 0: half the processors, at least 1.
+  int concurrentSearches = 0;
   std::string corsOrigin;               // empty: no cross-origin access
   // Milliseconds since the epoch; tests set it.
   std::function<std::int64_t()> clock;
+  // Called as a search for a new level's par starts, on its thread; tests hold a search with it.
+  std::function<void()> searchStarting;
 };
 
 // 3 at par or better, 2 within par + 50 % (rounded up), 1 for any other solve: the game's rule.
@@ -61,6 +73,9 @@ class Service {
   int addPack(const std::string& text);
 
   Response handle(const Request& request);
+
+  // Searches for a par run so far: reads never start one.
+  std::int64_t searchesRun() const;
 
  private:
   struct Impl;

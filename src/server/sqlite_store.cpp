@@ -1,6 +1,9 @@
 // The embedded store: one SQLite file in WAL mode, one connection behind a lock (SQLite has one
 // writer at a time anyway), statements prepared once and bound, never built from input.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
 
 #include <atomic>
 #include <cctype>
@@ -16,6 +19,11 @@
 #include "server/store.h"
 
 namespace server {
+
+std::string newerSchema(int found, int known) {
+  return "the database has schema version " + std::to_string(found) + ", newer than version " +
+         std::to_string(known) + " that this program knows; run a newer tarnfold-server";
+}
 
 std::string nameKey(const std::string& name) {
   std::string key = name;
@@ -78,12 +86,17 @@ class SqliteStore final : public Store {
   struct Conn;
 
  public:
-  explicit SqliteStore(const std::string& path) : path_(path), memory_(path == ":memory:" || path.empty()) {
+  SqliteStore(const std::string& path, const SqliteOptions& options)
+      : path_(path), memory_(path == ":memory:" || path.empty()) {
+    // Players' token hashes are in it: the file (and so its WAL and shared memory, which SQLite
+    // makes with the file's mode) is the owner's alone, whatever the umask.
+    if (!memory_) createPrivate(path_);
     writer_ = std::make_unique<Conn>(path_, false);
-    // WAL: readers do not wait for the writer, and a commit is one append. NORMAL syncs at each
-    // checkpoint: a killed process loses nothing committed; only a power cut may lose the last.
+    // WAL: readers do not wait for the writer, and a commit is one append. FULL syncs the WAL at
+    // each commit, so a solve answered survives a power cut; NORMAL syncs only at checkpoints,
+    // so a killed process loses nothing committed but a power cut may lose the last.
     exec(*writer_, "PRAGMA journal_mode=WAL");
-    exec(*writer_, "PRAGMA synchronous=NORMAL");
+    exec(*writer_, options.sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     // A WAL that started over is cut back to this size rather than kept at its largest.
     exec(*writer_, "PRAGMA journal_size_limit=67108864");
     exec(*writer_, "PRAGMA foreign_keys=ON");
@@ -406,6 +419,14 @@ class SqliteStore final : public Store {
     return versionOn(c);
   }
 
+  std::string describe() override {
+    std::lock_guard lock(mutex_);
+    Statement s = prepare(*writer_, "PRAGMA synchronous");
+    s.step();
+    const std::int64_t level = s.integer(0);
+    return std::string("sqlite, synchronous=") + (level == 2 ? "full" : level == 1 ? "normal" : "off");
+  }
+
  private:
   // One connection and its prepared statements.
   struct Conn {
@@ -495,6 +516,13 @@ class SqliteStore final : public Store {
     bool done_ = false;
   };
 
+  // Makes an absent file empty (SQLite reads an empty file as a new database) with mode 0600.
+  static void createPrivate(const std::string& path) {
+    // An existing file is kept as its owner set it; any other failure is the open's to report.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
+
   static void exec(Conn& c, const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(c.db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -525,7 +553,10 @@ class SqliteStore final : public Store {
   void migrate() {
     Conn& c = *writer_;
     exec(c, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
-    for (const Migration& m : migrations("INTEGER", "INTEGER PRIMARY KEY")) {
+    const std::vector<Migration> steps = migrations("INTEGER", "INTEGER PRIMARY KEY");
+    const int known = steps.empty() ? 0 : steps.back().version;
+    if (const int found = versionOn(c); found > known) throw StoreError(newerSchema(found, known));
+    for (const Migration& m : steps) {
       Transaction tx(c);
       if (versionOn(c) >= m.version) continue;
       for (const std::string& sql : m.statements) exec(c, sql.c_str());
@@ -589,6 +620,8 @@ class SqliteStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+std::unique_ptr<Store> openSqliteStore(const std::string& path, const SqliteOptions& options) {
+  return std::make_unique<SqliteStore>(path, options);
+}
 
 }  // namespace server

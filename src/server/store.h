@@ -89,16 +89,38 @@ class Store {
   virtual std::int64_t solveCount() = 0;
   virtual bool healthy() = 0;
   virtual int schemaVersion() = 0;
+  // Rate limits every process on the database shares: spends one unit of the token bucket named
+  // by `bucket` and `key` (an opaque string: a player, a client address) as of `nowMillis`, and
+  // answers 0, or the seconds until a unit is there again. nullopt when the store keeps none, as
+  // a store of one process does not: the caller then counts in its own memory.
+  virtual std::optional<int> takeToken(const std::string& bucket, const std::string& key, double perMinute,
+                                       double burst, std::int64_t nowMillis) {
+    (void)bucket, (void)key, (void)perMinute, (void)burst, (void)nowMillis;
+    return std::nullopt;
+  }
+
+  // What the store is and how it keeps what it is given, for the line at start-up.
+  virtual std::string describe() = 0;
 };
 
-// Opens (creating when absent) the SQLite file and brings its schema up to date. Throws
-// StoreError when it cannot.
-std::unique_ptr<Store> openSqliteStore(const std::string& path);
+// full: a solve answered is on the disk (each commit syncs the WAL); normal: a power cut or an
+// operating system crash may lose the last solves answered (a killed process loses none).
+enum class SqliteSync { full, normal };
+struct SqliteOptions {
+  SqliteSync sync = SqliteSync::full;
+};
+
+// Opens (creating when absent, readable by its owner only) the SQLite file and brings its schema
+// up to date. Throws StoreError when it cannot.
+std::unique_ptr<Store> openSqliteStore(const std::string& path, const SqliteOptions& options = {});
 
 // Connects to PostgreSQL (a libpq connection string or URL) with up to `connections` at once,
 // and brings the schema up to date. Throws StoreError; nullptr when built without libpq.
 std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections);
 bool postgresAvailable();
+
+// Why a store refuses to open a database whose schema a newer program wrote.
+std::string newerSchema(int found, int known);
 
 // Names compared without regard to case: ASCII letters folded, other characters as they are.
 std::string nameKey(const std::string& name);

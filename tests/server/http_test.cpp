@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,10 +17,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "levels/daily.h"
 #include "levels/level.h"
 #include "levels/share_code.h"
 #include "levels/solver.h"
 #include "server/http_server.h"
+#include "server/secret.h"
 #include "server/service.h"
 #include "store_fixture.h"
 
@@ -59,6 +63,22 @@ constexpr const char* kSmall =
 
 std::string smallCode() { return levels::encodeShareCode(*levels::parseLevel(kSmall).level); }
 
+// A 20 x 20 level with a block in the key's row and eight more that only widen the search:
+// "1:+1 0:+18" solves it in 2.
+std::string largeCode() {
+  json level = {{"w", 20}, {"h", 20}, {"e", {{"x", 20}, {"y", 10}}}};
+  level["b"] = json::array({{{"x", 0}, {"y", 10}, {"w", 2}, {"h", 1}}, {{"x", 5}, {"y", 10}, {"w", 1}, {"h", 2}}});
+  for (int x = 8; x < 16; ++x) level["b"].push_back({{"x", x}, {"y", 0}, {"w", 1}, {"h", 2}});
+  levels::ParsedLevel parsed = levels::parseLevel(level.dump());
+  EXPECT_TRUE(parsed.level) << parsed.error;
+  return parsed.level ? levels::encodeShareCode(*parsed.level) : std::string();
+}
+
+// The key a level is stored under.
+std::string levelKey(const std::string& code) {
+  return server::sha256Hex(levels::encodeShareCode(*levels::decodeShareCode(code).level));
+}
+
 class ServerFixture {
  public:
   explicit ServerFixture(server::ServiceOptions options = {}, server::HttpOptions http = {}) {
@@ -84,6 +104,7 @@ class ServerFixture {
   }
   int port() const { return front_->port(); }
   server::Store& store() { return *store_; }
+  server::Service& service() { return *service_; }
 
   // A new player's token.
   std::string newPlayer() {
@@ -385,6 +406,149 @@ TEST(Http, DailyLevelAndItsBoard) {
   EXPECT_EQ(lb["date"], "2026-01-01");
   EXPECT_EQ(lb["par"], j["par"]);
   EXPECT_EQ(lb["me"]["rank"], 1);
+}
+
+// A read of a level or a day nobody has solved answers from what is stored: no search runs and
+// no row is added; the level's par comes with its first verified solve.
+TEST(Http, ReadsNeverSearchNorStore) {
+  ServerFixture s;
+  const std::string a = s.newPlayer();
+  const std::int64_t searches = s.service().searchesRun();
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string code;  // the level the answer is of
+  };
+  const Case cases[] = {
+      {"a 20 x 20 board", "/v1/levels/" + largeCode() + "/leaderboard", largeCode()},
+      {"the same again", "/v1/levels/" + largeCode() + "/leaderboard?limit=5", largeCode()},
+      {"a small board", "/v1/levels/" + smallCode() + "/leaderboard", smallCode()},
+      {"a day", "/v1/daily/2025-12-30", ""},
+      {"a day's board", "/v1/daily/2025-12-31/leaderboard", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto res = s.send("GET", c.path, a);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    json j = body(res);
+    const std::string code = c.code.empty() ? j["level"].get<std::string>() : c.code;
+    EXPECT_FALSE(s.store().level(levelKey(code))) << "a read stored the level";
+    if (c.code.empty()) {
+      // A day's par is the length the generator made it with.
+      const auto date = levels::parseDate(j.value("date", ""));
+      ASSERT_TRUE(date);
+      EXPECT_EQ(j["par"], levels::dailyLevel(*date).moves);
+    } else {
+      EXPECT_TRUE(j["par"].is_null()) << res->body;
+      EXPECT_EQ(j["level"], levels::encodeShareCode(*levels::decodeShareCode(code).level));
+    }
+    if (j.contains("rows")) {
+      EXPECT_TRUE(j["rows"].empty());
+      EXPECT_TRUE(j["me"].is_null());
+    }
+  }
+  EXPECT_EQ(s.service().searchesRun(), searches) << "a read ran the solver";
+  // The first verified solve brings the par, and the board shows it.
+  ASSERT_EQ(s.postSolve(a, largeCode(), "1:+1 0:+18")->status, 200);
+  EXPECT_EQ(s.service().searchesRun(), searches + 1);
+  json board = body(s.send("GET", "/v1/levels/" + largeCode() + "/leaderboard", a));
+  EXPECT_EQ(board["par"], 2);
+  EXPECT_EQ(board["rows"].size(), 1u);
+  EXPECT_EQ(board["me"]["rank"], 1);
+}
+
+// A solve of a level never seen is searched within a budget that shrinks as the board grows; what
+// the budget cannot verify is refused, and a refusal once made costs no second search.
+TEST(Http, SearchForANewLevelIsBoundedAndARefusalRemembered) {
+  {
+    server::ServiceOptions o;
+    o.solveStates = 200;  // a 20 x 20 board gets 18 states: too few for this one
+    ServerFixture s(o);
+    const std::string a = s.newPlayer();
+    const std::int64_t searches = s.service().searchesRun();
+    auto forged = s.postSolve(a, largeCode(), "0:+18");
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 422) << forged->body;
+    EXPECT_EQ(s.service().searchesRun(), searches) << "a forged solve is refused by its replay alone";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SCOPED_TRACE(attempt);
+      auto res = s.postSolve(a, largeCode(), "1:+1 0:+18");
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 422) << res->body;
+      EXPECT_NE(body(res)["error"].get<std::string>().find("too large"), std::string::npos) << res->body;
+    }
+    EXPECT_EQ(s.service().searchesRun(), searches + 1) << "the refusal is remembered";
+    EXPECT_FALSE(s.store().level(levelKey(largeCode())));
+    EXPECT_EQ(s.store().solveCount(), 0);
+    // The same budget verifies a 6 x 6 level.
+    auto small = s.postSolve(a, smallCode(), "1:-2 0:+4");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200) << small->body;
+  }
+  ServerFixture s;  // the default budget verifies the large level
+  auto res = s.postSolve(s.newPlayer(), largeCode(), "1:+1 0:+18");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(body(res)["par"], 2);
+}
+
+// While as many searches as allowed run, a solve of another new level is refused at once (503,
+// try again); a level already known is answered as ever, and once the search ends all is taken.
+TEST(Http, SearchesPastTheirCapAreRefusedAtOnce) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool searching = false, release = false;
+  server::ServiceOptions o;
+  o.concurrentSearches = 1;
+  const Solvable one = easyLevelOne();  // a pack level: known, no search
+  o.searchStarting = [&] {
+    std::unique_lock lock(mutex);
+    if (searching) return;  // only the first is held
+    searching = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  };
+  ServerFixture held(o);
+  const std::string b = held.newPlayer();
+  std::thread first([&] { EXPECT_EQ(held.postSolve(b, largeCode(), "1:+1 0:+18")->status, 200); });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return searching; });
+  }
+  auto refused = held.postSolve(b, smallCode(), "1:-2 0:+4");
+  EXPECT_TRUE(refused);  // not ASSERT: the held search must be let go below
+  if (refused) {
+    EXPECT_EQ(refused->status, 503) << refused->body;
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+  }
+  EXPECT_EQ(held.postSolve(b, one.code, one.moves)->status, 200) << "a known level needs no search";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  first.join();
+  EXPECT_EQ(held.postSolve(b, smallCode(), "1:-2 0:+4")->status, 200);
+}
+
+TEST(Http, ReadsAreLimitedPerAddressButNotTheHealthCheck) {
+  server::ServiceOptions o;
+  o.readsPerAddressPerMinute = 12;  // a burst of 2
+  ServerFixture s(o);
+  int limited = 0;
+  for (const char* path : {"/v1/leaderboard", "/v1/daily/2026-01-01", "/v1/leaderboard", "/v1/nothing"}) {
+    auto res = s.send("GET", path);
+    ASSERT_TRUE(res);
+    if (res->status == 429) {
+      ++limited;
+      EXPECT_GE(std::stoi(res->get_header_value("Retry-After")), 1);
+    }
+  }
+  EXPECT_EQ(limited, 2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.send("GET", "/healthz")->status, 200);
+  s.now += 60'000;
+  EXPECT_EQ(s.send("GET", "/v1/leaderboard")->status, 200) << "the limit refills";
 }
 
 }  // namespace

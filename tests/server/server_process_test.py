@@ -4,12 +4,17 @@
 usage: server_process_test.py cli SERVER TOOL CONTENT
        server_process_test.py kill SERVER TOOL CONTENT [KILLS] [--postgres PGDIR]
        server_process_test.py two SERVER TOOL CONTENT PGDIR
+       server_process_test.py together SERVER TOOL CONTENT PGDIR
+       server_process_test.py limits SERVER TOOL CONTENT PGDIR
 
 cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
       level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
 kill: SIGKILL under load at random moments, restart on the same store: every solve the server
       acknowledged before the kill is on the boards after it.
 two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
+together: four processes started at the same instant on a fresh PostgreSQL database all come up.
+limits: two processes on one PostgreSQL database; one client's rapid requests, sent to both in
+      turn, get the limit in total, not per process.
 """
 import http.client
 import json
@@ -40,10 +45,15 @@ def pack_levels(tool, content):
 
 
 class Server:
-    def __init__(self, binary, store_args, extra=()):
+    def __init__(self, binary, store_args, extra=(), wait=True):
         self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
-                                      "--solves-per-address", "0", "--accounts-per-minute", "0", *extra],
+                                      "--solves-per-address", "0", "--accounts-per-minute", "0", "--reads-per-address", "0",
+                                      *extra],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if wait:
+            self.wait_ready()
+
+    def wait_ready(self):
         deadline = time.time() + 30
         self.port = None
         while time.time() < deadline:
@@ -86,10 +96,11 @@ def cli(binary, tool, content):
     out = subprocess.run([binary, "--help"], capture_output=True, text=True)
     if out.returncode != 0:
         fail("--help exited %d" % out.returncode)
-    for option in ("--db FILE", "--postgres URL", "--bind ADDR", "--port N", "--tls-cert", "--cors-origin"):
+    for option in ("--db FILE", "--postgres URL", "--bind ADDR", "--port N", "--tls-cert", "--cors-origin",
+                   "--sqlite-sync MODE"):
         if option not in out.stdout:
             fail("--help does not list " + option)
-    for args in (["--frobnicate"], ["--port", "70000"], ["--port"], ["stray"]):
+    for args in (["--frobnicate"], ["--port", "70000"], ["--port"], ["stray"], ["--sqlite-sync", "off"]):
         r = subprocess.run([binary, *args], capture_output=True, text=True)
         if r.returncode != 2 or "tarnfold-server:" not in r.stderr:
             fail("%s: exit %d, %r" % (args, r.returncode, r.stderr))
@@ -214,6 +225,64 @@ def two(binary, tool, content, pgdir):
     print("two servers on one database: boards agree")
 
 
+def fresh_database(pgdir, prefix):
+    with open(os.path.join(pgdir, "conninfo")) as f:
+        base = f.read().strip()
+    name = "%s_%d" % (prefix, os.getpid())
+    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
+    return base.replace("dbname=postgres", "dbname=" + name)
+
+
+def together(binary, content, pgdir):
+    packs = ["--packs", os.path.join(content, "tarnfold")]
+    for trial in range(3):
+        url = fresh_database(pgdir, "together%d" % trial)
+        servers = [Server(binary, ["--postgres", url, *packs], wait=False) for _ in range(4)]
+        for s in servers:
+            s.wait_ready()
+        for s in servers:
+            status, body = s.request("GET", "/healthz")
+            if status != 200:
+                fail("trial %d: port %d answers %d %r" % (trial, s.port, status, body))
+        # Every process found one schema, and its pack levels, not a half-made one.
+        _, board = servers[0].request("GET", "/v1/daily/2026-01-01/leaderboard")
+        for s in servers:
+            if s.request("GET", "/v1/daily/2026-01-01/leaderboard") != (200, board):
+                fail("trial %d: the boards differ" % trial)
+        for s in servers:
+            s.stop()
+    print("four servers started together on a fresh database, three times: all came up")
+
+
+def limits(binary, tool, content, pgdir):
+    url = fresh_database(pgdir, "limits")
+    packs = ["--packs", os.path.join(content, "tarnfold")]
+    # 60 a minute: a burst of 10 solves per player, of 10 reads per address, then one a second.
+    extra = ["--solves-per-minute", "60", "--reads-per-address", "60"]
+    servers = [Server(binary, ["--postgres", url, *packs], extra) for _ in range(2)]
+    code, moves, _ = pack_levels(tool, content)[0]
+    _, player = servers[0].request("POST", "/v1/players")
+    _, other = servers[1].request("POST", "/v1/players")
+    cases = [
+        ("solves of one player", lambda s: s.request("POST", "/v1/solves", player["token"],
+                                                     {"level": code, "moves": moves}), 10),
+        ("reads of one address", lambda s: s.request("GET", "/v1/leaderboard"), 10),
+    ]
+    for name, send, burst in cases:
+        start = time.time()
+        through = sum(1 for n in range(4 * burst) if send(servers[n % 2])[0] == 200)
+        refilled = int(time.time() - start) + 1
+        if not burst <= through <= burst + refilled:
+            fail("%s: %d of %d through two processes, limit %d (+%d refilled)" %
+                 (name, through, 4 * burst, burst, refilled))
+    status, body = servers[1].request("POST", "/v1/solves", other["token"], {"level": code, "moves": moves})
+    if status != 200:
+        fail("another player is held by the first one's limit: %d %r" % (status, body))
+    for s in servers:
+        s.stop()
+    print("two processes on one database: one client gets the limit in total")
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -239,6 +308,18 @@ def main():
             print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
             return
         two(binary, tool, content, pgdir)
+    elif mode == "together":
+        pgdir = rest[0]
+        if os.path.exists(os.path.join(pgdir, "skip")):
+            print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+            return
+        together(binary, content, pgdir)
+    elif mode == "limits":
+        pgdir = rest[0]
+        if os.path.exists(os.path.join(pgdir, "skip")):
+            print("SKIP: " + open(os.path.join(pgdir, "skip")).read().strip())
+            return
+        limits(binary, tool, content, pgdir)
     else:
         fail(__doc__)
 

@@ -1,12 +1,20 @@
 // The storage rules, run on every store this build has: SQLite always, PostgreSQL when a test
 // server can be started (see postgres_fixture.h).
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#ifdef TARNFOLD_HAVE_POSTGRES
+#include <libpq-fe.h>
+#endif
 
 #include "server/store.h"
 #include "store_fixture.h"
@@ -210,6 +218,147 @@ TEST_P(StoreTest, SchemaIsMigratedOnceAndReopens) {
   EXPECT_EQ(store().solveCount(), 1);
   EXPECT_EQ(store().schemaVersion(), 1);
 }
+
+// Runs one statement on the database a store was opened on, outside any store.
+void runSql(const std::string& kind, const std::string& where, const std::string& sql) {
+  if (kind == "sqlite") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(where.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return;
+  }
+#ifdef TARNFOLD_HAVE_POSTGRES
+  PGconn* c = PQconnectdb(where.c_str());
+  PGresult* r = PQexec(c, sql.c_str());
+  EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+  PQclear(r);
+  PQfinish(c);
+#endif
+}
+
+class StoreOpenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  // Where a fresh store lives: a file name or a connection string; empty when it cannot be had.
+  std::string fresh() {
+    if (std::string(GetParam()) == "sqlite") return (dir_.path() / "store.sqlite").string();
+    return test_server::freshPostgresDatabase();
+  }
+  std::unique_ptr<server::Store> open(const std::string& where) {
+    if (std::string(GetParam()) == "sqlite") return server::openSqliteStore(where);
+    return server::openPostgresStore(where, 2);
+  }
+  test_server::TempDir dir_;
+};
+
+// A database a newer program has migrated is left as it is: the program names both versions and
+// does not start, rather than write rows the newer schema may read otherwise.
+TEST_P(StoreOpenTest, SchemaNewerThanTheProgramIsRefusedNamingBoth) {
+  const std::string where = fresh();
+  if (where.empty()) GTEST_SKIP() << test_server::skipReason(GetParam());
+  int known = 0;
+  {
+    auto store = open(where);
+    known = store->schemaVersion();
+  }
+  runSql(GetParam(), where, "INSERT INTO schema_version (version) VALUES (99)");
+  try {
+    open(where);
+    FAIL() << "opened a database of schema 99";
+  } catch (const server::StoreError& e) {
+    const std::string why = e.what();
+    EXPECT_NE(why.find("99"), std::string::npos) << why;
+    EXPECT_NE(why.find("version " + std::to_string(known)), std::string::npos) << why;
+  }
+}
+
+// On a database several processes share, a limit is one bucket for all of them: stores on one
+// database taking at once from one bucket get its burst between them, not each.
+TEST_P(StoreOpenTest, RateLimitsAreSharedByEveryStoreOnTheDatabase) {
+  const std::string where = fresh();
+  if (where.empty()) GTEST_SKIP() << test_server::skipReason(GetParam());
+  auto one = open(where);
+  if (std::string(GetParam()) == "sqlite") {
+    EXPECT_FALSE(one->takeToken("b", "k", 60, 5, 0)) << "one process's store keeps none";
+    return;
+  }
+  auto two = open(where);
+  constexpr std::int64_t kNow = 1'000'000;
+  std::atomic<int> granted{0};
+  std::atomic<int> waits{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    server::Store& store = t % 2 ? *one : *two;
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        const std::optional<int> wait = store.takeToken("solves", "10.0.0.1", 60, 5, kNow);
+        if (wait && *wait == 0) ++granted;
+        if (wait && *wait == 1) ++waits;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(granted, 5) << "the burst, between both stores";
+  EXPECT_EQ(waits, 35) << "60 a minute: one more a second later";
+  struct Step {
+    const char* name;
+    std::string bucket, key;
+    std::int64_t at;
+    int wait;
+  };
+  const Step steps[] = {
+      {"a clock behind takes no time back", "solves", "10.0.0.1", kNow - 5000, 1},
+      {"a second on, one more", "solves", "10.0.0.1", kNow + 1000, 0},
+      {"and then none", "solves", "10.0.0.1", kNow + 1000, 1},
+      {"another key is apart", "solves", "10.0.0.2", kNow, 0},
+      {"another bucket is apart", "reads", "10.0.0.1", kNow, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(one->takeToken(s.bucket, s.key, 60, 5, s.at), s.wait);
+  }
+}
+
+// The file holds every player's token hash: it is made readable by its owner alone, as are the
+// WAL and shared-memory files beside it, under the usual umask too.
+TEST(SqliteStore, FileIsTheOwnersAloneAndDurableUnlessToldOtherwise) {
+  test_server::TempDir dir;
+  const mode_t before = umask(022);
+  struct Case {
+    const char* name;
+    server::SqliteOptions options;
+    const char* described;
+  };
+  const Case cases[] = {
+      {"by default", {}, "sqlite, synchronous=full"},
+      {"normal", {server::SqliteSync::normal}, "sqlite, synchronous=normal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir.path() / (std::string(c.name) + ".sqlite");
+    auto store = server::openSqliteStore(file.string(), c.options);
+    EXPECT_EQ(store->describe(), c.described);
+    store->putLevel(LevelInfo{"k", "code", 3, false});
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(suffix);
+      struct stat st {};
+      ASSERT_EQ(stat((file.string() + suffix).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  // A file that is there already keeps the mode its owner gave it.
+  const std::filesystem::path shared = dir.path() / "shared.sqlite";
+  { std::ofstream(shared.string()); }
+  chmod(shared.c_str(), 0640);
+  server::openSqliteStore(shared.string());
+  struct stat st {};
+  ASSERT_EQ(stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  umask(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreOpenTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& param_info) { return std::string(param_info.param); });
