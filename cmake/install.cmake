@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 set(TARNFOLD_APP_ID io.github.tarnfold.Tarnfold)
-set(TARNFOLD_VERSION 1.0.0)
+set(TARNFOLD_VERSION ${PROJECT_VERSION})
 set(TARNFOLD_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 # The installed program finds its content relative to itself, so a prefix chosen only at install

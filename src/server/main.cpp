@@ -1,9 +1,17 @@
 // tarnfold-server: options, the store, the packs, and the HTTP service until a signal stops it.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,7 +49,14 @@ Usage: tarnfold-server [OPTION]...
   --failed-auths-per-minute N  bad tokens one address may send per minute (default 30)
                             (a rate of 0 turns that limit off)
   --log-requests            one line per request on standard error (never tokens or bodies)
+  --config FILE             read settings from FILE: NAME=VALUE lines, NAME an option above
+                            without its dashes (port=8088, log-requests=yes); # starts a comment
   --help                    this text
+  --version                 the program's version
+
+Each option may also be set in the environment as TARNFOLD_SERVER_NAME (TARNFOLD_SERVER_PORT,
+TARNFOLD_SERVER_LOG_REQUESTS=1, TARNFOLD_SERVER_CONFIG=FILE). An option on the command line
+wins over the environment, which wins over the config file. --opt=VALUE works as --opt VALUE.
 
 Prints "tarnfold-server: listening on http://ADDR:PORT" once it takes requests; SIGINT and
 SIGTERM stop it. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
@@ -58,79 +73,233 @@ int usage(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// Everything the options set.
+struct Settings {
   std::string db = "tarnfold-server.sqlite";
   std::string postgres;
   long long pgConnections = 16;
   std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold";
   server::HttpOptions http;
   server::ServiceOptions service;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+};
+
+// One setting: its flag (without "--"), whether it takes a value, and what it does with the value
+// ("1" for a switch given on the command line). apply returns the reason a value is refused, or "".
+struct Setting {
+  const char* name;
+  bool takesValue;
+  std::function<std::string(Settings&, const std::string&)> apply;
+};
+
+std::string number(const std::string& v, long long lo, long long hi, long long& out) {
+  if (wholeNumber(v, lo, hi, out)) return {};
+  return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+template <typename T>
+std::function<std::string(Settings&, const std::string&)> whole(long long lo, long long hi, T Settings::*field) {
+  return [=](Settings& s, const std::string& v) {
+    long long n = 0;
+    std::string why = number(v, lo, hi, n);
+    if (why.empty()) s.*field = static_cast<T>(n);
+    return why;
+  };
+}
+
+std::function<std::string(Settings&, const std::string&)> perMinute(double server::ServiceOptions::*field) {
+  return [=](Settings& s, const std::string& v) {
+    long long n = 0;
+    std::string why = number(v, 0, 100'000'000, n);
+    if (why.empty()) s.service.*field = static_cast<double>(n);
+    return why;
+  };
+}
+
+// A switch from the environment or a file: 1/true/yes/on or 0/false/no/off.
+std::string toggle(bool& field, const std::string& v) {
+  if (v == "1" || v == "true" || v == "yes" || v == "on") {
+    field = true;
+  } else if (v == "0" || v == "false" || v == "no" || v == "off") {
+    field = false;
+  } else {
+    return "takes 1, true, yes, on, 0, false, no or off";
+  }
+  return {};
+}
+
+// The settings, one line each; each is also TARNFOLD_SERVER_<NAME> in the environment and
+// NAME=VALUE in a --config file.
+const std::vector<Setting>& settings() {
+  using S = Settings;
+  using V = const std::string&;
+  static const std::vector<Setting> table = {
+      {"db", true, [](S& s, V v) { s.db = v; return std::string(); }},
+      {"postgres", true, [](S& s, V v) { s.postgres = v; return std::string(); }},
+      {"pg-connections", true, whole(1, 1000, &S::pgConnections)},
+      {"bind", true, [](S& s, V v) { s.http.bind = v; return std::string(); }},
+      {"port", true, [](S& s, V v) { long long n = 0; auto why = number(v, 0, 65535, n); s.http.port = static_cast<int>(n); return why; }},
+      {"tls-cert", true, [](S& s, V v) { s.http.tlsCert = v; return std::string(); }},
+      {"tls-key", true, [](S& s, V v) { s.http.tlsKey = v; return std::string(); }},
+      {"cors-origin", true, [](S& s, V v) { s.service.corsOrigin = v; return std::string(); }},
+      {"packs", true, [](S& s, V v) { s.packs = v; return std::string(); }},
+      {"threads", true, [](S& s, V v) { long long n = 0; auto why = number(v, 1, 4096, n); s.http.threads = static_cast<int>(n); return why; }},
+      {"read-timeout", true, [](S& s, V v) { long long n = 0; auto why = number(v, 1, 3600, n); s.http.readTimeoutSeconds = static_cast<int>(n); return why; }},
+      {"solves-per-minute", true, perMinute(&server::ServiceOptions::solvesPerMinute)},
+      {"solves-per-address", true, perMinute(&server::ServiceOptions::solvesPerAddressPerMinute)},
+      {"accounts-per-minute", true, perMinute(&server::ServiceOptions::accountsPerMinute)},
+      {"failed-auths-per-minute", true, perMinute(&server::ServiceOptions::failedAuthsPerMinute)},
+      {"log-requests", false, [](S& s, V v) { return toggle(s.http.logRequests, v); }},
+  };
+  return table;
+}
+
+const Setting* findSetting(const std::string& name) {
+  for (const Setting& s : settings())
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+std::string envName(const std::string& flag) {
+  std::string out = "TARNFOLD_SERVER_";
+  for (char c : flag) out += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Values by setting, in the order given; a later layer replaces what an earlier one gave a setting.
+struct Given {
+  std::string source;  // where the value came from, for the message that refuses it
+  std::string value;
+};
+using Layer = std::vector<std::pair<const Setting*, Given>>;
+
+// NAME=VALUE lines; blank lines and lines starting with # are skipped; spaces around both trimmed.
+bool readConfig(const std::string& file, Layer& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the config file " + file;
+    return false;
+  }
+  auto trim = [](std::string t) {
+    const char* space = " \t\r";
+    const std::size_t a = t.find_first_not_of(space);
+    if (a == std::string::npos) return std::string();
+    return t.substr(a, t.find_last_not_of(space) - a + 1);
+  };
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = file + ":" + std::to_string(n);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      error = where + ": wants NAME=VALUE";
+      return false;
+    }
+    const std::string name = trim(line.substr(0, eq));
+    const Setting* s = findSetting(name);
+    if (!s) {
+      error = where + ": unknown setting " + name;
+      return false;
+    }
+    out.emplace_back(s, Given{where + ": " + name, trim(line.substr(eq + 1))});
+  }
+  return true;
+}
+
+// The command line, through getopt_long (--name VALUE and --name=VALUE alike). Returns an exit
+// status when the program ends here (help, version, a usage error), else -1.
+int readCommandLine(int argc, char** argv, Layer& out, std::string& config) {
+  std::vector<option> longs;
+  for (std::size_t i = 0; i < settings().size(); ++i)
+    longs.push_back({settings()[i].name, settings()[i].takesValue ? required_argument : no_argument, nullptr,
+                     static_cast<int>(1000 + i)});
+  longs.push_back({"config", required_argument, nullptr, 'c'});
+  longs.push_back({"help", no_argument, nullptr, 'h'});
+  longs.push_back({"version", no_argument, nullptr, 'V'});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  opterr = 0;
+  optind = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, "+:h", longs.data(), nullptr);
+    if (c == -1) break;
+    const std::string given = argv[optind - 1];
+    if (c == 'h') {
       std::cout << kHelp;
       return 0;
     }
-    if (a == "--log-requests") {
-      http.logRequests = true;
+    if (c == 'V') {
+      std::cout << "tarnfold-server " << TARNFOLD_VERSION << "\n";
+      return 0;
+    }
+    if (c == ':') return usage(given.substr(0, given.find('=')) + " needs a value");
+    if (c == '?') return usage("unknown option " + given);
+    if (c == 'c') {
+      config = optarg;
       continue;
     }
-    if (a.rfind("--", 0) != 0) return usage("unexpected argument " + a);
-    if (i + 1 >= args.size()) return usage(a + " needs a value");
-    const std::string& v = args[++i];
-    long long n = 0;
-    auto number = [&](long long lo, long long hi) {
-      if (!wholeNumber(v, lo, hi, n)) {
-        usage(a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-        return false;
-      }
-      return true;
-    };
-    if (a == "--db") {
-      db = v;
-    } else if (a == "--postgres") {
-      postgres = v;
-    } else if (a == "--pg-connections") {
-      if (!number(1, 1000)) return 2;
-      pgConnections = n;
-    } else if (a == "--bind") {
-      http.bind = v;
-    } else if (a == "--port") {
-      if (!number(0, 65535)) return 2;
-      http.port = static_cast<int>(n);
-    } else if (a == "--tls-cert") {
-      http.tlsCert = v;
-    } else if (a == "--tls-key") {
-      http.tlsKey = v;
-    } else if (a == "--cors-origin") {
-      service.corsOrigin = v;
-    } else if (a == "--packs") {
-      packs = v;
-    } else if (a == "--threads") {
-      if (!number(1, 4096)) return 2;
-      http.threads = static_cast<int>(n);
-    } else if (a == "--read-timeout") {
-      if (!number(1, 3600)) return 2;
-      http.readTimeoutSeconds = static_cast<int>(n);
-    } else if (a == "--solves-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.solvesPerMinute = static_cast<double>(n);
-    } else if (a == "--solves-per-address") {
-      if (!number(0, 100'000'000)) return 2;
-      service.solvesPerAddressPerMinute = static_cast<double>(n);
-    } else if (a == "--accounts-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.accountsPerMinute = static_cast<double>(n);
-    } else if (a == "--failed-auths-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.failedAuthsPerMinute = static_cast<double>(n);
-    } else {
-      return usage("unknown option " + a);
-    }
+    const Setting& s = settings()[static_cast<std::size_t>(c - 1000)];
+    out.emplace_back(&s, Given{std::string("--") + s.name, s.takesValue ? optarg : "1"});
   }
+  if (optind < argc) return usage(std::string("unexpected argument ") + argv[optind]);
+  return -1;
+}
+
+// Flag over environment over config file over default. Returns an exit status when the program
+// ends here, else -1.
+int readSettings(int argc, char** argv, Settings& out) {
+  Layer flags;
+  std::string config;
+  if (int status = readCommandLine(argc, argv, flags, config); status >= 0) return status;
+  Layer env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::size_t eq = entry.find('=');
+    const std::string name = entry.substr(0, eq);
+    if (name.rfind("TARNFOLD_SERVER_", 0) != 0 || eq == std::string::npos) continue;
+    if (name == "TARNFOLD_SERVER_CONFIG") {
+      if (config.empty()) config = entry.substr(eq + 1);
+      continue;
+    }
+    const Setting* found = nullptr;
+    for (const Setting& s : settings())
+      if (envName(s.name) == name) found = &s;
+    if (!found) {
+      std::cerr << "tarnfold-server: ignoring " << levels::printable(name) << ", which names no setting\n";
+      continue;
+    }
+    env.emplace_back(found, Given{name, entry.substr(eq + 1)});
+  }
+  Layer file;
+  if (!config.empty()) {
+    std::string error;
+    if (!readConfig(config, file, error)) return usage(error);
+  }
+  std::map<const Setting*, std::vector<Given>> chosen;
+  for (const Layer* layer : {&file, &env, &flags}) {
+    std::map<const Setting*, std::vector<Given>> mine;
+    for (const auto& [s, g] : *layer) mine[s].push_back(g);
+    for (auto& [s, values] : mine) chosen[s] = std::move(values);
+  }
+  for (const Setting& s : settings()) {
+    auto it = chosen.find(&s);
+    if (it == chosen.end()) continue;
+    for (const Given& g : it->second)
+      if (std::string why = s.apply(out, g.value); !why.empty()) return usage(g.source + " " + why);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (int status = readSettings(argc, argv, settings); status >= 0) return status;
+  const std::string& db = settings.db;
+  const std::string& postgres = settings.postgres;
+  const long long pgConnections = settings.pgConnections;
+  const std::string& packs = settings.packs;
+  server::HttpOptions& http = settings.http;
+  server::ServiceOptions& service = settings.service;
 
   // Signals wait in one thread of their own; every other thread starts with them blocked.
   sigset_t stopSignals;
@@ -183,16 +352,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!front->bind()) return 1;
+  // A signal that comes before the listener's loop has started would find nothing to stop, so
+  // the stop is repeated until run() has returned.
+  std::atomic<bool> stopped{false};
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    front->stop();
+    while (!stopped) {
+      front->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   std::cout << "tarnfold-server: " << packLevels << " pack levels, store "
             << (postgres.empty() ? "sqlite" : "postgres") << " schema " << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
   front->run();
+  stopped = true;
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
