@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/metrics.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
 
@@ -33,7 +34,8 @@ struct Request {
 
 struct Response {
   int status = 200;
-  std::string body;  // JSON
+  std::string body;  // JSON, but for /metrics
+  std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
@@ -61,6 +63,9 @@ class Service {
   int addPack(const std::string& text);
 
   Response handle(const Request& request);
+
+  // What /metrics shows; the HTTP front counts its connections here too.
+  Metrics& metrics();
 
  private:
   struct Impl;

@@ -146,12 +146,160 @@ def settings(binary, tool, content):
         stop(proc)
 
 
+NAME = r"[a-zA-Z_:][a-zA-Z0-9_:]*"
+LABEL = r'[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\[\\"n])*"'
+SAMPLE = re.compile(r"^(%s)(?:\{((?:%s)(?:,%s)*)?\})? (\S+)$" % (NAME, LABEL, LABEL))
+
+
+def parse_exposition(text):
+    """Prometheus' text format, strictly: returns {family: (type, [(name, labels, value)])}; fails on
+    a broken line, a sample before its family's TYPE, or a histogram whose buckets are not
+    cumulative, lack +Inf, or disagree with _count; a _sum missing."""
+    if not text.endswith("\n"):
+        fail("the exposition does not end with a line feed")
+    families = {}
+    current = None
+    for n, line in enumerate(text.splitlines(), 1):
+        if line.startswith("# HELP "):
+            parts = line.split(" ", 3)
+            if len(parts) < 4 or not re.fullmatch(NAME, parts[2]):
+                fail("line %d: bad HELP: %r" % (n, line))
+            continue
+        if line.startswith("# TYPE "):
+            parts = line.split(" ")
+            if len(parts) != 4 or parts[3] not in ("counter", "gauge", "histogram", "summary", "untyped"):
+                fail("line %d: bad TYPE: %r" % (n, line))
+            if parts[2] in families:
+                fail("line %d: %s typed twice" % (n, parts[2]))
+            current = parts[2]
+            families[current] = (parts[3], [])
+            continue
+        if line.startswith("#") or not line:
+            fail("line %d: unexpected %r" % (n, line))
+        m = SAMPLE.match(line)
+        if not m:
+            fail("line %d: not a sample: %r" % (n, line))
+        name, labels_text, value = m.group(1), m.group(2) or "", m.group(3)
+        labels = dict(re.findall(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)"', labels_text))
+        try:
+            number = float(value)
+        except ValueError:
+            fail("line %d: value %r is not a number" % (n, value))
+        kind = families[current][0] if current else None
+        allowed = {current} if kind != "histogram" else {current + "_bucket", current + "_sum", current + "_count"}
+        if current is None or name not in allowed:
+            fail("line %d: %s outside its family (current %s)" % (n, name, current))
+        families[current][1].append((name, labels, number))
+    for family, (kind, samples) in families.items():
+        if kind == "counter" and any(v < 0 for _, _, v in samples):
+            fail("%s: a negative counter" % family)
+        if kind != "histogram":
+            continue
+        series = {}
+        for name, labels, value in samples:
+            key = tuple(sorted((k, v) for k, v in labels.items() if k != "le"))
+            series.setdefault(key, {"buckets": [], "sum": None, "count": None})
+            if name.endswith("_bucket"):
+                if "le" not in labels:
+                    fail("%s: a bucket without le" % family)
+                series[key]["buckets"].append((labels["le"], value))
+            elif name.endswith("_sum"):
+                series[key]["sum"] = value
+            else:
+                series[key]["count"] = value
+        for key, s in series.items():
+            bounds = [float(le) for le, _ in s["buckets"]]
+            counts = [c for _, c in s["buckets"]]
+            if not s["buckets"] or s["buckets"][-1][0] != "+Inf":
+                fail("%s%s: no +Inf bucket last" % (family, key))
+            if bounds != sorted(bounds) or len(set(bounds)) != len(bounds):
+                fail("%s%s: bucket bounds not ascending" % (family, key))
+            if counts != sorted(counts):
+                fail("%s%s: buckets not cumulative: %r" % (family, key, counts))
+            if s["sum"] is None or s["count"] is None or s["count"] != counts[-1]:
+                fail("%s%s: _sum/_count missing or _count unlike +Inf" % (family, key))
+    return families
+
+
+def value_of(families, family, name=None, **labels):
+    for n, l, v in families.get(family, (None, []))[1]:
+        if n == (name or family) and all(l.get(k) == w for k, w in labels.items()):
+            return v
+    return 0
+
+
+def metrics(binary, tool, content):
+    code, moves, count = pack_levels(tool, content)[0]
+    with tempfile.TemporaryDirectory() as work:
+        server = Server(binary, ["--db", os.path.join(work, "m.sqlite"), "--packs", os.path.join(content, "tarnfold")],
+                        ["--accounts-per-minute", "2"])
+        status, body = server.request("GET", "/readyz")
+        if status != 200 or body != {"ready": True}:
+            fail("/readyz: %d %r" % (status, body))
+        status, player = server.request("POST", "/v1/players")
+        token = player["token"]
+        if server.request("POST", "/v1/solves", token, {"level": code, "moves": moves})[0] != 200:
+            fail("the real solve was not taken")
+        for forged in ("0:+4", "0:-1 0:+1"):
+            server.request("POST", "/v1/solves", token, {"level": code, "moves": forged})
+        server.request("GET", "/v1/nothing")
+        server.request("DELETE", "/v1/players")
+        server.request("GET", "/v1/levels/%s/leaderboard" % code)
+        statuses = [server.request("POST", "/v1/players")[0] for _ in range(3)]
+        if 429 not in statuses:
+            fail("no account creation was rate-limited: %r" % statuses)
+        # An open connection that sends nothing yet counts as open.
+        idle = socket.create_connection(("127.0.0.1", server.port))
+        time.sleep(0.2)
+        conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+        conn.request("GET", "/metrics")
+        res = conn.getresponse()
+        text = res.read().decode()
+        conn.close()
+        idle.close()
+        if res.status != 200 or not res.getheader("Content-Type", "").startswith("text/plain; version=0.0.4"):
+            fail("/metrics: %d %s" % (res.status, res.getheader("Content-Type")))
+        f = parse_exposition(text)
+        want = [
+            ("the verified solve", value_of(f, "tarnfold_solves_verified_total"), 1),
+            ("the refused solves", value_of(f, "tarnfold_solves_refused_total"), 2),
+            ("solves answered 200", value_of(f, "tarnfold_http_requests_total", route="/v1/solves", status="200"), 1),
+            ("solves answered 422", value_of(f, "tarnfold_http_requests_total", route="/v1/solves", status="422"), 2),
+            ("an unknown path", value_of(f, "tarnfold_http_requests_total", route="other", status="404"), 1),
+            ("a wrong method", value_of(f, "tarnfold_http_requests_total", route="/v1/players", status="405"), 1),
+            ("a level's board by its route, not its code",
+             value_of(f, "tarnfold_http_requests_total", route="/v1/levels/:code/leaderboard", status="200"), 1),
+            ("rate-limit refusals", value_of(f, "tarnfold_rate_limited_total", route="/v1/players"),
+             statuses.count(429)),
+            ("one commit timed", value_of(f, "tarnfold_store_commit_duration_seconds",
+                                          "tarnfold_store_commit_duration_seconds_count"), 1),
+            ("solve latencies", value_of(f, "tarnfold_http_request_duration_seconds",
+                                         "tarnfold_http_request_duration_seconds_count", route="/v1/solves"), 3),
+        ]
+        for name, got, expected in want:
+            if got != expected:
+                fail("%s: %r, wanted %r\n%s" % (name, got, expected, text))
+        if value_of(f, "tarnfold_http_open_connections") < 2:
+            fail("open connections: %r with an idle one and this one open" %
+                 value_of(f, "tarnfold_http_open_connections"))
+        if f["tarnfold_http_open_connections"][0] != "gauge" or f["tarnfold_http_requests_total"][0] != "counter":
+            fail("wrong metric types: %r" % {k: v[0] for k, v in f.items()})
+        if code in text:
+            fail("a level code became a label")
+        status, _ = server.request("POST", "/metrics")
+        if status != 405:
+            fail("POST /metrics: %d" % status)
+        server.stop()
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
     mode, binary, tool, content = sys.argv[1:5]
     if mode == "settings":
         settings(binary, tool, content)
+    elif mode == "metrics":
+        metrics(binary, tool, content)
     else:
         fail(__doc__)
 
