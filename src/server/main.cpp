@@ -19,6 +19,10 @@
 
 #include <pthread.h>
 
+#ifdef TARNFOLD_HAVE_SYSTEMD
+#include <systemd/sd-daemon.h>
+#endif
+
 #include "levels/printable.h"
 #include "server/http_server.h"
 #include "server/service.h"
@@ -66,6 +70,13 @@ bool wholeNumber(const std::string& t, long long lo, long long hi, long long& ou
   if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos) return false;
   out = std::stoll(t);
   return out >= lo && out <= hi;
+}
+
+// Tells systemd (Type=notify) how far the start or the stop is; nothing without $NOTIFY_SOCKET.
+void notifySystemd([[maybe_unused]] const char* state) {
+#ifdef TARNFOLD_HAVE_SYSTEMD
+  sd_notify(0, state);
+#endif
 }
 
 int usage(const std::string& message) {
@@ -358,6 +369,7 @@ int main(int argc, char** argv) {
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    if (!stopped) notifySystemd("STOPPING=1");
     while (!stopped) {
       front->stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -367,6 +379,8 @@ int main(int argc, char** argv) {
             << (postgres.empty() ? "sqlite" : "postgres") << " schema " << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
+  // The store is open and answering, the port bound: requests from now on are served.
+  notifySystemd("READY=1");
   front->run();
   stopped = true;
   // Stopped by a signal, or the listener failed: wake the signal thread either way.

@@ -3,11 +3,13 @@
 
 usage: server_ops_test.py settings SERVER TOOL CONTENT
        server_ops_test.py metrics SERVER TOOL CONTENT
+       server_ops_test.py notify SERVER TOOL CONTENT
        server_ops_test.py backup SERVER TOOL CONTENT
 
 settings: --version; --opt=VALUE; each option from TARNFOLD_SERVER_* and from a --config file,
           the flag over the environment over the file; bad values refused naming where they came from.
 metrics:  /metrics in Prometheus' text format with the counts the requests made; /readyz.
+notify:   with NOTIFY_SOCKET set, READY=1 once it serves and STOPPING=1 on SIGTERM.
 backup:   a SQLite backup (VACUUM INTO) taken while solves arrive holds every solve acknowledged
           before it began.
 """
@@ -292,6 +294,45 @@ def metrics(binary, tool, content):
         server.stop()
 
 
+def notify(binary, tool, content):
+    """As systemd's Type=notify sees it: READY=1 once /readyz answers 200, STOPPING=1 on SIGTERM."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "notify")
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        sock.bind(path)
+        sock.settimeout(30)
+        proc = subprocess.Popen([binary, "--db", os.path.join(work, "n.sqlite"), "--port", "0"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=clean_env(NOTIFY_SOCKET=path))
+        try:
+            message = sock.recv(4096).decode()
+            if "READY=1" not in message.split("\n"):
+                fail("first notification %r, wanted READY=1" % message)
+            port = None
+            for line in proc.stdout:
+                if "listening on" in line:
+                    port = int(line.rsplit(":", 1)[1])
+                    break
+            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            conn.request("GET", "/readyz")
+            if conn.getresponse().status != 200:
+                fail("READY=1 sent before the store answers")
+            conn.close()
+            proc.terminate()
+            message = sock.recv(4096).decode()
+            if "STOPPING=1" not in message.split("\n"):
+                fail("on SIGTERM %r, wanted STOPPING=1" % message)
+            if proc.wait(timeout=10) != 0:
+                fail("exit %d after SIGTERM" % proc.returncode)
+        except socket.timeout:
+            ended = proc.poll() is not None
+            fail("no notification from the server in 30 s" + (": " + proc.stderr.read() if ended else ""))
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            sock.close()
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -300,6 +341,8 @@ def main():
         settings(binary, tool, content)
     elif mode == "metrics":
         metrics(binary, tool, content)
+    elif mode == "notify":
+        notify(binary, tool, content)
     else:
         fail(__doc__)
 
