@@ -333,6 +333,91 @@ def notify(binary, tool, content):
             sock.close()
 
 
+def steady_poster(server, levels, acks, lock, stop):
+    """Players one after another, each posting a solve of every level, until stopped."""
+    import json
+    try:
+        conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+        while not stop.is_set():
+            conn.request("POST", "/v1/players", body="")
+            token = json.loads(conn.getresponse().read())["token"]
+            for i, (code, moves, count) in enumerate(levels):
+                if stop.is_set():
+                    return
+                conn.request("POST", "/v1/solves", body=json.dumps({"level": code, "moves": moves}),
+                             headers={"Authorization": "Bearer " + token, "Content-Type": "application/json"})
+                res = conn.getresponse()
+                body = res.read()
+                with lock:
+                    if res.status == 200:
+                        acks[(token, i)] = count
+                    else:
+                        acks[("error", i)] = "%d %s" % (res.status, body)
+    except (OSError, http.client.HTTPException, ValueError) as e:
+        with lock:
+            acks[("error", -1)] = "poster stopped: %r" % e
+
+
+def vacuum_into(live, copy):
+    db = sqlite3.connect(live, timeout=30)
+    db.execute("VACUUM INTO ?", (copy,))
+    db.close()
+
+
+def backup_api(live, copy):
+    """SQLite's online backup, as the sqlite3 shell's .backup does it."""
+    src = sqlite3.connect(live, timeout=30)
+    dst = sqlite3.connect(copy)
+    src.backup(dst)
+    dst.close()
+    src.close()
+
+
+def backup(binary, tool, content):
+    from server_process_test import check_acks
+    levels = pack_levels(tool, content)
+    for method, take in (("VACUUM INTO", vacuum_into), (".backup", backup_api)):
+        with tempfile.TemporaryDirectory() as work:
+            live = os.path.join(work, "live.sqlite")
+            server = Server(binary, ["--db", live])
+            acks, lock, stop = {}, threading.Lock(), threading.Event()
+            threads = [threading.Thread(target=steady_poster, args=(server, levels, acks, lock, stop)) for _ in range(6)]
+            for t in threads:
+                t.start()
+            deadline = time.time() + 20
+            while len(acks) < 200 and time.time() < deadline:
+                time.sleep(0.05)
+            with lock:
+                before = dict(acks)  # every solve acknowledged before the backup begins
+            copy = os.path.join(work, "backup.sqlite")
+            take(live, copy)
+            time.sleep(0.3)
+            stop.set()
+            for t in threads:
+                t.join()
+            with lock:
+                after = len(acks)
+            server.stop()
+            if len(before) < 200:
+                fail("%s: only %d solves acknowledged before the backup" % (method, len(before)))
+            if after <= len(before):
+                fail("%s: no solve arrived while the backup ran, so it was not taken under load" % method)
+            # Restored: the backup alone, no -wal beside it, in a folder of its own.
+            os.makedirs(os.path.join(work, "restored"))
+            restored = os.path.join(work, "restored", "server.sqlite")
+            os.rename(copy, restored)
+            check = sqlite3.connect(restored)
+            verdict = check.execute("PRAGMA integrity_check").fetchone()[0]
+            check.close()
+            if verdict != "ok":
+                fail("%s: the backup fails its integrity check: %s" % (method, verdict))
+            server = Server(binary, ["--db", restored])
+            check_acks(server, levels, before)
+            server.stop()
+            print("%s: %d solves acknowledged before the backup, all in it; %d by the end" %
+                  (method, len(before), after))
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -343,6 +428,8 @@ def main():
         metrics(binary, tool, content)
     elif mode == "notify":
         notify(binary, tool, content)
+    elif mode == "backup":
+        backup(binary, tool, content)
     else:
         fail(__doc__)
 
