@@ -102,28 +102,18 @@ struct Setting {
   std::function<std::string(Settings&, const std::string&)> apply;
 };
 
-std::string number(const std::string& v, long long lo, long long hi, long long& out) {
-  if (wholeNumber(v, lo, hi, out)) return {};
-  return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-}
-
+// Sets a whole-number field from v when it is in lo..hi; else says what it takes.
 template <typename T>
-std::function<std::string(Settings&, const std::string&)> whole(long long lo, long long hi, T Settings::*field) {
-  return [=](Settings& s, const std::string& v) {
-    long long n = 0;
-    std::string why = number(v, lo, hi, n);
-    if (why.empty()) s.*field = static_cast<T>(n);
-    return why;
-  };
+std::string whole(T& field, const std::string& v, long long lo, long long hi) {
+  long long n = 0;
+  if (!wholeNumber(v, lo, hi, n)) return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  field = static_cast<T>(n);
+  return {};
 }
 
-std::function<std::string(Settings&, const std::string&)> perMinute(double server::ServiceOptions::*field) {
-  return [=](Settings& s, const std::string& v) {
-    long long n = 0;
-    std::string why = number(v, 0, 100'000'000, n);
-    if (why.empty()) s.service.*field = static_cast<double>(n);
-    return why;
-  };
+std::string text(std::string& field, const std::string& v) {
+  field = v;
+  return {};
 }
 
 // A switch from the environment or a file: 1/true/yes/on or 0/false/no/off.
@@ -138,27 +128,30 @@ std::string toggle(bool& field, const std::string& v) {
   return {};
 }
 
+constexpr long long kRate = 100'000'000;  // the most any per-minute limit takes
+
 // The settings, one line each; each is also TARNFOLD_SERVER_<NAME> in the environment and
-// NAME=VALUE in a --config file.
+// NAME=VALUE in a --config file. A setting given more than once in one place is applied in order
+// (a list setting grows); a place with a higher precedence replaces all that a lower one gave it.
 const std::vector<Setting>& settings() {
   using S = Settings;
   using V = const std::string&;
   static const std::vector<Setting> table = {
-      {"db", true, [](S& s, V v) { s.db = v; return std::string(); }},
-      {"postgres", true, [](S& s, V v) { s.postgres = v; return std::string(); }},
-      {"pg-connections", true, whole(1, 1000, &S::pgConnections)},
-      {"bind", true, [](S& s, V v) { s.http.bind = v; return std::string(); }},
-      {"port", true, [](S& s, V v) { long long n = 0; auto why = number(v, 0, 65535, n); s.http.port = static_cast<int>(n); return why; }},
-      {"tls-cert", true, [](S& s, V v) { s.http.tlsCert = v; return std::string(); }},
-      {"tls-key", true, [](S& s, V v) { s.http.tlsKey = v; return std::string(); }},
-      {"cors-origin", true, [](S& s, V v) { s.service.corsOrigin = v; return std::string(); }},
-      {"packs", true, [](S& s, V v) { s.packs = v; return std::string(); }},
-      {"threads", true, [](S& s, V v) { long long n = 0; auto why = number(v, 1, 4096, n); s.http.threads = static_cast<int>(n); return why; }},
-      {"read-timeout", true, [](S& s, V v) { long long n = 0; auto why = number(v, 1, 3600, n); s.http.readTimeoutSeconds = static_cast<int>(n); return why; }},
-      {"solves-per-minute", true, perMinute(&server::ServiceOptions::solvesPerMinute)},
-      {"solves-per-address", true, perMinute(&server::ServiceOptions::solvesPerAddressPerMinute)},
-      {"accounts-per-minute", true, perMinute(&server::ServiceOptions::accountsPerMinute)},
-      {"failed-auths-per-minute", true, perMinute(&server::ServiceOptions::failedAuthsPerMinute)},
+      {"db", true, [](S& s, V v) { return text(s.db, v); }},
+      {"postgres", true, [](S& s, V v) { return text(s.postgres, v); }},
+      {"pg-connections", true, [](S& s, V v) { return whole(s.pgConnections, v, 1, 1000); }},
+      {"bind", true, [](S& s, V v) { return text(s.http.bind, v); }},
+      {"port", true, [](S& s, V v) { return whole(s.http.port, v, 0, 65535); }},
+      {"tls-cert", true, [](S& s, V v) { return text(s.http.tlsCert, v); }},
+      {"tls-key", true, [](S& s, V v) { return text(s.http.tlsKey, v); }},
+      {"cors-origin", true, [](S& s, V v) { return text(s.service.corsOrigin, v); }},
+      {"packs", true, [](S& s, V v) { return text(s.packs, v); }},
+      {"threads", true, [](S& s, V v) { return whole(s.http.threads, v, 1, 4096); }},
+      {"read-timeout", true, [](S& s, V v) { return whole(s.http.readTimeoutSeconds, v, 1, 3600); }},
+      {"solves-per-minute", true, [](S& s, V v) { return whole(s.service.solvesPerMinute, v, 0, kRate); }},
+      {"solves-per-address", true, [](S& s, V v) { return whole(s.service.solvesPerAddressPerMinute, v, 0, kRate); }},
+      {"accounts-per-minute", true, [](S& s, V v) { return whole(s.service.accountsPerMinute, v, 0, kRate); }},
+      {"failed-auths-per-minute", true, [](S& s, V v) { return whole(s.service.failedAuthsPerMinute, v, 0, kRate); }},
       {"log-requests", false, [](S& s, V v) { return toggle(s.http.logRequests, v); }},
   };
   return table;
