@@ -1,6 +1,8 @@
 // Command-line parsing for the tarnfold program.
 #include "app/app_options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <string>
 #include <cmath>
@@ -54,85 +56,143 @@ std::string usage() {
          "                       test automation; rewritten whenever it changes\n"
          "  --server URL         the leaderboard server (https; http only on 127.0.0.1 or\n"
          "                       localhost) instead of content/config/leaderboard.txt\n"
-         "  --help               show this text\n";
+         "  --help               show this text\n"
+         "  --version            show the program's version\n"
+         "\n"
+         "--option=VALUE works as --option VALUE.\n";
 }
 
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  enum : int {
+    kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
+    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion
+  };
+  static const option longs[] = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {"data-dir", required_argument, nullptr, kDataDir},
+      {"content", required_argument, nullptr, kContent},
+      {"level-code", required_argument, nullptr, kLevelCode},
+      {"open", required_argument, nullptr, kLevelCode},
+      {"server", required_argument, nullptr, kServer},
+      {"scene", required_argument, nullptr, kScene},
+      {"level", required_argument, nullptr, kLevel},
+      {"window", required_argument, nullptr, kWindow},
+      {"fullscreen", no_argument, nullptr, kFullscreen},
+      {"headless", no_argument, nullptr, kHeadless},
+      {"quit-after", required_argument, nullptr, kQuitAfter},
+      {"screenshot", required_argument, nullptr, kScreenshot},
+      {"verbose", no_argument, nullptr, kVerbose},
+      {"log-file", required_argument, nullptr, kLogFile},
+      {"ui-tree", required_argument, nullptr, kUiTree},
+      {nullptr, 0, nullptr, 0},
+  };
+  // getopt_long wants a mutable argv with the program's name first.
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.emplace_back("tarnfold");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   AppOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--data-dir") {
-      if (!value(v)) return std::nullopt;
-      o.dataDir = v;
-    } else if (a == "--content") {
-      if (!value(o.contentDir)) return std::nullopt;
-    } else if (a == "--level-code" || a == "--open") {
-      if (!value(v)) return std::nullopt;
-      o.levelCode = v;
-    } else if (a == "--server") {
-      if (!value(v)) return std::nullopt;
-      o.server = v;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return std::nullopt;
-    } else if (a == "--level") {
-      if (!value(v)) return std::nullopt;
-      size_t colon = v.find(':');
-      int d = 0, l = 0;
-      if (colon == std::string::npos || !toInt(v.substr(0, colon), d) || !toInt(v.substr(colon + 1), l) || d < 0 ||
-          d >= kPacks || l < 0) {
-        error = "--level wants D:L with D in 0-" + std::to_string(kPacks - 1) + " and L from 0, got " + v;
+  opterr = 0;  // the reasons below say it in our words
+  optind = 0;  // start afresh: parseOptions may run more than once in a process
+  for (;;) {
+    const int c = getopt_long(argc, argv.data(), "+:h", longs, nullptr);
+    if (c == -1) break;
+    const std::string a = words[static_cast<std::size_t>(optind - 1)];
+    const std::string v = optarg ? optarg : "";
+    switch (c) {
+      case 'h':
+        o.help = true;
+        break;
+      case kVersion:
+        o.version = true;
+        break;
+      case ':':
+        error = a.substr(0, a.find('=')) + " needs a value";
         return std::nullopt;
-      }
-      o.difficulty = d;
-      o.level = l;
-    } else if (a == "--window") {
-      if (!value(v)) return std::nullopt;
-      size_t x = v.find('x');
-      int w = 0, h = 0;
-      if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 100 || h < 100 ||
-          w > 10000 || h > 10000) {
-        error = "--window wants WxH (100 to 10000 pixels each), got " + v;
+      case '?':
+        error = "unknown option " + a;
         return std::nullopt;
+      case kDataDir:
+        o.dataDir = v;
+        break;
+      case kContent:
+        o.contentDir = v;
+        break;
+      case kLevelCode:
+        o.levelCode = v;
+        break;
+      case kServer:
+        o.server = v;
+        break;
+      case kScene:
+        o.scene = v;
+        break;
+      case kLevel: {
+        size_t colon = v.find(':');
+        int d = 0, l = 0;
+        if (colon == std::string::npos || !toInt(v.substr(0, colon), d) || !toInt(v.substr(colon + 1), l) || d < 0 ||
+            d >= kPacks || l < 0) {
+          error = "--level wants D:L with D in 0-" + std::to_string(kPacks - 1) + " and L from 0, got " + v;
+          return std::nullopt;
+        }
+        o.difficulty = d;
+        o.level = l;
+        break;
       }
-      o.windowWidth = w;
-      o.windowHeight = h;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--quit-after") {
-      if (!value(v)) return std::nullopt;
-      try {
-        size_t used = 0;
-        o.quitAfter = std::stod(v, &used);
-        if (used != v.size() || !std::isfinite(o.quitAfter) || o.quitAfter < 0) throw std::invalid_argument(v);
-      } catch (...) {
-        error = "--quit-after wants a finite number of seconds (0 or more), got " + v;
+      case kWindow: {
+        size_t x = v.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 100 ||
+            h < 100 || w > 10000 || h > 10000) {
+          error = "--window wants WxH (100 to 10000 pixels each), got " + v;
+          return std::nullopt;
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+        break;
+      }
+      case kFullscreen:
+        o.fullscreen = true;
+        break;
+      case kHeadless:
+        o.headless = true;
+        break;
+      case kQuitAfter:
+        try {
+          size_t used = 0;
+          o.quitAfter = std::stod(v, &used);
+          if (used != v.size() || !std::isfinite(o.quitAfter) || o.quitAfter < 0) throw std::invalid_argument(v);
+        } catch (...) {
+          error = "--quit-after wants a finite number of seconds (0 or more), got " + v;
+          return std::nullopt;
+        }
+        break;
+      case kScreenshot:
+        o.screenshot = v;
+        break;
+      case kVerbose:
+        o.verbose = true;
+        break;
+      case kLogFile:
+        o.logFile = v;
+        break;
+      case kUiTree:
+        o.uiTree = v;
+        break;
+      default:
+        error = "unknown option " + a;
         return std::nullopt;
-      }
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
-    } else if (a == "--verbose") {
-      o.verbose = true;
-    } else if (a == "--log-file") {
-      if (!value(o.logFile)) return std::nullopt;
-    } else if (a == "--ui-tree") {
-      if (!value(o.uiTree)) return std::nullopt;
-    } else {
-      error = "unknown option " + a;
-      return std::nullopt;
     }
+  }
+  if (optind < argc) {
+    error = "unexpected argument " + words[static_cast<std::size_t>(optind)];
+    return std::nullopt;
   }
   return o;
 }

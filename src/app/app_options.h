@@ -25,6 +25,7 @@ struct AppOptions {
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   std::optional<std::string> server;     // --server: the leaderboard server, over the configuration
   bool help = false;
+  bool version = false;            // --version: print it and end
 };
 
 // Parses argv; on a bad argument returns nullopt and puts the reason in error.

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   app::AppOptions opts = *parsed;
+  if (opts.version) {
+    std::fputs("tarnfold " TARNFOLD_VERSION "\n", stdout);
+    return 0;
+  }
   if (opts.help) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;

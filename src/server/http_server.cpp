@@ -20,6 +20,29 @@ bool httpsAvailable() {
 #endif
 }
 
+namespace {
+
+// httplib hands each accepted connection to its task queue as one task that serves it until it
+// closes: counting the tasks from enqueue to their end counts the open connections.
+class CountingPool : public httplib::TaskQueue {
+ public:
+  CountingPool(std::size_t threads, Metrics& metrics) : pool_(threads), metrics_(metrics) {}
+  void enqueue(std::function<void()> fn) override {
+    metrics_.connectionOpened();
+    pool_.enqueue([fn = std::move(fn), this] {
+      fn();
+      metrics_.connectionClosed();
+    });
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+  Metrics& metrics_;
+};
+
+}  // namespace
+
 struct HttpServer::Impl {
   Service& service;
   HttpOptions options;
@@ -40,7 +63,7 @@ struct HttpServer::Impl {
     Response out = service.handle(r);
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
-    if (!out.body.empty()) res.set_content(out.body, "application/json");
+    if (!out.body.empty()) res.set_content(out.body, out.contentType.c_str());
     if (options.logRequests || out.status >= 500) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       // Never the Authorization header, the body or the query: they may carry a token.
@@ -67,7 +90,8 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_
   }
   httplib::Server& s = *impl_->http;
   const int threads = std::max(1, o.threads);
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  Metrics& metrics = impl_->service.metrics();
+  s.new_task_queue = [threads, &metrics] { return new CountingPool(static_cast<std::size_t>(threads), metrics); };
   s.set_payload_max_length(kMaxBodyBytes);
   s.set_read_timeout(o.readTimeoutSeconds, 0);
   s.set_write_timeout(o.readTimeoutSeconds, 0);

@@ -1,15 +1,27 @@
 // tarnfold-server: options, the store, the packs, and the HTTP service until a signal stops it.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <pthread.h>
+
+#ifdef TARNFOLD_HAVE_SYSTEMD
+#include <systemd/sd-daemon.h>
+#endif
 
 #include "levels/printable.h"
 #include "server/http_server.h"
@@ -50,7 +62,14 @@ Usage: tarnfold-server [OPTION]...
   --concurrent-searches N   such searches at once; a new level past that is refused for now
                             (default: half the processors)
   --log-requests            one line per request on standard error (never tokens or bodies)
+  --config FILE             read settings from FILE: NAME=VALUE lines, NAME an option above
+                            without its dashes (port=8088, log-requests=yes); # starts a comment
   --help                    this text
+  --version                 the program's version
+
+Each option may also be set in the environment as TARNFOLD_SERVER_NAME (TARNFOLD_SERVER_PORT,
+TARNFOLD_SERVER_LOG_REQUESTS=1, TARNFOLD_SERVER_CONFIG=FILE). An option on the command line
+wins over the environment, which wins over the config file. --opt=VALUE works as --opt VALUE.
 
 Prints "tarnfold-server: listening on http://ADDR:PORT" once it takes requests; SIGINT and
 SIGTERM stop it. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
@@ -62,15 +81,20 @@ bool wholeNumber(const std::string& t, long long lo, long long hi, long long& ou
   return out >= lo && out <= hi;
 }
 
+// Tells systemd (Type=notify) how far the start or the stop is; nothing without $NOTIFY_SOCKET.
+void notifySystemd([[maybe_unused]] const char* state) {
+#ifdef TARNFOLD_HAVE_SYSTEMD
+  sd_notify(0, state);
+#endif
+}
+
 int usage(const std::string& message) {
   std::cerr << "tarnfold-server: " << levels::printable(message) << " (try --help)\n";
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// Everything the options set.
+struct Settings {
   std::string db = "tarnfold-server.sqlite";
   std::string postgres;
   long long pgConnections = 16;
@@ -78,81 +102,228 @@ int main(int argc, char** argv) {
   server::HttpOptions http;
   server::ServiceOptions service;
   server::SqliteOptions sqlite;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+};
+
+// One setting: its flag (without "--"), whether it takes a value, and what it does with the value
+// ("1" for a switch given on the command line). apply returns the reason a value is refused, or "".
+struct Setting {
+  const char* name;
+  bool takesValue;
+  std::function<std::string(Settings&, const std::string&)> apply;
+};
+
+// Sets a whole-number field from v when it is in lo..hi; else says what it takes.
+template <typename T>
+std::string whole(T& field, const std::string& v, long long lo, long long hi) {
+  long long n = 0;
+  if (!wholeNumber(v, lo, hi, n)) return "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  field = static_cast<T>(n);
+  return {};
+}
+
+std::string text(std::string& field, const std::string& v) {
+  field = v;
+  return {};
+}
+
+// A switch from the environment or a file: 1/true/yes/on or 0/false/no/off.
+std::string toggle(bool& field, const std::string& v) {
+  if (v == "1" || v == "true" || v == "yes" || v == "on") {
+    field = true;
+  } else if (v == "0" || v == "false" || v == "no" || v == "off") {
+    field = false;
+  } else {
+    return "takes 1, true, yes, on, 0, false, no or off";
+  }
+  return {};
+}
+
+constexpr long long kRate = 100'000'000;  // the most any per-minute limit takes
+
+// The settings, one line each; each is also TARNFOLD_SERVER_<NAME> in the environment and
+// NAME=VALUE in a --config file. A setting given more than once in one place is applied in order
+// (a list setting grows); a place with a higher precedence replaces all that a lower one gave it.
+const std::vector<Setting>& settings() {
+  using S = Settings;
+  using V = const std::string&;
+  static const std::vector<Setting> table = {
+      {"db", true, [](S& s, V v) { return text(s.db, v); }},
+      {"postgres", true, [](S& s, V v) { return text(s.postgres, v); }},
+      {"pg-connections", true, [](S& s, V v) { return whole(s.pgConnections, v, 1, 1000); }},
+      {"bind", true, [](S& s, V v) { return text(s.http.bind, v); }},
+      {"port", true, [](S& s, V v) { return whole(s.http.port, v, 0, 65535); }},
+      {"tls-cert", true, [](S& s, V v) { return text(s.http.tlsCert, v); }},
+      {"tls-key", true, [](S& s, V v) { return text(s.http.tlsKey, v); }},
+      {"cors-origin", true, [](S& s, V v) { return text(s.service.corsOrigin, v); }},
+      {"packs", true, [](S& s, V v) { return text(s.packs, v); }},
+      {"threads", true, [](S& s, V v) { return whole(s.http.threads, v, 1, 4096); }},
+      {"read-timeout", true, [](S& s, V v) { return whole(s.http.readTimeoutSeconds, v, 1, 3600); }},
+      {"solves-per-minute", true, [](S& s, V v) { return whole(s.service.solvesPerMinute, v, 0, kRate); }},
+      {"solves-per-address", true, [](S& s, V v) { return whole(s.service.solvesPerAddressPerMinute, v, 0, kRate); }},
+      {"accounts-per-minute", true, [](S& s, V v) { return whole(s.service.accountsPerMinute, v, 0, kRate); }},
+      {"failed-auths-per-minute", true, [](S& s, V v) { return whole(s.service.failedAuthsPerMinute, v, 0, kRate); }},
+      {"reads-per-address", true, [](S& s, V v) { return whole(s.service.readsPerAddressPerMinute, v, 0, kRate); }},
+      {"solve-states", true, [](S& s, V v) { return whole(s.service.solveStates, v, 1, 100'000'000); }},
+      {"concurrent-searches", true, [](S& s, V v) { return whole(s.service.concurrentSearches, v, 1, 4096); }},
+      {"sqlite-sync", true,
+       [](S& s, V v) {
+         if (v != "full" && v != "normal") return std::string("takes full or normal");
+         s.sqlite.sync = v == "full" ? server::SqliteSync::full : server::SqliteSync::normal;
+         return std::string();
+       }},
+      {"log-requests", false, [](S& s, V v) { return toggle(s.http.logRequests, v); }},
+  };
+  return table;
+}
+
+const Setting* findSetting(const std::string& name) {
+  for (const Setting& s : settings())
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+std::string envName(const std::string& flag) {
+  std::string out = "TARNFOLD_SERVER_";
+  for (char c : flag) out += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Values by setting, in the order given; a later layer replaces what an earlier one gave a setting.
+struct Given {
+  std::string source;  // where the value came from, for the message that refuses it
+  std::string value;
+};
+using Layer = std::vector<std::pair<const Setting*, Given>>;
+
+// NAME=VALUE lines; blank lines and lines starting with # are skipped; spaces around both trimmed.
+bool readConfig(const std::string& file, Layer& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the config file " + file;
+    return false;
+  }
+  auto trim = [](std::string t) {
+    const char* space = " \t\r";
+    const std::size_t a = t.find_first_not_of(space);
+    if (a == std::string::npos) return std::string();
+    return t.substr(a, t.find_last_not_of(space) - a + 1);
+  };
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = file + ":" + std::to_string(n);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      error = where + ": wants NAME=VALUE";
+      return false;
+    }
+    const std::string name = trim(line.substr(0, eq));
+    const Setting* s = findSetting(name);
+    if (!s) {
+      error = where + ": unknown setting " + name;
+      return false;
+    }
+    out.emplace_back(s, Given{where + ": " + name, trim(line.substr(eq + 1))});
+  }
+  return true;
+}
+
+// The command line, through getopt_long (--name VALUE and --name=VALUE alike). Returns an exit
+// status when the program ends here (help, version, a usage error), else -1.
+int readCommandLine(int argc, char** argv, Layer& out, std::string& config) {
+  std::vector<option> longs;
+  for (std::size_t i = 0; i < settings().size(); ++i)
+    longs.push_back({settings()[i].name, settings()[i].takesValue ? required_argument : no_argument, nullptr,
+                     static_cast<int>(1000 + i)});
+  longs.push_back({"config", required_argument, nullptr, 'c'});
+  longs.push_back({"help", no_argument, nullptr, 'h'});
+  longs.push_back({"version", no_argument, nullptr, 'V'});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  opterr = 0;
+  optind = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, "+:h", longs.data(), nullptr);
+    if (c == -1) break;
+    const std::string given = argv[optind - 1];
+    if (c == 'h') {
       std::cout << kHelp;
       return 0;
     }
-    if (a == "--log-requests") {
-      http.logRequests = true;
+    if (c == 'V') {
+      std::cout << "tarnfold-server " << TARNFOLD_VERSION << "\n";
+      return 0;
+    }
+    if (c == ':') return usage(given.substr(0, given.find('=')) + " needs a value");
+    if (c == '?') return usage("unknown option " + given);
+    if (c == 'c') {
+      config = optarg;
       continue;
     }
-    if (a.rfind("--", 0) != 0) return usage("unexpected argument " + a);
-    if (i + 1 >= args.size()) return usage(a + " needs a value");
-    const std::string& v = args[++i];
-    long long n = 0;
-    auto number = [&](long long lo, long long hi) {
-      if (!wholeNumber(v, lo, hi, n)) {
-        usage(a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-        return false;
-      }
-      return true;
-    };
-    if (a == "--db") {
-      db = v;
-    } else if (a == "--sqlite-sync") {
-      if (v != "full" && v != "normal") return usage("--sqlite-sync takes full or normal");
-      sqlite.sync = v == "full" ? server::SqliteSync::full : server::SqliteSync::normal;
-    } else if (a == "--postgres") {
-      postgres = v;
-    } else if (a == "--pg-connections") {
-      if (!number(1, 1000)) return 2;
-      pgConnections = n;
-    } else if (a == "--bind") {
-      http.bind = v;
-    } else if (a == "--port") {
-      if (!number(0, 65535)) return 2;
-      http.port = static_cast<int>(n);
-    } else if (a == "--tls-cert") {
-      http.tlsCert = v;
-    } else if (a == "--tls-key") {
-      http.tlsKey = v;
-    } else if (a == "--cors-origin") {
-      service.corsOrigin = v;
-    } else if (a == "--packs") {
-      packs = v;
-    } else if (a == "--threads") {
-      if (!number(1, 4096)) return 2;
-      http.threads = static_cast<int>(n);
-    } else if (a == "--read-timeout") {
-      if (!number(1, 3600)) return 2;
-      http.readTimeoutSeconds = static_cast<int>(n);
-    } else if (a == "--solves-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.solvesPerMinute = static_cast<double>(n);
-    } else if (a == "--solves-per-address") {
-      if (!number(0, 100'000'000)) return 2;
-      service.solvesPerAddressPerMinute = static_cast<double>(n);
-    } else if (a == "--accounts-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.accountsPerMinute = static_cast<double>(n);
-    } else if (a == "--failed-auths-per-minute") {
-      if (!number(0, 100'000'000)) return 2;
-      service.failedAuthsPerMinute = static_cast<double>(n);
-    } else if (a == "--reads-per-address") {
-      if (!number(0, 100'000'000)) return 2;
-      service.readsPerAddressPerMinute = static_cast<double>(n);
-    } else if (a == "--solve-states") {
-      if (!number(1, 100'000'000)) return 2;
-      service.solveStates = static_cast<std::size_t>(n);
-    } else if (a == "--concurrent-searches") {
-      if (!number(1, 4096)) return 2;
-      service.concurrentSearches = static_cast<int>(n);
-    } else {
-      return usage("unknown option " + a);
-    }
+    const Setting& s = settings()[static_cast<std::size_t>(c - 1000)];
+    out.emplace_back(&s, Given{std::string("--") + s.name, s.takesValue ? optarg : "1"});
   }
+  if (optind < argc) return usage(std::string("unexpected argument ") + argv[optind]);
+  return -1;
+}
+
+// Flag over environment over config file over default. Returns an exit status when the program
+// ends here, else -1.
+int readSettings(int argc, char** argv, Settings& out) {
+  Layer flags;
+  std::string config;
+  if (int status = readCommandLine(argc, argv, flags, config); status >= 0) return status;
+  Layer env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::size_t eq = entry.find('=');
+    const std::string name = entry.substr(0, eq);
+    if (name.rfind("TARNFOLD_SERVER_", 0) != 0 || eq == std::string::npos) continue;
+    if (name == "TARNFOLD_SERVER_CONFIG") {
+      if (config.empty()) config = entry.substr(eq + 1);
+      continue;
+    }
+    const Setting* found = nullptr;
+    for (const Setting& s : settings())
+      if (envName(s.name) == name) found = &s;
+    if (!found) {
+      std::cerr << "tarnfold-server: ignoring " << levels::printable(name) << ", which names no setting\n";
+      continue;
+    }
+    env.emplace_back(found, Given{name, entry.substr(eq + 1)});
+  }
+  Layer file;
+  if (!config.empty()) {
+    std::string error;
+    if (!readConfig(config, file, error)) return usage(error);
+  }
+  std::map<const Setting*, std::vector<Given>> chosen;
+  for (const Layer* layer : {&file, &env, &flags}) {
+    std::map<const Setting*, std::vector<Given>> mine;
+    for (const auto& [s, g] : *layer) mine[s].push_back(g);
+    for (auto& [s, values] : mine) chosen[s] = std::move(values);
+  }
+  for (const Setting& s : settings()) {
+    auto it = chosen.find(&s);
+    if (it == chosen.end()) continue;
+    for (const Given& g : it->second)
+      if (std::string why = s.apply(out, g.value); !why.empty()) return usage(g.source + " " + why);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (int status = readSettings(argc, argv, settings); status >= 0) return status;
+  const std::string& db = settings.db;
+  const std::string& postgres = settings.postgres;
+  const long long pgConnections = settings.pgConnections;
+  const std::string& packs = settings.packs;
+  server::HttpOptions& http = settings.http;
+  server::ServiceOptions& service = settings.service;
+  const server::SqliteOptions& sqlite = settings.sqlite;
 
   // Signals wait in one thread of their own; every other thread starts with them blocked.
   sigset_t stopSignals;
@@ -205,16 +376,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!front->bind()) return 1;
+  // A signal that comes before the listener's loop has started would find nothing to stop, so
+  // the stop is repeated until run() has returned.
+  std::atomic<bool> stopped{false};
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    front->stop();
+    if (!stopped) notifySystemd("STOPPING=1");
+    while (!stopped) {
+      front->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   std::cout << "tarnfold-server: " << packLevels << " pack levels, store " << store->describe() << " schema "
             << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
+  // The store is open and answering, the port bound: requests from now on are served.
+  notifySystemd("READY=1");
   front->run();
+  stopped = true;
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();

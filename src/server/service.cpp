@@ -40,7 +40,12 @@ struct HttpError : std::runtime_error {
   int retryAfter;
 };
 
-Response jsonResponse(int status, const json& body) { return Response{status, body.dump(), {}}; }
+Response jsonResponse(int status, const json& body) {
+  Response res;
+  res.status = status;
+  res.body = body.dump();
+  return res;
+}
 
 std::int64_t systemMillis() {
   using namespace std::chrono;
@@ -129,6 +134,7 @@ json globalRowJson(const BoardRow& r) {
 struct Service::Impl {
   Store& store;
   ServiceOptions options;
+  Metrics metrics;
   RateLimiter solves;
   RateLimiter solvesByAddress;
   RateLimiter accounts;
@@ -338,7 +344,9 @@ struct Service::Impl {
     in.stars = starsFor(v.moves, level.par);
     in.movesHash = sha256Hex(formatMoves(joinedMoves(parsed.moves)));
     in.at = options.clock();
+    const auto commitStarted = std::chrono::steady_clock::now();
     SolveResultRow row = store.recordSolve(in);
+    metrics.commit(std::chrono::duration<double>(std::chrono::steady_clock::now() - commitStarted).count());
     return jsonResponse(200, {{"moves", in.moves},
                               {"par", level.par},
                               {"stars", in.stars},
@@ -397,9 +405,21 @@ struct Service::Impl {
       res.headers.emplace_back("Allow", methods);
       return res;
     };
+    // Alive: the process answers. Ready: its store answers too, so a balancer may send it work.
     if (path == "/healthz") {
       if (r.method != "GET" && r.method != "HEAD") return allow("GET, HEAD");
-      return store.healthy() ? jsonResponse(200, {{"ok", true}}) : jsonResponse(503, {{"error", "store not answering"}});
+      return jsonResponse(200, {{"ok", true}});
+    }
+    if (path == "/readyz") {
+      if (r.method != "GET" && r.method != "HEAD") return allow("GET, HEAD");
+      return store.healthy() ? jsonResponse(200, {{"ready", true}}) : jsonResponse(503, {{"error", "store not answering"}});
+    }
+    if (path == "/metrics") {
+      if (r.method != "GET") return allow("GET");
+      Response res;
+      res.body = metrics.render();
+      res.contentType = "text/plain; version=0.0.4; charset=utf-8";
+      return res;
     }
     // Every read but the health check is limited per address: a board or a day costs a few
     // store reads, and an unseen day a run of the generator.
@@ -478,8 +498,10 @@ int Service::addPack(const std::string& text) {
 }
 
 std::int64_t Service::searchesRun() const { return impl_->searches.load(); }
+Metrics& Service::metrics() { return impl_->metrics; }
 
 Response Service::handle(const Request& request) {
+  const auto started = std::chrono::steady_clock::now();
   Response res;
   const bool cors = !impl_->options.corsOrigin.empty() && request.origin == impl_->options.corsOrigin;
   try {
@@ -506,6 +528,8 @@ Response Service::handle(const Request& request) {
     res.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
     res.headers.emplace_back("Vary", "Origin");
   }
+  impl_->metrics.request(routeOf(request.path), res.status,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   return res;
 }
 

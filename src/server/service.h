@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/metrics.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
 
@@ -34,7 +35,8 @@ struct Request {
 
 struct Response {
   int status = 200;
-  std::string body;  // JSON
+  std::string body;  // JSON, but for /metrics
+  std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
@@ -76,6 +78,8 @@ class Service {
 
   // Searches for a par run so far: reads never start one.
   std::int64_t searchesRun() const;
+  // What /metrics shows; the HTTP front counts its connections here too.
+  Metrics& metrics();
 
  private:
   struct Impl;

@@ -30,6 +30,11 @@ refused=(
   "--content $content --quit-after -inf|--quit-after wants a finite number"
   "--content $content --quit-after 1e999|--quit-after wants a finite number"
   "--content $content --log-file $work/no/such/folder/x.log|--log-file: folder $work/no/such/folder does not exist"
+  "--content=$content --level=0:50|pack 0 has 50 levels (0 to 49)"
+  "--content $content --window=1x1|--window wants WxH"
+  "--content $content --quit-after|--quit-after needs a value"
+  "--content $content --verbose=yes|unknown option --verbose=yes"
+  "--content $content stray|unexpected argument stray"
 )
 for c in "${refused[@]}"; do
   args=${c%%|*}
@@ -59,6 +64,10 @@ run --content "$content" --verbose --log-file "$work/verbose.log" --quit-after 1
 grep -qF "Tarnfold starting" "$work/out.txt" || fail "--verbose: the console lacks the start: $(cat "$work/out.txt")"
 grep -qF "bestScore is:" "$work/out.txt" || fail "--verbose: the console lacks a diagnostic line: $(cat "$work/out.txt")"
 "$bin" --help | grep -qF -- "--verbose" || fail "--help does not list --verbose"
+"$bin" --version | grep -qE '^tarnfold [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: $("$bin" --version 2>&1)"
+# --option=VALUE is --option VALUE.
+run --content="$content" --level=4:49 --log-file="$work/eq.log" --quit-after=1 || fail "--opt=VALUE refused: $(cat "$work/out.txt")"
+grep -qF "Tarnfold stopped" "$work/eq.log" || fail "--log-file=FILE was not used"
 
 # A share code: a good one starts on its level at once, a broken one says why and the game starts
 # as usual (exit 0); neither is echoed back.

@@ -58,6 +58,20 @@ grep -q 'headless' "$prefix/share/man/man6/tarnfold.6" || fail "tarnfold.6 lacks
 grep -q 'verbose' "$prefix/share/man/man6/tarnfold.6" || fail "tarnfold.6 lacks --verbose"
 grep -q 'generate' "$prefix/share/man/man6/tarnfold-levels.6" || fail "tarnfold-levels.6 lacks the commands"
 
+# The game server: its program, its man page (section 8) and a systemd unit that starts the
+# installed program on the installed packs.
+if [ -e "$build/tarnfold-server" ]; then
+  [ -x "$prefix/bin/tarnfold-server" ] || fail "bin/tarnfold-server not installed as a program"
+  "$prefix/bin/tarnfold-server" --version | grep -qE '^tarnfold-server [0-9.]+$' || fail "installed server: no --version"
+  grep -q 'postgres' "$prefix/share/man/man8/tarnfold-server.8" || fail "tarnfold-server.8 lacks the options"
+  unit=$prefix/lib/systemd/system/tarnfold-server.service
+  [ -s "$unit" ] || fail "lib/systemd/system/tarnfold-server.service not installed"
+  exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+  read -r program _ packs_dir <<<"$exec_start"
+  [ "$program" = "$prefix/bin/tarnfold-server" ] || fail "the unit starts $program, not the installed server"
+  [ -s "$packs_dir/0" ] || fail "the unit's packs folder $packs_dir holds no pack 0"
+fi
+
 # The installed game from an unrelated working folder: started by name through PATH (argv[0] is
 # then only a name), by its full path, and with --content still overriding.
 mkdir -p "$work/elsewhere"

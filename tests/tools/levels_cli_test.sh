@@ -142,7 +142,21 @@ done <<'CASES'
 --size 9 --size must be in 5..8
 --rounds 0 --rounds must be in 1..1000000
 --min-moves x --min-moves takes a whole number
+--count= --count takes a whole number
+--rounds=0 --rounds must be in 1..1000000
+--bogus 1 unknown option --bogus
+stray 1 unexpected argument stray
 CASES
+set +e; "$tool" generate --min-moves 3 --max-moves 5 --count 1 --seed >/dev/null 2>"$work/err"; got=$?; set -e
+[ "$got" -eq 2 ] && grep -qF -- "--seed needs a value" "$work/err" || fail "generate --seed without value: $got $(cat "$work/err")"
+
+# --version; --option=VALUE is --option VALUE; solve's --moves may follow the files.
+"$tool" --version | grep -qE '^tarnfold-levels [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: $("$tool" --version 2>&1)"
+"$tool" generate --min-moves=3 --max-moves=8 --count=2 --seed=7 --rounds=1 --threads=2 --quiet >"$work/g1eq"
+cmp -s "$work/g1" "$work/g1eq" || fail "generate with --opt=VALUE gave other levels than with --opt VALUE"
+"$tool" solve --moves "$work/g1" >"$work/m1"
+"$tool" solve "$work/g1" --moves >"$work/m2"
+cmp -s "$work/m1" "$work/m2" || fail "solve FILE --moves differs from solve --moves FILE"
 
 # Any 64-bit seed works, and the same seed gives the same levels.
 for run in 1 2; do

@@ -1,6 +1,8 @@
 // solve, check, generate and stats: thin layers over the level library.
 #include "commands.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -27,6 +29,25 @@ namespace {
 
 // Every message goes through printable: file names and reasons may carry bytes from outside.
 void say(std::ostream& to, std::string_view message) { to << levels::printable(message) << "\n"; }
+
+// A subcommand's arguments as the mutable argv getopt_long reads, its name first.
+struct OptionWords {
+  explicit OptionWords(const Args& args) : words(args) {
+    words.insert(words.begin(), "tarnfold-levels");
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    opterr = 0;  // the messages below say what is wrong in the tool's words
+    optind = 0;  // start afresh for each command
+  }
+  int argc() const { return static_cast<int>(words.size()); }
+  // The option word getopt_long just read, without any "=VALUE" (for a switch or a missing value).
+  std::string last() const {
+    const std::string& w = words[static_cast<std::size_t>(optind - 1)];
+    return w.substr(0, w.find('='));
+  }
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+};
 
 std::optional<std::string> readInput(const std::string& name, std::ostream& err) {
   InputFile in = readInputFile(name);
@@ -103,17 +124,17 @@ std::string ranges(const std::vector<int>& values) {
 
 int solveCommand(const Args& args, std::ostream& out, std::ostream& err) {
   bool withMoves = false;
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "--moves") {
-      withMoves = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      say(err, "tarnfold-levels solve: unknown option " + a);
+  static const option longs[] = {{"moves", no_argument, nullptr, 'm'}, {nullptr, 0, nullptr, 0}};
+  OptionWords w(args);
+  for (int c; (c = getopt_long(w.argc(), w.argv.data(), ":", longs, nullptr)) != -1;) {
+    if (c != 'm') {
+      say(err, "tarnfold-levels solve: unknown option " + w.words[static_cast<std::size_t>(optind - 1)]);
       return 2;
-    } else {
-      files.push_back(a);
     }
+    withMoves = true;
   }
+  // Options may come before or after the files (getopt_long moves the files to the end).
+  const std::vector<std::string> files(w.argv.begin() + optind, w.argv.end() - 1);
   if (files.empty()) {
     say(err, "tarnfold-levels solve: no input (give FILE or -)");
     return 2;
@@ -259,39 +280,51 @@ int generateCommand(const Args& args, std::ostream& out, std::ostream& err) {
       {"--threads", 0, 1024, [&](std::uint64_t v) { opt.threads = static_cast<unsigned>(v); }, false},
       {"--rounds", 1, 1'000'000, [&](std::uint64_t v) { opt.maxRounds = static_cast<std::size_t>(v); }, false},
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--quiet") {
+  std::vector<option> longs;
+  for (std::size_t i = 0; i < options.size(); ++i)
+    longs.push_back({options[i].name + 2, required_argument, nullptr, static_cast<int>(1000 + i)});
+  longs.push_back({"quiet", no_argument, nullptr, 'q'});
+  longs.push_back({"fill", no_argument, nullptr, 'f'});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  OptionWords w(args);
+  for (int c; (c = getopt_long(w.argc(), w.argv.data(), "+:", longs.data(), nullptr)) != -1;) {
+    const std::string a = w.last();
+    if (c == 'q') {
       quiet = true;
       continue;
     }
-    if (a == "--fill") {
+    if (c == 'f') {
       opt.fillBand = true;
       continue;
     }
-    auto option = std::find_if(options.begin(), options.end(), [&](const NumberOption& o) { return a == o.name; });
-    if (option == options.end()) {
-      say(err, "tarnfold-levels generate: unknown option " + a);
-      return 2;
-    }
-    if (i + 1 >= args.size()) {
+    if (c == ':') {
       say(err, "tarnfold-levels generate: " + a + " needs a value");
       return 2;
     }
-    const std::string& text = args[++i];
+    if (c == '?') {
+      say(err, "tarnfold-levels generate: unknown option " + w.words[static_cast<std::size_t>(optind - 1)]);
+      return 2;
+    }
+    NumberOption* option = &options[static_cast<std::size_t>(c - 1000)];
+    const std::string name = option->name;
+    const std::string text = optarg;
     const std::string range = std::to_string(option->lo) + ".." + std::to_string(option->hi);
     std::uint64_t v = 0;
     const WholeNumber parsed = parseWhole(text, v);
     if (parsed == WholeNumber::notANumber) {
-      say(err, "tarnfold-levels generate: " + a + " takes a whole number (" + range + "), not '" + text + "'");
+      say(err, "tarnfold-levels generate: " + name + " takes a whole number (" + range + "), not '" + text + "'");
       return 2;
     }
     if (parsed == WholeNumber::outOfRange || v < option->lo || v > option->hi) {
-      say(err, "tarnfold-levels generate: " + a + " must be in " + range + ", not " + text);
+      say(err, "tarnfold-levels generate: " + name + " must be in " + range + ", not " + text);
       return 2;
     }
     option->store(v);
     option->seen = true;
+  }
+  if (optind < w.argc()) {
+    say(err, "tarnfold-levels generate: unexpected argument " + w.words[static_cast<std::size_t>(optind)]);
+    return 2;
   }
   if (std::any_of(options.begin(), options.end(), [](const NumberOption& o) { return o.required && !o.seen; })) {
     say(err, "tarnfold-levels generate: --min-moves, --max-moves, --count and --seed are required");

@@ -45,6 +45,9 @@ Usage:
       Count, minimum, median and maximum optimal moves of each pack, and how many lines are
       invalid, unsolvable or unknown.
   tarnfold-levels --help
+  tarnfold-levels --version
+
+Options take their value as "--option VALUE" or "--option=VALUE".
 
 Input: lines end at a line feed (a carriage return before it is ignored). A line longer than
 64 KiB or holding a NUL byte is invalid; a file larger than 16 MiB or a directory is refused.
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
   tool::Args args(argv + 2, argv + argc);
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kHelp;
+    return 0;
+  }
+  if (command == "--version") {
+    std::cout << "tarnfold-levels " << TARNFOLD_VERSION << "\n";
     return 0;
   }
   try {
