@@ -35,6 +35,11 @@ class SwitchableStore : public server::Store {
   std::int64_t solveCount() override { return inner_->solveCount(); }
   bool healthy() override { return answering && inner_->healthy(); }
   int schemaVersion() override { return inner_->schemaVersion(); }
+  std::optional<int> takeToken(const std::string& b, const std::string& k, double perMinute, double burst,
+                               std::int64_t now) override {
+    return inner_->takeToken(b, k, perMinute, burst, now);
+  }
+  std::string describe() override { return inner_->describe(); }
 
  private:
   std::unique_ptr<server::Store> inner_;
