@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/names.h"
 #include "server/schema.h"
 
 namespace server {
@@ -317,6 +318,20 @@ class PostgresStore final : public Store {
     freed_.notify_one();
   }
 
+  // See Migration::rekeyNames.
+  static void rekeyNames(Connection& c) {
+    Result r = c.exec("SELECT id, name FROM players ORDER BY id");
+    std::vector<std::pair<std::int64_t, std::string>> players;
+    for (int i = 0; i < rows(r); ++i) players.emplace_back(integer(r, i, 0), text(r, i, 1));
+    const std::vector<std::string> keys = rekeyedNames(players);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        c.exec("UPDATE players SET name_key = $1 WHERE id = $2",
+               {pass == 0 ? setAsideNameKey(players[i].first) : keys[i], num(players[i].first)});
+      }
+    }
+  }
+
   void migrate(Connection& c) {
     c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
     for (const Migration& m : migrations("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")) {
@@ -326,6 +341,7 @@ class PostgresStore final : public Store {
       Result v = c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
       if (integer(v, 0, 0) >= m.version) continue;
       for (const std::string& sql : m.statements) c.exec(sql);
+      if (m.rekeyNames) rekeyNames(c);
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }
