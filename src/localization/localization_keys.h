@@ -37,7 +37,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // level-complete dialog's line for a hinted win.
     "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
     "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline",
-    "nameCharsLeftOut", "nameFull", "winHinted",
+    "nameHiddenChars", "nameCharsLeftOut", "nameFull", "winHinted",
     // The level-complete dialog's line for a solve waiting in the queue until the server answers.
     "winSendLater",
     // Game screen: the word on the hint button, beside its count.

@@ -213,7 +213,9 @@ std::string renameWords(World& world, const Quorvid_tarnfold::OnlineLeaderboard:
   if (a.status == 409) return Localization::Get(world, "nameTaken");
   const std::pair<const char*, const char*> known[] = {{"name is empty", "nameEmpty"},
                                                        {"name is longer than 20 characters", "nameTooLong"},
-                                                       {"name holds characters that cannot be shown", "nameBadChars"}};
+                                                       {"name holds characters that cannot be shown", "nameBadChars"},
+                                                       {"name holds invisible or direction-changing characters",
+                                                        "nameHiddenChars"}};
   for (const auto& [reason, key] : known)
     if (a.error == reason) return Localization::Get(world, key);
   return a.error;

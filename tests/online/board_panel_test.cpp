@@ -2,6 +2,7 @@
 // loading and offline states, the name field, and the level-complete dialog's rank line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -315,6 +316,8 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   EXPECT_EQ(fieldWords(), std::vector<std::string>{"Your name"});
   otherSolves(kTwoMoves);
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
+  std::string lowered = taken;
+  for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   struct Case {
     std::string typed;
     std::string said;
@@ -325,6 +328,9 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
       {"   ", "The name is empty", false},
       {"ABCDEFGHIJKLMNOPQRSTU", "The name is longer than 20 characters", false},
       {taken, "That name is taken", false},
+      {lowered + "\u00a0", "That name is taken", false},
+      {"Eve\u202eevil", "The name holds invisible or direction-changing characters", false},
+      {"Tarn\U000e0080", "The name holds characters that cannot be shown", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
