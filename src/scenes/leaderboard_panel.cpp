@@ -281,7 +281,7 @@ class LeaderboardTabs : public Component {
     GameObject* card = panel.get();
     if (!card) return;
     if (InputField* field = nameInput.get()) {
-      const std::string kept = world().preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+      const std::string kept = Quorvid_tarnfold::onlineName(world());
       if (kept != fieldName && field->text() == fieldName) field->setText(kept);
       fieldName = kept;
     }
@@ -453,7 +453,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     input.fontSize = 28;
     input.padding = 14;
     input.maxChars = kNameMaxChars;
-    input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+    input.setText(Quorvid_tarnfold::onlineName(world));
     tabs.nameInput = Ref<InputField>(input);
     tabs.fieldName = input.text();
     // Until the player has a name (the server gives one with the account), the field says what it

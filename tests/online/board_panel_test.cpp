@@ -127,7 +127,7 @@ TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
   screen.winAndShow();
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
-  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), "");
   ASSERT_FALSE(me.empty());
 
   // Opened over the board in play: every tab, and that level's first.
@@ -290,7 +290,7 @@ TEST_F(BoardPanel, TypingTheFieldCannotTakeIsSaidAndTheRestArrivesWhole) {
   clickPanel("btnRename");
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "Name changed");
-  EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "ZoëFox");
+  EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "ZoëFox");
 
   field->focus();
   typeText(" and her friends from the lake");
@@ -338,7 +338,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
     clickPanel("btnRename");
     screen.harness.frames(3);
     EXPECT_EQ(panelText("nameStatus"), c.said);
-    EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Tarn Runner");
+    EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Tarn Runner");
     if (c.kept) {
       EXPECT_EQ(field->text(), "Tarn Runner");
       EXPECT_EQ(fieldWords(), std::vector<std::string>{"Tarn Runner"}) << "the name given back by the server hides the hint";
@@ -359,7 +359,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   clickPanel("btnRename");
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "The server did not answer; try again later");
-  const std::string token = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineTokenKey, "");
+  const std::string token = screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineTokenKey(kBase), "");
   ASSERT_FALSE(token.empty());
   EXPECT_FALSE(logHas(screen.harness.log, token));
 }
@@ -372,7 +372,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
   engine::PreferenceStore& prefs = screen.harness.world.preferences();
-  const std::string before = prefs.getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  const std::string before = prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), "");
   // The global board counts pack levels: the server's answer stands in, the player second.
   server.instead = [before](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
     if (r.url.find("/v1/leaderboard") == std::string::npos) return std::nullopt;
@@ -418,7 +418,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   engine::HttpRequest put;
   put.method = "PUT";
   put.url = std::string(kBase) + "/v1/players/me";
-  put.headers.emplace_back("Authorization", "Bearer " + prefs.getString(Quorvid_tarnfold::kOnlineTokenKey, ""));
+  put.headers.emplace_back("Authorization", "Bearer " + prefs.getString(Quorvid_tarnfold::onlineTokenKey(kBase), ""));
   put.body = R"({"name":"Zoe Elsewhere"})";
   ASSERT_EQ(server.handle(put).status, 200);
   screen.clickOn(panelChild(scenes::kLeaderboardCloseName), "close");
@@ -426,7 +426,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   openPanel();
   screen.harness.frames(2);
   EXPECT_EQ(panelText("boardRow0/name"), "Zoe Elsewhere");
-  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Zoe Elsewhere");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Zoe Elsewhere");
   EXPECT_EQ(panelChild("nameField")->GetComponent<engine::InputField>()->text(), "Zoe Elsewhere");
 
   // A board asked for while a rename is on its way may carry the name before it (a server that
@@ -447,7 +447,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   http->hold = false;
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "Name changed");
-  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Back Again");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Back Again");
   EXPECT_EQ(panelText("boardRow0/name"), "Back Again");
 }
 
