@@ -44,9 +44,10 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
 #else
   constexpr bool fromLink = false;
 #endif
-  std::optional<std::string> server = options.server
-                                          ? Quorvid_tarnfold::configuredServer(world.resources(), options.server, fromLink)
-                                          : configured;
+  bool& linkRefused = world.single<Quorvid_tarnfold::RefusedServerLink>().refused;
+  std::optional<std::string> server =
+      options.server ? Quorvid_tarnfold::configuredServer(world.resources(), options.server, fromLink, &linkRefused)
+                     : configured;
   if (server) {
     services.setHttp(engine::makeNetworkHttpClient());
     services.emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(

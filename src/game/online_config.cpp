@@ -132,7 +132,8 @@ std::optional<std::string> checked(const std::string& text, const std::string& f
 }  // namespace
 
 std::optional<std::string> configuredServer(const engine::Resources& resources,
-                                            const std::optional<std::string>& override, bool fromLink) {
+                                            const std::optional<std::string>& override, bool fromLink,
+                                            bool* linkRefused) {
   const ServerConfig config = readServerConfig(resources);
   auto fromFile = [&]() -> std::optional<std::string> {
     if (config.server.empty()) return std::nullopt;
@@ -152,6 +153,7 @@ std::optional<std::string> configuredServer(const engine::Resources& resources,
     listed = listed || (wanted && serverAddress(l, ignored) == wanted);
   }
   if (listed) return wanted;
+  if (linkRefused) *linkRefused = true;
   // Anyone can send a link: a server the page does not list would be handed the player's wins
   // and name, so the page stays with its own.
   engine::logError("Leaderboard server from the link refused: " +

@@ -26,7 +26,15 @@ std::string serverOrigin(const std::string& address);
 // the configuration lists it, as its `server=` or a `linkable=` line, or it is on this machine
 // (http://127.0.0.1 or localhost); another is refused with an error line and the configured
 // server is used.
+// `linkRefused` (when given) is set when a link's server was refused.
 std::optional<std::string> configuredServer(const engine::Resources& resources,
-                                            const std::optional<std::string>& override, bool fromLink = false);
+                                            const std::optional<std::string>& override, bool fromLink = false,
+                                            bool* linkRefused = nullptr);
+
+// A world single: a link asked for a server the game refused, so the leaderboard panel says the
+// player's board is not the one the link named.
+struct RefusedServerLink {
+  bool refused = false;
+};
 
 }  // namespace Quorvid_tarnfold

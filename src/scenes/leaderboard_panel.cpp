@@ -21,6 +21,7 @@
 #include "screens/screen_links.h"
 #include "game/game_context.h"
 #include "game/leaderboard_config.h"
+#include "game/online_config.h"
 #include "game/online_leaderboard.h"
 #include "screens/game/shared_level.h"
 #include "localization/localization.h"
@@ -301,6 +302,8 @@ class LeaderboardTabs : public Component {
                           TextAlign::MiddleCenter);
       shown.emplace_back(t.gameObject());
     };
+    if (world().single<Quorvid_tarnfold::RefusedServerLink>().refused)
+      note("linkRefused", Localization::Get(world(), "boardLinkRefused"), 84);
     if (tab != BoardTab::Device) {
       const auto& board = boards[static_cast<size_t>(tab)];
       if (!board) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/screen_fixture.h"
+#include "game/online_config.h"
 #include "online_fixture.h"
 #include "platform/ui.h"
 #include "scenes/leaderboard_panel.h"
@@ -531,6 +532,29 @@ TEST(BoardPanelWithoutServer, TheCrownOpensTheDevicesList) {
   EXPECT_EQ(screen.harness.find(panel + "tabLevel"), nullptr);
   ASSERT_NE(screen.harness.find(panel + "row0/name"), nullptr);
   EXPECT_EQ(screen.harness.find(panel + "row0/name")->GetComponent<engine::Text>()->text, "Easy");
+}
+
+// A link that named a server the game refused: the panel says so above the device's own list.
+TEST(BoardPanelWithoutServer, AfterARefusedLinkThePanelSaysTheLinksServerWasNotContacted) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    core_test::ScreenFixture screen(core_test::packOf(core_test::kWinInOne));
+    engine::World& world = screen.harness.world;
+    world.single<Quorvid_tarnfold::RefusedServerLink>().refused = refused;
+    auto& local = world.services().emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"));
+    local.setPresenter(scenes::leaderboardPresenter(world));
+    local.authenticate({});
+    screen.harness.frames(1);
+    screen.click("btnBoard");
+    const std::string panel = std::string(scenes::kLeaderboardPanelName) + "/panel/";
+    engine::GameObject* note = screen.harness.find(panel + "linkRefused");
+    ASSERT_EQ(note != nullptr, refused);
+    if (note) {
+      EXPECT_EQ(note->GetComponent<engine::Text>()->text,
+                "The link named another server;\nit was not contacted.");
+    }
+    EXPECT_NE(screen.harness.find(panel + "row0/name"), nullptr) << "the device's list still shows";
+  }
 }
 
 }  // namespace

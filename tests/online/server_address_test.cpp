@@ -116,7 +116,10 @@ TEST_F(ConfiguredServer, ALinkChoosesOnlyAListedServer) {
       std::filesystem::remove(folder.path() / "config" / "leaderboard.txt");
     }
     log.clear();
-    EXPECT_EQ(read(c.linked, true), c.talksTo);
+    bool refused = false;
+    engine::Resources resources(folder.path().string());
+    EXPECT_EQ(configuredServer(resources, c.linked, true, &refused), c.talksTo);
+    EXPECT_EQ(refused, c.refusedLine);
     EXPECT_EQ(online_test::logHas(log, "Leaderboard server from the link refused"), c.refusedLine);
   }
 }

@@ -373,6 +373,11 @@ test('a ?server= link naming an unlisted server talks to no server at all', asyn
     const cdp = await context.newCDPSession(page);
     await page.goto(`${site.url}?server=${encodeURIComponent(stranger)}`);
     await waitForLine(seen, /Leaderboard server from the link refused: this page does not list/, 'that it refused the link');
+    // The leaderboard panel says so in the player's words.
+    await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+    await waitForNode(page, (n) => n.name === 'linkRefused' && n.text.startsWith('The link named another server'),
+      'the note that the link\'s server was not contacted');
+    await tap(page, cdp, centre((await waitForNode(page, named('btnCloseBoard'), 'the panel\'s close')).rect));
     await winLevelOne(page, cdp, easyLevel(1));
     await page.waitForTimeout(1500);  // time for a solve to go out, were there a server
     assert.deepEqual(asked, [], 'nothing went to the linked server');
