@@ -600,9 +600,9 @@
   const startArguments = ['--content', '/content', '--window', windowSize()];
   const startCode = levelCode();
   if (startCode) startArguments.push('--level-code', startCode);
-  // An address with "?server=URL" talks to that leaderboard server instead of the configured one;
-  // the game checks it as it checks --server (https, plain http only on this machine) and refuses
-  // anything else with a log line.
+  // An address with "?server=URL" talks to that leaderboard server instead of the configured one,
+  // but only when content/config/leaderboard.txt lists it (its server= or a linkable= line): anyone
+  // can send a link. The game refuses any other with a log line and keeps the configured server.
   const server = new URLSearchParams(location.search).get('server');
   if (server) startArguments.push('--server', server);
   window.Module = {

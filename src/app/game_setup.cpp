@@ -35,7 +35,20 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   local->setPresenter(scenes::leaderboardPresenter(world));
   // With a server address the device's board stays as it is and every win also goes to the
   // server, queued in a file of its own first; without one nothing is sent anywhere.
-  if (std::optional<std::string> server = Quorvid_tarnfold::configuredServer(world.resources(), options.server)) {
+  // An account kept from before accounts were per server belongs to the configured one.
+  const std::optional<std::string> configured = Quorvid_tarnfold::configuredServer(world.resources(), std::nullopt);
+  Quorvid_tarnfold::adoptSingleAccount(world, configured);
+#ifdef __EMSCRIPTEN__
+  // In the browser the command line is the page's address, which anyone can link to.
+  constexpr bool fromLink = true;
+#else
+  constexpr bool fromLink = false;
+#endif
+  bool& linkRefused = world.single<Quorvid_tarnfold::RefusedServerLink>().refused;
+  std::optional<std::string> server =
+      options.server ? Quorvid_tarnfold::configuredServer(world.resources(), options.server, fromLink, &linkRefused)
+                     : configured;
+  if (server) {
     services.setHttp(engine::makeNetworkHttpClient());
     services.emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
         world, *server, std::move(local), Quorvid_tarnfold::SolveQueue::open(dataDir + "/solves.sqlite3"));

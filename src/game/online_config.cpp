@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -87,31 +88,78 @@ std::optional<std::string> serverAddress(std::string_view text, std::string& err
   return out;
 }
 
-std::optional<std::string> configuredServer(const engine::Resources& resources,
-                                            const std::optional<std::string>& override) {
-  std::string text;
-  std::string from = "--server";
-  if (override) {
-    text = *override;
-  } else {
-    from = std::string(kLeaderboardConfigPath);
-    std::optional<std::string> config = resources.loadText(std::string(kLeaderboardConfigPath));
-    if (!config) return std::nullopt;
-    std::string_view rest = *config;
-    while (!rest.empty()) {
-      const std::size_t end = std::min(rest.find('\n'), rest.size());
-      std::string_view l = trim(rest.substr(0, end));
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-      if (l.empty() || l.front() == '#') continue;
-      const std::size_t eq = l.find('=');
-      if (eq != std::string_view::npos && trim(l.substr(0, eq)) == "server") text = std::string(trim(l.substr(eq + 1)));
-    }
-    if (text.empty()) return std::nullopt;
+std::string serverOrigin(const std::string& address) {
+  const std::size_t scheme = address.find("://");
+  const std::size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  return address.substr(0, path);
+}
+
+namespace {
+
+// The configuration's `server=` (the last one) and its `linkable=` lines, as written.
+struct ServerConfig {
+  std::string server;
+  std::vector<std::string> linkable;
+};
+
+ServerConfig readServerConfig(const engine::Resources& resources) {
+  ServerConfig out;
+  std::optional<std::string> config = resources.loadText(std::string(kLeaderboardConfigPath));
+  if (!config) return out;
+  std::string_view rest = *config;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view l = trim(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (l.empty() || l.front() == '#') continue;
+    const std::size_t eq = l.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = trim(l.substr(0, eq));
+    const std::string value(trim(l.substr(eq + 1)));
+    if (key == "server") out.server = value;
+    if (key == "linkable" && !value.empty()) out.linkable.push_back(value);
   }
+  return out;
+}
+
+std::optional<std::string> checked(const std::string& text, const std::string& from) {
   std::string error;
   std::optional<std::string> address = serverAddress(text, error);
   if (!address) engine::logError("Leaderboard server refused (" + from + "): " + error + "; the leaderboard stays on this device");
   return address;
+}
+
+}  // namespace
+
+std::optional<std::string> configuredServer(const engine::Resources& resources,
+                                            const std::optional<std::string>& override, bool fromLink,
+                                            bool* linkRefused) {
+  const ServerConfig config = readServerConfig(resources);
+  auto fromFile = [&]() -> std::optional<std::string> {
+    if (config.server.empty()) return std::nullopt;
+    return checked(config.server, std::string(kLeaderboardConfigPath));
+  };
+  if (!override) return fromFile();
+  if (!fromLink) return checked(*override, "--server");
+  std::string error;
+  const std::optional<std::string> wanted = serverAddress(*override, error);
+  const std::optional<std::string> configured = fromFile();
+  // A server on this machine is one the player (a developer, a test) runs; no link sender can.
+  // serverAddress takes plain http for nothing else.
+  bool listed = wanted && wanted->rfind("http://", 0) == 0;
+  listed = listed || (wanted && configured && *wanted == *configured);
+  for (const std::string& l : config.linkable) {
+    std::string ignored;
+    listed = listed || (wanted && serverAddress(l, ignored) == wanted);
+  }
+  if (listed) return wanted;
+  if (linkRefused) *linkRefused = true;
+  // Anyone can send a link: a server the page does not list would be handed the player's wins
+  // and name, so the page stays with its own.
+  engine::logError("Leaderboard server from the link refused: " +
+                   (wanted ? "this page does not list " + *wanted : error) + "; " +
+                   (configured ? "staying with " + *configured : "the leaderboard stays on this device"));
+  return configured;
 }
 
 }  // namespace Quorvid_tarnfold

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/daily_streak.h"
+#include "game/online_config.h"
 #include "levels/block_kind.h"
 #include "platform/log.h"
 
@@ -35,7 +36,8 @@ double OnlineLeaderboard::wallClock() {
 OnlineLeaderboard::OnlineLeaderboard(engine::World& world, std::string server,
                                      std::unique_ptr<engine::LocalLeaderboard> local, std::unique_ptr<SolveQueue> queue,
                                      Clock clock)
-    : world_(world), server_(std::move(server)), local_(std::move(local)), queue_(std::move(queue)),
+    : world_(world), server_(std::move(server)), tokenKey_(onlineTokenKey(server_)),
+      nameKey_(onlineNameKey(server_)), local_(std::move(local)), queue_(std::move(queue)),
       clock_(std::move(clock)) {
   // Another tab's change to the queue, or the answer to a claim, may make a send due.
   queue_->onChange([this] { world_.requestFrame(); });
@@ -72,7 +74,7 @@ levels::Date OnlineLeaderboard::today() const {
   return levels::dateOfDay(static_cast<std::int64_t>(std::floor(clock_() / 86400)));
 }
 
-bool OnlineLeaderboard::hasAccount() const { return !world_.preferences().getString(kOnlineTokenKey, "").empty(); }
+bool OnlineLeaderboard::hasAccount() const { return !world_.preferences().getString(tokenKey_, "").empty(); }
 
 engine::HttpRequest OnlineLeaderboard::request(const std::string& method, const std::string& path,
                                                bool withToken) const {
@@ -80,7 +82,7 @@ engine::HttpRequest OnlineLeaderboard::request(const std::string& method, const 
   r.method = method;
   r.url = server_ + path;
   if (withToken) {
-    const std::string token = world_.preferences().getString(kOnlineTokenKey, "");
+    const std::string token = world_.preferences().getString(tokenKey_, "");
     if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
   }
   return r;
@@ -170,9 +172,9 @@ bool OnlineLeaderboard::keepAccount(const engine::HttpResponse& res) {
   if (!body.is_object() || !body.contains("token") || !body["token"].is_string() ||
       body["token"].get<std::string>().empty())
     return false;
-  world_.preferences().setString(kOnlineTokenKey, body["token"].get<std::string>());
+  world_.preferences().setString(tokenKey_, body["token"].get<std::string>());
   if (body.contains("name") && body["name"].is_string())
-    world_.preferences().setString(kOnlineNameKey, body["name"].get<std::string>());
+    world_.preferences().setString(nameKey_, body["name"].get<std::string>());
   engine::log("Leaderboard account created");
   return true;
 }
@@ -234,7 +236,7 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
     }
     if (res.status == 401) {
       // The server no longer knows the account: a new one is made on the next try.
-      world_.preferences().setString(kOnlineTokenKey, "");
+      world_.preferences().setString(tokenKey_, "");
       engine::logWarning("The leaderboard server does not know this account; making a new one");
     }
     failed("A solve", res);
@@ -271,8 +273,8 @@ void OnlineLeaderboard::loadBoard(const std::string& path, bool levelRows, Board
     if (body.contains("me") && body["me"].is_object()) board.me = rowOf(body["me"]);
     if (body.contains("par") && body["par"].is_number_integer()) board.par = body["par"].get<int>();
     if (*alive && board.me && !board.me->name.empty() && renamesBefore == renamesSent_ && renamesWaiting_ == 0 &&
-        board.me->name != world_.preferences().getString(kOnlineNameKey, "")) {
-      world_.preferences().setString(kOnlineNameKey, board.me->name);
+        board.me->name != world_.preferences().getString(nameKey_, "")) {
+      world_.preferences().setString(nameKey_, board.me->name);
       engine::log("Leaderboard name changed elsewhere; the server's is kept");
     }
     onDone(std::move(board));
@@ -313,8 +315,34 @@ bool isOwnRow(const OnlineBoard& board, const OnlineRow& row) {
 
 std::string shownName(engine::World& world, const OnlineBoard& board, const OnlineRow& row) {
   if (!isOwnRow(board, row)) return row.name;
-  const std::string kept = world.preferences().getString(kOnlineNameKey, "");
+  const std::string kept = onlineName(world);
   return kept.empty() ? row.name : kept;
+}
+
+std::string OnlineLeaderboard::name() const { return world_.preferences().getString(nameKey_, ""); }
+
+std::string onlineName(engine::World& world) {
+  const OnlineLeaderboard* online = onlineLeaderboard(world);
+  return online ? online->name() : std::string();
+}
+
+std::string onlineTokenKey(const std::string& server) { return std::string(kSingleTokenKey) + "@" + serverOrigin(server); }
+std::string onlineNameKey(const std::string& server) { return std::string(kSingleNameKey) + "@" + serverOrigin(server); }
+
+void adoptSingleAccount(engine::World& world, const std::optional<std::string>& configured) {
+  engine::PreferenceStore& prefs = world.preferences();
+  const std::string token = prefs.getString(kSingleTokenKey, "");
+  if (token.empty() || !configured) return;
+  const std::string tokenKey = onlineTokenKey(*configured);
+  if (prefs.getString(tokenKey, "").empty()) {
+    const std::string name = prefs.getString(kSingleNameKey, "");
+    // The name first: a write lost half way leaves the old token, and this runs again.
+    if (!name.empty()) prefs.setString(onlineNameKey(*configured), name);
+    if (!prefs.setString(tokenKey, token)) return;
+    engine::log("Leaderboard account kept for " + serverOrigin(*configured));
+  }
+  prefs.setString(kSingleTokenKey, "");
+  prefs.setString(kSingleNameKey, "");
 }
 
 void recordOnlineWin(engine::World& world, const std::string& levelCode, const std::vector<BoardStep>& steps,
@@ -391,11 +419,11 @@ void OnlineLeaderboard::sendRename(const std::string& name, Renamed onDone) {
     if (res.ok() && !text("name").empty()) {
       a.ok = true;
       a.name = text("name");
-      world_.preferences().setString(kOnlineNameKey, a.name);
+      world_.preferences().setString(nameKey_, a.name);
       engine::log("Leaderboard name changed");
     } else {
       a.error = !res.answered() ? "offline" : !text("error").empty() ? text("error") : "status " + std::to_string(res.status);
-      if (res.status == 401) world_.preferences().setString(kOnlineTokenKey, "");
+      if (res.status == 401) world_.preferences().setString(tokenKey_, "");
       engine::logWarning("The leaderboard server kept the old name (" + a.error + ")");
     }
     if (onDone) onDone(a);

@@ -21,9 +21,20 @@
 
 namespace Quorvid_tarnfold {
 
-// The player's account on the server; a secret, never logged or shown.
-inline constexpr const char* kOnlineTokenKey = "onlineToken";
-inline constexpr const char* kOnlineNameKey = "onlineName";
+// The player's account on a server: its token (a secret, never logged or shown) and name, kept
+// per server origin (scheme, host and port), so a token only ever goes back to the origin that
+// issued it and starting once against another server shows it nothing.
+std::string onlineTokenKey(const std::string& server);
+std::string onlineNameKey(const std::string& server);
+// Where one account for every server was kept before: it belongs to the server the configuration
+// names (the one the game talked to unless told otherwise); see adoptSingleAccount.
+inline constexpr const char* kSingleTokenKey = "onlineToken";
+inline constexpr const char* kSingleNameKey = "onlineName";
+
+// Moves the account kept before per-origin keys to `configured` (the configuration file's server,
+// never a --server or link override) unless that origin has one already. Without a configured
+// server the old keys stay as they are and are sent nowhere.
+void adoptSingleAccount(engine::World& world, const std::optional<std::string>& configured);
 
 struct OnlineRow {
   int rank = 0;
@@ -119,6 +130,8 @@ class OnlineLeaderboard final : public engine::Leaderboard {
   };
   using Renamed = std::function<void(const RenameAnswer&)>;
   void rename(const std::string& name, Renamed onDone);
+  // The player's name on this server, as kept on the device.
+  std::string name() const;
 
  private:
   void sendRename(const std::string& name, Renamed onDone);
@@ -133,6 +146,7 @@ class OnlineLeaderboard final : public engine::Leaderboard {
 
   engine::World& world_;
   std::string server_;
+  std::string tokenKey_, nameKey_;  // this server's account (onlineTokenKey, onlineNameKey)
   std::unique_ptr<engine::LocalLeaderboard> local_;
   std::unique_ptr<SolveQueue> queue_;
   Clock clock_;
@@ -152,6 +166,8 @@ class OnlineLeaderboard final : public engine::Leaderboard {
 
 // The online leaderboard of this world, or null when the game stays on the device.
 OnlineLeaderboard* onlineLeaderboard(engine::World& world);
+// The player's name on the server the game talks to; empty without one.
+std::string onlineName(engine::World& world);
 
 // A row of the board that is the player's own (their rank and name as the same answer gives them).
 bool isOwnRow(const OnlineBoard& board, const OnlineRow& row);

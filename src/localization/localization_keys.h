@@ -36,8 +36,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // the server's answers to a new name, what the field says of typing it did not take; the
     // level-complete dialog's line for a hinted win.
     "boardEveryone", "boardLevel", "boardDaily", "boardDevice", "boardLoading", "boardOffline", "boardEmpty",
+    "boardLinkRefused",
     "btnRename", "namePlaceholder", "nameSaved", "nameEmpty", "nameTooLong", "nameBadChars", "nameTaken", "nameOffline",
-    "nameCharsLeftOut", "nameFull", "winHinted",
+    "nameHiddenChars", "nameCharsLeftOut", "nameFull", "winHinted",
     // The level-complete dialog's line for a solve waiting in the queue until the server answers.
     "winSendLater",
     // Game screen: the word on the hint button, beside its count.

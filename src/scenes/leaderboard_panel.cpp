@@ -21,6 +21,7 @@
 #include "screens/screen_links.h"
 #include "game/game_context.h"
 #include "game/leaderboard_config.h"
+#include "game/online_config.h"
 #include "game/online_leaderboard.h"
 #include "screens/game/shared_level.h"
 #include "localization/localization.h"
@@ -213,7 +214,9 @@ std::string renameWords(World& world, const Quorvid_tarnfold::OnlineLeaderboard:
   if (a.status == 409) return Localization::Get(world, "nameTaken");
   const std::pair<const char*, const char*> known[] = {{"name is empty", "nameEmpty"},
                                                        {"name is longer than 20 characters", "nameTooLong"},
-                                                       {"name holds characters that cannot be shown", "nameBadChars"}};
+                                                       {"name holds characters that cannot be shown", "nameBadChars"},
+                                                       {"name holds invisible or direction-changing characters",
+                                                        "nameHiddenChars"}};
   for (const auto& [reason, key] : known)
     if (a.error == reason) return Localization::Get(world, key);
   return a.error;
@@ -279,7 +282,7 @@ class LeaderboardTabs : public Component {
     GameObject* card = panel.get();
     if (!card) return;
     if (InputField* field = nameInput.get()) {
-      const std::string kept = world().preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+      const std::string kept = Quorvid_tarnfold::onlineName(world());
       if (kept != fieldName && field->text() == fieldName) field->setText(kept);
       fieldName = kept;
     }
@@ -299,6 +302,8 @@ class LeaderboardTabs : public Component {
                           TextAlign::MiddleCenter);
       shown.emplace_back(t.gameObject());
     };
+    if (world().single<Quorvid_tarnfold::RefusedServerLink>().refused)
+      note("linkRefused", Localization::Get(world(), "boardLinkRefused"), 84);
     if (tab != BoardTab::Device) {
       const auto& board = boards[static_cast<size_t>(tab)];
       if (!board) {
@@ -451,7 +456,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     input.fontSize = 28;
     input.padding = 14;
     input.maxChars = kNameMaxChars;
-    input.setText(world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+    input.setText(Quorvid_tarnfold::onlineName(world));
     tabs.nameInput = Ref<InputField>(input);
     tabs.fieldName = input.text();
     // Until the player has a name (the server gives one with the account), the field says what it

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/names.h"
 #include "server/schema.h"
 
 namespace server {
@@ -342,6 +343,20 @@ class PostgresStore final : public Store {
     freed_.notify_one();
   }
 
+  // See Migration::rekeyNames.
+  static void rekeyNames(Connection& c) {
+    Result r = c.exec("SELECT id, name FROM players ORDER BY id");
+    std::vector<std::pair<std::int64_t, std::string>> players;
+    for (int i = 0; i < rows(r); ++i) players.emplace_back(integer(r, i, 0), text(r, i, 1));
+    const std::vector<std::string> keys = rekeyedNames(players);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        c.exec("UPDATE players SET name_key = $1 WHERE id = $2",
+               {pass == 0 ? setAsideNameKey(players[i].first) : keys[i], num(players[i].first)});
+      }
+    }
+  }
+
   // Any number of processes may start at once on one database: each takes the same advisory lock
   // before its first statement on the schema (a CREATE ... IF NOT EXISTS of two sessions at once
   // can still collide in the catalogue), so one migrates while the others wait and then find the
@@ -366,6 +381,7 @@ class PostgresStore final : public Store {
       if (found >= m.version) continue;
       Tx tx(c);
       for (const std::string& sql : m.statements) c.exec(sql);
+      if (m.rekeyNames) rekeyNames(c);
       c.exec("INSERT INTO schema_version (version) VALUES ($1)", {num(m.version)});
       tx.commit();
     }

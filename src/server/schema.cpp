@@ -1,5 +1,9 @@
 #include "server/schema.h"
 
+#include <unordered_set>
+
+#include "server/names.h"
+
 namespace server {
 
 std::vector<Migration> migrations(const std::string& bigint, const std::string& serial) {
@@ -25,7 +29,23 @@ std::vector<Migration> migrations(const std::string& bigint, const std::string& 
                " NOT NULL, stars " + B + " NOT NULL, at " + B + " NOT NULL)",
            "CREATE INDEX totals_rank ON totals (solved, stars, at, player)",
        }},
+      // Names compared as Unicode folds them (NFKC, case folded) rather than by ASCII case only.
+      {2, {}, true},
   };
 }
+
+// A name never holds a control character, nor does its fold, so these keys match no name's.
+std::vector<std::string> rekeyedNames(const std::vector<std::pair<std::int64_t, std::string>>& rows) {
+  std::vector<std::string> keys;
+  std::unordered_set<std::string> seen;
+  for (const auto& [id, name] : rows) {
+    std::string key = nameKey(name);
+    if (!seen.insert(key).second) key += "\x01" + std::to_string(id);
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::string setAsideNameKey(std::int64_t id) { return "\x02" + std::to_string(id); }
 
 }  // namespace server

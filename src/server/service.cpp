@@ -14,10 +14,10 @@
 
 #include "levels/board.h"
 #include "levels/pack_check.h"
-#include "levels/printable.h"
 #include "levels/share_code.h"
 #include "levels/solver.h"
 #include "server/daily.h"
+#include "server/names.h"
 #include "server/replay.h"
 #include "server/secret.h"
 
@@ -52,30 +52,12 @@ std::int64_t systemMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Code points of well-formed UTF-8 (continuation bytes not counted).
-std::size_t codePoints(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-std::string trim(const std::string& s) {
-  const char* space = " \t\r\n";
-  const std::size_t a = s.find_first_not_of(space);
-  if (a == std::string::npos) return {};
-  const std::size_t b = s.find_last_not_of(space);
-  return s.substr(a, b - a + 1);
-}
-
-// A display name: trimmed, 1 to 20 characters, none of them a control character nor a byte
-// of broken UTF-8. Throws 400 with the reason.
+// A display name as names.h keeps it. Throws 400 with the reason.
 std::string validName(const json& value) {
   if (!value.is_string()) throw HttpError(400, "name must be a string");
-  const std::string name = trim(value.get<std::string>());
-  if (name.empty()) throw HttpError(400, "name is empty");
-  if (levels::printable(name) != name) throw HttpError(400, "name holds characters that cannot be shown");
-  if (codePoints(name) > 20) throw HttpError(400, "name is longer than 20 characters");
-  return name;
+  CheckedName checked = checkName(value.get_ref<const std::string&>());
+  if (checked.problem != NameProblem::none) throw HttpError(400, nameProblemReason(checked.problem));
+  return checked.name;
 }
 
 json parseBody(const std::string& body) {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/names.h"
 #include "server/schema.h"
 #include "server/store.h"
 
@@ -23,14 +24,6 @@ namespace server {
 std::string newerSchema(int found, int known) {
   return "the database has schema version " + std::to_string(found) + ", newer than version " +
          std::to_string(known) + " that this program knows; run a newer tarnfold-server";
-}
-
-std::string nameKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
 }
 
 namespace {
@@ -550,6 +543,23 @@ class SqliteStore final : public Store {
     return static_cast<int>(s.integer(0));
   }
 
+  // See Migration::rekeyNames.
+  static void rekeyNames(Conn& c) {
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+      Statement s = prepare(c, "SELECT id, name FROM players ORDER BY id");
+      while (s.step()) rows.emplace_back(s.integer(0), s.text(1));
+    }
+    const std::vector<std::string> keys = rekeyedNames(rows);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        Statement s = prepare(c, "UPDATE players SET name_key = ?1 WHERE id = ?2");
+        s.bind(1, pass == 0 ? setAsideNameKey(rows[i].first) : keys[i]).bind(2, rows[i].first);
+        s.step();
+      }
+    }
+  }
+
   void migrate() {
     Conn& c = *writer_;
     exec(c, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
@@ -560,6 +570,7 @@ class SqliteStore final : public Store {
       Transaction tx(c);
       if (versionOn(c) >= m.version) continue;
       for (const std::string& sql : m.statements) exec(c, sql.c_str());
+      if (m.rekeyNames) rekeyNames(c);
       Statement s = prepare(c, "INSERT INTO schema_version (version) VALUES (?1)");
       s.bind(1, m.version);
       s.step();

@@ -62,8 +62,8 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Adds a player with the name, or nullopt when the name (case-insensitively) or the token
-  // hash is already taken.
+  // Adds a player with the name, or nullopt when the name (its nameKey) or the token hash is
+  // already taken.
   virtual std::optional<Player> createPlayer(const std::string& name, const std::string& tokenHash,
                                              std::int64_t at) = 0;
   virtual std::optional<Player> playerByToken(const std::string& tokenHash) = 0;
@@ -121,8 +121,5 @@ bool postgresAvailable();
 
 // Why a store refuses to open a database whose schema a newer program wrote.
 std::string newerSchema(int found, int known);
-
-// Names compared without regard to case: ASCII letters folded, other characters as they are.
-std::string nameKey(const std::string& name);
 
 }  // namespace server

@@ -72,7 +72,7 @@ wait_text txtComplete "Level complete!" 10
 wait_log "did not reach the leaderboard server" 10
 start_server
 wait_board 2 "$(echo "$moves" | wc -l)" 30
-token=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT text_value FROM prefs WHERE key = ?", ("onlineToken",)).fetchone()[0])' "$(store_copy)")
+token=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT text_value FROM prefs WHERE key LIKE ?", ("onlineToken@%",)).fetchone()[0])' "$(store_copy)")
 [ ${#token} -ge 32 ] || fail "no account token kept"
 grep -qF "$token" "$WORK/log.txt" "$WORK/stdout.txt" && fail "the log names the account's token"
 echo "ok: wins reach the server, and one won while it was down arrives once it is back"

@@ -2,10 +2,12 @@
 // loading and offline states, the name field, and the level-complete dialog's rank line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 
 #include "core/screen_fixture.h"
+#include "game/online_config.h"
 #include "online_fixture.h"
 #include "platform/ui.h"
 #include "scenes/leaderboard_panel.h"
@@ -126,7 +128,7 @@ TEST_F(BoardPanel, EachTabShowsItsBoardWithThePlayersRowMarked) {
   screen.winAndShow();
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
-  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), "");
   ASSERT_FALSE(me.empty());
 
   // Opened over the board in play: every tab, and that level's first.
@@ -289,7 +291,7 @@ TEST_F(BoardPanel, TypingTheFieldCannotTakeIsSaidAndTheRestArrivesWhole) {
   clickPanel("btnRename");
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "Name changed");
-  EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "ZoëFox");
+  EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "ZoëFox");
 
   field->focus();
   typeText(" and her friends from the lake");
@@ -315,6 +317,8 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   EXPECT_EQ(fieldWords(), std::vector<std::string>{"Your name"});
   otherSolves(kTwoMoves);
   const std::string taken = server.get("/v1/levels/" + levelCode() + "/leaderboard")["rows"][0]["name"];
+  std::string lowered = taken;
+  for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   struct Case {
     std::string typed;
     std::string said;
@@ -325,6 +329,9 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
       {"   ", "The name is empty", false},
       {"ABCDEFGHIJKLMNOPQRSTU", "The name is longer than 20 characters", false},
       {taken, "That name is taken", false},
+      {lowered + "\u00a0", "That name is taken", false},
+      {"Eve\u202eevil", "The name holds invisible or direction-changing characters", false},
+      {"Tarn\U000e0080", "The name holds characters that cannot be shown", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -332,7 +339,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
     clickPanel("btnRename");
     screen.harness.frames(3);
     EXPECT_EQ(panelText("nameStatus"), c.said);
-    EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Tarn Runner");
+    EXPECT_EQ(screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Tarn Runner");
     if (c.kept) {
       EXPECT_EQ(field->text(), "Tarn Runner");
       EXPECT_EQ(fieldWords(), std::vector<std::string>{"Tarn Runner"}) << "the name given back by the server hides the hint";
@@ -353,7 +360,7 @@ TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {
   clickPanel("btnRename");
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "The server did not answer; try again later");
-  const std::string token = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineTokenKey, "");
+  const std::string token = screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineTokenKey(kBase), "");
   ASSERT_FALSE(token.empty());
   EXPECT_FALSE(logHas(screen.harness.log, token));
 }
@@ -366,7 +373,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   screen.harness.frames(4);
   ASSERT_EQ(online->waiting(), 0);
   engine::PreferenceStore& prefs = screen.harness.world.preferences();
-  const std::string before = prefs.getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  const std::string before = prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), "");
   // The global board counts pack levels: the server's answer stands in, the player second.
   server.instead = [before](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
     if (r.url.find("/v1/leaderboard") == std::string::npos) return std::nullopt;
@@ -412,7 +419,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   engine::HttpRequest put;
   put.method = "PUT";
   put.url = std::string(kBase) + "/v1/players/me";
-  put.headers.emplace_back("Authorization", "Bearer " + prefs.getString(Quorvid_tarnfold::kOnlineTokenKey, ""));
+  put.headers.emplace_back("Authorization", "Bearer " + prefs.getString(Quorvid_tarnfold::onlineTokenKey(kBase), ""));
   put.body = R"({"name":"Zoe Elsewhere"})";
   ASSERT_EQ(server.handle(put).status, 200);
   screen.clickOn(panelChild(scenes::kLeaderboardCloseName), "close");
@@ -420,7 +427,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   openPanel();
   screen.harness.frames(2);
   EXPECT_EQ(panelText("boardRow0/name"), "Zoe Elsewhere");
-  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Zoe Elsewhere");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Zoe Elsewhere");
   EXPECT_EQ(panelChild("nameField")->GetComponent<engine::InputField>()->text(), "Zoe Elsewhere");
 
   // A board asked for while a rename is on its way may carry the name before it (a server that
@@ -441,7 +448,7 @@ TEST_F(BoardPanel, ANewNameShowsAtOnceInThePlayersRowsOfEveryTab) {
   http->hold = false;
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "Name changed");
-  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::kOnlineNameKey, ""), "Back Again");
+  EXPECT_EQ(prefs.getString(Quorvid_tarnfold::onlineNameKey(kBase), ""), "Back Again");
   EXPECT_EQ(panelText("boardRow0/name"), "Back Again");
 }
 
@@ -525,6 +532,29 @@ TEST(BoardPanelWithoutServer, TheCrownOpensTheDevicesList) {
   EXPECT_EQ(screen.harness.find(panel + "tabLevel"), nullptr);
   ASSERT_NE(screen.harness.find(panel + "row0/name"), nullptr);
   EXPECT_EQ(screen.harness.find(panel + "row0/name")->GetComponent<engine::Text>()->text, "Easy");
+}
+
+// A link that named a server the game refused: the panel says so above the device's own list.
+TEST(BoardPanelWithoutServer, AfterARefusedLinkThePanelSaysTheLinksServerWasNotContacted) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    core_test::ScreenFixture screen(core_test::packOf(core_test::kWinInOne));
+    engine::World& world = screen.harness.world;
+    world.single<Quorvid_tarnfold::RefusedServerLink>().refused = refused;
+    auto& local = world.services().emplaceLeaderboard<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:"));
+    local.setPresenter(scenes::leaderboardPresenter(world));
+    local.authenticate({});
+    screen.harness.frames(1);
+    screen.click("btnBoard");
+    const std::string panel = std::string(scenes::kLeaderboardPanelName) + "/panel/";
+    engine::GameObject* note = screen.harness.find(panel + "linkRefused");
+    ASSERT_EQ(note != nullptr, refused);
+    if (note) {
+      EXPECT_EQ(note->GetComponent<engine::Text>()->text,
+                "The link named another server;\nit was not contacted.");
+    }
+    EXPECT_NE(screen.harness.find(panel + "row0/name"), nullptr) << "the device's list still shows";
+  }
 }
 
 }  // namespace

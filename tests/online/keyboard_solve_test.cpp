@@ -119,7 +119,7 @@ TEST_F(KeyboardSolve, EasyLevelOneAlongTheSolversMovesScoresParAndRanksWithTheDr
   EXPECT_EQ(sent, movesText(solution)) << "the moves a drag along the same slides sends";
   nlohmann::json board = server.get("/v1/levels/" + code + "/leaderboard");
   ASSERT_EQ(board["rows"].size(), 3u) << board.dump();
-  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, "");
+  const std::string me = screen.harness.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), "");
   EXPECT_EQ(board["rows"][1]["name"], me) << "level with the first (who was earlier), ahead of the slower";
   EXPECT_EQ(board["rows"][1]["moves"], 3);
   EXPECT_EQ(board["rows"][2]["moves"], 5);

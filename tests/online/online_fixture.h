@@ -62,6 +62,8 @@ class InProcessServer {
   }
 
   bool up = true;
+  // Where the game finds this server.
+  std::string base = kBase;
   // Answers instead of the server when it returns one.
   std::function<std::optional<engine::HttpResponse>(const engine::HttpRequest&)> instead;
   // The server handles the request but its answer never arrives (a connection cut after it).
@@ -77,7 +79,11 @@ class InProcessServer {
       if (std::optional<engine::HttpResponse> a = instead(r)) return *a;
     server::Request req;
     req.method = r.method;
-    std::string rest = r.url.substr(std::string(kBase).size());
+    if (r.url.compare(0, base.size(), base) != 0) {
+      out.error = "Could not resolve host";
+      return out;
+    }
+    std::string rest = r.url.substr(base.size());
     const std::size_t q = rest.find('?');
     req.path = rest.substr(0, q);
     if (q != std::string::npos) {
@@ -109,14 +115,14 @@ class InProcessServer {
   std::string newToken() {
     engine::HttpRequest r;
     r.method = "POST";
-    r.url = std::string(kBase) + "/v1/players";
+    r.url = base + "/v1/players";
     return nlohmann::json::parse(handle(r).body)["token"].get<std::string>();
   }
 
   // GET on the server, as another client would read it.
   nlohmann::json get(const std::string& path) {
     engine::HttpRequest r;
-    r.url = std::string(kBase) + path;
+    r.url = base + path;
     const bool wasUp = up;
     up = true;
     engine::HttpResponse res = handle(r);
@@ -139,7 +145,7 @@ class Game {
     h.world.setPreferences(engine::PreferenceStore::open((dataDir / "prefs.sqlite3").string()));
     http.server = [&server](const engine::HttpRequest& r) { return server.handle(r); };
     online = &h.world.services().emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
-        h.world, kBase, std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:")),
+        h.world, server.base, std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:")),
         Quorvid_tarnfold::SolveQueue::open((dataDir / "solves.sqlite3").string()), [&now] { return now; });
     Quorvid_tarnfold::OnlineSync::install(h.world);
   }

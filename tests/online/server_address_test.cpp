@@ -55,9 +55,9 @@ class ConfiguredServer : public ::testing::Test {
     std::filesystem::create_directories(folder.path() / "config");
     std::ofstream(folder.path() / "config" / "leaderboard.txt") << text;
   }
-  std::optional<std::string> read(const std::optional<std::string>& override = std::nullopt) {
+  std::optional<std::string> read(const std::optional<std::string>& override = std::nullopt, bool fromLink = false) {
     engine::Resources resources(folder.path().string());
-    return configuredServer(resources, override);
+    return configuredServer(resources, override, fromLink);
   }
   online_test::TempFolder folder;
   engine::LogCapture log;
@@ -81,6 +81,47 @@ TEST_F(ConfiguredServer, ARefusedAddressIsOneClearLineAndNoServer) {
   EXPECT_TRUE(online_test::logHas(log, "Leaderboard server refused (config/leaderboard.txt): plain http is used only for"));
   EXPECT_EQ(read("javascript:alert(1)"), std::nullopt);
   EXPECT_TRUE(online_test::logHas(log, "Leaderboard server refused (--server)"));
+}
+
+// A link (the web page's ?server=) chooses only among the servers the configuration lists; any
+// other is refused with a line and the page keeps its own server, or none.
+TEST_F(ConfiguredServer, ALinkChoosesOnlyAListedServer) {
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string linked;
+    std::optional<std::string> talksTo;
+    bool refusedLine;
+  };
+  const std::string listed = "server=https://scores.example.org\nlinkable=https://test.example.org/tarnfold/\n";
+  const Case cases[] = {
+      {"the configured server", listed, "https://Scores.example.org/", "https://scores.example.org", false},
+      {"a linkable one", listed, "https://test.example.org/tarnfold", "https://test.example.org/tarnfold", false},
+      {"an unlisted one: the configured server stays", listed, "https://evil.example.net", "https://scores.example.org",
+       true},
+      {"a listed host on another path", listed, "https://test.example.org/other", "https://scores.example.org", true},
+      {"a listed host on another port", listed, "https://scores.example.org:8443", "https://scores.example.org", true},
+      {"no server configured: none at all", "server=\n", "https://evil.example.net", std::nullopt, true},
+      {"no configuration file", "", "https://scores.example.org", std::nullopt, true},
+      {"a server on this machine", "", "http://127.0.0.1:8088", "http://127.0.0.1:8088", false},
+      {"localhost", listed, "http://localhost:8088/", "http://localhost:8088", false},
+      {"https on a look-alike of this machine", listed, "https://127.0.0.1.evil.net", "https://scores.example.org", true},
+      {"not an address", listed, "javascript:alert(1)", "https://scores.example.org", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.config.empty()) {
+      config(c.config);
+    } else {
+      std::filesystem::remove(folder.path() / "config" / "leaderboard.txt");
+    }
+    log.clear();
+    bool refused = false;
+    engine::Resources resources(folder.path().string());
+    EXPECT_EQ(configuredServer(resources, c.linked, true, &refused), c.talksTo);
+    EXPECT_EQ(refused, c.refusedLine);
+    EXPECT_EQ(online_test::logHas(log, "Leaderboard server from the link refused"), c.refusedLine);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 namespace {
 
 using namespace online_test;
-using Quorvid_tarnfold::kOnlineTokenKey;
 using Quorvid_tarnfold::OnlineLeaderboard;
 
 // A level with one block in the key's row: both move lists solve it.
@@ -42,7 +41,7 @@ TEST_F(SolveQueueTest, AWinMakesTheAccountThenReachesTheLevelBoard) {
   nlohmann::json board = levelBoard();
   ASSERT_EQ(board["rows"].size(), 1u);
   EXPECT_EQ(board["rows"][0]["moves"], 2);
-  EXPECT_EQ(board["rows"][0]["name"], game.h.world.preferences().getString(Quorvid_tarnfold::kOnlineNameKey, ""));
+  EXPECT_EQ(board["rows"][0]["name"], game.h.world.preferences().getString(Quorvid_tarnfold::onlineNameKey(kBase), ""));
   EXPECT_TRUE(game.h.log.contains("Solve taken by the leaderboard server: 2 moves, rank 1 of 1"));
 }
 
@@ -68,7 +67,7 @@ TEST_F(SolveQueueTest, SolvesQueuedOfflineSurviveARestartAndArriveOnceOnline) {
 
 TEST_F(SolveQueueTest, ASolveWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
   Game game(data.path(), server, now);
-  game.h.world.preferences().setString(kOnlineTokenKey, server.newToken());
+  game.h.world.preferences().setString(Quorvid_tarnfold::onlineTokenKey(kBase), server.newToken());
   server.loseAnswers = true;
   game.online->queueSolve(smallCode(), kThreeMoves);
   game.h.frames(3);
@@ -97,7 +96,7 @@ TEST_F(SolveQueueTest, TheSameSolveQueuedTwiceIsKeptAndSentOnce) {
 
 TEST_F(SolveQueueTest, FailedSendsWaitLongerEachTimeAndNothingGoesOutBeforeTheWaitIsOver) {
   Game game(data.path(), server, now);
-  game.h.world.preferences().setString(kOnlineTokenKey, server.newToken());  // an account, so only solves go out
+  game.h.world.preferences().setString(Quorvid_tarnfold::onlineTokenKey(kBase), server.newToken());  // an account, so only solves go out
   server.instead = [](const engine::HttpRequest&) {
     engine::HttpResponse r;
     r.status = 503;
@@ -141,7 +140,7 @@ TEST_F(SolveQueueTest, OnlyARefusalDropsASolve) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     Game game(folder.path(), server, now);
-    game.h.world.preferences().setString(kOnlineTokenKey, "0123");
+    game.h.world.preferences().setString(Quorvid_tarnfold::onlineTokenKey(kBase), "0123");
     server.instead = [&c](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
       if (r.url.find("/v1/solves") == std::string::npos) return std::nullopt;
       engine::HttpResponse res;
@@ -170,7 +169,7 @@ TEST_F(SolveQueueTest, AForgedSolveIsRefusedByTheServerAndDropped) {
 
 TEST_F(SolveQueueTest, ARetryAfterFromTheServerIsWaitedOut) {
   Game game(data.path(), server, now);
-  game.h.world.preferences().setString(kOnlineTokenKey, "0123");
+  game.h.world.preferences().setString(Quorvid_tarnfold::onlineTokenKey(kBase), "0123");
   server.instead = [](const engine::HttpRequest&) {
     engine::HttpResponse r;
     r.status = 429;
@@ -184,7 +183,7 @@ TEST_F(SolveQueueTest, ARetryAfterFromTheServerIsWaitedOut) {
 
 TEST_F(SolveQueueTest, AnAccountTheServerNoLongerKnowsIsMadeAgain) {
   Game game(data.path(), server, now);
-  game.h.world.preferences().setString(kOnlineTokenKey, "00ff00ff");
+  game.h.world.preferences().setString(Quorvid_tarnfold::onlineTokenKey(kBase), "00ff00ff");
   game.online->queueSolve(smallCode(), kTwoMoves);
   game.h.frames(3);
   EXPECT_EQ(game.online->waiting(), 1);
@@ -204,7 +203,7 @@ TEST_F(SolveQueueTest, TheTokenIsInNoLogLine) {
   server.up = false;
   game.online->queueSolve(smallCode(), kThreeMoves);
   game.h.frames(3);
-  const std::string token = game.h.world.preferences().getString(kOnlineTokenKey, "");
+  const std::string token = game.h.world.preferences().getString(Quorvid_tarnfold::onlineTokenKey(kBase), "");
   ASSERT_GE(token.size(), 32u);
   EXPECT_GT(game.h.log.lines().size(), 2u);
   for (const std::string& line : game.h.log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;

@@ -306,6 +306,41 @@ TEST(Http, NamesAreKeptAndSentAsJsonText) {
   EXPECT_EQ(body(board)["rows"][0]["name"], name);
 }
 
+// With "Admin" taken, no look-alike makes a second one: each is refused with words the game
+// knows, and one that is the same name once normalised is kept in its normal form.
+TEST(Http, LookAlikeNamesCannotCopyAnother) {
+  ServerFixture s;
+  ASSERT_EQ(s.send("PUT", "/v1/players/me", s.newPlayer(), R"({"name":"Admin"})")->status, 200);
+  const std::string token = s.newPlayer();
+  const std::string hidden = "name holds invisible or direction-changing characters";
+  struct Case {
+    const char* what;
+    std::string name;
+    int status;
+    std::string error;  // empty: not looked at
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\ufeffAdmin", 400, hidden},
+      {"zero-width space", "Ad\u200bmin", 400, hidden},
+      {"full-width letter", "\uff21dmin", 409, "name is taken"},
+      {"no-break space after", "Admin\u00a0", 409, "name is taken"},
+      {"lower case", "admin", 409, "name is taken"},
+      {"right-to-left override", "Eve\u202eevil", 400, hidden},
+      {"unassigned", "Eve\U000e0080", 400, "name holds characters that cannot be shown"},
+      {"21 once normalised", "Abc\ufdfa", 400, "name is longer than 20 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto res = s.send("PUT", "/v1/players/me", token, json{{"name", c.name}}.dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << res->body;
+    EXPECT_EQ(body(res)["error"], c.error);
+  }
+  auto kept = s.send("PUT", "/v1/players/me", token, json{{"name", "\uff25ve\u00a0"}}.dump());
+  ASSERT_EQ(kept->status, 200) << kept->body;
+  EXPECT_EQ(body(kept)["name"], "Eve");
+}
+
 TEST(Http, RateLimitsAnswer429WithRetryAfter) {
   server::ServiceOptions o;
   o.solvesPerMinute = 6;  // a burst of 1

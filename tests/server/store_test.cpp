@@ -16,6 +16,7 @@
 #include <libpq-fe.h>
 #endif
 
+#include "server/schema.h"
 #include "server/store.h"
 #include "store_fixture.h"
 
@@ -23,6 +24,59 @@ namespace {
 
 using server::LevelInfo;
 using server::SolveInput;
+
+// Player rows as a store of the first schema kept them: names checked less, keys folded by ASCII
+// case only, so look-alikes could each have their own key.
+struct OldPlayer {
+  std::string name;
+  std::string key;
+};
+const std::vector<OldPlayer> kOldPlayers = {
+    {"\uff21dmin", "\uff41dmin"}, {"Admin", "admin"}, {"Ad\u200bmin", "ad\u200bmin"}, {"Wren", "wren"}};
+
+std::vector<std::string> firstSchemaScript(const std::string& bigint, const std::string& serial) {
+  std::vector<std::string> sql = {"CREATE TABLE schema_version (version INTEGER PRIMARY KEY)"};
+  const std::vector<server::Migration> all = server::migrations(bigint, serial);
+  for (const std::string& s : all.front().statements) sql.push_back(s);
+  sql.push_back("INSERT INTO schema_version (version) VALUES (1)");
+  return sql;
+}
+
+// Writes a database of the first schema with kOldPlayers (tokens "old-0", "old-1", ...) and opens
+// it as a store; nullptr when that kind cannot be had here.
+std::unique_ptr<server::Store> openOldStore(const std::string& kind, const std::filesystem::path& dir) {
+  auto insert = [](std::size_t i, auto quote) {
+    return "INSERT INTO players (name, name_key, token_hash, created) VALUES (" + quote(kOldPlayers[i].name) + ", " +
+           quote(kOldPlayers[i].key) + ", 'old-" + std::to_string(i) + "', 1)";
+  };
+  auto quote = [](const std::string& t) { return "'" + t + "'"; };  // the rows above hold no quote
+  if (kind == "sqlite") {
+    const std::string path = (dir / "old.sqlite").string();
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> sql = firstSchemaScript("INTEGER", "INTEGER PRIMARY KEY");
+    for (std::size_t i = 0; i < kOldPlayers.size(); ++i) sql.push_back(insert(i, quote));
+    for (const std::string& s : sql) EXPECT_EQ(sqlite3_exec(db, s.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << s;
+    sqlite3_close(db);
+    return server::openSqliteStore(path);
+  }
+#ifdef TARNFOLD_HAVE_POSTGRES
+  const std::string url = test_server::freshPostgresDatabase();
+  if (url.empty()) return nullptr;
+  PGconn* c = PQconnectdb(url.c_str());
+  std::vector<std::string> sql = firstSchemaScript("BIGINT", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+  for (std::size_t i = 0; i < kOldPlayers.size(); ++i) sql.push_back(insert(i, quote));
+  for (const std::string& s : sql) {
+    PGresult* r = PQexec(c, s.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << s << ": " << PQresultErrorMessage(r);
+    PQclear(r);
+  }
+  PQfinish(c);
+  return server::openPostgresStore(url, 2);
+#else
+  return nullptr;
+#endif
+}
 
 class StoreTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -66,6 +120,47 @@ TEST_P(StoreTest, PlayersByTokenAndNamesUniqueWithoutRegardToCase) {
   // A non-ASCII name is kept byte for byte.
   EXPECT_EQ(store().rename(b->id, "Zoë 'x'); --"), server::RenameResult::ok);
   EXPECT_EQ(store().playerById(b->id)->name, "Zoë 'x'); --");
+}
+
+TEST_P(StoreTest, NamesThatLookAlikeAreOneName) {
+  auto a = store().createPlayer("Admin", "hash-a", 5);
+  ASSERT_TRUE(a);
+  for (const char* same : {"admin", "\uff21dmin", "\ufeffAdmin", "Ad\u200bmin", "STRASSE"}) {
+    if (std::string(same) == "STRASSE") {
+      ASSERT_TRUE(store().createPlayer("Stra\u00dfe", "hash-s", 5));
+    }
+    SCOPED_TRACE(same);
+    EXPECT_FALSE(store().createPlayer(same, std::string("hash-") + same, 5));
+  }
+  auto b = store().createPlayer("Wren", "hash-b", 5);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(store().rename(b->id, "\uff41dmin"), server::RenameResult::taken);
+  EXPECT_EQ(store().playerById(b->id)->name, "Wren");
+}
+
+// Rows of the first schema whose names now fold alike all stay, each with its name and token;
+// the name they share can be taken by no one else, and the migration runs once.
+TEST_P(StoreTest, OldLookAlikeNamesAreKeptAndNoNewOneJoinsThem) {
+  store_ = openOldStore(GetParam(), dir_.path());
+  ASSERT_TRUE(store_);
+  EXPECT_EQ(store().schemaVersion(), server::migrations("", "").back().version);
+  for (std::size_t i = 0; i < kOldPlayers.size(); ++i) {
+    auto p = store().playerByToken("old-" + std::to_string(i));
+    ASSERT_TRUE(p) << i;
+    EXPECT_EQ(p->name, kOldPlayers[i].name);
+  }
+  for (const char* same : {"admin", "ADMIN", "wren"}) {
+    SCOPED_TRACE(same);
+    EXPECT_FALSE(store().createPlayer(same, std::string("new-") + same, 5));
+  }
+  const std::int64_t fullWidth = store().playerByToken("old-0")->id;
+  const std::int64_t plain = store().playerByToken("old-1")->id;
+  const std::int64_t wren = store().playerByToken("old-3")->id;
+  EXPECT_EQ(store().rename(wren, "WREN"), server::RenameResult::ok) << "its own key";
+  EXPECT_EQ(store().rename(plain, "Admin2"), server::RenameResult::ok) << "a later look-alike may move on";
+  EXPECT_EQ(store().rename(plain, "admin"), server::RenameResult::taken) << "but not back";
+  EXPECT_EQ(store().rename(fullWidth, "Admin"), server::RenameResult::ok) << "the oldest holds the key";
+  EXPECT_TRUE(store().createPlayer("Fresh", "new-fresh", 5));
 }
 
 TEST_P(StoreTest, LevelsKeepTheirFirstRecordAndMayBecomePack) {
@@ -216,7 +311,7 @@ TEST_P(StoreTest, SchemaIsMigratedOnceAndReopens) {
   store_ = test_server::openStore(GetParam(), dir_.path());
   ASSERT_TRUE(store_);
   EXPECT_EQ(store().solveCount(), 1);
-  EXPECT_EQ(store().schemaVersion(), 1);
+  EXPECT_EQ(store().schemaVersion(), server::migrations("", "").back().version);
 }
 
 // Runs one statement on the database a store was opened on, outside any store.

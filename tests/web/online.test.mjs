@@ -6,7 +6,7 @@
 // and on the day's daily board (the phone's Daily screen lists both), and a forged solve sent by
 // hand is refused and shows on no board; a 429's Retry-After reaches the game across origins;
 // two tabs of one browser, each with a solve queued while the server is down, send each solve
-// once and lose neither.
+// once and lose neither; a link naming a server the page does not list talks to none.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -410,6 +410,36 @@ test('a refusal for a while (429) across origins: the game waits as long as its 
   } finally {
     await context.close();
     await server.dispose();
+  }
+});
+
+// Anyone can send a link to the real page with their own server in it: a ?server= that the
+// page's configuration does not list is refused with a line, and even a win sends it nothing.
+test('a ?server= link naming an unlisted server talks to no server at all', async () => {
+  const stranger = 'https://scores.stranger.example';
+  const context = await browser.newContext(phone);
+  try {
+    const asked = [];
+    await context.route(`${stranger}/**`, (route) => {
+      asked.push(route.request().url());
+      return route.fulfill({ status: 201, contentType: 'application/json', body: '{"player":1,"token":"x","name":"x"}' });
+    });
+    const page = await context.newPage();
+    const seen = watchConsole(page);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(`${site.url}?server=${encodeURIComponent(stranger)}`);
+    await waitForLine(seen, /Leaderboard server from the link refused: this page does not list/, 'that it refused the link');
+    // The leaderboard panel says so in the player's words.
+    await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+    await waitForNode(page, (n) => n.name === 'linkRefused' && n.text.startsWith('The link named another server'),
+      'the note that the link\'s server was not contacted');
+    await tap(page, cdp, centre((await waitForNode(page, named('btnCloseBoard'), 'the panel\'s close')).rect));
+    await winLevelOne(page, cdp, easyLevel(1));
+    await page.waitForTimeout(1500);  // time for a solve to go out, were there a server
+    assert.deepEqual(asked, [], 'nothing went to the linked server');
+    assert.ok(!seen.lines.some((l) => /Leaderboard server: /.test(l)), 'no leaderboard server in use');
+  } finally {
+    await context.close();
   }
 });
 
