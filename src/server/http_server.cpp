@@ -1,10 +1,23 @@
 #include "server/http_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,15 +33,293 @@ bool httpsAvailable() {
 #endif
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One open connection as the guard sees it.
+struct Conn {
+  int fd = -1;  // a duplicate of the connection's socket: shutting it down ends the connection,
+                // and the number stays ours until released, whatever httplib closes
+  std::string address;
+  bool waiting = true;     // no request in hand: before its first, or kept alive after one
+  bool served = false;     // has been answered at least once (a kept-alive connection)
+  bool onWorker = false;   // a worker thread is on it (a queued one holds none)
+  bool cut = false;
+  Clock::time_point since;
+  Clock::time_point deadline = Clock::time_point::max();
+};
+
+// Watches every open connection: a cap per address, one deadline for a whole request (not per
+// byte), the idle ones closed first when the workers run short, all idle ones at shutdown. One
+// thread sleeps until the nearest deadline; nothing polls.
+class Guard {
+ public:
+  Guard(int perAddress, std::chrono::seconds requestTime) : perAddress_(perAddress), requestTime_(requestTime) {
+    watchdog_ = std::thread([this] { watch(); });
+  }
+  ~Guard() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    cv_.notify_all();
+    watchdog_.join();
+  }
+
+  // A connection just accepted; null when its address is at the cap (the caller closes it).
+  std::shared_ptr<Conn> admit(int fd, const std::string& address) {
+    std::lock_guard<std::mutex> lock(m_);
+    int& n = perAddressCount_[address];
+    if (stopping_ || (perAddress_ > 0 && n >= perAddress_)) {
+      if (n == 0) perAddressCount_.erase(address);
+      return nullptr;
+    }
+    const int copy = ::dup(fd);
+    if (copy < 0) {
+      if (n == 0) perAddressCount_.erase(address);
+      return nullptr;
+    }
+    ++n;
+    auto c = std::make_shared<Conn>();
+    c->fd = copy;
+    c->address = address;
+    c->since = Clock::now();
+    c->deadline = c->since + requestTime_;
+    open_.push_back(c);
+    cv_.notify_all();
+    return c;
+  }
+
+  void release(const std::shared_ptr<Conn>& c) {
+    std::lock_guard<std::mutex> lock(m_);
+    open_.erase(std::remove(open_.begin(), open_.end(), c), open_.end());
+    auto it = perAddressCount_.find(c->address);
+    if (it != perAddressCount_.end() && --it->second <= 0) perAddressCount_.erase(it);
+    ::close(c->fd);
+    c->fd = -1;
+  }
+
+  void onWorker(Conn& c) { update(c, [](Conn& x) { x.onWorker = true; }); }
+  // Headers read: the body has what is left of the request's time.
+  void headersRead(Conn& c) { update(c, [](Conn& x) { x.waiting = false; }); }
+  // The handler runs: no deadline of the client's while the service works.
+  void handling(Conn& c) { update(c, [](Conn& x) { x.deadline = Clock::time_point::max(); }); }
+  // The answer goes out: it has a request's time to be taken.
+  void answering(Conn& c) {
+    update(c, [this](Conn& x) { x.deadline = Clock::now() + requestTime_; });
+  }
+  // Answered: kept alive, the next request's headers must come whole within the request time.
+  void answered(Conn& c) {
+    update(c, [this](Conn& x) {
+      x.waiting = true;
+      x.served = true;
+      x.since = Clock::now();
+      x.deadline = x.since + requestTime_;
+      if (stopping_) cut(x);
+    });
+  }
+
+  // Workers are short by `n`: close that many waiting connections that hold one, those kept alive
+  // after an answer first, the longest waiting first.
+  void makeRoom(std::size_t n) {
+    std::lock_guard<std::mutex> lock(m_);
+    std::vector<Conn*> idle;
+    for (const auto& c : open_)
+      if (c->waiting && c->onWorker && !c->cut) idle.push_back(c.get());
+    std::sort(idle.begin(), idle.end(), [](const Conn* a, const Conn* b) {
+      if (a->served != b->served) return a->served;
+      return a->since < b->since;
+    });
+    for (std::size_t i = 0; i < idle.size() && i < n; ++i) cut(*idle[i]);
+  }
+
+  // Shutting down: every waiting connection closes now; those in a request finish it.
+  void stop() {
+    std::lock_guard<std::mutex> lock(m_);
+    stopping_ = true;
+    for (const auto& c : open_)
+      if (c->waiting) cut(*c);
+  }
+  bool stopping() {
+    std::lock_guard<std::mutex> lock(m_);
+    return stopping_;
+  }
+
+ private:
+  template <class F>
+  void update(Conn& c, F f) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      f(c);
+    }
+    cv_.notify_all();
+  }
+  void cut(Conn& c) {
+    if (c.cut || c.fd < 0) return;
+    c.cut = true;
+    ::shutdown(c.fd, SHUT_RDWR);
+  }
+  void watch() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!quit_) {
+      auto next = Clock::time_point::max();
+      const auto now = Clock::now();
+      for (const auto& c : open_) {
+        if (c->cut) continue;
+        if (c->deadline <= now) {
+          cut(*c);
+        } else {
+          next = std::min(next, c->deadline);
+        }
+      }
+      if (next == Clock::time_point::max()) {
+        cv_.wait(lock);
+      } else {
+        cv_.wait_until(lock, next);
+      }
+    }
+  }
+
+  const int perAddress_;
+  const std::chrono::seconds requestTime_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<std::shared_ptr<Conn>> open_;
+  std::map<std::string, int> perAddressCount_;
+  bool stopping_ = false;
+  bool quit_ = false;
+  std::thread watchdog_;
+};
+
+// The accepting thread's guard (set while HttpServer::run listens) and the connection it accepted
+// last, which the task queue takes with the task httplib enqueues for it.
+thread_local Guard* acceptingGuard = nullptr;
+thread_local std::shared_ptr<Conn> justAccepted;
+// The connection a worker thread serves.
+thread_local Conn* currentConn = nullptr;
+
+std::string peerAddress(const sockaddr_storage& a) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+    return text;
+  }
+  if (a.ss_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+      inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+    } else {
+      inet_ntop(AF_INET6, &v6, text, sizeof text);
+    }
+    return text;
+  }
+  return "?";
+}
+
+// httplib's workers, counting the free ones: a connection that finds none free closes the idle.
+class Workers : public httplib::TaskQueue {
+ public:
+  Workers(std::size_t n, Guard& guard) : guard_(guard), free_(n) {
+    for (std::size_t i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+  }
+  void enqueue(std::function<void()> fn) override {
+    std::size_t shortBy = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      jobs_.push_back({std::move(fn), std::move(justAccepted)});
+      justAccepted.reset();
+      if (jobs_.size() > free_) shortBy = jobs_.size() - free_;
+    }
+    cv_.notify_one();
+    if (shortBy > 0) guard_.makeRoom(shortBy);
+  }
+  void shutdown() override {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  struct Job {
+    std::function<void()> fn;
+    std::shared_ptr<Conn> conn;
+  };
+  void work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return done_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        --free_;
+      }
+      if (job.conn) guard_.onWorker(*job.conn);
+      currentConn = job.conn.get();
+      job.fn();
+      currentConn = nullptr;
+      if (job.conn) guard_.release(job.conn);
+      std::lock_guard<std::mutex> lock(m_);
+      ++free_;
+    }
+  }
+
+  Guard& guard_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<Job> jobs_;
+  std::size_t free_;
+  bool done_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+}  // namespace server
+
+// httplib accepts its connections with accept(2) and hands the socket to a task without a hook
+// between: the listening thread's calls come here instead, where the guard sees each connection
+// (its address, the cap) before any worker is spent on it. Other threads' calls pass straight on.
+extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
+  server::Guard* guard = server::acceptingGuard;
+  if (!guard) return ::accept4(fd, addr, len, 0);
+  for (;;) {
+    sockaddr_storage peer{};
+    socklen_t peerLen = sizeof peer;
+    const int c = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen, 0);
+    if (c < 0) return c;
+    auto conn = guard->admit(c, server::peerAddress(peer));
+    if (!conn) {
+      ::close(c);  // over its address's cap: closed before it costs a worker
+      continue;
+    }
+    if (addr && len) {
+      std::memcpy(addr, &peer, std::min<std::size_t>(*len, peerLen));
+      *len = peerLen;
+    }
+    server::justAccepted = std::move(conn);
+    return c;
+  }
+}
+
+namespace server {
+
 struct HttpServer::Impl {
   Service& service;
   HttpOptions options;
+  std::unique_ptr<Guard> guard;
   std::unique_ptr<httplib::Server> http;
   int port = 0;
   bool tls = false;
 
   void serve(const httplib::Request& req, httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
+    if (currentConn) guard->handling(*currentConn);
     Request r;
     r.method = req.method;
     r.path = req.path;
@@ -41,6 +332,8 @@ struct HttpServer::Impl {
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
     if (!out.body.empty()) res.set_content(out.body, "application/json");
+    if (guard->stopping()) res.set_header("Connection", "close");
+    if (currentConn) guard->answering(*currentConn);
     if (options.logRequests || out.status >= 500) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       // Never the Authorization header, the body or the query: they may carry a token.
@@ -50,8 +343,9 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_unique<Impl>(Impl{service, std::move(options), nullptr, 0, false})) {
+HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_unique<Impl>(Impl{service, std::move(options), nullptr, nullptr, 0, false})) {
   HttpOptions& o = impl_->options;
+  impl_->guard = std::make_unique<Guard>(o.connectionsPerAddress, std::chrono::seconds(std::max(1, o.readTimeoutSeconds)));
   if (!o.tlsCert.empty() || !o.tlsKey.empty()) {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     if (o.tlsCert.empty() || o.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
@@ -67,13 +361,22 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_
   }
   httplib::Server& s = *impl_->http;
   const int threads = std::max(1, o.threads);
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  Guard* guard = impl_->guard.get();
+  s.new_task_queue = [threads, guard] { return new Workers(static_cast<std::size_t>(threads), *guard); };
   s.set_payload_max_length(kMaxBodyBytes);
   s.set_read_timeout(o.readTimeoutSeconds, 0);
   s.set_write_timeout(o.readTimeoutSeconds, 0);
   s.set_keep_alive_timeout(o.keepAliveSeconds);
   s.set_keep_alive_max_count(10'000);
   s.set_tcp_nodelay(true);
+  s.set_pre_routing_handler([guard](const httplib::Request&, httplib::Response&) {
+    if (currentConn) guard->headersRead(*currentConn);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // Called once the answer is written, whatever it was.
+  s.set_logger([guard](const httplib::Request&, const httplib::Response&) {
+    if (currentConn) guard->answered(*currentConn);
+  });
   Impl* impl = impl_.get();
   // Every method and path goes to the service, which answers 404 and 405 itself. (The
   // pre-routing hook would see requests before their bodies are read.)
@@ -118,9 +421,16 @@ bool HttpServer::bind() {
 }
 
 int HttpServer::port() const { return impl_->port; }
-void HttpServer::run() { impl_->http->listen_after_bind(); }
+void HttpServer::run() {
+  acceptingGuard = impl_->guard.get();
+  impl_->http->listen_after_bind();
+  acceptingGuard = nullptr;
+  justAccepted.reset();
+}
 void HttpServer::stop() {
-  if (impl_->http) impl_->http->stop();
+  if (!impl_->http) return;
+  impl_->guard->stop();
+  impl_->http->stop();
 }
 bool HttpServer::tls() const { return impl_->tls; }
 

@@ -14,7 +14,8 @@ struct HttpOptions {
   std::string tlsCert;
   std::string tlsKey;
   int threads = 64;  // a kept-alive connection holds one while it waits
-  int readTimeoutSeconds = 5;
+  int readTimeoutSeconds = 5;  // for a whole request, from its first byte's wait to its body's last
+  int connectionsPerAddress = 32;  // open at once from one address (0: no cap)
   int keepAliveSeconds = 5;
   bool logRequests = false;
 };

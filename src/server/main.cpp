@@ -34,7 +34,10 @@ Usage: tarnfold-server [OPTION]...
                             service from a browser (default: no cross-origin access)
   --packs DIR               level packs whose levels count on the global board (files 0..4)
   --threads N               worker threads; each open connection holds one (default 64)
-  --read-timeout S          seconds a client may take to send a request (default 5)
+  --read-timeout S          seconds a client may take to send a whole request, headers and
+                            body, and a kept-alive connection may wait for its next (default 5)
+  --connections-per-address N  connections open at once from one address (default 32; 0: no
+                            cap; raise it for a reverse proxy in front)
   --solves-per-minute N     solves one player may post per minute (default 600)
   --solves-per-address N    solves one address may post per minute (default 6000)
   --accounts-per-minute N   accounts one address may create per minute (default 10)
@@ -115,6 +118,9 @@ int main(int argc, char** argv) {
     } else if (a == "--read-timeout") {
       if (!number(1, 3600)) return 2;
       http.readTimeoutSeconds = static_cast<int>(n);
+    } else if (a == "--connections-per-address") {
+      if (!number(0, 1'000'000)) return 2;
+      http.connectionsPerAddress = static_cast<int>(n);
     } else if (a == "--solves-per-minute") {
       if (!number(0, 100'000'000)) return 2;
       service.solvesPerMinute = static_cast<double>(n);
