@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tarnfold-server under slow, idle and many clients, on loopback (127.0.0.x).
 
-usage: slow_clients_test.py SERVER
+usage: slow_clients_test.py SERVER [CASE]...   (all cases when none is named)
 
 The attackers connect from 127.0.0.2 and 127.0.0.3, the player from 127.0.0.1, so the limit on
 connections per address sees them apart. Each case starts its own server with few workers, so
@@ -195,20 +195,52 @@ def case_idle_closed_when_short(server):
             s.close()
 
 
+def case_sigterm(server):
+    # SIGTERM closes idle kept-alive connections at once; a request in flight still gets its answer.
+    idle = [idle_keep_alive(server, "127.0.0.2") for _ in range(4)]
+    busy = server.connect("127.0.0.3")
+    busy.sendall(b"POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                 b"Content-Length: 2\r\n\r\n{")
+    time.sleep(0.3)  # its headers are read: it is in a request now
+    started = time.monotonic()
+    server.proc.send_signal(signal.SIGTERM)
+    try:
+        for s in idle:
+            if not closed(s, 1.5):
+                fail("an idle kept-alive connection stayed open after SIGTERM")
+        busy.sendall(b"}")
+        busy.settimeout(3)
+        answer = busy.recv(4096)
+        if not answer.startswith(b"HTTP/1.1 "):
+            fail("the request in flight at SIGTERM got no answer: %r" % answer)
+        status = server.proc.wait(timeout=10)
+    finally:
+        for s in idle + [busy]:
+            s.close()
+    took = time.monotonic() - started
+    if status != 0:
+        fail("exit status %d after SIGTERM" % status)
+    if took > 2:
+        fail("SIGTERM took %.1f s to stop the server" % took)
+
+
 CASES = [
     # name, extra options, check
     ("storm", (), case_storm),
     ("whole_request_deadline", (), case_whole_request_deadline),
     ("cap_per_address", ("--connections-per-address", "4"), case_cap_per_address),
     ("idle_closed_when_short", ("--connections-per-address", "100"), case_idle_closed_when_short),
+    ("sigterm", (), case_sigterm),
 ]
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         fail(__doc__)
-    binary = sys.argv[1]
+    binary, chosen = sys.argv[1], sys.argv[2:]
     for name, extra, check in CASES:
+        if chosen and name not in chosen:
+            continue
         with tempfile.TemporaryDirectory() as folder:
             server = Server(binary, folder, extra)
             try:
