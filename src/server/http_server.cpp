@@ -278,6 +278,14 @@ class Workers : public httplib::TaskQueue {
   std::vector<std::thread> threads_;
 };
 
+// The listening socket of either kind of httplib server.
+template <class Base>
+class Listening : public Base {
+ public:
+  using Base::Base;
+  int listener() const { return this->svr_sock_; }
+};
+
 }  // namespace
 
 }  // namespace server
@@ -316,6 +324,7 @@ struct HttpServer::Impl {
   std::unique_ptr<httplib::Server> http;
   int port = 0;
   bool tls = false;
+  std::function<int()> listener;  // the listening socket, once bound
 
   void serve(const httplib::Request& req, httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
@@ -343,21 +352,24 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_unique<Impl>(Impl{service, std::move(options), nullptr, nullptr, 0, false})) {
+HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_unique<Impl>(Impl{service, std::move(options), nullptr, nullptr, 0, false, {}})) {
   HttpOptions& o = impl_->options;
   impl_->guard = std::make_unique<Guard>(o.connectionsPerAddress, std::chrono::seconds(std::max(1, o.readTimeoutSeconds)));
   if (!o.tlsCert.empty() || !o.tlsKey.empty()) {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     if (o.tlsCert.empty() || o.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
-    auto https = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
+    auto https = std::make_unique<Listening<httplib::SSLServer>>(o.tlsCert.c_str(), o.tlsKey.c_str());
     if (!https->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
+    impl_->listener = [p = https.get()] { return p->listener(); };
     impl_->http = std::move(https);
     impl_->tls = true;
 #else
     throw std::runtime_error("built without TLS; put a reverse proxy in front");
 #endif
   } else {
-    impl_->http = std::make_unique<httplib::Server>();
+    auto plain = std::make_unique<Listening<httplib::Server>>();
+    impl_->listener = [p = plain.get()] { return p->listener(); };
+    impl_->http = std::move(plain);
   }
   httplib::Server& s = *impl_->http;
   const int threads = std::max(1, o.threads);
@@ -417,6 +429,9 @@ bool HttpServer::bind() {
     }
     impl_->port = o.port;
   }
+  // httplib listens with a backlog of a few connections: a burst of them would drop the SYNs of
+  // others (each then waits a second to try again). The kernel's own cap bounds this.
+  ::listen(impl_->listener(), 4096);
   return true;
 }
 
