@@ -46,6 +46,7 @@ struct Conn {
   bool served = false;     // has been answered at least once (a kept-alive connection)
   bool onWorker = false;   // a worker thread is on it (a queued one holds none)
   bool cut = false;
+  bool closeAfter = false;  // its answer is the last: what follows on it cannot be trusted
   Clock::time_point since;
   Clock::time_point deadline = Clock::time_point::max();
 };
@@ -103,6 +104,7 @@ class Guard {
   void onWorker(Conn& c) { update(c, [](Conn& x) { x.onWorker = true; }); }
   // Headers read: the body has what is left of the request's time.
   void headersRead(Conn& c) { update(c, [](Conn& x) { x.waiting = false; }); }
+  void closeAfterAnswer(Conn& c) { update(c, [](Conn& x) { x.closeAfter = true; }); }
   // The handler runs: no deadline of the client's while the service works.
   void handling(Conn& c) { update(c, [](Conn& x) { x.deadline = Clock::time_point::max(); }); }
   // The answer goes out: it has a request's time to be taken.
@@ -116,7 +118,7 @@ class Guard {
       x.served = true;
       x.since = Clock::now();
       x.deadline = x.since + requestTime_;
-      if (stopping_) cut(x);
+      if (stopping_ || x.closeAfter) cut(x);
     });
   }
 
@@ -278,6 +280,40 @@ class Workers : public httplib::TaskQueue {
   std::vector<std::thread> threads_;
 };
 
+// Settles the body a request announces before httplib reads it. Two different Content-Length
+// headers are refused (which one a proxy in front read is unknown): 400, and the connection ends
+// after the answer, since what follows on it may be that body. A POST, PUT or PATCH with neither
+// Content-Length nor Transfer-Encoding has an empty body (HTTP/1.1), which httplib would refuse.
+// A form-encoded body is held to httplib's smaller form limit: the service reads JSON only, so
+// the type is set aside and the one body limit (16 KiB) applies.
+// The request is httplib's own, not const where it lives; its headers are changed before use.
+httplib::Server::HandlerResponse frameBody(const httplib::Request& req, httplib::Response& res, Guard* guard) {
+  auto& headers = const_cast<httplib::Headers&>(req.headers);
+  std::string length;
+  bool twoLengths = false;
+  const auto lengths = headers.equal_range("Content-Length");
+  for (auto it = lengths.first; it != lengths.second; ++it) {
+    if (it != lengths.first && it->second != length) twoLengths = true;
+    length = it->second;
+  }
+  if (twoLengths) {
+    res.status = 400;
+    res.set_header("Connection", "close");
+    res.set_content(nlohmann::json{{"error", "malformed request"}}.dump(), "application/json");
+    if (guard) guard->closeAfterAnswer(*currentConn);
+    return httplib::Server::HandlerResponse::Handled;
+  }
+  const bool sendsBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  if (sendsBody && lengths.first == lengths.second && !req.has_header("Transfer-Encoding"))
+    headers.emplace("Content-Length", "0");
+  const auto type = headers.find("Content-Type");
+  if (type != headers.end() && type->second.rfind("application/x-www-form-urlencoded", 0) == 0) {
+    headers.emplace("X-Original-Content-Type", type->second);
+    headers.erase(type);
+  }
+  return httplib::Server::HandlerResponse::Unhandled;
+}
+
 // The listening socket of either kind of httplib server.
 template <class Base>
 class Listening : public Base {
@@ -360,6 +396,14 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_
     if (o.tlsCert.empty() || o.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
     auto https = std::make_unique<Listening<httplib::SSLServer>>(o.tlsCert.c_str(), o.tlsKey.c_str());
     if (!https->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
+    // TLS 1.2 with forward secrecy and an AEAD cipher only, or TLS 1.3 (its suites are all so).
+    SSL_CTX* ctx = https->ssl_context();
+    if (SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_cipher_list(ctx, "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305") != 1)
+      throw std::runtime_error("cannot set the TLS ciphers");
+    SSL_CTX_set_options(ctx, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
     impl_->listener = [p = https.get()] { return p->listener(); };
     impl_->http = std::move(https);
     impl_->tls = true;
@@ -381,9 +425,10 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_
   s.set_keep_alive_timeout(o.keepAliveSeconds);
   s.set_keep_alive_max_count(10'000);
   s.set_tcp_nodelay(true);
-  s.set_pre_routing_handler([guard](const httplib::Request&, httplib::Response&) {
+  // Headers read, the body not yet: what the request says of its body is settled here.
+  s.set_pre_routing_handler([guard](const httplib::Request& req, httplib::Response& res) {
     if (currentConn) guard->headersRead(*currentConn);
-    return httplib::Server::HandlerResponse::Unhandled;
+    return frameBody(req, res, currentConn ? guard : nullptr);
   });
   // Called once the answer is written, whatever it was.
   s.set_logger([guard](const httplib::Request&, const httplib::Response&) {
