@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -38,7 +39,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One open connection as the guard sees it.
+// Where a connection is in its current request's bytes, so that reads stop at its end (below).
+struct Framing {
+  std::string head;            // the current request's header bytes so far
+  long long bodyLeft = 0;      // > 0: in its body
+  bool off = false;            // chunked or unreadable: read as httplib asks from here on
+};
+
 struct Conn {
+  int socket = -1;  // the connection's own socket (httplib's)
+  Framing framing;
   int fd = -1;  // a duplicate of the connection's socket: shutting it down ends the connection,
                 // and the number stays ours until released, whatever httplib closes
   std::string address;
@@ -83,6 +93,7 @@ class Guard {
     }
     ++n;
     auto c = std::make_shared<Conn>();
+    c->socket = fd;
     c->fd = copy;
     c->address = address;
     c->since = Clock::now();
@@ -349,6 +360,74 @@ extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
     server::justAccepted = std::move(conn);
     return c;
   }
+}
+
+namespace server {
+namespace {
+
+// The Content-Length a request's headers give (0 when none), or -1 when its body is chunked or
+// its length unreadable (then its framing is httplib's alone).
+long long announcedLength(const std::string& head) {
+  long long length = 0;
+  std::size_t at = head.find("\r\n");
+  while (at != std::string::npos && at + 2 < head.size()) {
+    const std::size_t end = head.find("\r\n", at + 2);
+    const std::string line = head.substr(at + 2, (end == std::string::npos ? head.size() : end) - at - 2);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string name = line.substr(0, colon);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(" \t"));
+      value.erase(value.find_last_not_of(" \t") + 1);
+      if (name == "transfer-encoding") return -1;
+      if (name == "content-length") {
+        if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
+        length = std::stoll(value);
+      }
+    }
+    at = end;
+  }
+  return length;
+}
+
+}  // namespace
+}  // namespace server
+
+// httplib reads a connection through a buffer of its own and, once it has answered, waits for the
+// socket to have more: requests sent together (pipelined) would wait in that buffer, unseen, until
+// the connection timed out. So reads on a worker's connection stop at the end of each request
+// (its headers, then its Content-Length); what follows stays in the socket, which then has more.
+// (TLS is read by OpenSSL, not through here.)
+extern "C" ssize_t recv(int fd, void* buf, std::size_t len, int flags) {
+  server::Conn* c = server::currentConn;
+  if (!c || fd != c->socket || flags != 0 || c->framing.off || len == 0) return ::recvfrom(fd, buf, len, flags, nullptr, nullptr);
+  server::Framing& f = c->framing;
+  if (f.bodyLeft > 0) {
+    const ssize_t r = ::recvfrom(fd, buf, std::min<long long>(static_cast<long long>(len), f.bodyLeft), 0, nullptr, nullptr);
+    if (r > 0) f.bodyLeft -= r;
+    return r;
+  }
+  const ssize_t peeked = ::recvfrom(fd, buf, len, MSG_PEEK, nullptr, nullptr);
+  if (peeked <= 0) return peeked;
+  // The headers' end may straddle what was read before and what is here.
+  const std::size_t kept = std::min<std::size_t>(f.head.size(), 3);
+  std::string window = f.head.substr(f.head.size() - kept);
+  window.append(static_cast<const char*>(buf), static_cast<std::size_t>(peeked));
+  const std::size_t end = window.find("\r\n\r\n");
+  const std::size_t take = end == std::string::npos ? static_cast<std::size_t>(peeked) : end + 4 - kept;
+  const ssize_t r = ::recvfrom(fd, buf, take, 0, nullptr, nullptr);
+  if (r <= 0) return r;
+  f.head.append(static_cast<const char*>(buf), static_cast<std::size_t>(r));
+  if (end != std::string::npos && static_cast<std::size_t>(r) == take) {
+    const long long length = server::announcedLength(f.head);
+    if (length < 0) f.off = true;
+    else f.bodyLeft = length;
+    f.head.clear();
+  } else if (f.head.size() > 64 * 1024) {
+    f.off = true;  // no end of headers in sight: httplib refuses it
+  }
+  return r;
 }
 
 namespace server {

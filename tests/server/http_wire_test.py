@@ -54,7 +54,7 @@ def stop(proc):
         fail("server did not stop on SIGTERM")
 
 
-def exchange(port, raw, answers, within=3.0):
+def exchange(port, raw, answers, within=2.0):
     """Sends raw, reads until `answers` responses came whole (or the server closed, or `within`
     seconds passed). Returns the responses as (status, headers, body) and whether it was closed."""
     s = socket.create_connection(("127.0.0.1", port), timeout=within)
@@ -115,6 +115,10 @@ WIRE_CASES = [
      post("/v1/players", b"{}", ["Content-Length: 2", "Content-Length: 20"]), 1, [400], None, True),
     ("the same Content-Length twice is one", post("/v1/players", b"{}", ["Content-Length: 2", "Content-Length: 2"]),
      1, [201], None, False),
+    ("pipelined requests all answered", b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n" * 3, 3, [200, 200, 200],
+     None, False),
+    ("pipelined after a body", post("/v1/players", b"{}", ["Content-Length: 2"]) +
+     b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n" + post("/v1/players"), 3, [201, 404, 201], None, False),
     ("Vary: Origin with no Origin sent", b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 1, [200],
      lambda a: a[0][1].get("vary") == ["Origin"] and "access-control-allow-origin" not in a[0][1], False),
     ("Vary: Origin with another origin", b"GET /healthz HTTP/1.1\r\nHost: x\r\nOrigin: https://evil.example\r\n\r\n",
