@@ -26,6 +26,12 @@
 
 namespace server {
 
+std::string logPrefix(LogPriority priority) {
+  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  if (terminal) return {};
+  return "<" + std::to_string(static_cast<int>(priority)) + ">";
+}
+
 bool httpsAvailable() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
   return true;
@@ -66,7 +72,8 @@ struct Conn {
 // thread sleeps until the nearest deadline; nothing polls.
 class Guard {
  public:
-  Guard(int perAddress, std::chrono::seconds requestTime) : perAddress_(perAddress), requestTime_(requestTime) {
+  Guard(int perAddress, std::chrono::seconds requestTime, std::vector<Cidr> uncapped)
+      : perAddress_(perAddress), requestTime_(requestTime), uncapped_(std::move(uncapped)) {
     watchdog_ = std::thread([this] { watch(); });
   }
   ~Guard() {
@@ -82,7 +89,7 @@ class Guard {
   std::shared_ptr<Conn> admit(int fd, const std::string& address) {
     std::lock_guard<std::mutex> lock(m_);
     int& n = perAddressCount_[address];
-    if (stopping_ || (perAddress_ > 0 && n >= perAddress_)) {
+    if (stopping_ || (perAddress_ > 0 && n >= perAddress_ && !inAny(address, uncapped_))) {
       if (n == 0) perAddressCount_.erase(address);
       return nullptr;
     }
@@ -196,6 +203,7 @@ class Guard {
 
   const int perAddress_;
   const std::chrono::seconds requestTime_;
+  const std::vector<Cidr> uncapped_;
   std::mutex m_;
   std::condition_variable cv_;
   std::vector<std::shared_ptr<Conn>> open_;
@@ -451,7 +459,12 @@ struct HttpServer::Impl {
     r.authorization = req.get_header_value("Authorization");
     r.origin = req.get_header_value("Origin");
     r.body = req.body;
-    r.address = req.remote_addr;
+    std::vector<std::string> forwarded;
+    if (!options.trustedProxies.empty()) {
+      const auto hops = req.headers.equal_range("X-Forwarded-For");
+      for (auto it = hops.first; it != hops.second; ++it) forwarded.push_back(it->second);
+    }
+    r.address = clientAddress(req.remote_addr, forwarded, options.trustedProxies);
     Response out = service.handle(r);
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
@@ -461,15 +474,17 @@ struct HttpServer::Impl {
     if (options.logRequests || out.status >= 500) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       // Never the Authorization header, the body or the query: they may carry a token.
-      std::cerr << "tarnfold-server: " << levels::printable(r.method) << " " << levels::printable(r.path) << " "
-                << out.status << " " << ms << " ms\n";
+      std::cerr << logPrefix(out.status >= 500 ? LogPriority::error : LogPriority::info) << "tarnfold-server: "
+                << levels::printable(r.address) << " " << levels::printable(r.method) << " "
+                << levels::printable(r.path) << " " << out.status << " " << ms << " ms\n";
     }
   }
 };
 
 HttpServer::HttpServer(Service& service, HttpOptions options) : impl_(std::make_unique<Impl>(Impl{service, std::move(options), nullptr, nullptr, 0, false, {}})) {
   HttpOptions& o = impl_->options;
-  impl_->guard = std::make_unique<Guard>(o.connectionsPerAddress, std::chrono::seconds(std::max(1, o.readTimeoutSeconds)));
+  impl_->guard = std::make_unique<Guard>(o.connectionsPerAddress, std::chrono::seconds(std::max(1, o.readTimeoutSeconds)),
+                                          o.trustedProxies);
   if (!o.tlsCert.empty() || !o.tlsKey.empty()) {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     if (o.tlsCert.empty() || o.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
@@ -543,12 +558,14 @@ bool HttpServer::bind() {
   if (o.port == 0) {
     impl_->port = s.bind_to_any_port(o.bind);
     if (impl_->port <= 0) {
-      std::cerr << "tarnfold-server: cannot listen on " << levels::printable(o.bind) << "\n";
+      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
+                << "\n";
       return false;
     }
   } else {
     if (!s.bind_to_port(o.bind, o.port)) {
-      std::cerr << "tarnfold-server: cannot listen on " << levels::printable(o.bind) << ":" << o.port << "\n";
+      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
+                << ":" << o.port << "\n";
       return false;
     }
     impl_->port = o.port;

@@ -43,11 +43,16 @@ Usage: tarnfold-server [OPTION]...
   --accounts-per-minute N   accounts one address may create per minute (default 10)
   --failed-auths-per-minute N  bad tokens one address may send per minute (default 30)
                             (a rate of 0 turns that limit off)
-  --log-requests            one line per request on standard error (never tokens or bodies)
+  --trusted-proxy CIDR      a reverse proxy's address or range (repeatable): only from these is
+                            X-Forwarded-For read, its right-most address not of them being the
+                            client's (for the limits and the log); they have no connection cap
+  --log-requests            one line per request on standard error: the client's address, the
+                            method, the path, the status and the time (never tokens or bodies)
   --help                    this text
 
 Prints "tarnfold-server: listening on http://ADDR:PORT" once it takes requests; SIGINT and
-SIGTERM stop it. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
+SIGTERM stop it (idle connections close at once, requests in hand are answered). Lines on
+standard error start with a syslog priority ("<6>" ...) for journald, unless it is a terminal. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
 )";
 
 bool wholeNumber(const std::string& t, long long lo, long long hi, long long& out) {
@@ -118,6 +123,10 @@ int main(int argc, char** argv) {
     } else if (a == "--read-timeout") {
       if (!number(1, 3600)) return 2;
       http.readTimeoutSeconds = static_cast<int>(n);
+    } else if (a == "--trusted-proxy") {
+      const auto range = server::parseCidr(v);
+      if (!range) return usage("--trusted-proxy takes an address or a range, e.g. 10.0.0.0/8 or ::1");
+      http.trustedProxies.push_back(*range);
     } else if (a == "--connections-per-address") {
       if (!number(0, 1'000'000)) return 2;
       http.connectionsPerAddress = static_cast<int>(n);
@@ -192,15 +201,21 @@ int main(int argc, char** argv) {
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopping on "
+              << (sig == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
     front->stop();
   });
   std::cout << "tarnfold-server: " << packLevels << " pack levels, store "
             << (postgres.empty() ? "sqlite" : "postgres") << " schema " << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
+  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: started, listening on "
+            << levels::printable(http.bind) << ":" << front->port() << ", store "
+            << (postgres.empty() ? "sqlite" : "postgres") << ", " << http.threads << " workers" << std::endl;
   front->run();
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
+  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopped" << std::endl;
   return 0;
 }

@@ -3,6 +3,9 @@
 CORS headers, and the TLS versions and ciphers it takes.
 
 usage: http_wire_test.py SERVER
+
+Then behind a trusted proxy (127.0.0.2): the client its X-Forwarded-For names is what the limits
+key on and what the request log says; a peer not trusted cannot name one.
 """
 import os
 import signal
@@ -202,6 +205,67 @@ def check_tls(binary, folder):
         stop(proc)
 
 
+def from_address(port, source, raw):
+    """The status of one request sent from the given loopback address."""
+    s = socket.socket()
+    s.bind((source, 0))
+    s.settimeout(5)
+    s.connect(("127.0.0.1", port))
+    s.sendall(raw)
+    data = b""
+    while b"\r\n" not in data:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+    s.close()
+    return int(data.split()[1]) if data else None
+
+
+def new_player(forwarded):
+    return post("/v1/players", headers=["Content-Length: 0", "Connection: close", "X-Forwarded-For: " + forwarded])
+
+
+# name, from, X-Forwarded-For, expected status (accounts: 4 a minute, 2 at once, per client address)
+PROXY_CASES = [
+    ("first player behind the proxy", "127.0.0.2", "203.0.113.10", 201),
+    ("first player's second account", "127.0.0.2", "198.51.100.99, 203.0.113.10", 201),
+    ("first player over the limit", "127.0.0.2", "203.0.113.10", 429),
+    ("another player behind the same proxy", "127.0.0.2", "203.0.113.11", 201),
+    ("untrusted peer naming a client", "127.0.0.3", "203.0.113.20", 201),
+    ("untrusted peer naming another", "127.0.0.3", "203.0.113.21", 201),
+    ("untrusted peer limited as itself", "127.0.0.3", "203.0.113.22", 429),
+]
+
+
+def check_proxy(binary, folder):
+    proc, port = start(binary, folder, ["--trusted-proxy", "127.0.0.2/32", "--accounts-per-minute", "4",
+                                        "--log-requests"])
+    try:
+        for name, source, forwarded, status in PROXY_CASES:
+            got = from_address(port, source, new_player(forwarded))
+            if got != status:
+                bad("%s: status %s, expected %s" % (name, got, status))
+            else:
+                print("ok " + name, flush=True)
+    finally:
+        stop(proc)
+    log = proc.stderr.read()
+    # The log's lines: at start, per request with the client's address, at the stop.
+    for name, line in [("start-up line", "<6>tarnfold-server: started, listening on 127.0.0.1:%d" % port),
+                       ("client behind the proxy logged", "<6>tarnfold-server: 203.0.113.10 POST /v1/players 201"),
+                       ("refused client logged", "<6>tarnfold-server: 203.0.113.10 POST /v1/players 429"),
+                       ("untrusted peer logged as itself", "<6>tarnfold-server: 127.0.0.3 POST /v1/players 201"),
+                       ("stop line", "<6>tarnfold-server: stopping on SIGTERM"),
+                       ("stopped line", "<6>tarnfold-server: stopped")]:
+        if line not in log:
+            bad("%s: no %r in the log:\n%s" % (name, line, log))
+        else:
+            print("ok " + name, flush=True)
+    if "203.0.113.2" in log:
+        bad("a client named by an untrusted peer reached the log:\n" + log)
+
+
 def main():
     if len(sys.argv) != 2:
         fail(__doc__)
@@ -214,6 +278,8 @@ def main():
             stop(proc)
     with tempfile.TemporaryDirectory() as folder:
         check_tls(binary, folder)
+    with tempfile.TemporaryDirectory() as folder:
+        check_proxy(binary, folder)
     if FAILURES:
         sys.exit(1)
 
