@@ -104,7 +104,6 @@ class Guard {
     c->fd = copy;
     c->address = address;
     c->since = Clock::now();
-    c->deadline = c->since + requestTime_;
     open_.push_back(c);
     cv_.notify_all();
     return c;
@@ -119,7 +118,14 @@ class Guard {
     c->fd = -1;
   }
 
-  void onWorker(Conn& c) { update(c, [](Conn& x) { x.onWorker = true; }); }
+  // A worker takes it: its request's time starts now (a queued connection holds nothing).
+  void onWorker(Conn& c) {
+    update(c, [this](Conn& x) {
+      x.onWorker = true;
+      x.since = Clock::now();
+      x.deadline = x.since + requestTime_;
+    });
+  }
   // Headers read: the body has what is left of the request's time.
   void headersRead(Conn& c) { update(c, [](Conn& x) { x.waiting = false; }); }
   void closeAfterAnswer(Conn& c) { update(c, [](Conn& x) { x.closeAfter = true; }); }
@@ -272,6 +278,7 @@ class Workers : public httplib::TaskQueue {
   void work() {
     for (;;) {
       Job job;
+      std::size_t shortBy = 0;
       {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [this] { return done_ || !jobs_.empty(); });
@@ -279,8 +286,11 @@ class Workers : public httplib::TaskQueue {
         job = std::move(jobs_.front());
         jobs_.pop_front();
         --free_;
+        if (jobs_.size() > free_) shortBy = jobs_.size() - free_;
       }
       if (job.conn) guard_.onWorker(*job.conn);
+      // Still short with this one on a worker (it may have come after the new ones): room again.
+      if (shortBy > 0) guard_.makeRoom(shortBy);
       currentConn = job.conn.get();
       job.fn();
       currentConn = nullptr;
