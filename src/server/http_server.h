@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "server/client_address.h"
 #include "server/service.h"
 
 namespace server {
@@ -14,10 +16,18 @@ struct HttpOptions {
   std::string tlsCert;
   std::string tlsKey;
   int threads = 64;  // a kept-alive connection holds one while it waits
-  int readTimeoutSeconds = 5;
+  int readTimeoutSeconds = 5;  // for a whole request, from its first byte's wait to its body's last
+  int connectionsPerAddress = 32;  // open at once from one address (0: no cap)
   int keepAliveSeconds = 5;
   bool logRequests = false;
+  // Peers whose X-Forwarded-For names the client (a reverse proxy); they have no connection cap.
+  std::vector<Cidr> trustedProxies;
 };
+
+// The syslog priority prefix journald reads at the start of a line on standard error ("<6>" for
+// info, "<4>" warning, "<3>" error), or nothing when standard error is a terminal someone reads.
+enum class LogPriority { error = 3, warning = 4, info = 6 };
+std::string logPrefix(LogPriority priority);
 
 class HttpServer {
  public:

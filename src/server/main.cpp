@@ -49,7 +49,10 @@ Usage: tarnfold-server [OPTION]...
                             service from a browser (default: no cross-origin access)
   --packs DIR               level packs whose levels count on the global board (files 0..4)
   --threads N               worker threads; each open connection holds one (default 64)
-  --read-timeout S          seconds a client may take to send a request (default 5)
+  --read-timeout S          seconds a client may take to send a whole request, headers and
+                            body, and a kept-alive connection may wait for its next (default 5)
+  --connections-per-address N  connections open at once from one address (default 32; 0: no
+                            cap; raise it for a reverse proxy in front)
   --solves-per-minute N     solves one player may post per minute (default 600)
   --solves-per-address N    solves one address may post per minute (default 6000)
   --accounts-per-minute N   accounts one address may create per minute (default 10)
@@ -61,7 +64,11 @@ Usage: tarnfold-server [OPTION]...
                             fewer on a larger one; a level past that is refused (default 250000)
   --concurrent-searches N   such searches at once; a new level past that is refused for now
                             (default: half the processors)
-  --log-requests            one line per request on standard error (never tokens or bodies)
+  --trusted-proxy CIDR      a reverse proxy's address or range (repeatable): only from these is
+                            X-Forwarded-For read, its right-most address not of them being the
+                            client's (for the limits and the log); they have no connection cap
+  --log-requests            one line per request on standard error: the client's address, the
+                            method, the path, the status and the time (never tokens or bodies)
   --config FILE             read settings from FILE: NAME=VALUE lines, NAME an option above
                             without its dashes (port=8088, log-requests=yes); # starts a comment
   --help                    this text
@@ -72,7 +79,8 @@ TARNFOLD_SERVER_LOG_REQUESTS=1, TARNFOLD_SERVER_CONFIG=FILE). An option on the c
 wins over the environment, which wins over the config file. --opt=VALUE works as --opt VALUE.
 
 Prints "tarnfold-server: listening on http://ADDR:PORT" once it takes requests; SIGINT and
-SIGTERM stop it. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
+SIGTERM stop it (idle connections close at once, requests in hand are answered). Lines on
+standard error start with a syslog priority ("<6>" ...) for journald, unless it is a terminal. Exit status: 0 stopped by a signal, 1 cannot start, 2 usage error.
 )";
 
 bool wholeNumber(const std::string& t, long long lo, long long hi, long long& out) {
@@ -162,6 +170,14 @@ const std::vector<Setting>& settings() {
       {"solves-per-address", true, [](S& s, V v) { return whole(s.service.solvesPerAddressPerMinute, v, 0, kRate); }},
       {"accounts-per-minute", true, [](S& s, V v) { return whole(s.service.accountsPerMinute, v, 0, kRate); }},
       {"failed-auths-per-minute", true, [](S& s, V v) { return whole(s.service.failedAuthsPerMinute, v, 0, kRate); }},
+      {"trusted-proxy", true,
+       [](S& s, V v) {
+         const auto range = server::parseCidr(v);
+         if (!range) return std::string("takes an address or a range, e.g. 10.0.0.0/8 or ::1");
+         s.http.trustedProxies.push_back(*range);
+         return std::string();
+       }},
+      {"connections-per-address", true, [](S& s, V v) { return whole(s.http.connectionsPerAddress, v, 0, 1'000'000); }},
       {"reads-per-address", true, [](S& s, V v) { return whole(s.service.readsPerAddressPerMinute, v, 0, kRate); }},
       {"solve-states", true, [](S& s, V v) { return whole(s.service.solveStates, v, 1, 100'000'000); }},
       {"concurrent-searches", true, [](S& s, V v) { return whole(s.service.concurrentSearches, v, 1, 4096); }},
@@ -382,6 +398,8 @@ int main(int argc, char** argv) {
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopping on "
+              << (sig == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
     if (!stopped) notifySystemd("STOPPING=1");
     while (!stopped) {
       front->stop();
@@ -392,6 +410,9 @@ int main(int argc, char** argv) {
             << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
+  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: started, listening on "
+            << levels::printable(http.bind) << ":" << front->port() << ", store "
+            << (postgres.empty() ? "sqlite" : "postgres") << ", " << http.threads << " workers" << std::endl;
   // The store is open and answering, the port bound: requests from now on are served.
   notifySystemd("READY=1");
   front->run();
@@ -399,5 +420,6 @@ int main(int argc, char** argv) {
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
+  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopped" << std::endl;
   return 0;
 }

@@ -508,8 +508,9 @@ Response Service::handle(const Request& request) {
     res.headers.emplace_back("Access-Control-Allow-Origin", impl_->options.corsOrigin);
     // A page reads only the headers it is shown: the game waits as long as a 429 says.
     res.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
-    res.headers.emplace_back("Vary", "Origin");
   }
+  // With CORS on, every answer depends on the Origin sent (a cache must not give one origin's to another).
+  if (!impl_->options.corsOrigin.empty()) res.headers.emplace_back("Vary", "Origin");
   impl_->metrics.request(routeOf(request.path), res.status,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   return res;
