@@ -212,11 +212,15 @@ std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
   if (fresh.db) {
     logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
              " and starting a new one");
-    return std::unique_ptr<ScoreBook>(new ScoreBook(fresh.db, true));
+    std::unique_ptr<ScoreBook> book(new ScoreBook(fresh.db, true));
+    book->setAsideAs_ = movedTo;
+    return book;
   }
   logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
            " but cannot create a new one: " + fresh.error + "; scores will not be kept this session");
-  return inMemory();
+  std::unique_ptr<ScoreBook> book = inMemory();
+  book->setAsideAs_ = movedTo;
+  return book;
 }
 
 ScoreBook::~ScoreBook() {

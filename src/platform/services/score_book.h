@@ -58,6 +58,8 @@ class ScoreBook {
   bool keepsWrites() const { return unwritten_.empty(); }
   // How many kept scores the file refused and that are not written yet.
   std::size_t unwrittenCount() const { return unwritten_.size(); }
+  // Where open moved a file it could not read (PATH.corrupt-...), empty when it moved none.
+  const std::string& setAsideAs() const { return setAsideAs_; }
 
   // Caps the book's file at pages pages, as a disk with only that much room would (a cap below
   // the file's size is its size). Returns the cap now in effect; 0 when the book has no database.
@@ -84,6 +86,7 @@ class ScoreBook {
   bool persistent_ = false;
   // The working copy of the browser's records: every new best is also written to its record.
   bool keyed_ = false;
+  std::string setAsideAs_;
 };
 
 }  // namespace engine
