@@ -26,6 +26,7 @@ function langText(name, key) {
 const languages = fs.readFileSync(path.join(repoRoot, 'content/lang/languages.txt'), 'utf8').split('\n')
   .map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
 const secondLanguage = languages[1];
+const langText0Solved = (n) => langText(languages[0], 'menuSolved').replace('{0}', String(n));
 
 let server;
 let browser;
@@ -180,6 +181,34 @@ test('a best reached in tab A outlives tab B\'s writes, a stale one among them, 
       'no score book file in the data folder');
     assert.deepEqual(tab.seen.errors, [], 'no console errors');
   }
+  await context.close();
+});
+
+test('another tab\'s win shows at once on an idle main menu, which runs no frames before or after', async () => {
+  const context = await browser.newContext(phone);
+  const a = await openTab(context);
+  const b = await openTab(context);
+  await b.page.bringToFront();
+  const frames = () => b.page.evaluate(() => Module.tarnfoldFrames);
+  // Idle: the count of frames holds still (the menu's entrance is over once it does).
+  const idle = async (what) => {
+    let last = await frames();
+    for (let tries = 0; tries < 20; ++tries) {
+      await b.page.waitForTimeout(400);
+      const now = await frames();
+      if (now === last) return now;
+      last = now;
+    }
+    assert.fail(`${what}: the menu never stops running frames`);
+  };
+  await idle('before the win');
+  // The win as tab A's store writes it: its record, told to the other tabs.
+  await a.page.evaluate(() => Module.tarnfoldStorage.records.putPreference('tarnfold_0_0', 1));
+  await waitForNode(b.page, (n) => n.name === 'bestScore' && n.text === langText0Solved(1), 'tab B\'s count with A\'s win', 5000);
+  const after = await idle('after the win');
+  await b.page.waitForTimeout(500);
+  assert.equal(await frames(), after, 'idle again: nothing polls');
+  for (const tab of [a, b]) assert.deepEqual(tab.seen.errors, [], 'no console errors');
   await context.close();
 });
 
