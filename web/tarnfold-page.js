@@ -135,9 +135,12 @@
   }
 
   // ---- Records shared by the tabs -------------------------------------------------------------
-  // The preferences and the solves waiting for the server are records of their own, one per key
-  // (database "tarnfold"; stores "prefs": key -> number or text, "solves": level + "\n" + moves ->
-  // { level, moves, queuedAt }, "meta": which old files were taken in). A tab writes only the
+  // The preferences, the solves waiting for the server and the score book's bests are records of
+  // their own, one per key (database "tarnfold"; stores "prefs": key -> number or text, "solves":
+  // level + "\n" + moves -> { level, moves, queuedAt }, "scores": board -> { score, recordedAt },
+  // "meta": which old files were taken in). A best is merged, not replaced: the write reads the
+  // record in its own transaction and keeps the better score, so a tab that had not heard of a
+  // better one yet never lowers it. A tab writes only the
   // records it changes, each in the same turn as the change, and tells the other tabs of it on a
   // broadcast channel; they take it in at once, so none writes from a stale copy and two tabs
   // never put a whole old store over each other. One tab at a time sends a given solve: the one
@@ -149,6 +152,7 @@
     db: null,
     prefs: new Map(),
     solves: new Map(),
+    scores: new Map(),
     meta: new Map(),
     channel: null,
     claims: new Map(),  // solve key -> { state: 'waiting' | 'held' | 'gone', release }
@@ -171,6 +175,18 @@
       records.solves.set(key, solve);
       write('solves', key, (s) => (onlyIfAbsent ? addIfAbsent(s, solve, key) : s.put(solve, key)));
       tell({ kind: 'solve', solve });
+    },
+    // The better of this best and the one stored wins, here and in browser storage.
+    putBest(board, score, recordedAt) {
+      const best = { score, recordedAt };
+      if (!better(best, records.scores.get(board))) return;
+      records.scores.set(board, best);
+      write('scores', board, (s) => {
+        const get = s.get(board);
+        get.onsuccess = () => { if (better(best, get.result)) s.put(best, board); };
+        return true;  // the transaction waits for the read before it commits
+      });
+      tell({ kind: 'best', board, best });
     },
     dropSolve(level, moves) {
       const key = solveKey(level, moves);
@@ -235,6 +251,11 @@
 
   function solveKey(level, moves) { return level + '\n' + moves; }
 
+  // Whether best beats known (none, or a lower score; an equal score reached earlier stays).
+  function better(best, known) {
+    return !known || typeof known.score !== 'number' || best.score > known.score;
+  }
+
   function addIfAbsent(store, value, key) {
     const req = store.add(value, key);
     req.onerror = (event) => {
@@ -256,10 +277,12 @@
     records.again.clear();
     const names = [...new Set([storeName, ...ops.map(([other]) => other.split('\0')[0])])];
     let tx;
+    // An operation that reads before it writes answers true: committing at once would refuse its write.
+    let reads = false;
     try {
       tx = records.db.transaction(names, 'readwrite');
-      for (const [, again] of ops) again.op(tx.objectStore(again.store));
-      op(tx.objectStore(storeName));
+      for (const [, again] of ops) reads = again.op(tx.objectStore(again.store)) === true || reads;
+      reads = op(tx.objectStore(storeName)) === true || reads;
     } catch (e) {
       failedWrite(e, [...ops, [id, { store: storeName, op }]]);
       if (done) done();
@@ -277,7 +300,7 @@
       failedWrite(tx.error, [...ops, [id, { store: storeName, op }]]);
       if (done) done();
     };
-    if (tx.commit) tx.commit();
+    if (tx.commit && !reads) tx.commit();
   }
 
   function failedWrite(error, ops) {
@@ -300,6 +323,14 @@
       const isNumber = typeof message.value === 'number';
       Module.ccall('tarnfold_preference_heard', null, ['string', 'number', 'number', 'string'],
         [message.key, isNumber ? 1 : 0, isNumber ? message.value : 0, isNumber ? '' : String(message.value)]);
+    } else if (message.kind === 'best' && typeof message.board === 'string' && message.best &&
+               typeof message.best.score === 'number') {
+      const { board, best } = message;
+      if (!better(best, records.scores.get(board))) return;
+      records.scores.set(board, best);
+      if (!ready) return;
+      Module.ccall('tarnfold_best_heard', null, ['string', 'number', 'number'],
+        [board, best.score, Number(best.recordedAt) || 0]);
     } else if ((message.kind === 'solve' || message.kind === 'sent') && message.solve) {
       const { level, moves } = message.solve;
       const key = solveKey(level, moves);
@@ -345,9 +376,10 @@
     };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('IndexedDB is not available');
-      const req = indexedDB.open(RECORDS_DB, 1);
+      // 2: the score book's bests joined the preferences and the solves.
+      const req = indexedDB.open(RECORDS_DB, 2);
       req.onupgradeneeded = () => {
-        for (const name of ['prefs', 'solves', 'meta']) {
+        for (const name of ['prefs', 'solves', 'scores', 'meta']) {
           if (!req.result.objectStoreNames.contains(name)) req.result.createObjectStore(name);
         }
       };
@@ -359,8 +391,9 @@
         // A newer version of the page opened the database: this one gets out of its way.
         db.onversionchange = () => db.close();
         try {
-          const tx = db.transaction(['prefs', 'solves', 'meta'], 'readonly');
-          for (const [name, map] of [['prefs', records.prefs], ['solves', records.solves], ['meta', records.meta]]) {
+          const tx = db.transaction(['prefs', 'solves', 'scores', 'meta'], 'readonly');
+          for (const [name, map] of [['prefs', records.prefs], ['solves', records.solves], ['scores', records.scores],
+            ['meta', records.meta]]) {
             const store = tx.objectStore(name);
             const keys = store.getAllKeys();
             const values = store.getAll();

@@ -17,6 +17,7 @@
 #include "game/online_config.h"
 #include "game/online_leaderboard.h"
 #include "game/win_recorder.h"
+#include "screens/menus/storage_notice.h"
 
 namespace app {
 
@@ -31,7 +32,9 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
   Quorvid_tarnfold::configureOfflineAds(ads, adsConfig);
   scenes::installAdCards(world, ads);
   // Scores have a file of their own, so a damaged score book never costs the player's progress.
-  auto local = std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(dataDir + "/scores.sqlite3"));
+  std::unique_ptr<engine::ScoreBook> book = engine::ScoreBook::open(dataDir + "/scores.sqlite3");
+  world.single<Quorvid_tarnfold::ScoreBookSetAside>().path = book->setAsideAs();
+  auto local = std::make_unique<engine::LocalLeaderboard>(std::move(book));
   local->setPresenter(scenes::leaderboardPresenter(world));
   // With a server address the device's board stays as it is and every win also goes to the
   // server, queued in a file of its own first; without one nothing is sent anywhere.

@@ -183,9 +183,8 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
   *busy_ = true;
   engine::HttpRequest r = request("POST", "/v1/solves", true);
   r.body = json{{"level", solve.level}, {"moves", solve.moves}}.dump();
-  const std::int64_t id = solve.id;
   const std::string level = solve.level;
-  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, id, level, solve](engine::HttpResponse res) {
+  world_.services().http().send(std::move(r), [this, alive = alive_, busy = busy_, level, solve](engine::HttpResponse res) {
     *busy = false;
     if (!*alive) return;
     // Whatever the answer, the claim is given up: with the record gone, or for another try.
@@ -195,7 +194,7 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
       ~Release() { queue.release(solve); }
     } release{*queue_, solve};
     if (res.ok()) {
-      queue_->remove(id);
+      queue_->remove(solve);
       SolveResult s;
       s.level = level;
       json body = json::parse(res.body, nullptr, false);
@@ -222,7 +221,7 @@ void OnlineLeaderboard::sendSolve(const QueuedSolve& solve) {
     }
     if (res.status == 422) {
       // Refused for good: the moves do not solve the level (a hint took a block away, say).
-      queue_->remove(id);
+      queue_->remove(solve);
       json body = json::parse(res.body, nullptr, false);
       const std::string reason = body.is_object() && body.contains("error") && body["error"].is_string()
                                      ? body["error"].get<std::string>()

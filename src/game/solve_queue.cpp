@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/log.h"
 #include "platform/sqlite_file.h"
 #include "platform/web_storage.h"
@@ -103,14 +106,15 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
     std::unique_ptr<SolveQueue> queue = memory();
     queue->persistent_ = true;
     queue->keyed_ = true;
-    for (const engine::web::SolveRecord& r : engine::web::solveRecords()) queue->insert(r.level, r.moves, r.queuedAt);
+    std::string refused;
+    for (const engine::web::SolveRecord& r : engine::web::solveRecords()) queue->insert(r.level, r.moves, r.queuedAt, refused);
     if (!engine::web::migrated("solves") && queue->takeInFile(path)) engine::web::markMigrated("solves");
     SolveQueue* self = queue.get();
     engine::web::onSolveHeard([self](const engine::web::SolveRecord& r, bool removed) {
       if (removed)
         self->erase(r.level, r.moves);
-      else
-        self->insert(r.level, r.moves, r.queuedAt);
+      else if (std::string why; !self->insert(r.level, r.moves, r.queuedAt, why))
+        engine::logError("Cannot take in a solve queued by another tab: " + why);
       if (self->changed_) self->changed_();
     });
     engine::web::onClaimAnswered([self] {
@@ -136,6 +140,12 @@ std::unique_ptr<SolveQueue> SolveQueue::open(const std::string& path) {
 }
 
 SolveQueue::~SolveQueue() {
+  // A solve still refused is said to be lost once, here, rather than silently.
+  if (!unwritten_.empty()) writeUnwritten();
+  if (!unwritten_.empty()) {
+    engine::logError("Solve queue closes with " + std::to_string(unwritten_.size()) +
+                     " solve(s) it could not write; they were kept in memory only and are lost");
+  }
   if (keyed_) {
     engine::web::onSolveHeard(nullptr);
     engine::web::onClaimAnswered(nullptr);
@@ -158,7 +168,8 @@ bool SolveQueue::takeInFile(const std::string& path) {
     Statement rows(old, "SELECT level, moves, queued_at FROM solves ORDER BY id");
     while (rows.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
       const engine::web::SolveRecord r{rows.text(0), rows.text(1), sqlite3_column_int64(rows.get(), 2)};
-      if (!insert(r.level, r.moves, r.queuedAt)) continue;
+      std::string refused;
+      if (!insert(r.level, r.moves, r.queuedAt, refused)) continue;
       engine::web::storeSolve(r, true);
       ++taken;
     }
@@ -169,27 +180,75 @@ bool SolveQueue::takeInFile(const std::string& path) {
   return true;
 }
 
-bool SolveQueue::insert(const std::string& level, const std::string& moves, std::int64_t when) {
-  if (!db_) return false;
+bool SolveQueue::insert(const std::string& level, const std::string& moves, std::int64_t when, std::string& error) {
+  if (!db_) {
+    error = "no database";
+    return false;
+  }
   Statement insert(db_, "INSERT OR IGNORE INTO solves (level, moves, queued_at) VALUES (?1, ?2, ?3)");
-  if (!insert.ok()) return false;
+  if (!insert.ok()) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
   insert.bind(1, level);
   insert.bind(2, moves);
   insert.bind(3, when);
+  // Autocommit: a refused insert is rolled back whole, so the file keeps the solves it had.
   if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-    engine::logError("Cannot queue a solve for the server: " + std::string(sqlite3_errmsg(db_)));
+    error = sqlite3_errmsg(db_);
     return false;
   }
   return true;
 }
 
+void SolveQueue::writeUnwritten() {
+  const std::size_t before = unwritten_.size();
+  std::size_t written = 0;
+  std::string error;  // already said when the solve was first refused
+  while (written < unwritten_.size()) {
+    const Kept& kept = unwritten_[written];
+    if (!insert(kept.level, kept.moves, kept.queuedAt, error)) break;
+    ++written;
+  }
+  unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (written > 0) {
+    if (persistent_ && !keyed_) engine::web::persistData();
+    engine::log("Solve queue wrote " + std::to_string(written) + " kept solve(s); " +
+                std::to_string(before - written) + " still kept in memory only");
+  }
+}
+
 bool SolveQueue::add(const std::string& level, const std::string& moves, std::int64_t when) {
-  if (!insert(level, moves, when)) return false;
-  if (keyed_)
-    engine::web::storeSolve({level, moves, when});
-  else if (persistent_)
-    engine::web::persistData();  // in a browser the file reaches its storage only by a copy
+  if (!db_) return false;
+  const auto same = [&](const Kept& k) { return k.level == level && k.moves == moves; };
+  if (std::any_of(unwritten_.begin(), unwritten_.end(), same)) return true;
+  // Older refused solves go first, so the queue keeps the order they were won in.
+  if (!unwritten_.empty()) writeUnwritten();
+  std::string error = "the file still refuses the solves kept before it";
+  if (unwritten_.empty() && insert(level, moves, when, error)) {
+    if (keyed_)
+      engine::web::storeSolve({level, moves, when});
+    else if (persistent_)
+      engine::web::persistData();  // in a browser the file reaches its storage only by a copy
+    return true;
+  }
+  engine::logError("Cannot queue a solve for the server: " + error +
+                   "; kept in memory only, sent all the same, and written again when the queue can write");
+  unwritten_.push_back({nextKeptId_--, level, moves, when});
   return true;
+}
+
+bool SolveQueue::flush() {
+  if (!unwritten_.empty()) writeUnwritten();
+  return keepsWrites();
+}
+
+long long SolveQueue::limitPages(long long pages) {
+  if (!db_) return 0;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
+  Statement pragma(db_, sql.c_str());
+  if (!pragma.ok() || sqlite3_step(pragma.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int64(pragma.get(), 0);
 }
 
 void SolveQueue::erase(const std::string& level, const std::string& moves) {
@@ -227,34 +286,46 @@ std::vector<QueuedSolve> SolveQueue::oldest(int limit) const {
   select.bind(1, static_cast<std::int64_t>(limit));
   while (sqlite3_step(select.get()) == SQLITE_ROW)
     out.push_back({sqlite3_column_int64(select.get(), 0), select.text(1), select.text(2)});
+  // Every solve in the file was queued before the first one it refused.
+  for (const Kept& kept : unwritten_) {
+    if (out.size() >= static_cast<std::size_t>(limit)) break;
+    out.push_back({kept.id, kept.level, kept.moves});
+  }
   return out;
 }
 
-void SolveQueue::remove(std::int64_t id) {
+void SolveQueue::remove(const QueuedSolve& solve) {
   if (!db_) return;
-  if (keyed_) {
-    Statement which(db_, "SELECT level, moves FROM solves WHERE id = ?1");
-    if (!which.ok()) return;
-    which.bind(1, id);
-    if (sqlite3_step(which.get()) != SQLITE_ROW) return;
-    const std::string level = which.text(0), moves = which.text(1);
-    erase(level, moves);
-    engine::web::dropSolve(level, moves);
+  const auto kept = std::find_if(unwritten_.begin(), unwritten_.end(), [&](const Kept& k) {
+    return k.level == solve.level && k.moves == solve.moves;
+  });
+  if (kept != unwritten_.end()) {
+    unwritten_.erase(kept);
     return;
   }
-  Statement del(db_, "DELETE FROM solves WHERE id = ?1");
+  if (keyed_) {
+    erase(solve.level, solve.moves);
+    engine::web::dropSolve(solve.level, solve.moves);
+    return;
+  }
+  Statement del(db_, "DELETE FROM solves WHERE level = ?1 AND moves = ?2");
   if (!del.ok()) return;
-  del.bind(1, id);
-  if (sqlite3_step(del.get()) != SQLITE_DONE)
+  del.bind(1, solve.level);
+  del.bind(2, solve.moves);
+  if (sqlite3_step(del.get()) != SQLITE_DONE) {
     engine::logError("Cannot take a sent solve off the queue: " + std::string(sqlite3_errmsg(db_)));
-  else if (persistent_)
-    engine::web::persistData();  // or a reload would send it again
+    return;
+  }
+  if (persistent_) engine::web::persistData();  // or a reload would send it again
+  // The file took a write: it may take the kept ones too.
+  if (!unwritten_.empty()) writeUnwritten();
 }
 
 int SolveQueue::size() const {
   if (!db_) return 0;
   Statement count(db_, "SELECT COUNT(*) FROM solves");
-  return count.ok() && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
+  const int stored = count.ok() && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : 0;
+  return stored + static_cast<int>(unwritten_.size());
 }
 
 }  // namespace Quorvid_tarnfold

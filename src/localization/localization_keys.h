@@ -59,7 +59,7 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // Main menu's notice when progress cannot be kept on this device, when another copy of the
     // game holds it, and when saved progress could not be read and was kept aside (its new name
     // follows the text, on a line of its own).
-    "storageNotKept", "storageInUse", "storageSetAside",
+    "storageNotKept", "storageInUse", "storageSetAside", "storageScoresSetAside",
     // Share codes: the dialog's share button, its note once the code is copied, and the game
     // screen's title for a level opened from a code.
     "btnShare", "shareCopied", "shareLinkCopied", "sharedLevel", "shareNone",

@@ -67,6 +67,10 @@ std::function<void(const SolveRecord&, bool)>& solveListener() {
   static std::function<void(const SolveRecord&, bool)> heard;
   return heard;
 }
+std::function<void(const BestRecord&)>& bestListener() {
+  static std::function<void(const BestRecord&)> heard;
+  return heard;
+}
 std::function<void()>& claimListener() {
   static std::function<void()> answered;
   return answered;
@@ -129,6 +133,27 @@ std::vector<SolveRecord> solveRecords() {
   return out;
 }
 
+std::vector<BestRecord> bestRecords() {
+  std::vector<BestRecord> out;
+  if (!keyedStorage()) return out;
+  const int n = EM_ASM_INT({
+    Module.tarnfoldEntries = Array.from(Module.tarnfoldStorage.records.scores.entries())
+      .filter((e) => e[1] && typeof e[1].score === 'number');
+    return Module.tarnfoldEntries.length;
+  });
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    BestRecord r;
+    EM_ASM({ Module.tarnfoldText = Module.tarnfoldEntries[$0][0]; }, i);
+    r.board = pageText();
+    r.score = static_cast<std::int64_t>(EM_ASM_DOUBLE({ return Module.tarnfoldEntries[$0][1].score; }, i));
+    r.recordedAt = static_cast<std::int64_t>(EM_ASM_DOUBLE({ return Number(Module.tarnfoldEntries[$0][1].recordedAt) || 0; }, i));
+    out.push_back(std::move(r));
+  }
+  EM_ASM({ Module.tarnfoldEntries = null; });
+  return out;
+}
+
 bool migrated(const std::string& kind) {
   return EM_ASM_INT({ return Module.tarnfoldStorage.records.migrated(UTF8ToString($0)) ? 1 : 0; }, kind.c_str()) != 0;
 }
@@ -153,12 +178,18 @@ void storeSolve(const SolveRecord& solve, bool onlyIfAbsent) {
          solve.level.c_str(), solve.moves.c_str(), static_cast<double>(solve.queuedAt), onlyIfAbsent ? 1 : 0);
 }
 
+void storeBest(const BestRecord& best) {
+  EM_ASM({ Module.tarnfoldStorage.records.putBest(UTF8ToString($0), $1, $2); }, best.board.c_str(),
+         static_cast<double>(best.score), static_cast<double>(best.recordedAt));
+}
+
 void dropSolve(const std::string& level, const std::string& moves) {
   EM_ASM({ Module.tarnfoldStorage.records.dropSolve(UTF8ToString($0), UTF8ToString($1)); }, level.c_str(), moves.c_str());
 }
 
 void onPreferenceHeard(std::function<void(const PreferenceRecord&)> heard) { preferenceListener() = std::move(heard); }
 void onSolveHeard(std::function<void(const SolveRecord&, bool)> heard) { solveListener() = std::move(heard); }
+void onBestHeard(std::function<void(const BestRecord&)> heard) { bestListener() = std::move(heard); }
 void onClaimAnswered(std::function<void()> answered) { claimListener() = std::move(answered); }
 
 bool takeRecordNews() {
@@ -204,6 +235,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_solve_heard(const char* level, con
   heard({level, moves, static_cast<std::int64_t>(queuedAt)}, removed != 0);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_best_heard(const char* board, double score, double recordedAt) {
+  engine::web::recordNews = true;
+  auto& heard = engine::web::bestListener();
+  if (!heard || !board) return;
+  heard({board, static_cast<std::int64_t>(score), static_cast<std::int64_t>(recordedAt)});
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tarnfold_claim_answered() {
   engine::web::recordNews = true;
   if (auto& answered = engine::web::claimListener()) answered();
@@ -220,13 +258,16 @@ void persistData() {}
 bool keyedStorage() { return false; }
 std::vector<PreferenceRecord> preferenceRecords() { return {}; }
 std::vector<SolveRecord> solveRecords() { return {}; }
+std::vector<BestRecord> bestRecords() { return {}; }
 bool migrated(const std::string&) { return true; }
 void markMigrated(const std::string&) {}
 void storePreference(const std::string&, const RecordValue&, bool) {}
 void storeSolve(const SolveRecord&, bool) {}
+void storeBest(const BestRecord&) {}
 void dropSolve(const std::string&, const std::string&) {}
 void onPreferenceHeard(std::function<void(const PreferenceRecord&)>) {}
 void onSolveHeard(std::function<void(const SolveRecord&, bool)>) {}
+void onBestHeard(std::function<void(const BestRecord&)>) {}
 Claim claimSolve(const std::string&, const std::string&) { return Claim::Held; }
 void releaseSolve(const std::string&, const std::string&) {}
 void onClaimAnswered(std::function<void()>) {}

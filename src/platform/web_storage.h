@@ -32,15 +32,15 @@ bool copyFailed();
 void persistData();
 
 // ---- Records shared by the tabs of one browser ----------------------------------------------
-// Each preference and each solve waiting for the server is one record of its own in browser
-// storage, written by itself when it changes: two tabs of the game then merge per key, and
+// Each preference, each solve waiting for the server and each leaderboard's best score is one
+// record of its own in browser storage, written by itself when it changes: two tabs of the game then merge per key, and
 // neither can put a stale copy of the whole store over the other's progress. The page loads the
 // records before the program starts and tells every other tab of each change (a broadcast), whose
 // program takes it in at once. Natively none of this exists: keyedStorage() is false and the
 // rest does nothing (a claim is always held).
 
-// Whether the page loaded the records; then the preference store and the solve queue keep their
-// data there rather than in files of the data folder.
+// Whether the page loaded the records; then the preference store, the solve queue and the score
+// book keep their data there rather than in files of the data folder.
 bool keyedStorage();
 
 using RecordValue = std::variant<long long, std::string>;
@@ -53,13 +53,19 @@ struct SolveRecord {
   std::string moves;
   std::int64_t queuedAt = 0;
 };
+struct BestRecord {
+  std::string board;  // the leaderboard
+  std::int64_t score = 0;
+  std::int64_t recordedAt = 0;  // seconds since the Unix epoch
+};
 
 // What the records held when the page loaded them (later changes arrive as heard).
 std::vector<PreferenceRecord> preferenceRecords();
 std::vector<SolveRecord> solveRecords();
+std::vector<BestRecord> bestRecords();
 
 // Whether the files of the data folder that held this kind of record before ("prefs",
-// "solves") were taken into records once already; markMigrated says they were.
+// "solves", "scores") were taken into records once already; markMigrated says they were.
 bool migrated(const std::string& kind);
 void markMigrated(const std::string& kind);
 
@@ -67,6 +73,9 @@ void markMigrated(const std::string& kind);
 // there already as it is (taking old files in never overwrites what a tab wrote since).
 void storePreference(const std::string& key, const RecordValue& value, bool onlyIfAbsent = false);
 void storeSolve(const SolveRecord& solve, bool onlyIfAbsent = false);
+// Writes the board's best and tells the other tabs, merged with the stored one: the better score
+// stays (of two equal, the one stored first), so no tab ever lowers a best another tab reached.
+void storeBest(const BestRecord& best);
 // Deletes the solve's record (the server has answered for it) and tells the other tabs; a claim
 // on it is given up once the deletion is stored.
 void dropSolve(const std::string& level, const std::string& moves);
@@ -75,6 +84,8 @@ void dropSolve(const std::string& level, const std::string& moves);
 // was deleted.
 void onPreferenceHeard(std::function<void(const PreferenceRecord&)> heard);
 void onSolveHeard(std::function<void(const SolveRecord&, bool removed)> heard);
+// Only a best better than this tab's record of it is heard.
+void onBestHeard(std::function<void(const BestRecord&)> heard);
 
 // One tab at a time sends a given solve: the tab that holds its claim. Claiming it asks once;
 // the answer comes later and the page wakes the game when it does. Gone: another tab sent it

@@ -41,7 +41,7 @@ GameObject& buildStorageNotice(GameObject& panel) {
   // Progress set aside: the words on up to two lines, the file's new name on one line below them
   // (a long path shrinks to the width).
   GameObject& setAside = makeRect(scene, &banner, "storageSetAside", {-3, 0}, {518, size.y - 12});
-  makeKeyLabel(scene, &setAside, "Text", "storageSetAside", {0, 14}, {518, 58}, 22);
+  Text& setAsideWords = makeKeyLabel(scene, &setAside, "Text", "storageSetAside", {0, 14}, {518, 58}, 22);
   Text& path = oneLine(makeLabel(scene, &setAside, "storageSetAsidePath", "", {0, -30}, {518, 24}, 18, palette::kTextDim));
   setAside.SetActive(false);
 
@@ -49,6 +49,7 @@ GameObject& buildStorageNotice(GameObject& panel) {
   notice.banner = banner;
   notice.notKept = notKept.gameObject();
   notice.setAside = setAside;
+  notice.setAsideWords = setAsideWords.gameObject();
   notice.setAsidePath = path;
   Ref<StorageNotice> ref(notice);
   const float closeSize = 64;

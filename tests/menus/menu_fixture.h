@@ -16,6 +16,7 @@
 #include "core/game_data.h"
 #include "platform/audio_source.h"
 #include "platform/preference_store.h"
+#include "screens/menus/storage_notice.h"
 #include "platform/services/offline_advertising.h"
 #include "scenes/ad_cards.h"
 #include "platform/ui.h"
@@ -56,6 +57,8 @@ class MenuFixture {
     bool offlineAds = false;  // the program's own advertising: the shipped placements and their cards
     // The preference store the game starts with; none: an in-memory one.
     std::function<std::unique_ptr<engine::PreferenceStore>()> store = {};
+    // Where the start-up moved an unreadable score book (ScoreBook::setAsideAs()); empty: nowhere.
+    std::string scoreBookSetAside = {};
   };
 
   MenuFixture() : MenuFixture(Options{}) {}
@@ -64,6 +67,7 @@ class MenuFixture {
     urls->webPlayer = o.webPlayer;
     board = &h.world.services().emplaceLeaderboard<testing_support::FakeLeaderboard>();
     if (o.store) h.world.setPreferences(o.store());
+    h.world.single<Quorvid_tarnfold::ScoreBookSetAside>().path = o.scoreBookSetAside;
     Quorvid_tarnfold::GameManager::install(h.world);
     if (o.offlineAds) {
       auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();

@@ -10,6 +10,7 @@
 
 #include "menu_fixture.h"
 #include "platform/preference_store.h"
+#include "platform/services/score_book.h"
 #include "platform/scratch.h"
 #include "localization/localization.h"
 #include "support/full_store.h"
@@ -180,6 +181,55 @@ TEST(StorageNoticeSetAside, TellsOnceWhereTheUnreadableProgressWasKept) {
   f.h.world.loadScene("MainMenu");
   f.h.seconds(1.5f);
   EXPECT_FALSE(bannerShown(f)) << "a menu loaded again does not tell again";
+}
+
+// A score book that cannot be read is moved aside and a fresh one starts: the menu says so once,
+// in the shown language, with the name it was kept under; after saved progress set aside, when
+// both were, each in turn.
+TEST(StorageNoticeSetAside, TellsOnceWhereTheUnreadableScoreBookWasKept) {
+  struct Case {
+    const char* name;
+    bool progressSetAsideToo;
+  };
+  for (const Case c : {Case{"the score book alone", false}, Case{"after the progress", true}}) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("scores.sqlite3", "no scores a book could read");
+    if (c.progressSetAsideToo) dir.write("prefs.sqlite3", "no progress a store could read");
+    const std::string aside = engine::ScoreBook::open(dir / "scores.sqlite3")->setAsideAs();
+    ASSERT_TRUE(std::regex_match(aside, std::regex(R"(.*/scores\.sqlite3\.corrupt-\d{8}-\d{6})"))) << aside;
+    MenuFixture f({.store = [&] { return PreferenceStore::open(dir / "prefs.sqlite3"); }, .scoreBookSetAside = aside});
+    auto words = [&] { return noticePart(f, "storageSetAside/Text").GetComponent<engine::Text>()->text; };
+    auto path = [&] { return noticePart(f, "storageSetAside/storageSetAsidePath").GetComponent<engine::Text>()->text; };
+    ASSERT_TRUE(bannerShown(f));
+    if (c.progressSetAsideToo) {
+      EXPECT_EQ(words(), "Saved progress could not be read, so it was kept aside as:");
+      EXPECT_NE(path(), aside);
+      f.click("btnNoticeClose");
+      f.h.frames(2);
+      ASSERT_TRUE(bannerShown(f)) << "then the score book";
+    }
+    EXPECT_TRUE(noticePart(f, "storageSetAside").activeInHierarchy());
+    EXPECT_FALSE(noticePart(f, "storageNotKept").activeInHierarchy());
+    EXPECT_EQ(words(), "Your best scores could not be read, so they were kept aside as:");
+    EXPECT_EQ(path(), aside);
+    EXPECT_TRUE(f.logHas("Told the player that the best scores could not be read and were kept aside as " + aside));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NE(words(), "storageScoresSetAside") << "language " << i << " has the text";
+      for (const std::string& other : seen) EXPECT_NE(words(), other) << "language " << i << " has its own words";
+      seen.push_back(words());
+      f.click("btnLanguage");
+      f.h.frames(2);
+    }
+    EXPECT_EQ(words(), seen.front());
+    f.click("btnNoticeClose");
+    f.h.frames(2);
+    EXPECT_FALSE(bannerShown(f));
+    f.h.world.loadScene("MainMenu");
+    f.h.seconds(1.5f);
+    EXPECT_FALSE(bannerShown(f)) << "told once";
+  }
 }
 
 // A second copy of the game on the same data folder runs in memory: its menu says that another

@@ -140,13 +140,16 @@ class InProcessServer {
 // server, the online leaderboard on a clock the test moves.
 class Game {
  public:
-  Game(const fs::path& dataDir, InProcessServer& server, double& now)
+  // queue: the solve queue to use instead of the data folder's own.
+  Game(const fs::path& dataDir, InProcessServer& server, double& now,
+       std::unique_ptr<Quorvid_tarnfold::SolveQueue> queue = nullptr)
       : http(h.world.services().emplaceHttp<testing_support::FakeHttpClient>()) {
+    if (!queue) queue = Quorvid_tarnfold::SolveQueue::open((dataDir / "solves.sqlite3").string());
     h.world.setPreferences(engine::PreferenceStore::open((dataDir / "prefs.sqlite3").string()));
     http.server = [&server](const engine::HttpRequest& r) { return server.handle(r); };
     online = &h.world.services().emplaceLeaderboard<Quorvid_tarnfold::OnlineLeaderboard>(
         h.world, server.base, std::make_unique<engine::LocalLeaderboard>(engine::ScoreBook::open(":memory:")),
-        Quorvid_tarnfold::SolveQueue::open((dataDir / "solves.sqlite3").string()), [&now] { return now; });
+        std::move(queue), [&now] { return now; });
     Quorvid_tarnfold::OnlineSync::install(h.world);
   }
 

@@ -2,6 +2,8 @@
 // growing waits, dropped only on a refusal, never lost across a restart and never counted twice.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -242,6 +244,118 @@ TEST_F(SolveQueueTest, AnUnreadableQueueFileIsMovedAsideAndANewOneStarts) {
   EXPECT_TRUE(queue->persistent());
   EXPECT_TRUE(queue->add("code", "0:+1", 1));
   EXPECT_EQ(queue->size(), 1);
+}
+
+// A queue whose file has no room left, as on a full disk: SQLite's own cap on the file's size
+// refuses every insert that needs another page. The solves here are long enough (a level code of
+// some kilobytes) that each needs pages of its own.
+class SolveQueueFullTest : public SolveQueueTest {
+ protected:
+  static constexpr long long kRoomBack = 1 << 20;
+  std::string file() const { return (data.path() / "solves.sqlite3").string(); }
+  static std::string longCode(char c) { return std::string(6000, c); }
+  std::unique_ptr<Quorvid_tarnfold::SolveQueue> openFull() {
+    auto queue = Quorvid_tarnfold::SolveQueue::open(file());
+    EXPECT_TRUE(queue->persistent());
+    EXPECT_GT(queue->limitPages(1), 0);  // a cap below the file's size is its size
+    return queue;
+  }
+  // The levels of the solves the next start would find in the file, oldest first.
+  std::vector<std::string> stored() const {
+    std::vector<std::string> levels;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT level FROM solves ORDER BY id", -1, &rows, nullptr), SQLITE_OK);
+    while (rows && sqlite3_step(rows) == SQLITE_ROW)
+      levels.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return levels;
+  }
+  static std::vector<std::string> levelsOf(const std::vector<Quorvid_tarnfold::QueuedSolve>& solves) {
+    std::vector<std::string> levels;
+    for (const auto& s : solves) levels.push_back(s.level);
+    return levels;
+  }
+};
+
+TEST_F(SolveQueueFullTest, ARefusedSolveIsKeptListedAndWrittenOnceThereIsRoom) {
+  auto queue = openFull();
+  const std::string a = longCode('a'), b = longCode('b');
+  engine::LogCapture capture;
+  EXPECT_TRUE(queue->add(a, "0:+4", 1)) << "kept, in memory for now";
+  ASSERT_EQ(capture.entries().size(), 1u);
+  EXPECT_EQ(capture.entries()[0].level, engine::LogLevel::Error);
+  EXPECT_NE(capture.entries()[0].text.find("kept in memory only"), std::string::npos) << capture.entries()[0].text;
+  EXPECT_FALSE(queue->keepsWrites());
+  EXPECT_TRUE(queue->add(a, "0:+4", 2)) << "the same solve again";
+  EXPECT_EQ(queue->unwrittenCount(), 1u) << "kept once";
+  EXPECT_TRUE(queue->add(b, "0:+4", 3));
+  EXPECT_EQ(queue->size(), 2);
+  EXPECT_EQ(levelsOf(queue->oldest(5)), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(levelsOf(queue->oldest(1)), (std::vector<std::string>{a}));
+  EXPECT_FALSE(queue->flush()) << "still no room";
+  EXPECT_TRUE(stored().empty());
+
+  queue->limitPages(kRoomBack);
+  const std::string c = longCode('c');
+  EXPECT_TRUE(queue->add(c, "0:+4", 4));
+  EXPECT_TRUE(queue->keepsWrites());
+  EXPECT_EQ(stored(), (std::vector<std::string>{a, b, c})) << "the kept ones first, in the order they were won";
+  EXPECT_EQ(levelsOf(queue->oldest(5)), (std::vector<std::string>{a, b, c})) << "listed once, not twice";
+}
+
+TEST_F(SolveQueueFullTest, ASentSolveLeavesWhereverItIsAndClosingWritesWhatIsLeftOrSaysItIsLost) {
+  const std::string a = longCode('a'), b = longCode('b'), c = longCode('c');
+  {
+    auto queue = openFull();
+    ASSERT_TRUE(queue->add(a, "0:+4", 1));
+    ASSERT_TRUE(queue->add(b, "0:+4", 2));
+    const auto listed = queue->oldest(2);
+    queue->remove(listed[0]);  // answered while it was in memory only
+    EXPECT_EQ(levelsOf(queue->oldest(5)), (std::vector<std::string>{b}));
+    queue->limitPages(kRoomBack);
+    EXPECT_TRUE(queue->flush());
+    queue->remove(listed[1]);  // listed from memory, answered once it was in the file
+    EXPECT_EQ(queue->size(), 0);
+    EXPECT_TRUE(stored().empty());
+    queue->limitPages(1);
+    ASSERT_TRUE(queue->add(c, "0:+4", 3));
+    queue->limitPages(kRoomBack);
+  }
+  EXPECT_EQ(stored(), (std::vector<std::string>{c})) << "written as the queue closed";
+  auto queue = Quorvid_tarnfold::SolveQueue::open(file());
+  queue->limitPages(1);
+  ASSERT_TRUE(queue->add(a, "0:+4", 4));
+  engine::LogCapture capture;
+  queue.reset();
+  ASSERT_EQ(capture.entries().size(), 1u);
+  EXPECT_NE(capture.entries()[0].text.find("lost"), std::string::npos) << capture.entries()[0].text;
+}
+
+TEST_F(SolveQueueFullTest, ASolveKeptInMemoryIsSentAllTheSame) {
+  auto full = openFull();
+  auto* queue = full.get();
+  Game game(data.path(), server, now, std::move(full));
+  const std::string code = longCode('a');
+  server.instead = [](const engine::HttpRequest& r) -> std::optional<engine::HttpResponse> {
+    if (r.url.find("/v1/solves") == std::string::npos) return std::nullopt;
+    engine::HttpResponse res;
+    res.status = 200;
+    res.body = R"({"moves":1,"par":1,"stars":3,"best":1,"rank":1,"of":1})";
+    return res;
+  };
+  game.online->queueSolve(code, "0:+4");
+  EXPECT_EQ(queue->unwrittenCount(), 1u);
+  game.h.frames(6);
+  EXPECT_EQ(game.http.count("/v1/solves"), 1);
+  EXPECT_EQ(game.online->waiting(), 0);
+  EXPECT_TRUE(queue->keepsWrites()) << "answered, so nothing is left to write";
+  now += 1000;
+  game.h.frames(4);
+  EXPECT_EQ(game.http.count("/v1/solves"), 1) << "sent once";
+  server.instead = nullptr;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Two tabs of the game in one browser (two pages of one context share its IndexedDB): what the
 // player does in one is never lost by a write in the other. Each case opens both tabs first, so
 // the second holds what storage held before the first tab's change, then acts in tab A, then in
-// tab B, and reloads both: each keeps A's change and B's. Progress an older version kept in its
-// preference file is taken into the per-key records once and survives the tabs' writes after.
+// tab B, and reloads both: each keeps A's change and B's. A best score is merged by keeping the
+// better one, so a tab that writes a stale lower best never lowers it. Progress and scores an
+// older version kept in its files are taken into the per-key records once and survive the tabs'
+// writes after.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -24,6 +26,7 @@ function langText(name, key) {
 const languages = fs.readFileSync(path.join(repoRoot, 'content/lang/languages.txt'), 'utf8').split('\n')
   .map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
 const secondLanguage = languages[1];
+const langText0Solved = (n) => langText(languages[0], 'menuSolved').replace('{0}', String(n));
 
 let server;
 let browser;
@@ -123,6 +126,92 @@ for (const c of cases) {
   });
 }
 
+// The score book's best of the levels-solved board, as browser storage holds it (null: none).
+const board = 'tarnfold.levels_solved';  // kLeaderboardId
+const storedBest = (page) => page.evaluate((key) => new Promise((resolve, reject) => {
+  const req = indexedDB.open('tarnfold');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    try {
+      const get = req.result.transaction(['scores'], 'readonly').objectStore('scores').get(key);
+      get.onsuccess = () => { resolve(get.result ?? null); req.result.close(); };
+      get.onerror = () => reject(get.error);
+    } catch (e) {
+      req.result.close();
+      reject(e);  // no such store
+    }
+  };
+}), board);
+
+test('a best reached in tab A outlives tab B\'s writes, a stale one among them, and reloads', async () => {
+  const context = await browser.newContext(phone);
+  const a = await openTab(context);
+  const b = await openTab(context);
+  await a.page.bringToFront();
+  await winLevelOne(a);
+  await stored(a.page);
+  const best = await storedBest(a.page);
+  assert.equal(best?.score, 1, 'A\'s win is the board\'s best in browser storage');
+  // Tab B's main menu counts A's win as soon as it is in view, without being shown anew.
+  await b.page.bringToFront();
+  await waitForNode(b.page, (n) => n.name === 'bestScore' && n.text === langText(languages[0], 'menuSolved').replace('{0}', '1'),
+    'tab B\'s solved count with A\'s win');
+  assert.deepEqual(await b.page.evaluate((key) => Module.tarnfoldStorage.records.scores.get(key), board), best,
+    'tab B heard the best');
+  await tap_(b, 'btnLanguage', 'the language button');
+  // A tab that had not heard of A's best writes a lower one: the stored best stays A's.
+  await b.page.evaluate((key) => {
+    const records = Module.tarnfoldStorage.records;
+    records.scores.delete(key);
+    records.putBest(key, 0, 1);
+  }, board);
+  await stored(b.page);
+  for (const [tab, which] of [[a, 'tab A'], [b, 'tab B']]) {
+    await tab.page.bringToFront();
+    await reloadToMenu(tab.page);
+    assert.deepEqual(await storedBest(tab.page), best, `${which}: A's best after the reload`);
+    assert.deepEqual(await tab.page.evaluate((key) => Module.tarnfoldStorage.records.scores.get(key), board), best,
+      `${which} loaded A's best`);
+    assert.equal((await waitForNode(tab.page, named('bestScore'), 'the solved count')).text,
+      langText(secondLanguage, 'menuSolved').replace('{0}', '1'), `${which} counts A's win in B's language`);
+  }
+  // The score book is records now: no tab writes its file, so none can copy one over another's.
+  for (const tab of [a, b]) {
+    assert.equal(await tab.page.evaluate(() => FS.analyzePath('/data/scores.sqlite3').exists), false,
+      'no score book file in the data folder');
+    assert.deepEqual(tab.seen.errors, [], 'no console errors');
+  }
+  await context.close();
+});
+
+test('another tab\'s win shows at once on an idle main menu, which runs no frames before or after', async () => {
+  const context = await browser.newContext(phone);
+  const a = await openTab(context);
+  const b = await openTab(context);
+  await b.page.bringToFront();
+  const frames = () => b.page.evaluate(() => Module.tarnfoldFrames);
+  // Idle: the count of frames holds still (the menu's entrance is over once it does).
+  const idle = async (what) => {
+    let last = await frames();
+    for (let tries = 0; tries < 20; ++tries) {
+      await b.page.waitForTimeout(400);
+      const now = await frames();
+      if (now === last) return now;
+      last = now;
+    }
+    assert.fail(`${what}: the menu never stops running frames`);
+  };
+  await idle('before the win');
+  // The win as tab A's store writes it: its record, told to the other tabs.
+  await a.page.evaluate(() => Module.tarnfoldStorage.records.putPreference('tarnfold_0_0', 1));
+  await waitForNode(b.page, (n) => n.name === 'bestScore' && n.text === langText0Solved(1), 'tab B\'s count with A\'s win', 5000);
+  const after = await idle('after the win');
+  await b.page.waitForTimeout(500);
+  assert.equal(await frames(), after, 'idle again: nothing polls');
+  for (const tab of [a, b]) assert.deepEqual(tab.seen.errors, [], 'no console errors');
+  await context.close();
+});
+
 test('progress kept in the preference file of an older version is taken in once and then merges per key', async () => {
   const context = await browser.newContext(phone);
   // An older version of the page: no shared records, so the store is the file in the data folder.
@@ -149,6 +238,8 @@ test('progress kept in the preference file of an older version is taken in once 
   }
   assert.deepEqual(await a.page.evaluate(() => [Module.tarnfoldStorage.records.migrated('prefs'),
     Module.tarnfoldStorage.records.prefs.get('tarnfold_0_0')]), [true, 1], 'the first tab took the file in, win and all');
+  assert.deepEqual(await a.page.evaluate((key) => [Module.tarnfoldStorage.records.migrated('scores'),
+    Module.tarnfoldStorage.records.scores.get(key)?.score], board), [true, 1], 'and the score book\'s best with it');
   await b.page.bringToFront();
   await tap_(b, 'btnLanguage', 'the language button');
   await stored(b.page);

@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_file.h"
+#include "platform/web_storage.h"
 
 namespace engine {
 
@@ -140,8 +141,60 @@ std::unique_ptr<ScoreBook> ScoreBook::inMemory() {
   return std::unique_ptr<ScoreBook>(new ScoreBook(a.db, false));
 }
 
+std::unique_ptr<ScoreBook> ScoreBook::keyedOn(const std::string& oldFile) {
+  std::unique_ptr<ScoreBook> book = inMemory();
+  book->persistent_ = true;
+  book->keyed_ = true;
+  std::string error;
+  for (const web::BestRecord& r : web::bestRecords()) {
+    if (!book->insert({r.board, r.score, r.recordedAt}, error)) logError("Cannot load the best of \"" + r.board + "\": " + error);
+  }
+  // Once: the file an older version kept, read on every start until it has been taken in.
+  if (!web::migrated("scores") && book->takeInFile(oldFile)) web::markMigrated("scores");
+  ScoreBook* self = book.get();
+  web::onBestHeard([self](const web::BestRecord& r) {
+    std::string why;
+    if (!self->insert({r.board, r.score, r.recordedAt}, why))
+      logError("Cannot take in the best of \"" + r.board + "\" from another tab: " + why);
+  });
+  return book;
+}
+
+bool ScoreBook::takeInFile(const std::string& path) {
+  if (!sqlite_file::existsAt(path)) return true;
+  sqlite3* old = nullptr;
+  const auto cannot = [&](const std::string& why) {
+    logError("Cannot read the saved scores in " + path + " (" + why +
+             "); they stay in that file and are tried again on the next start");
+    if (old) sqlite3_close_v2(old);
+    return false;
+  };
+  if (sqlite3_open_v2(path.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return cannot(old ? sqlite3_errmsg(old) : "cannot open it");
+  Statement rows(old, "SELECT leaderboard, score, recorded_at FROM scores ORDER BY score ASC, recorded_at ASC, rowid ASC");
+  if (!rows.ok()) return cannot(sqlite3_errmsg(old));
+  // Lowest first, so each better one is a new best here as it was there.
+  int taken = 0;
+  std::string error;
+  int rc;
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    const auto* id = sqlite3_column_text(rows.get(), 0);
+    if (!id) continue;
+    ScoreRecord r{std::string(reinterpret_cast<const char*>(id), static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0))),
+                  sqlite3_column_int64(rows.get(), 1), sqlite3_column_int64(rows.get(), 2)};
+    if (r.score <= storedBest(r.leaderboardId) || !insert(r, error)) continue;
+    web::storeBest({r.leaderboardId, r.score, r.recordedAt});
+    ++taken;
+  }
+  if (rc != SQLITE_DONE) return cannot(sqlite3_errmsg(old));
+  sqlite3_close_v2(old);
+  log("Score book: took " + std::to_string(taken) + " saved best(s) from " + path + " into the browser's per-record storage");
+  return true;
+}
+
 std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
   if (path == kMemory) return inMemory();
+  if (web::keyedStorage()) return keyedOn(path);
   Attempt a = openBook(path);
   if (a.db) return std::unique_ptr<ScoreBook>(new ScoreBook(a.db, true));
   if (!a.unreadable) {
@@ -159,14 +212,19 @@ std::unique_ptr<ScoreBook> ScoreBook::open(const std::string& path) {
   if (fresh.db) {
     logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
              " and starting a new one");
-    return std::unique_ptr<ScoreBook>(new ScoreBook(fresh.db, true));
+    std::unique_ptr<ScoreBook> book(new ScoreBook(fresh.db, true));
+    book->setAsideAs_ = movedTo;
+    return book;
   }
   logError("Score book " + path + " is unreadable (" + a.error + "); moved it to " + movedTo +
            " but cannot create a new one: " + fresh.error + "; scores will not be kept this session");
-  return inMemory();
+  std::unique_ptr<ScoreBook> book = inMemory();
+  book->setAsideAs_ = movedTo;
+  return book;
 }
 
 ScoreBook::~ScoreBook() {
+  if (keyed_) web::onBestHeard(nullptr);
   // A score still refused is said to be lost once, here, rather than silently.
   if (!unwritten_.empty()) writeUnwritten();
   if (!unwritten_.empty()) {
@@ -212,7 +270,13 @@ bool ScoreBook::record(const std::string& leaderboardId, std::int64_t score, std
   if (!unwritten_.empty()) writeUnwritten();
   ScoreRecord record{leaderboardId, score, when};
   std::string error = "the file still refuses the scores kept before it";
-  if (unwritten_.empty() && insert(record, error)) return true;
+  if (unwritten_.empty() && insert(record, error)) {
+    if (keyed_)
+      web::storeBest({record.leaderboardId, record.score, record.recordedAt});
+    else if (persistent_)
+      web::persistData();  // in a browser the file reaches its storage only by a copy
+    return true;
+  }
   logError("Cannot keep a score in the score book: " + error +
            "; kept in memory only, and written again when the book can write");
   unwritten_.push_back(std::move(record));

@@ -25,7 +25,12 @@ struct ScoreRecord {
 // throws.
 class ScoreBook {
  public:
-  // Opens (or creates) the book at path; ":memory:" keeps it with the object. Never fails: a file
+  // In a browser whose page keeps records shared by its tabs (web::keyedStorage()), the book is a
+  // working copy in memory: each board's best is a record of its own, merged with the stored one
+  // by keeping the better score, and a better best another tab reached is taken in as it is heard.
+  // The file at path, left by an older version, is taken in once and left in place.
+  //
+  // Otherwise: opens (or creates) the book at path; ":memory:" keeps it with the object. Never fails: a file
   // that is not a readable score book is moved aside as PATH.corrupt-YYYYMMDD-HHMMSS and a fresh
   // one is created; a file that is locked or read-only is left untouched and the book runs in
   // memory. Either way one line is logged.
@@ -53,6 +58,8 @@ class ScoreBook {
   bool keepsWrites() const { return unwritten_.empty(); }
   // How many kept scores the file refused and that are not written yet.
   std::size_t unwrittenCount() const { return unwritten_.size(); }
+  // Where open moved a file it could not read (PATH.corrupt-...), empty when it moved none.
+  const std::string& setAsideAs() const { return setAsideAs_; }
 
   // Caps the book's file at pages pages, as a disk with only that much room would (a cap below
   // the file's size is its size). Returns the cap now in effect; 0 when the book has no database.
@@ -61,6 +68,10 @@ class ScoreBook {
  private:
   ScoreBook(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
   static std::unique_ptr<ScoreBook> inMemory();
+  // The working copy of the browser's records, with the old file at path taken in once.
+  static std::unique_ptr<ScoreBook> keyedOn(const std::string& oldFile);
+  // Takes in the scores the old book file at path holds; false when it cannot be read.
+  bool takeInFile(const std::string& path);
   // One insert-if-better as its own synced transaction; false, with the reason, when it fails.
   bool insert(const ScoreRecord& record, std::string& error);
   // Tries the kept scores in the order they were refused; stops at the first refusal.
@@ -73,6 +84,9 @@ class ScoreBook {
 
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
+  // The working copy of the browser's records: every new best is also written to its record.
+  bool keyed_ = false;
+  std::string setAsideAs_;
 };
 
 }  // namespace engine

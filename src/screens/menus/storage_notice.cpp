@@ -16,9 +16,15 @@ bool StorageNotice::progressKept(engine::World& world) {
   return world.preferences().keepsWrites() && engine::web::storageAvailable() && !engine::web::copyFailed();
 }
 
-void StorageNotice::show(const std::string& aside) {
+void StorageNotice::show(const std::string& aside, const char* key) {
   const bool setAsideShown = !aside.empty();
   if (setAside) setAside->SetActive(setAsideShown);
+  if (setAsideWords && setAsideShown) {
+    if (auto* localizer = setAsideWords->GetComponent<TextLocalizer>()) {
+      localizer->key = key;
+      localizer->OnLocalize();
+    }
+  }
   if (setAsidePath) setAsidePath->text = aside;
   if (notKept) {
     notKept->SetActive(!setAsideShown);
@@ -46,6 +52,13 @@ void StorageNotice::Update() {
     told.setAside = true;
     show(aside);
     engine::log("Told the player that saved progress could not be read and was kept aside as " + aside);
+    return;
+  }
+  const std::string& scoresAside = world().single<ScoreBookSetAside>().path;
+  if (!told.scoresSetAside && !scoresAside.empty()) {
+    told.scoresSetAside = true;
+    show(scoresAside, "storageScoresSetAside");
+    engine::log("Told the player that the best scores could not be read and were kept aside as " + scoresAside);
     return;
   }
   if (told.notKept || progressKept(world())) return;

@@ -106,11 +106,13 @@ TEST_P(ScoreBookUnreadableTest, IsMovedAsideWithOneLineAndAFreshBookKeepsScores)
     if (!isDirectory) {
       EXPECT_EQ(readAll(dir_.path() / moved[0]), before) << "the moved file is kept as it was";
     }
+    EXPECT_EQ(book->setAsideAs(), (dir_.path() / moved[0]).string()) << "for the player's notice";
     EXPECT_TRUE(book->persistent());
     EXPECT_TRUE(book->record("solved", 2, 7));
   }
   auto book = ScoreBook::open(file());
   EXPECT_EQ(book->bestScore("solved"), 2);
+  EXPECT_EQ(book->setAsideAs(), "") << "a readable book is moved nowhere";
 }
 
 INSTANTIATE_TEST_SUITE_P(
