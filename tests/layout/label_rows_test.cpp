@@ -1,5 +1,5 @@
 // Labels side by side keep a common size in every language: on the main menu, the game screen
-// with its hint dialog and the level menu, each row of labels is drawn with the real fonts (as
+// with its hint dialog, the level menu and the editor's buttons, each row of labels is drawn with the real fonts (as
 // the SDL renderer draws them) and no label may be drawn under 70 % of the largest in its row or
 // come within the theme's control gap of its neighbour. A long word gets two lines or more room
 // rather than shrinking alone; the main menu's captions keep to one line (each language has a
@@ -252,6 +252,20 @@ TEST_P(LabelRowsTest, LevelMenu) {
     h.click({p.x, p.y});
     h.seconds(1.5f);
     checkRow({"difficultyName", "confirm/Text"});
+  }
+}
+
+TEST_P(LabelRowsTest, EditorButtons) {
+  // The row of save, my levels and play, and the share button beside the level's line: their
+  // words read as one set, in a tall window and in a wide one (the editor's other layout).
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    const int width = std::get<1>(GetParam());
+    if (wide) h.backend.setPixelSize(width * 16 / 9, width);
+    load("Editor");
+    checkRow({"btnSave/Text", "btnLevels/Text", "btnPlay/Text"});
+    // On a row of its own: only its size is compared.
+    checkRow({"btnShareCode/Text", "btnSave/Text"});
   }
 }
 
