@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/ui.h"
+#include "scenes/ad_cards.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/tip_panel.h"
 #include "screens/menus/panel_main.h"
@@ -266,6 +267,25 @@ TEST_P(LabelRowsTest, EditorButtons) {
     checkRow({"btnSave/Text", "btnLevels/Text", "btnPlay/Text"});
     // On a row of its own: only its size is compared.
     checkRow({"btnShareCode/Text", "btnSave/Text"});
+  }
+}
+
+TEST_P(LabelRowsTest, AdvertisementCardsTipFitsBetweenTheBadgeAndTheCountdown) {
+  // Each tip, as the card shows it, on as many lines as its words take: they stay inside the
+  // tip's room, which the round badge above and the countdown below keep clear of.
+  load("MainMenu");
+  for (int tip = 0; tip < 4; ++tip) {
+    SCOPED_TRACE("tip " + std::to_string(tip));
+    GameObject& card = scenes::buildAdCard(*h.world.activeScene(), engine::AdFormat::Rewarded, {}, tip);
+    h.frames(1);
+    const Drawn body = draw("lbBody");
+    const SDL_Rect room = boxOf("lbBody"), icon = boxOf("AdCard/card/icon"), countdown = boxOf("lbCountdown");
+    EXPECT_GE(body.box.y, room.y - 1) << language() << ": \"" << body.text << "\" runs over its room's top";
+    EXPECT_LE(body.box.y + body.box.h, room.y + room.h + 1)
+        << language() << ": \"" << body.text << "\" runs under its room's bottom";
+    EXPECT_LE(icon.y + icon.h, room.y + 1) << language() << ": the badge reaches into the tip's room";
+    EXPECT_LE(room.y + room.h, countdown.y + 1) << language() << ": the countdown reaches into the tip's room";
+    h.world.destroyImmediate(card);
   }
 }
 
