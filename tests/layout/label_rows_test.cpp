@@ -160,6 +160,15 @@ class LabelRowsTest : public testing::TestWithParam<Shown> {
         << language() << ": \"" << d.text << "\" ends " << gap << " px before " << badge;
   }
 
+  // The label at path, on as many lines as its words take, stays inside its room's height.
+  void checkInItsRoom(const std::string& path) {
+    const Drawn d = draw(path);
+    const SDL_Rect room = boxOf(path);
+    EXPECT_GE(d.box.y, room.y - 1) << language() << ": \"" << d.text << "\" runs over the top of its room";
+    EXPECT_LE(d.box.y + d.box.h, room.y + room.h + 1)
+        << language() << ": \"" << d.text << "\" runs under the bottom of its room";
+  }
+
   // Each caption on one line: a language with a shorter word uses it rather than wrapping.
   void checkOneLine(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) {
@@ -239,6 +248,17 @@ TEST_P(LabelRowsTest, GameScreenAndHintDialog) {
   checkRow({"TipPanel/bg/btnYes/Text", "TipPanel/bg/btnNo/Text"});
 }
 
+TEST_P(LabelRowsTest, GameScreensInstructionStaysOverTheMovesRow) {
+  // In a tall window and in a wide one, where the screen's column beside the board is narrow.
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    const int width = std::get<1>(GetParam());
+    if (wide) h.backend.setPixelSize(width * 16 / 10, width);
+    load("Game");
+    checkInItsRoom("lb_ins");
+  }
+}
+
 TEST_P(LabelRowsTest, LevelMenu) {
   load("LevelMenu");
   for (const char* d : {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"})
@@ -278,11 +298,8 @@ TEST_P(LabelRowsTest, AdvertisementCardsTipFitsBetweenTheBadgeAndTheCountdown) {
     SCOPED_TRACE("tip " + std::to_string(tip));
     GameObject& card = scenes::buildAdCard(*h.world.activeScene(), engine::AdFormat::Rewarded, {}, tip);
     h.frames(1);
-    const Drawn body = draw("lbBody");
+    checkInItsRoom("lbBody");
     const SDL_Rect room = boxOf("lbBody"), icon = boxOf("AdCard/card/icon"), countdown = boxOf("lbCountdown");
-    EXPECT_GE(body.box.y, room.y - 1) << language() << ": \"" << body.text << "\" runs over its room's top";
-    EXPECT_LE(body.box.y + body.box.h, room.y + room.h + 1)
-        << language() << ": \"" << body.text << "\" runs under its room's bottom";
     EXPECT_LE(icon.y + icon.h, room.y + 1) << language() << ": the badge reaches into the tip's room";
     EXPECT_LE(room.y + room.h, countdown.y + 1) << language() << ": the countdown reaches into the tip's room";
     h.world.destroyImmediate(card);
