@@ -142,7 +142,11 @@ GameLayout layOut(const Frame& screen) {
   GameLayout l;
   l.tipWaitX = std::max(kTipPanelWaitX, screen.size.x / 2 + 320);
   if (screen.size.x > screen.size.y * 1.15f) {
-    const float side = std::min(safe.size.y - 2 * kRim - 20, screen.size.x - 560);
+    // The column beside the board keeps kColumn: its bars' words get the room a tall screen
+    // gives them, in every language.
+    constexpr float kColumn = 660;
+    const float side = std::min({safe.size.y - 2 * kRim - 20, screen.size.x - 560,
+                                 safe.size.x - 2 * kRim - 20 - 20 - kColumn});
     const Frame boardRoom = safe.leftBand(side + 2 * kRim + 20);
     l.board = boardRoom.anchor(Anchor::Center, {side, side});
     const Frame column = Frame::fromEdges(boardRoom.right() + 20, safe.bottom(), safe.right(), safe.top());

@@ -241,6 +241,18 @@ TEST_P(LabelRowsTest, GameScreenAndHintDialog) {
   checkRow({"btnMain/Text", "btnMenu/Text"});
   checkRow({"lb_moves", "btnUndo/Text"});
   checkRow({"all_game/btnRetry/Text", "all_game/btnTip/Text"});
+  {
+    // The bars in the column beside a wide window's board (16:10, where that column is least wide).
+    SCOPED_TRACE("wide");
+    const int width = std::get<1>(GetParam());
+    h.backend.setPixelSize(width * 16 / 10, width);
+    load("Game");
+    checkRow({"btnMain/Text", "btnMenu/Text"});
+    checkRow({"lb_moves", "btnUndo/Text"});
+    checkRow({"all_game/btnRetry/Text", "all_game/btnTip/Text"});
+    h.backend.setPixelSize(width, width * 16 / 9);
+    load("Game");
+  }
   GameObject* tip = h.find("TipPanel");
   ASSERT_NE(tip, nullptr);
   tip->GetComponent<Quorvid_tarnfold::TipPanel>()->showTipPanel();
