@@ -72,10 +72,11 @@ GameObject& buildAdCard(Scene& scene, AdFormat format, AdCompletion done, int ti
   makeLabel(scene, &icon, "glyph", rewarded ? "+2" : (editor ? glyph::kEdit : glyph::kStar), {0, 0}, {170, 170},
             rewarded ? 76 : 90, rewarded ? Color::hex(0x0f2a1f) : palette::kText, TextAlign::MiddleCenter, true);
 
-  makeLabel(scene, &panel, "lbBody", Localization::Get(scene.world(), key), {0, -5}, {520, 150}, 36, palette::kText,
+  // Room for four lines: a tip runs that long in some languages.
+  makeLabel(scene, &panel, "lbBody", Localization::Get(scene.world(), key), {0, -20}, {520, 180}, 36, palette::kText,
             TextAlign::MiddleCenter);
 
-  Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -118}, {540, 56}, 32, palette::kTextDim,
+  Text& countdown = makeLabel(scene, &panel, "lbCountdown", "", {0, -142}, {540, 56}, 32, palette::kTextDim,
                               TextAlign::MiddleCenter);
   card.countdown = countdown;
 

@@ -50,6 +50,10 @@ constexpr Vec2 kPaletteSize{6 * kPaletteCell + 3 * kPaletteGap, 3 * kPaletteCell
 // The heights of the rows under the board (portrait) or beside it (landscape).
 // The verdict has room for two lines: it runs long in some languages.
 constexpr float kHintRow = 36, kVerdictRow = 64, kStatusRow = 36;
+// The column beside a wide screen's board is at least as wide as a tall screen's rows, so the
+// buttons' words have the same room in both; the share button beside the level's line is wide
+// enough for its word in every language.
+constexpr float kColumnWidth = 680, kShareWidth = 230;
 
 // Where the editor's parts go, from the screen's frame: a tall screen has the top bar, the size
 // row, the board and under it the palette, the verdict, the level's line and the buttons; a wide
@@ -72,7 +76,8 @@ EditorLayout layOut(const Frame& screen) {
   Frame left = safe, column = safe;
   if (wide) {
     // The board as large as the height lets it, leaving the column the palette's width.
-    const float side = std::min(safe.size.y - kControl - kGap, safe.size.x - kPaletteSize.x - 2 * kGap - 20);
+    const float side =
+        std::min(safe.size.y - kControl - kGap, safe.size.x - std::max(kPaletteSize.x, kColumnWidth) - 2 * kGap - 20);
     left = safe.leftBand(side);
     column = Frame::fromEdges(left.right() + 2 * kGap + 20, safe.bottom(), safe.right(), safe.top());
   }
@@ -111,9 +116,9 @@ EditorLayout layOut(const Frame& screen) {
   l.verdict = rows[4];
   l.exportRow = rows[5];
   l.status = rows[6];
-  l.buttons = rows[7].row(3, 25);
+  l.buttons = rows[7].row(3, kControlGap);
   l.sizeParts = l.sizeRow.row({96, 90, 96}, 0);
-  const auto exportParts = l.exportRow.row({0, 150}, 10);
+  const auto exportParts = l.exportRow.row({0, kShareWidth}, 10);
   l.field = exportParts[0];
   l.share = exportParts[1];
   return l;
@@ -128,8 +133,10 @@ Sprite boardSprite(float side) {
   return s;
 }
 
-// The words of the editor's buttons: smaller than elsewhere, as its buttons are small.
-constexpr float kEditorWord = 0.29f;
+// The words of the editor's buttons: smaller than elsewhere, as its buttons are small, and no
+// larger than a long word of their row can be drawn, so the row keeps one size in every language;
+// still 12 px on the smallest phone the game is made for.
+constexpr float kEditorWord = 0.275f;
 constexpr IconLook kEditorButton{.wordShare = kEditorWord};
 // A row of the saved levels and its two buttons.
 constexpr Vec2 kLibraryRow{600, kControl + 12};

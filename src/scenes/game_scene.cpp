@@ -142,7 +142,11 @@ GameLayout layOut(const Frame& screen) {
   GameLayout l;
   l.tipWaitX = std::max(kTipPanelWaitX, screen.size.x / 2 + 320);
   if (screen.size.x > screen.size.y * 1.15f) {
-    const float side = std::min(safe.size.y - 2 * kRim - 20, screen.size.x - 560);
+    // The column beside the board keeps kColumn: its bars' words get the room a tall screen
+    // gives them, in every language.
+    constexpr float kColumn = 660;
+    const float side = std::min({safe.size.y - 2 * kRim - 20, screen.size.x - 560,
+                                 safe.size.x - 2 * kRim - 20 - 20 - kColumn});
     const Frame boardRoom = safe.leftBand(side + 2 * kRim + 20);
     l.board = boardRoom.anchor(Anchor::Center, {side, side});
     const Frame column = Frame::fromEdges(boardRoom.right() + 20, safe.bottom(), safe.right(), safe.top());
@@ -384,8 +388,11 @@ void registerGameScene(World& world) {
     // Under the board: the instruction, the moves made with the way to take one back, and the
     // bottom bar (lifted clear of the screen's lower edge).
     const auto under = layout.under.column({44, 0, 112}, 8);
-    view.instruction = makeLabel(scene, &root, "lb_ins", "", under[0].center, {std::min(640.f, under[0].size.x), 44}, 28,
-                                 palette::kTextDim, TextAlign::MiddleCenter);
+    // One line, shrunk where a language's words run wider than the column beside a wide screen's
+    // board: wrapped, a second line would run into the moves row under it.
+    view.instruction = oneLine(makeLabel(scene, &root, "lb_ins", "", under[0].center,
+                                         {std::min(640.f, under[0].size.x), 44}, 28, palette::kTextDim,
+                                         TextAlign::MiddleCenter));
     // The moves made beside the fewest possible, left of the undo button, and shrunk to stay
     // there where the words are long.
     const auto movesRow = under[1].resized({under[1].size.x, 80}).row({0, 250}, kControlGap);

@@ -133,7 +133,8 @@ namespace {
 
 // Where each part of the panel goes, from the canvas it opens on; in the panel's units (its
 // centre is 0, 0). A tall canvas stacks the parts; a wide one puts the title, tabs, name and close
-// button in a column beside the list.
+// button in a column beside the list, so a low window keeps the list's room: stacked there, the
+// device's list would lose its total and best scores under the title and close button.
 struct PanelLayout {
   Frame panel;
   Frame trophy, title;
@@ -147,13 +148,15 @@ constexpr float kTab = 92, kCloseHeight = 96, kNameRow = 92, kStatusRow = 40, kG
 
 PanelLayout layoutPanel(Vec2 canvas, bool online, int tabCount) {
   PanelLayout l;
-  const bool wide = online && canvas.x > canvas.y * 1.2f;
-  l.panel.size = wide ? Vec2{std::min(1240.f, canvas.x - 40), std::min(760.f, canvas.y - 40)}
+  const bool wide = canvas.x > canvas.y * 1.2f;
+  // Offline the side column holds only the trophy, the title and close: a narrower panel, its
+  // list as wide as its rows.
+  l.panel.size = wide ? Vec2{std::min(online ? 1240.f : 1100.f, canvas.x - 40), std::min(760.f, canvas.y - 40)}
                       : Vec2{std::min(640.f, canvas.x - 40), std::min(online ? 1240.f : 1120.f, canvas.y - 40)};
   const Frame inner = Frame{{0, 0}, l.panel.size}.inset(30, 20);
   Frame side = inner;
   if (wide) {
-    const auto cols = inner.row({520, 0}, 40);
+    const auto cols = inner.row({online ? 520.f : 440.f, 0}, 40);
     side = cols[0];
     l.body = cols[1];
   }
@@ -166,7 +169,7 @@ PanelLayout layoutPanel(Vec2 canvas, bool online, int tabCount) {
   l.title = head.anchor(Anchor::Bottom, {head.size.x, 70});
   l.close = column.back().anchor(Anchor::Center, {std::min(320.f, column.back().size.x), kCloseHeight});
   if (!online) {
-    l.body = column[1];
+    if (!wide) l.body = column[1];
     return l;
   }
   // The tabs shown, in order, two to a row in the side column.

@@ -9,8 +9,8 @@ source "$(dirname "$0")/lib.sh"
 # The editor's 5 x 5 board in this window's canvas (1280 x 800 units): lower-left corner and cell
 # size (the wide layout of scenes/editor_scene.cpp).
 BOARD_X=-620
-BOARD_Y=-349
-CELL=120
+BOARD_Y=-309
+CELL=104
 
 # drop_piece KIND CX CY: drags palette piece KIND so that its anchor lands on cell (CX, CY). The
 # press is a few pixels inside the piece's lower-left corner; the release the same few pixels

@@ -1,5 +1,5 @@
 // Labels side by side keep a common size in every language: on the main menu, the game screen
-// with its hint dialog and the level menu, each row of labels is drawn with the real fonts (as
+// with its hint dialog, the level menu and the editor's buttons, each row of labels is drawn with the real fonts (as
 // the SDL renderer draws them) and no label may be drawn under 70 % of the largest in its row or
 // come within the theme's control gap of its neighbour. A long word gets two lines or more room
 // rather than shrinking alone; the main menu's captions keep to one line (each language has a
@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/ui.h"
+#include "scenes/ad_cards.h"
 #include "scenes/scene_registry.h"
 #include "screens/game/tip_panel.h"
 #include "screens/menus/panel_main.h"
@@ -159,6 +160,15 @@ class LabelRowsTest : public testing::TestWithParam<Shown> {
         << language() << ": \"" << d.text << "\" ends " << gap << " px before " << badge;
   }
 
+  // The label at path, on as many lines as its words take, stays inside its room's height.
+  void checkInItsRoom(const std::string& path) {
+    const Drawn d = draw(path);
+    const SDL_Rect room = boxOf(path);
+    EXPECT_GE(d.box.y, room.y - 1) << language() << ": \"" << d.text << "\" runs over the top of its room";
+    EXPECT_LE(d.box.y + d.box.h, room.y + room.h + 1)
+        << language() << ": \"" << d.text << "\" runs under the bottom of its room";
+  }
+
   // Each caption on one line: a language with a shorter word uses it rather than wrapping.
   void checkOneLine(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) {
@@ -231,11 +241,34 @@ TEST_P(LabelRowsTest, GameScreenAndHintDialog) {
   checkRow({"btnMain/Text", "btnMenu/Text"});
   checkRow({"lb_moves", "btnUndo/Text"});
   checkRow({"all_game/btnRetry/Text", "all_game/btnTip/Text"});
+  {
+    // The bars in the column beside a wide window's board (16:10, where that column is least wide).
+    SCOPED_TRACE("wide");
+    const int width = std::get<1>(GetParam());
+    h.backend.setPixelSize(width * 16 / 10, width);
+    load("Game");
+    checkRow({"btnMain/Text", "btnMenu/Text"});
+    checkRow({"lb_moves", "btnUndo/Text"});
+    checkRow({"all_game/btnRetry/Text", "all_game/btnTip/Text"});
+    h.backend.setPixelSize(width, width * 16 / 9);
+    load("Game");
+  }
   GameObject* tip = h.find("TipPanel");
   ASSERT_NE(tip, nullptr);
   tip->GetComponent<Quorvid_tarnfold::TipPanel>()->showTipPanel();
   h.seconds(1.5f);
   checkRow({"TipPanel/bg/btnYes/Text", "TipPanel/bg/btnNo/Text"});
+}
+
+TEST_P(LabelRowsTest, GameScreensInstructionStaysOverTheMovesRow) {
+  // In a tall window and in a wide one, where the screen's column beside the board is narrow.
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    const int width = std::get<1>(GetParam());
+    if (wide) h.backend.setPixelSize(width * 16 / 10, width);
+    load("Game");
+    checkInItsRoom("lb_ins");
+  }
 }
 
 TEST_P(LabelRowsTest, LevelMenu) {
@@ -252,6 +285,36 @@ TEST_P(LabelRowsTest, LevelMenu) {
     h.click({p.x, p.y});
     h.seconds(1.5f);
     checkRow({"difficultyName", "confirm/Text"});
+  }
+}
+
+TEST_P(LabelRowsTest, EditorButtons) {
+  // The row of save, my levels and play, and the share button beside the level's line: their
+  // words read as one set, in a tall window and in a wide one (the editor's other layout).
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    const int width = std::get<1>(GetParam());
+    if (wide) h.backend.setPixelSize(width * 16 / 9, width);
+    load("Editor");
+    checkRow({"btnSave/Text", "btnLevels/Text", "btnPlay/Text"});
+    // On a row of its own: only its size is compared.
+    checkRow({"btnShareCode/Text", "btnSave/Text"});
+  }
+}
+
+TEST_P(LabelRowsTest, AdvertisementCardsTipFitsBetweenTheBadgeAndTheCountdown) {
+  // Each tip, as the card shows it, on as many lines as its words take: they stay inside the
+  // tip's room, which the round badge above and the countdown below keep clear of.
+  load("MainMenu");
+  for (int tip = 0; tip < 4; ++tip) {
+    SCOPED_TRACE("tip " + std::to_string(tip));
+    GameObject& card = scenes::buildAdCard(*h.world.activeScene(), engine::AdFormat::Rewarded, {}, tip);
+    h.frames(1);
+    checkInItsRoom("lbBody");
+    const SDL_Rect room = boxOf("lbBody"), icon = boxOf("AdCard/card/icon"), countdown = boxOf("lbCountdown");
+    EXPECT_LE(icon.y + icon.h, room.y + 1) << language() << ": the badge reaches into the tip's room";
+    EXPECT_LE(room.y + room.h, countdown.y + 1) << language() << ": the countdown reaches into the tip's room";
+    h.world.destroyImmediate(card);
   }
 }
 

@@ -380,6 +380,19 @@ std::vector<std::string> findings(Program& p, const ScreenCase& screen, bool ful
   return out;
 }
 
+// The leaderboard panel without a server: the device's list keeps its total and its best scores
+// in every window, a low one included (its title and close button stand beside the list there).
+TEST(LeaderboardPanel, TheDevicesListKeepsItsTotalAndBestScoresInEveryWindow) {
+  for (const WindowSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Program p(size);
+    p.click("btnGC");
+    ASSERT_NE(p.h.find("PanelLeaderboard"), nullptr);
+    for (const char* part : {"row4", "rowTotal", "bestTitle", "bestNone"})
+      EXPECT_NE(p.h.find(part), nullptr) << part << " is not shown";
+  }
+}
+
 // The side of a board cell in window pixels, in the game screen shown in p.
 float cellPixels(Program& p) {
   return Quorvid_tarnfold::GameData::getInstance().tileWidth * pixelsPerUnit(p.h.world, false);

@@ -49,10 +49,13 @@ if [ -n "$NAME" ]; then
 fi
 click_named btnDaily
 wait_settled
-if [[ "$(text_of dailyDate)" != *"$DAY"* ]]; then
+# The screen writes the day as the English table does: "4 January", today "Today · 4 January".
+SHOWN_DAY=$(LC_ALL=C date -u -d "$DAY" '+%-d %B')
+shows_day() { local t; t=$(text_of dailyDate); [[ "$t" == "$SHOWN_DAY" || "$t" == *" · $SHOWN_DAY" ]]; }
+if ! shows_day; then
   click_named day5
   wait_settled
-  [[ "$(text_of dailyDate)" == *"$DAY"* ]] || fail "the Daily screen shows neither $DAY nor the day before it"
+  shows_day || fail "the Daily screen shows neither $DAY nor the day before it"
 fi
 click_named btnDailyPlay
 wait_settled

@@ -189,19 +189,22 @@ async function renameOnPhone(page, cdp, name) {
 // From a fresh main menu: "Daily", the day `daily.date` (today's tile, or the one before it once
 // midnight has passed), Play, and its solution; ends on the level-complete dialog.
 async function winDaily(page, cdp, daily) {
+  // The screens write the day as the English table does: "4 January", today "Today · 4 January".
+  const months = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October',
+    'November', 'December'];
+  const [, month, day] = daily.date.split('-').map(Number);
+  const dayOfMonth = `${day} ${months[month - 1]}`;
+  const showsTheDay = (n) => n.name === 'dailyDate' && (n.text === dayOfMonth || n.text.endsWith(` \u00b7 ${dayOfMonth}`));
   await tap(page, cdp, centre((await waitForNode(page, named('btnDaily'), 'the Daily button')).rect));
   const shown = await waitForNode(page, named('dailyDate'), 'the Daily screen');
-  if (!shown.text.includes(daily.date)) {
+  if (!showsTheDay(shown)) {
     await tap(page, cdp, centre((await waitForNode(page, named('day5'), 'yesterday\'s tile')).rect));
-    await waitForNode(page, (n) => n.name === 'dailyDate' && n.text.includes(daily.date), `the Daily screen on ${daily.date}`);
+    await waitForNode(page, showsTheDay, `the Daily screen on ${daily.date}`);
   }
   await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'btnDailyPlay' && n.interactable, 'the daily\'s Play')).rect));
   await waitForNode(page, (n) => n.kind === 'block' && n.name === '1', 'the daily\'s board');
   // Its board is titled with its day, not as a shared level.
-  const months = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October',
-    'November', 'December'];
-  const [, month, day] = daily.date.split('-').map(Number);
-  const title = `Daily \u00b7 ${day} ${months[month - 1]}`;
+  const title = `Daily \u00b7 ${dayOfMonth}`;
   await waitForNode(page, (n) => n.name === 'lb_level' && n.text === title, `the daily's title "${title}"`, 5000);
   await playMoves(page, cdp, daily.level, daily.moves);
   await waitForNode(page, named('txtComplete'), 'the daily\'s level-complete dialog');

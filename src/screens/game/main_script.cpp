@@ -27,6 +27,7 @@
 #include "screens/game/shared_level.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/localized_date.h"
 
 namespace Quorvid_tarnfold {
 
@@ -42,14 +43,9 @@ void setInteractable(GameObject* g, bool on) {
   if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) b->interactable = on;
 }
 
-// "Daily · 4 January" in the player's language: the day as the table writes a day of its month.
+// "Daily · 4 January" in the player's language.
 std::string dailyTitle(engine::World& world, const levels::Date& date) {
-  std::string day = levels::formatDate(date);
-  if (date.month >= 1 && date.month <= 12) {
-    const std::string key = std::string(date.month < 10 ? "date0" : "date") + std::to_string(date.month);
-    day = fillPlaceholders(Localization::Get(world, key), {std::to_string(date.day)});
-  }
-  return fillPlaceholders(Localization::Get(world, "dailyLevelTitle"), {day});
+  return fillPlaceholders(Localization::Get(world, "dailyLevelTitle"), {localizedDayOfMonth(world, date)});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/localized_date.h"
 #include "platform/log.h"
 #include "platform/services/while_alive.h"
 #include "screens/game/shared_level.h"
@@ -121,7 +122,7 @@ void DailyScreen::refresh() {
   DailyStreak streak(world().preferences());
   const levels::Date today = levels::dateOfDay(today_);
   const levels::Date day = shownDay();
-  const std::string date = levels::formatDate(day);
+  const std::string date = localizedDayOfMonth(world(), day);
   if (engine::Text* t = view.date.get())
     t->text = day == today ? fillPlaceholders(Localization::Get(world(), "dailyToday"), {date}) : date;
   const std::optional<int> moves = streak.moves(day);

@@ -57,7 +57,7 @@ class DailyScreen : public engine::Component {
   };
   // Set by the scene.
   struct View {
-    engine::Ref<engine::Text> date;    // "dailyDate"
+    engine::Ref<engine::Text> date;    // "dailyDate": the day in the player's language
     engine::Ref<engine::Text> result;  // "dailyResult": solved in n moves, or not yet
     engine::Ref<engine::Text> streak;  // "dailyStreak"
     engine::Ref<engine::Text> status;  // "dailyBoardStatus": what the board shows, or why not
