@@ -9,6 +9,7 @@ bound to one), which nginx passes on in X-Forwarded-For and the servers trust fr
   limits:  one address at the account-creation limit does not hold another address back;
   boards:  solves sent through nginx show the same boards on both processes, asked directly;
   metrics: /metrics through nginx is refused to a player's address;
+  cap:     past 32 open requests from one address nginx answers 503, another address gets in;
   storm:   with 200 connections trickling their headers, /healthz through nginx still answers.
 Exits 77 (skipped) when nginx or the PostgreSQL fixture is absent.
 """
@@ -30,6 +31,8 @@ from server_process_test import Server, fail, fresh_database, pack_levels  # noq
 # 6 a minute: a burst of 3 accounts from one address, then one every ten seconds.
 ACCOUNTS_PER_MINUTE = 6
 ACCOUNT_BURST = 3
+# limit_conn of the site file
+CONNECTIONS_PER_ADDRESS = 32
 
 
 def skip(reason):
@@ -173,6 +176,28 @@ def check_metrics(front, servers):
     conn.close()
 
 
+def check_connection_cap(front):
+    """Requests whose body never comes hold their connection in nginx; past 32 from one address
+    nginx answers 503, while another address still gets through."""
+    held = []
+    try:
+        for n in range(CONNECTIONS_PER_ADDRESS):
+            raw = socket.create_connection(("127.0.0.1", front.port), timeout=10, source_address=("127.0.0.30", 0))
+            s = front.tls.wrap_socket(raw, server_hostname="127.0.0.1")
+            s.sendall(b"POST /v1/players HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\n")
+            held.append(s)
+        time.sleep(0.5)  # nginx has read every one's headers and counts them
+        status, body = front.request("127.0.0.30", "GET", "/healthz")
+        if status != 503:
+            fail("connection %d from one address: %d %r, not 503" % (CONNECTIONS_PER_ADDRESS + 1, status, body))
+        status, body = front.request("127.0.0.31", "GET", "/healthz")
+        if status != 200:
+            fail("another address beside one at its connection cap: %d %r" % (status, body))
+    finally:
+        for s in held:
+            s.close()
+
+
 def check_storm(front):
     slow = []
     try:
@@ -211,7 +236,8 @@ def main():
         front = Front(nginx, site, work, cert, key, [s.port for s in servers])
         try:
             for check in (lambda: check_limits(front), lambda: check_boards(front, servers, tool, content),
-                          lambda: check_metrics(front, servers), lambda: check_storm(front)):
+                          lambda: check_metrics(front, servers), lambda: check_connection_cap(front),
+                          lambda: check_storm(front)):
                 check()
         except SystemExit:
             print(front.log())
@@ -220,7 +246,7 @@ def main():
             front.stop()
     for s in servers:
         s.stop()
-    print("nginx in front of two servers: per-address limits, boards agree, metrics closed, storm survived")
+    print("nginx in front of two servers: per-address limits and connection cap, boards agree, metrics closed, storm survived")
 
 
 if __name__ == "__main__":
