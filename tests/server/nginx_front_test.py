@@ -96,6 +96,7 @@ class Front:
             except OSError:
                 time.sleep(0.05)
         else:
+            self.proc.kill()
             fail("nginx is not listening: " + self.log())
         self.tls = ssl.create_default_context(cafile=cert)
 
@@ -230,22 +231,28 @@ def main():
     url = fresh_database(pgdir, "nginx")
     packs = ["--packs", os.path.join(content, "tarnfold")]
     extra = ["--trusted-proxy", "127.0.0.1/32", "--accounts-per-minute", str(ACCOUNTS_PER_MINUTE)]
-    servers = [Server(binary, ["--postgres", url, *packs], extra) for _ in range(2)]
-    with tempfile.TemporaryDirectory() as work:
-        cert, key = make_cert(work)
-        front = Front(nginx, site, work, cert, key, [s.port for s in servers])
-        try:
-            for check in (lambda: check_limits(front), lambda: check_boards(front, servers, tool, content),
-                          lambda: check_metrics(front, servers), lambda: check_connection_cap(front),
-                          lambda: check_storm(front)):
-                check()
-        except SystemExit:
-            print(front.log())
-            raise
-        finally:
-            front.stop()
-    for s in servers:
-        s.stop()
+    servers = []
+    try:
+        for _ in range(2):
+            servers.append(Server(binary, ["--postgres", url, *packs], extra))
+        with tempfile.TemporaryDirectory() as work:
+            cert, key = make_cert(work)
+            front = Front(nginx, site, work, cert, key, [s.port for s in servers])
+            try:
+                for check in (lambda: check_limits(front), lambda: check_boards(front, servers, tool, content),
+                              lambda: check_metrics(front, servers), lambda: check_connection_cap(front),
+                              lambda: check_storm(front)):
+                    check()
+            except SystemExit:
+                print(front.log())
+                raise
+            finally:
+                front.stop()
+    finally:
+        # A failed check must not leave the servers running after the test.
+        for s in servers:
+            if s.proc.poll() is None:
+                s.stop()
     print("nginx in front of two servers: per-address limits and connection cap, boards agree, metrics closed, storm survived")
 
 
