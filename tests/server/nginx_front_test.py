@@ -187,8 +187,13 @@ def check_connection_cap(front):
             s = front.tls.wrap_socket(raw, server_hostname="127.0.0.1")
             s.sendall(b"POST /v1/players HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\n")
             held.append(s)
-        time.sleep(0.5)  # nginx has read every one's headers and counts them
-        status, body = front.request("127.0.0.30", "GET", "/healthz")
+        # Once nginx has read every one's headers it counts them; give a loaded machine time.
+        deadline = time.time() + 5
+        while True:
+            status, body = front.request("127.0.0.30", "GET", "/healthz")
+            if status == 503 or time.time() > deadline:
+                break
+            time.sleep(0.1)
         if status != 503:
             fail("connection %d from one address: %d %r, not 503" % (CONNECTIONS_PER_ADDRESS + 1, status, body))
         status, body = front.request("127.0.0.31", "GET", "/healthz")
