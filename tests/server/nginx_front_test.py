@@ -66,7 +66,7 @@ class Front:
                  "@UPSTREAM_A@": "127.0.0.1:%d" % upstreams[0], "@UPSTREAM_B@": "127.0.0.1:%d" % upstreams[1]}
         for word, value in words.items():
             text = text.replace(word, value)
-        leftover = re.findall(r"@[A-Z_]+@", "\n".join(l.split("#")[0] for l in text.splitlines()))
+        leftover = re.findall(r"@[A-Z_]+@", "\n".join(line.split("#")[0] for line in text.splitlines()))
         if leftover:
             fail("site file has words the test does not fill: %r" % leftover)
         with open(os.path.join(work, "site.conf"), "w") as f:
