@@ -29,7 +29,10 @@
     stored: {},  // path -> modification time (ms) of its copy in browser storage
     since: 0,    // when the last copy was made
     persist() {
-      if (!storage.available) return;
+      // With the shared records every piece of player data is a record of its own: the folder is
+      // never copied back, so no tab's stale copy can replace or delete a file. What is left
+      // there (the log) lives for the page's session; the log also goes to the console.
+      if (!storage.available || records.available) return;
       try {
         copyChanged();
       } catch (e) {
@@ -135,9 +138,10 @@
   }
 
   // ---- Records shared by the tabs -------------------------------------------------------------
-  // The preferences, the solves waiting for the server and the score book's bests are records of
-  // their own, one per key (database "tarnfold"; stores "prefs": key -> number or text, "solves":
-  // level + "\n" + moves -> { level, moves, queuedAt }, "scores": board -> { score, recordedAt },
+  // The preferences, the solves waiting for the server, the score book's bests and the editor's
+  // saved levels are records of their own, one per key (database "tarnfold"; stores "prefs": key ->
+  // number or text, "solves": level + "\n" + moves -> { level, moves, queuedAt }, "scores": board ->
+  // { score, recordedAt }, "editor": time + "-" + random -> { line, savedAt },
   // "meta": which old files were taken in). A best is merged, not replaced: the write reads the
   // record in its own transaction and keeps the better score, so a tab that had not heard of a
   // better one yet never lowers it. A tab writes only the
@@ -153,6 +157,7 @@
     prefs: new Map(),
     solves: new Map(),
     scores: new Map(),
+    editor: new Map(),  // key -> { line, savedAt }
     meta: new Map(),
     channel: null,
     claims: new Map(),  // solve key -> { state: 'waiting' | 'held' | 'gone', release }
@@ -187,6 +192,23 @@
         return true;  // the transaction waits for the read before it commits
       });
       tell({ kind: 'best', board, best });
+    },
+    // One saved editor level; an empty key makes a new one, saved now.
+    putEditorLevel(key, line, savedAt, onlyIfAbsent) {
+      if (!key) {
+        savedAt = Date.now();
+        key = savedAt + '-' + Math.random().toString(36).slice(2, 10);
+      }
+      if (onlyIfAbsent && records.editor.has(key)) return;
+      const level = { line, savedAt };
+      records.editor.set(key, level);
+      write('editor', key, (s) => (onlyIfAbsent ? addIfAbsent(s, level, key) : s.put(level, key)));
+      tell({ kind: 'editor', key, level });
+    },
+    dropEditorLevel(key) {
+      records.editor.delete(key);
+      write('editor', key, (s) => s.delete(key));
+      tell({ kind: 'editor', key, level: null });
     },
     dropSolve(level, moves) {
       const key = solveKey(level, moves);
@@ -331,6 +353,11 @@
       if (!ready) return;
       Module.ccall('tarnfold_best_heard', null, ['string', 'number', 'number'],
         [board, best.score, Number(best.recordedAt) || 0]);
+    } else if (message.kind === 'editor' && typeof message.key === 'string') {
+      // The editor reads its list when it shows it: nothing to call.
+      if (message.level && typeof message.level.line === 'string') records.editor.set(message.key, message.level);
+      else records.editor.delete(message.key);
+      return;
     } else if ((message.kind === 'solve' || message.kind === 'sent') && message.solve) {
       const { level, moves } = message.solve;
       const key = solveKey(level, moves);
@@ -376,10 +403,10 @@
     };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('IndexedDB is not available');
-      // 2: the score book's bests joined the preferences and the solves.
-      const req = indexedDB.open(RECORDS_DB, 2);
+      // 2: the score book's bests joined the preferences and the solves; 3: the editor's levels.
+      const req = indexedDB.open(RECORDS_DB, 3);
       req.onupgradeneeded = () => {
-        for (const name of ['prefs', 'solves', 'scores', 'meta']) {
+        for (const name of ['prefs', 'solves', 'scores', 'editor', 'meta']) {
           if (!req.result.objectStoreNames.contains(name)) req.result.createObjectStore(name);
         }
       };
@@ -391,9 +418,9 @@
         // A newer version of the page opened the database: this one gets out of its way.
         db.onversionchange = () => db.close();
         try {
-          const tx = db.transaction(['prefs', 'solves', 'scores', 'meta'], 'readonly');
+          const tx = db.transaction(['prefs', 'solves', 'scores', 'editor', 'meta'], 'readonly');
           for (const [name, map] of [['prefs', records.prefs], ['solves', records.solves], ['scores', records.scores],
-            ['meta', records.meta]]) {
+            ['editor', records.editor], ['meta', records.meta]]) {
             const store = tx.objectStore(name);
             const keys = store.getAllKeys();
             const values = store.getAll();

@@ -77,10 +77,33 @@ std::vector<std::string> LevelLibrary::readRaw() const {
   return out;
 }
 
+std::vector<engine::web::EditorLevelRecord> LevelLibrary::records() const {
+  namespace web = engine::web;
+  if (!web::migrated("editor")) {
+    // Keys and times fixed by the file's order: two tabs taking it in at once write the same
+    // records, and none replaces one saved since. Taken-in levels sort before any saved later.
+    const std::vector<std::string> lines = readRaw();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      char key[32];
+      std::snprintf(key, sizeof key, "file:%06zu", i);
+      web::storeEditorLevel({key, lines[i], static_cast<std::int64_t>(i) + 1}, true);
+    }
+    web::markMigrated("editor");
+    if (!lines.empty()) engine::log("Editor levels taken into browser records: " + std::to_string(lines.size()));
+  }
+  return web::editorLevelRecords();
+}
+
 std::vector<std::string> LevelLibrary::list() const {
   std::vector<std::string> out;
+  std::vector<std::string> lines;
+  if (engine::web::keyedStorage()) {
+    for (auto& r : records()) lines.push_back(std::move(r.line));
+  } else {
+    lines = readRaw();
+  }
   int number = 0;
-  for (const std::string& line : readRaw()) {
+  for (const std::string& line : lines) {
     ++number;
     std::string why;
     if (!isLevelLine(line, &why)) {
@@ -98,6 +121,11 @@ bool LevelLibrary::add(const std::string& line) {
     engine::logError("Editor level not saved: " + (why.empty() ? std::string("it holds a line break") : why));
     return false;
   }
+  if (engine::web::keyedStorage()) {
+    records();  // the old file first, so the new level sorts after its levels
+    engine::web::storeEditorLevel({"", line, 0});
+    return true;
+  }
   std::vector<std::string> lines = readRaw();
   lines.push_back(line);
   return writeAll(lines);
@@ -105,6 +133,17 @@ bool LevelLibrary::add(const std::string& line) {
 
 bool LevelLibrary::remove(std::size_t index) {
   // Lines that are no level are kept as they are: only the chosen entry goes.
+  if (engine::web::keyedStorage()) {
+    std::size_t valid = 0;
+    for (const auto& r : records()) {
+      if (!isLevelLine(r.line, nullptr)) continue;
+      if (valid++ == index) {
+        engine::web::dropEditorLevel(r.key);
+        return true;
+      }
+    }
+    return false;
+  }
   std::vector<std::string> lines = readRaw();
   std::size_t valid = 0;
   for (auto it = lines.begin(); it != lines.end(); ++it) {

@@ -1,10 +1,15 @@
 // The designer's own levels: one level line each in a file of the data folder. Every change
 // writes a whole new file and renames it over the old one, so a kill at any moment leaves either
-// the old list or the new one, never half a file.
+// the old list or the new one, never half a file. In a browser whose tabs share records
+// (web::keyedStorage) each saved level is a record of its own instead: a tab adds or deletes only
+// the one it changes, so no tab's stale list replaces another's; the file an older version kept
+// is taken in once and left in place.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/web_storage.h"
 
 namespace Quorvid_tarnfold {
 
@@ -31,6 +36,8 @@ class LevelLibrary {
 
  private:
   std::vector<std::string> readRaw() const;
+  // Browser records: the file taken in once, then the records, oldest first.
+  std::vector<engine::web::EditorLevelRecord> records() const;
   bool writeAll(const std::vector<std::string>& lines) const;
   std::string folder_;
 };

@@ -154,6 +154,29 @@ std::vector<BestRecord> bestRecords() {
   return out;
 }
 
+std::vector<EditorLevelRecord> editorLevelRecords() {
+  std::vector<EditorLevelRecord> out;
+  if (!keyedStorage()) return out;
+  const int n = EM_ASM_INT({
+    Module.tarnfoldEntries = Array.from(Module.tarnfoldStorage.records.editor.entries())
+      .filter((e) => e[1] && typeof e[1].line === 'string')
+      .sort((a, b) => (Number(a[1].savedAt) || 0) - (Number(b[1].savedAt) || 0) || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+    return Module.tarnfoldEntries.length;
+  });
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    EditorLevelRecord r;
+    EM_ASM({ Module.tarnfoldText = Module.tarnfoldEntries[$0][0]; }, i);
+    r.key = pageText();
+    EM_ASM({ Module.tarnfoldText = Module.tarnfoldEntries[$0][1].line; }, i);
+    r.line = pageText();
+    r.savedAt = static_cast<std::int64_t>(EM_ASM_DOUBLE({ return Number(Module.tarnfoldEntries[$0][1].savedAt) || 0; }, i));
+    out.push_back(std::move(r));
+  }
+  EM_ASM({ Module.tarnfoldEntries = null; });
+  return out;
+}
+
 bool migrated(const std::string& kind) {
   return EM_ASM_INT({ return Module.tarnfoldStorage.records.migrated(UTF8ToString($0)) ? 1 : 0; }, kind.c_str()) != 0;
 }
@@ -181,6 +204,15 @@ void storeSolve(const SolveRecord& solve, bool onlyIfAbsent) {
 void storeBest(const BestRecord& best) {
   EM_ASM({ Module.tarnfoldStorage.records.putBest(UTF8ToString($0), $1, $2); }, best.board.c_str(),
          static_cast<double>(best.score), static_cast<double>(best.recordedAt));
+}
+
+void storeEditorLevel(const EditorLevelRecord& level, bool onlyIfAbsent) {
+  EM_ASM({ Module.tarnfoldStorage.records.putEditorLevel(UTF8ToString($0), UTF8ToString($1), $2, $3 !== 0); },
+         level.key.c_str(), level.line.c_str(), static_cast<double>(level.savedAt), onlyIfAbsent ? 1 : 0);
+}
+
+void dropEditorLevel(const std::string& key) {
+  EM_ASM({ Module.tarnfoldStorage.records.dropEditorLevel(UTF8ToString($0)); }, key.c_str());
 }
 
 void dropSolve(const std::string& level, const std::string& moves) {
@@ -259,6 +291,9 @@ bool keyedStorage() { return false; }
 std::vector<PreferenceRecord> preferenceRecords() { return {}; }
 std::vector<SolveRecord> solveRecords() { return {}; }
 std::vector<BestRecord> bestRecords() { return {}; }
+std::vector<EditorLevelRecord> editorLevelRecords() { return {}; }
+void storeEditorLevel(const EditorLevelRecord&, bool) {}
+void dropEditorLevel(const std::string&) {}
 bool migrated(const std::string&) { return true; }
 void markMigrated(const std::string&) {}
 void storePreference(const std::string&, const RecordValue&, bool) {}

@@ -28,7 +28,8 @@ bool copyFailed();
 
 // Asks the page to copy the data folder to persistent storage. The page runs one copy at a time
 // and folds requests that come while one runs into a single next copy, so every write is followed
-// by a copy that includes it. Natively a no-op.
+// by a copy that includes it. With the shared records (keyedStorage) the page copies nothing:
+// every piece of player data is a record then. Natively a no-op.
 void persistData();
 
 // ---- Records shared by the tabs of one browser ----------------------------------------------
@@ -53,6 +54,12 @@ struct SolveRecord {
   std::string moves;
   std::int64_t queuedAt = 0;
 };
+// One of the editor's saved levels. An empty key lets the page choose a new one, and the time.
+struct EditorLevelRecord {
+  std::string key;
+  std::string line;       // the level line
+  std::int64_t savedAt = 0;  // milliseconds since the Unix epoch; the list's order
+};
 struct BestRecord {
   std::string board;  // the leaderboard
   std::int64_t score = 0;
@@ -63,9 +70,12 @@ struct BestRecord {
 std::vector<PreferenceRecord> preferenceRecords();
 std::vector<SolveRecord> solveRecords();
 std::vector<BestRecord> bestRecords();
+// The editor's saved levels as this tab knows them now (other tabs' saves and deletions
+// included), oldest first.
+std::vector<EditorLevelRecord> editorLevelRecords();
 
 // Whether the files of the data folder that held this kind of record before ("prefs",
-// "solves", "scores") were taken into records once already; markMigrated says they were.
+// "solves", "scores", "editor") were taken into records once already; markMigrated says they were.
 bool migrated(const std::string& kind);
 void markMigrated(const std::string& kind);
 
@@ -76,6 +86,10 @@ void storeSolve(const SolveRecord& solve, bool onlyIfAbsent = false);
 // Writes the board's best and tells the other tabs, merged with the stored one: the better score
 // stays (of two equal, the one stored first), so no tab ever lowers a best another tab reached.
 void storeBest(const BestRecord& best);
+// Writes one saved editor level (a new one when its key is empty) and tells the other tabs.
+void storeEditorLevel(const EditorLevelRecord& level, bool onlyIfAbsent = false);
+// Deletes one saved editor level and tells the other tabs.
+void dropEditorLevel(const std::string& key);
 // Deletes the solve's record (the server has answered for it) and tells the other tabs; a claim
 // on it is given up once the deletion is stored.
 void dropSolve(const std::string& level, const std::string& moves);

@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, openLevelOne, playMoves,
+import { startServer, launchChromium, phone, watchConsole, waitForNode, named, centre, tap, drag, openLevelOne, playMoves,
   uiTree, repoRoot } from './browser.mjs';
 
 // Easy level 1 (the pack's first line) and its shortest solution.
@@ -248,5 +248,88 @@ test('progress kept in the preference file of an older version is taken in once 
   assert.equal((await waitForNode(a.page, named('bestScore'), 'the solved count')).text,
     langText(secondLanguage, 'menuSolved').replace('{0}', '1'), 'the win and B\'s language after the reload');
   for (const tab of [a, b]) assert.deepEqual(tab.seen.errors, [], 'no console errors');
+  await context.close();
+});
+
+// The editor's saved levels are records of their own, one per level: a tab that saves one adds
+// only it, so a tab opened before another's save never writes its stale list over that level.
+// Tab A's level is the key block on a 5 × 5 board, tab B's the key block on a 6 × 6 board.
+const levelOfA = 5;
+const levelOfB = 6;
+const rowOf = (size) => `${size}×${size} · 1 block`;
+
+async function openEditor(tab) {
+  await tap_(tab, 'btnEditor', 'the editor button');
+  await waitForNode(tab.page, (n) => n.name === 'JsonField' && n.interactable, 'the editor\'s level field');
+}
+
+// In the open editor: a board of `size` cells a side (5 at first), the key block dragged onto it,
+// and the level saved.
+async function saveInEditor(tab, size) {
+  await openEditor(tab);
+  for (let n = 5; n < size; n++) await tap_(tab, 'btnPlus', 'the size\'s plus');
+  await waitForNode(tab.page, (n) => n.name === 'txtSize' && n.text === String(size), 'the board size');
+  const from = centre((await waitForNode(tab.page, named('blocks1'), 'the palette\'s key block')).rect);
+  await drag(tab.page, tab.cdp, from, 90 - from.x, 300 - from.y);
+  await waitForNode(tab.page, (n) => n.name === 'JsonField' && n.text.startsWith('{') && n.text.endsWith(`"w":${size},"h":${size}}`),
+    'the level line with the key block');
+  await tap_(tab, 'btnSave', 'the save button');
+  await waitForNode(tab.page, (n) => n.name === 'statusText' && n.text === langText(languages[0], 'editorSaved'), 'Saved');
+}
+
+// The rows of the editor's saved-levels panel, opened from the main menu.
+async function savedRows(tab) {
+  await openEditor(tab);
+  await tap_(tab, 'btnLevels', 'the saved-levels button');
+  await waitForNode(tab.page, (n) => n.name === 'btnLoad0' && n.interactable, 'the first saved level');
+  return (await uiTree(tab.page)).nodes.filter((n) => /\/savedLevel\d+\/Text$/.test(n.path ?? ''))
+    .map((n) => n.text).sort();
+}
+
+test('an editor level saved in tab A and another saved in tab B are both kept', async () => {
+  const context = await browser.newContext(phone);
+  const a = await openTab(context);
+  const b = await openTab(context);
+  await a.page.bringToFront();
+  await saveInEditor(a, levelOfA);
+  await stored(a.page);
+  await b.page.bringToFront();
+  await saveInEditor(b, levelOfB);
+  await stored(b.page);
+  for (const [tab, which] of [[a, 'tab A'], [b, 'tab B']]) {
+    await tab.page.bringToFront();
+    await reloadToMenu(tab.page);
+    assert.deepEqual(await savedRows(tab), [rowOf(levelOfA), rowOf(levelOfB)].sort(), `${which} lists both levels`);
+    assert.deepEqual(tab.seen.errors, [], 'no console errors');
+  }
+  await context.close();
+});
+
+test('editor levels an older version kept in its file are taken in once and kept beside new ones', async () => {
+  const context = await browser.newContext(phone);
+  // An older version of the page: no shared records, so the levels go to the file.
+  const old = await openTab(context, {
+    beforeStart: () => {
+      const open = indexedDB.open.bind(indexedDB);
+      indexedDB.open = (name, ...rest) => {
+        if (name === 'tarnfold') throw new Error('no shared records in this test');
+        return open(name, ...rest);
+      };
+    },
+  });
+  await saveInEditor(old, levelOfA);
+  await old.page.evaluate(() => Module.tarnfoldStorage.persist());
+  await stored(old.page);
+  await old.page.close();
+
+  const a = await openTab(context);
+  await saveInEditor(a, levelOfB);
+  await stored(a.page);
+  await reloadToMenu(a.page);
+  assert.deepEqual(await savedRows(a), [rowOf(levelOfA), rowOf(levelOfB)].sort(), 'the old file\'s level and the new one');
+  assert.deepEqual(await a.page.evaluate(() => [...Module.tarnfoldStorage.records.editor.values()]
+    .sort((x, y) => x.savedAt - y.savedAt).map((r) => JSON.parse(r.line).w)),
+    [levelOfA, levelOfB], 'both are records, the old file\'s first');
+  assert.deepEqual(a.seen.errors, [], 'no console errors');
   await context.close();
 });
