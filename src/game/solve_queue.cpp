@@ -244,11 +244,7 @@ bool SolveQueue::flush() {
 }
 
 long long SolveQueue::limitPages(long long pages) {
-  if (!db_) return 0;
-  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
-  Statement pragma(db_, sql.c_str());
-  if (!pragma.ok() || sqlite3_step(pragma.get()) != SQLITE_ROW) return 0;
-  return sqlite3_column_int64(pragma.get(), 0);
+  return engine::sqlite_file::capPages(db_, pages);
 }
 
 void SolveQueue::erase(const std::string& level, const std::string& moves) {

@@ -576,13 +576,7 @@ bool PreferenceStore::setInt(const std::string& key, int value) { return set(key
 
 bool PreferenceStore::setString(const std::string& key, const std::string& value) { return set(key, value); }
 
-long long PreferenceStore::limitPages(long long pages) {
-  if (!db_) return 0;
-  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
-  std::string cap;
-  execSetup(db_, sql.c_str(), &cap);
-  return cap.empty() ? 0 : std::stoll(cap);
-}
+long long PreferenceStore::limitPages(long long pages) { return sqlite_file::capPages(db_, pages); }
 
 bool PreferenceStore::flush() {
   if (!unwritten_.empty()) writeUnwritten();

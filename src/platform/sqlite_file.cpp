@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +59,17 @@ std::string moveAside(const std::string& path, const std::vector<Part>& parts, s
     }
   }
   return target;
+}
+
+long long capPages(sqlite3* db, long long pages) {
+  if (!db) return 0;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(std::max(pages, 1LL));
+  sqlite3_stmt* pragma = nullptr;
+  long long cap = 0;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &pragma, nullptr) == SQLITE_OK && sqlite3_step(pragma) == SQLITE_ROW)
+    cap = sqlite3_column_int64(pragma, 0);
+  sqlite3_finalize(pragma);
+  return cap;
 }
 
 }  // namespace engine::sqlite_file

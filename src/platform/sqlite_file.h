@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace engine::sqlite_file {
 
 // The result code means the file itself is not a usable database (not a database, corrupt).
@@ -25,5 +27,10 @@ struct Part {
 // earlier copy of the same second). Returns the new name, or empty with error set: a journal left
 // behind would be rolled back into the fresh database, so any failure stops the move.
 std::string moveAside(const std::string& path, const std::vector<Part>& parts, std::string& error);
+
+// Caps the database at pages pages (at least 1), as a disk with only that much room would: a write
+// that needs the file to grow beyond it is refused. Returns the cap in effect (never below the
+// file's size); 0 without a database or when SQLite refuses.
+long long capPages(sqlite3* db, long long pages);
 
 }  // namespace engine::sqlite_file
