@@ -137,7 +137,11 @@ class OpenUrlSpawnTest : public ::testing::Test {
     return count;
   }
 
-  ScratchDir dir_;
+  // Beside the test program rather than in the temp dir: a temp dir may be mounted noexec, and
+  // the stand-in opener has to run.
+  static std::string besideTheProgram() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
+
+  ScratchDir dir_{besideTheProgram()};
   ScopedEnv logOnly_{"TARNFOLD_OPEN_URL_LOG", std::nullopt};
 };
 
@@ -149,7 +153,7 @@ TEST_F(OpenUrlSpawnTest, AddressReachesXdgOpenAsOneUninterpretedArgument) {
   const std::string url = "https://example.com/?q=$(touch " + marker + ")&a=`touch " + marker +
                           "`;touch " + marker + " 'b' \"c\"";
   LogCapture capture;
-  EXPECT_TRUE(openUrl(url));
+  ASSERT_TRUE(openUrl(url)) << ::testing::PrintToString(capture.lines());
   EXPECT_EQ(waitForArgs(), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_TRUE(capture.entries().empty());
