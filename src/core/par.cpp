@@ -1,4 +1,4 @@
-// Par and stars.
+// Par of levels, worked out once each.
 #include "core/par.h"
 
 #include "levels/board.h"
@@ -6,12 +6,6 @@
 #include "levels/solver.h"
 
 namespace Quorvid_tarnfold {
-
-int starsFor(int moves, int par) {
-  if (moves <= par) return 3;
-  const int allowance = (par + 1) / 2;  // 50 % of par, rounded up
-  return moves <= par + allowance ? 2 : 1;
-}
 
 std::optional<int> ParCache::parOf(const nlohmann::json& levelData) {
   return parOfLevel(levels::levelFromJson(levelData));

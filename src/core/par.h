@@ -1,5 +1,5 @@
-// Par and stars: the fewest moves a level can be solved in (from our solver, worked out once per
-// level) and the stars a solve earns against it.
+// Par: the fewest moves a level can be solved in, from our solver, worked out once per level.
+// (The stars a solve earns against it are levels::starsFor.)
 #pragma once
 
 #include <optional>
@@ -11,9 +11,6 @@
 #include "levels/level.h"
 
 namespace Quorvid_tarnfold {
-
-// 3 at par or better, 2 within par + 50 % (rounded up), 1 for any other solve.
-int starsFor(int moves, int par);
 
 // Par of each level seen, keyed by its compact line, so a level is solved once however often it
 // is played or shown. Kept as the world's single instance.

@@ -12,6 +12,7 @@
 #include "game/daily_streak.h"
 #include "game/online_config.h"
 #include "levels/block_kind.h"
+#include "levels/moves.h"
 #include "platform/log.h"
 
 namespace Quorvid_tarnfold {
@@ -19,13 +20,12 @@ namespace Quorvid_tarnfold {
 using nlohmann::json;
 
 std::string solveMovesText(const std::vector<BoardStep>& steps) {
-  std::string out;
+  std::vector<levels::Move> moves;
+  moves.reserve(steps.size());
   for (const BoardStep& s : steps) {
-    const int delta = (s.to.x - s.from.x) + (s.to.y - s.from.y);
-    if (!out.empty()) out += ' ';
-    out += std::to_string(s.block) + ":" + (delta > 0 ? "+" : "") + std::to_string(delta);
+    moves.push_back({static_cast<int>(s.block), (s.to.x - s.from.x) + (s.to.y - s.from.y)});
   }
-  return out;
+  return levels::formatMoves(moves);
 }
 
 double OnlineLeaderboard::wallClock() {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "levels/board.h"
+#include "levels/moves.h"
 
 namespace server {
 
-// Longest move list read; a body cap of 16 KiB holds far fewer, so this only bounds a caller
-// that skips the HTTP layer.
-inline constexpr std::size_t kMaxReplayMoves = 100'000;
+// Longest move list replayed (the same bound as the move text's reader).
+inline constexpr std::size_t kMaxReplayMoves = levels::kMaxMovesRead;
 
 enum class ReplayStatus {
   solved,
@@ -36,20 +36,9 @@ struct ReplayVerdict {
   bool ok() const { return status == ReplayStatus::solved; }
 };
 
-// Reads "B:D B:D ..." (block index, signed cell count, "+" optional) separated by white space.
-// A bad token ends the reading with ReplayStatus::malformed.
-struct ParsedMoves {
-  std::vector<levels::Move> moves;
-  ReplayStatus status = ReplayStatus::solved;  // solved here means: read fine
-  int failedMove = -1;
-};
-ParsedMoves parseMoves(std::string_view text);
-
-// The same moves with each run of slides of one block in one direction joined into one slide.
-std::vector<levels::Move> joinedMoves(const std::vector<levels::Move>& moves);
-
 // Replays the moves on a copy of the board; pure, and linear in the number of moves.
 ReplayVerdict replay(const levels::Board& start, const std::vector<levels::Move>& moves);
+// The move text read with levels::parseMoves; a text that does not read is malformed or tooLong.
 ReplayVerdict replay(const levels::Board& start, std::string_view moveText);
 
 }  // namespace server

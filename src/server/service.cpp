@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/board.h"
+#include "levels/moves.h"
 #include "levels/pack_check.h"
 #include "levels/share_code.h"
 #include "levels/solver.h"
@@ -22,12 +23,6 @@
 #include "server/secret.h"
 
 namespace server {
-
-int starsFor(int moves, int par) {
-  if (moves <= par) return 3;
-  const int allowance = (par + 1) / 2;
-  return moves <= par + allowance ? 2 : 1;
-}
 
 namespace {
 
@@ -64,15 +59,6 @@ json parseBody(const std::string& body) {
   json doc = json::parse(body, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) throw HttpError(400, "body is not a JSON object");
   return doc;
-}
-
-std::string formatMoves(const std::vector<levels::Move>& moves) {
-  std::string s;
-  for (const levels::Move& m : moves) {
-    if (!s.empty()) s += ' ';
-    s += std::to_string(m.block) + ":" + (m.delta > 0 ? "+" : "") + std::to_string(m.delta);
-  }
-  return s;
 }
 
 int limitOf(const Request& r) {
@@ -310,9 +296,8 @@ struct Service::Impl {
     const Decoded d = decode(body["level"].get<std::string>());
     // The moves first: a forged solve is refused by its replay, which is linear in its length,
     // and never costs a search.
-    ParsedMoves parsed = parseMoves(body["moves"].get<std::string>());
-    ReplayVerdict v = parsed.status == ReplayStatus::solved ? replay(d.board, parsed.moves)
-                                                             : replay(d.board, body["moves"].get<std::string>());
+    const levels::ParsedMoves parsed = levels::parseMoves(body["moves"].get<std::string>());
+    ReplayVerdict v = parsed.ok() ? replay(d.board, parsed.moves) : replay(d.board, body["moves"].get<std::string>());
     if (!v.ok()) {
       json e = {{"error", v.reason}};
       if (v.failedMove >= 0) e["move"] = v.failedMove + 1;
@@ -323,8 +308,8 @@ struct Service::Impl {
     in.player = p.id;
     in.level = level.key;
     in.moves = v.moves;
-    in.stars = starsFor(v.moves, level.par);
-    in.movesHash = sha256Hex(formatMoves(joinedMoves(parsed.moves)));
+    in.stars = levels::starsFor(v.moves, level.par);
+    in.movesHash = sha256Hex(levels::formatMoves(levels::joinedMoves(parsed.moves)));
     in.at = options.clock();
     const auto commitStarted = std::chrono::steady_clock::now();
     SolveResultRow row = store.recordSolve(in);

@@ -62,9 +62,6 @@ struct ServiceOptions {
   std::function<void()> searchStarting;
 };
 
-// 3 at par or better, 2 within par + 50 % (rounded up), 1 for any other solve: the game's rule.
-int starsFor(int moves, int par);
-
 class Service {
  public:
   Service(Store& store, ServiceOptions options);

@@ -297,20 +297,6 @@ TEST_F(Moves, BeyondParTheDialogShowsFewerStarsAndTheBetterRecordStays) {
   EXPECT_EQ(f.harness.world.preferences().getInt("moves_0_0", 0), 2);
 }
 
-struct StarCase {
-  int moves, par, stars;
-};
-
-TEST(Stars, ThreeAtParTwoWithinHalfAgainRoundedUpOneBeyond) {
-  const StarCase cases[] = {
-      {5, 5, 3}, {4, 5, 3},  {8, 5, 2}, {9, 5, 1},   // 5 + 2.5 rounds up to 8
-      {6, 4, 2}, {7, 4, 1},  {1, 1, 3}, {2, 1, 2},   // 1 + 0.5 rounds up to 2
-      {3, 1, 1}, {0, 0, 3},  {1, 0, 1}, {30, 20, 2}, {31, 20, 1},
-  };
-  for (const StarCase& c : cases)
-    EXPECT_EQ(starsFor(c.moves, c.par), c.stars) << c.moves << " moves at par " << c.par;
-}
-
 TEST(Par, WorkedOutOnceAndNoneForALevelThatCannotBeWon) {
   ParCache cache;
   EXPECT_EQ(cache.parOfLine(kTwoMoves), std::optional<int>(2));

@@ -78,23 +78,6 @@ TEST(Replay, Verdicts) {
   }
 }
 
-TEST(Replay, JoinedMovesMakeOneSlideOfEachRun) {
-  using levels::Move;
-  struct JoinCase {
-    const char* name;
-    std::vector<Move> moves, joined;
-  };
-  const JoinCase cases[] = {
-      {"nothing", {}, {}},
-      {"one way in a row", {{1, -1}, {1, -1}, {0, 2}, {0, 2}}, {{1, -2}, {0, 4}}},
-      {"back is its own", {{1, -1}, {1, 1}}, {{1, -1}, {1, 1}}},
-      {"another block between", {{1, -1}, {0, 1}, {1, -1}}, {{1, -1}, {0, 1}, {1, -1}}},
-      {"a zero slide joins nothing", {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}},
-      {"absurd deltas stay apart", {{0, 2147483647}, {0, 1}}, {{0, 2147483647}, {0, 1}}},
-  };
-  for (const JoinCase& c : cases) EXPECT_EQ(server::joinedMoves(c.moves), c.joined) << c.name;
-}
-
 TEST(Replay, LeavesTheStartBoardAsItWas) {
   const levels::Board board = fixture();
   ASSERT_TRUE(server::replay(board, "1:-2 0:+4").ok());

@@ -18,6 +18,7 @@
 #include "levels/board.h"
 #include "levels/generator.h"
 #include "levels/level.h"
+#include "levels/moves.h"
 #include "levels/pack_check.h"
 #include "levels/printable.h"
 #include "levels/share_code.h"
@@ -55,14 +56,6 @@ std::optional<std::string> readInput(const std::string& name, std::ostream& err)
   return std::move(in.text);
 }
 
-std::string formatMoves(const std::vector<levels::Move>& moves) {
-  std::string s;
-  for (const levels::Move& m : moves) {
-    s += " " + std::to_string(m.block) + ":" + (m.delta > 0 ? "+" : "") + std::to_string(m.delta);
-  }
-  return s;
-}
-
 // What solve prints for one line, and the count for stats.
 struct LineAnswer {
   std::string text;
@@ -85,7 +78,7 @@ LineAnswer answer(std::string_view line, bool withMoves, levels::Solver& solver)
       break;
   }
   std::string text = std::to_string(r.moveCount());
-  if (withMoves) text += formatMoves(r.moves);
+  if (withMoves) if (!r.moves.empty()) text += " " + levels::formatMoves(r.moves);
   return {text, r.moveCount()};
 }
 

@@ -11,6 +11,7 @@
 #include "core/play_session.h"
 #include "core/progress.h"
 #include "game/game_context.h"
+#include "levels/moves.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -322,7 +323,7 @@ void MainScript::winReached() {
     MoveHistory* history = container ? container->GetComponent<MoveHistory>() : nullptr;
     lastWin.moves = history ? history->moves() : 0;
     lastWin.par = par_;
-    lastWin.stars = par_ ? starsFor(lastWin.moves, *par_) : 0;
+    lastWin.stars = par_ ? levels::starsFor(lastWin.moves, *par_) : 0;
     lastWin.best = gd.isShared ? 0 : recordMoves(gd, world().preferences(), lastWin.moves);
     if (const DailyInPlay& daily = world().single<DailyInPlay>(); playsDaily_ && daily.date)
       DailyStreak(world().preferences()).recordMoves(*daily.date, lastWin.moves);

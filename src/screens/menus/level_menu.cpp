@@ -13,6 +13,7 @@
 #include "core/par.h"
 #include "core/progress.h"
 #include "game/game_context.h"
+#include "levels/moves.h"
 #include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -71,7 +72,7 @@ int starsOf(engine::World& world, const GameData& gd, const std::vector<std::str
   const int best = bestMoves(gd, d, i);
   if (best <= 0 || i < 0 || static_cast<size_t>(i) >= lines.size()) return 0;
   std::optional<int> par = world.single<ParCache>().parOfLine(lines[static_cast<size_t>(i)]);
-  return par ? starsFor(best, *par) : 0;
+  return par ? levels::starsFor(best, *par) : 0;
 }
 
 // The button's row of stars: earned ones gold, the rest dim; none at all for 0.
