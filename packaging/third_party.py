@@ -210,6 +210,7 @@ def notices_html(data, web_prefix):
            '<html lang="en">', "<head>", '<meta charset="utf-8">',
            '<meta name="viewport" content="width=device-width, initial-scale=1">',
            '<meta name="theme-color" content="#121826">',
+           '<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">',
            "<title>Third-party notices — Tarnfold</title>",
            "<style>",
            "  body { margin: 0 auto; max-width: 46rem; padding: 1.5rem 1rem 3rem; background: #121826; color: #f3f5fa;",
