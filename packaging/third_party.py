@@ -26,12 +26,11 @@ SOURCE = os.path.dirname(HERE)
 
 # What the project's own files are under. The owner has not chosen a licence: none is invented.
 OWN_LICENSE = "none"
-OWN_LICENSE_TEXT = """No licence is granted. The owner of Tarnfold has not chosen a licence for
-Tarnfold's own files (its code, levels, pictures, sounds and texts), and none is implied by
-this package. Until one is named, all rights are reserved by their copyright holders: you may
-install and play the game from this package, but copying, changing or passing on these files
-needs the copyright holders' permission. The third-party parts listed below keep their own
-licences."""
+OWN_LICENSE_TEXT = """No licence is granted. The owner of Tarnfold has not yet chosen a licence for
+Tarnfold's own files (its code, levels, pictures, sounds and texts), and this
+package implies none. Until one is named, all rights in them are reserved by
+their copyright holders. The third-party parts described in this file keep
+their own licences."""
 
 USED_IN = {
     "web": "the web build (compiled into tarnfold.wasm or carried in tarnfold.data)",
