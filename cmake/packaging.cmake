@@ -64,9 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tarnfold/tarnfold)
 # Depends: the shared libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The manual pages travel compressed, as Debian's policy asks; done in the staging folder, so
-# that `cmake --install` still writes them plain.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging_compress_man.cmake)
+# The manual pages travel compressed, as Debian's policy asks, and the programs without the
+# compiler's notes; done in the staging folder, so that `cmake --install` still writes plain pages.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging_finish.cmake)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME tarnfold)
 set(CPACK_DEBIAN_GAME_FILE_NAME DEB-DEFAULT)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the two Debian packages of a build with CPack (as `--target package` does, into a folder of
-# its own) and checks them: lintian finds no error in either; each holds its files where the
-# Debian policies put them and none of the other's; the control fields (section, priority,
-# maintainer, Depends from dpkg-shlibdeps, version = the changelog's); the programs are stripped;
-# the server's unit starts the packaged server on the packaged packs; and the game unpacked into
-# a root of its own runs on the content its package put there.
+# its own) and checks them: lintian finds no error and no warning in either; each holds its files
+# where the Debian policies put them and none of the other's; the control fields (section,
+# priority, maintainer, Depends from dpkg-shlibdeps, version = the changelog's); the programs are
+# stripped (no symbols, no compiler notes); the server's unit starts the packaged server on the
+# packaged packs; and the game unpacked into a root of its own runs on the content its package
+# put there.
 set -euo pipefail
 build=$(realpath "${1:?usage: $0 BUILD_DIR SOURCE_DIR}")
 source=$(realpath "${2:?usage: $0 BUILD_DIR SOURCE_DIR}")
@@ -93,7 +94,7 @@ root=$work/root
 dpkg-deb -x "$game" "$root"
 [ -z "$server" ] || dpkg-deb -x "$server" "$root"
 for prog in "$root/usr/games/tarnfold" "$root/usr/games/tarnfold-levels" ${server:+"$root/usr/sbin/tarnfold-server"}; do
-  readelf -S "$prog" | grep -qE '\.(symtab|debug_info)\b' && fail "$prog is not stripped"
+  readelf -S "$prog" | grep -qE '\.(symtab|debug_info|comment)\b' && fail "$prog is not stripped"
 done
 cmp -s "$root/usr/share/doc/tarnfold/copyright" "$build/packaging/copyright" ||
   fail "the packaged copyright file is not the one made from the third-party list"
