@@ -20,7 +20,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "i
 id=io.github.tarnfold.Tarnfold
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
-for f in bin/tarnfold bin/tarnfold-levels; do
+# The Debian games policy's places: programs in games/, data in share/games/tarnfold.
+for f in games/tarnfold games/tarnfold-levels; do
   [ -x "$prefix/$f" ] || fail "$f not installed as a program"
 done
 for f in "$desktop" "$metainfo" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" \
@@ -28,14 +29,14 @@ for f in "$desktop" "$metainfo" "$prefix/share/icons/hicolor/scalable/apps/$id.s
   [ -s "$f" ] || fail "${f#"$prefix"/} not installed"
 done
 # Every content file, no more and no fewer.
-diff -r "$source/content" "$prefix/share/tarnfold" >"$work/diff.txt" || fail "installed content differs: $(cat "$work/diff.txt")"
+diff -r "$source/content" "$prefix/share/games/tarnfold" >"$work/diff.txt" || fail "installed content differs: $(cat "$work/diff.txt")"
 
 desktop-file-validate "$desktop" >"$work/v.txt" 2>&1 || fail "desktop entry: $(cat "$work/v.txt")"
 appstreamcli validate --no-net "$metainfo" >"$work/v.txt" 2>&1 || fail "metainfo: $(cat "$work/v.txt")"
 
 # The entry must start the installed program and show an icon that is installed, in the games menu.
 key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
-[ -x "$prefix/bin/$(key Exec | cut -d' ' -f1)" ] || fail "Exec=$(key Exec) is not an installed program"
+[ -x "$prefix/games/$(key Exec | cut -d' ' -f1)" ] || fail "Exec=$(key Exec) is not an installed program"
 [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), wanted $id"
 for c in Game LogicGame; do
   case ";$(key Categories)" in *";$c;"*) ;; *) fail "Categories=$(key Categories) lacks $c" ;; esac
@@ -61,15 +62,16 @@ grep -q 'generate' "$prefix/share/man/man6/tarnfold-levels.6" || fail "tarnfold-
 # The game server: its program, its man page (section 8) and a systemd unit that starts the
 # installed program on the installed packs.
 if [ -e "$build/tarnfold-server" ]; then
-  [ -x "$prefix/bin/tarnfold-server" ] || fail "bin/tarnfold-server not installed as a program"
-  "$prefix/bin/tarnfold-server" --version | grep -qE '^tarnfold-server [0-9.]+$' || fail "installed server: no --version"
+  [ -x "$prefix/sbin/tarnfold-server" ] || fail "sbin/tarnfold-server not installed as a program"
+  "$prefix/sbin/tarnfold-server" --version | grep -qE '^tarnfold-server [0-9.]+$' || fail "installed server: no --version"
   grep -q 'postgres' "$prefix/share/man/man8/tarnfold-server.8" || fail "tarnfold-server.8 lacks the options"
   unit=$prefix/lib/systemd/system/tarnfold-server.service
   [ -s "$unit" ] || fail "lib/systemd/system/tarnfold-server.service not installed"
   exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
   read -r program _ packs_dir <<<"$exec_start"
-  [ "$program" = "$prefix/bin/tarnfold-server" ] || fail "the unit starts $program, not the installed server"
+  [ "$program" = "$prefix/sbin/tarnfold-server" ] || fail "the unit starts $program, not the installed server"
   [ -s "$packs_dir/0" ] || fail "the unit's packs folder $packs_dir holds no pack 0"
+  [ -s "$prefix/share/doc/tarnfold-server/examples/nginx/tarnfold-server.conf" ] || fail "the nginx example is not installed"
 fi
 
 # The installed game from an unrelated working folder: started by name through PATH (argv[0] is
@@ -78,8 +80,8 @@ mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 # how it is started | the content folder it must report
 runs=(
-  "tarnfold|$prefix/share/tarnfold"
-  "$prefix/bin/tarnfold|$prefix/share/tarnfold"
+  "tarnfold|$prefix/share/games/tarnfold"
+  "$prefix/games/tarnfold|$prefix/share/games/tarnfold"
   "tarnfold --content $source/content|$source/content"
 )
 for r in "${runs[@]}"; do
@@ -87,13 +89,13 @@ for r in "${runs[@]}"; do
   want=${r#*|}
   status=0
   # shellcheck disable=SC2086  # the command is split on purpose
-  PATH="$prefix/bin:$PATH" $cmd --headless --verbose --quit-after 1 --data-dir "$work/data" >"$work/run.txt" 2>&1 ||
+  PATH="$prefix/games:$PATH" $cmd --headless --verbose --quit-after 1 --data-dir "$work/data" >"$work/run.txt" 2>&1 ||
     status=$?
   [ "$status" -eq 0 ] || fail "$cmd: exit $status: $(cat "$work/run.txt")"
   grep -qF "content $want," "$work/run.txt" || fail "$cmd: did not run on $want: $(cat "$work/run.txt")"
 done
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "the game wrote into its working folder: $(ls -A "$work/elsewhere")"
 
-"$prefix/bin/tarnfold-levels" --help >"$work/help.txt" 2>&1 || fail "tarnfold-levels --help: $(cat "$work/help.txt")"
+"$prefix/games/tarnfold-levels" --help >"$work/help.txt" 2>&1 || fail "tarnfold-levels --help: $(cat "$work/help.txt")"
 grep -q '^Usage:' "$work/help.txt" || fail "tarnfold-levels --help shows no usage: $(cat "$work/help.txt")"
 echo "install: ok ($prefix)"
