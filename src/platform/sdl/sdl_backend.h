@@ -21,10 +21,15 @@ inline sdl::FontFiles systemFonts() {
 #endif
 }
 
+// The desktop's name for the program: its desktop entry is <id>.desktop, its icon <id>, and a
+// window whose class (X11 WM_CLASS, the Wayland app id) is the id is shown as that entry's.
+inline constexpr const char* kApplicationId = "io.github.tarnfold.Tarnfold";
+
 struct SdlOptions {
   int windowWidth = 450, windowHeight = 800;  // window units, not pixels on HiDPI screens
   bool fullscreen = false;
   std::string title = "Tarnfold";
+  std::string applicationId = kApplicationId;
   bool vsync = true;
   sdl::FontFiles fonts = systemFonts();
 };
