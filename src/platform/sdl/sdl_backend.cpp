@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/open_url.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
@@ -376,6 +378,13 @@ bool sdl::unseenVideoDriver(std::string_view driver, std::string_view asked) {
     start = end + 1;
   }
   return true;
+}
+
+sdl::FontFiles systemFonts() {
+  std::string error;
+  std::optional<sdl::FontFiles> fonts = sdl::findGameFonts(error);
+  if (!fonts) logError(error);
+  return fonts.value_or(sdl::FontFiles{});
 }
 
 std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options) {
