@@ -9,6 +9,7 @@
 #include "app/app_options.h"
 #include "app/content_location.h"
 #include "app/web_bridge.h"
+#include "platform/data_dir.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/sdl/font_lookup.h"
@@ -111,9 +112,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dataDir = backend->dataDir(opts.dataDir);
-  engine::Logger::instance().openFile(opts.logFile.empty() ? dataDir + "/tarnfold.log" : opts.logFile);
+#if defined(__EMSCRIPTEN__)
+  // A page has neither a state folder nor configuration outside its content.
+  const std::string logDir = dataDir;
+#else
+  const std::string logDir = opts.logFile.empty() ? engine::resolveStateDir(opts.dataDir) : std::string();
+  opts.configDirs = engine::configOverrideDirs();
+#endif
+  const std::string logFile = opts.logFile.empty() ? logDir + "/tarnfold.log" : opts.logFile;
+  engine::Logger::instance().openFile(logFile);
   early.replayIntoFile();
-  engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir);
+  engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir + ", log " + logFile);
 
 #if defined(__EMSCRIPTEN__)
   // The browser calls one frame per animation frame and paces by itself; idle frames are skipped
