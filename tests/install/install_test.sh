@@ -19,7 +19,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "i
 
 id=io.github.tarnfold.Tarnfold
 desktop=$prefix/share/applications/$id.desktop
-metainfo=$prefix/share/metainfo/$id.metainfo.xml
+# AppStream's component id, and the metainfo's name, are the id in lower case.
+cid=$(echo "$id" | tr '[:upper:]' '[:lower:]')
+metainfo=$prefix/share/metainfo/$cid.metainfo.xml
 for f in bin/tarnfold bin/tarnfold-levels; do
   [ -x "$prefix/$f" ] || fail "$f not installed as a program"
 done
@@ -34,6 +36,8 @@ desktop-file-validate "$desktop" >"$work/v.txt" 2>&1 || fail "desktop entry: $(c
 # Pedantic too: a note (an id in capitals, say) is a fault here as well.
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/v.txt" 2>&1 || fail "metainfo: $(cat "$work/v.txt")"
 ! grep -qE '^[EWIP]: ' "$work/v.txt" || fail "metainfo: $(cat "$work/v.txt")"
+# The installed tree as a software centre reads it: the metainfo's file name, its desktop entry, icons.
+appstreamcli validate-tree --pedantic --no-net "$prefix" >"$work/v.txt" 2>&1 || fail "installed tree: $(cat "$work/v.txt")"
 
 # The entry must start the installed program and show an icon that is installed, in the games menu.
 key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
@@ -44,8 +48,7 @@ for c in Game LogicGame; do
 done
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "metainfo does not launch $id.desktop"
-# AppStream wants the component id in lower case; the entry, the icon and the window keep $id.
-cid=$(echo "$id" | tr '[:upper:]' '[:lower:]')
+# The entry, the icon and the window keep $id.
 grep -qF "<id>$cid</id>" "$metainfo" || fail "metainfo id is not $cid"
 grep -qF "StartupWMClass=$id" "$desktop" || fail "desktop entry: no StartupWMClass=$id, so a dock cannot match the window to it"
 # What the game can be played with, and the screens it is laid out for.
