@@ -70,7 +70,9 @@ if(TARGET tarnfold)
 
   install(FILES ${TARNFOLD_PACKAGING}/${TARNFOLD_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
-  install(FILES ${TARNFOLD_PACKAGING}/${TARNFOLD_APP_ID}.metainfo.xml
+  # AppStream names a component in lower case, and its file after it.
+  string(TOLOWER ${TARNFOLD_APP_ID} component_id)
+  install(FILES ${TARNFOLD_PACKAGING}/${component_id}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
   install(FILES ${TARNFOLD_PACKAGING}/icons/${TARNFOLD_APP_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)

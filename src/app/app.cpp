@@ -27,6 +27,7 @@ App::App(AppOptions options, std::unique_ptr<engine::Backend> backend, const std
   // The virtual clock of --headless; a test may drive a headless backend's clock itself instead.
   if (options_.headless) headlessClock_ = dynamic_cast<engine::HeadlessBackend*>(backend_.get());
   world_ = std::make_unique<engine::World>(*backend_, options_.contentDir);
+  world_->resources().setConfigOverrides(options_.configDirs);
   setUpGame(*world_, options_, dataDir);
   scenes::registerAllScenes(*world_);
   std::string first = options_.scene.empty() ? scenes::kStartScene : options_.scene;

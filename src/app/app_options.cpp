@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "core/difficulty.h"
 #include "core/game_data.h"
@@ -29,37 +30,67 @@ bool toInt(const std::string& s, int& out) {
 }  // namespace
 
 std::string usage() {
-  return std::string("Usage: tarnfold [options]\n"
-         "\n"
-         "A sliding-block puzzle: slide the blocks until the key block leaves through the exit.\n"
-         "\n"
-         "Options:\n"
-         "  --data-dir DIR       where progress and the log are kept\n"
-         "                       (default $TARNFOLD_DATA_DIR, else $XDG_DATA_HOME/tarnfold)\n"
-         "  --content DIR        the content folder (level packs, texts, sounds)\n"
-         "  --scene NAME         start in this scene instead of the start scene\n"
-         "  --level-code CODE    play the level of a share code at once (also --open CODE);\n"
-         "                       a malformed code is refused with a message and the game starts as usual\n") +
-         "  --level D:L          difficulty D (0-" + std::to_string(kPacks - 1) +
-         ") and level L (0-based) for the game scene\n"
-         "  --window WxH         window size in pixels (default 450x800)\n"
-         "  --fullscreen         fill the screen\n"
-         "  --headless           no window, no sound (virtual clock at 60 frames a second)\n"
-         "  --quit-after SECONDS quit after this many seconds\n"
-         "  --screenshot FILE    write the last frame drawn as PNG when quitting\n"
-         "  --log-file FILE      write the diagnostic log here (default DATA_DIR/tarnfold.log;\n"
-         "                       past about 1 MB it moves to FILE.1 and a new FILE starts)\n"
-         "  --verbose            show every diagnostic line on the console too, not only\n"
-         "                       warnings and errors\n"
-         "  --ui-tree FILE       keep a JSON list of the visible controls, labels and blocks here\n"
-         "                       (names, texts, window-pixel rectangles, top-left origin), for\n"
-         "                       test automation; rewritten whenever it changes\n"
-         "  --server URL         the leaderboard server (https; http only on 127.0.0.1 or\n"
-         "                       localhost) instead of content/config/leaderboard.txt\n"
-         "  --help               show this text\n"
-         "  --version            show the program's version\n"
-         "\n"
-         "--option=VALUE works as --option VALUE.\n";
+  // Two spaces at least between an option and its words, so that help2man (the manual page) and a
+  // reader both see the columns; the words wrap at 80 columns, under themselves.
+  struct Line {
+    const char* option;
+    std::string text;
+  };
+  const std::vector<Line> lines = {
+      {"--data-dir DIR", "where progress is kept (default $TARNFOLD_DATA_DIR, else "
+                         "$XDG_DATA_HOME/tarnfold); a folder named here keeps the log too"},
+      {"--content DIR", "the content folder (level packs, texts, sounds)"},
+      {"--scene NAME", "start in this scene instead of the start scene"},
+      {"--level-code CODE", "play the level of a share code at once (also --open CODE); a malformed "
+                            "code is refused with a message and the game starts as usual"},
+      {"--level D:L", "difficulty D (0-" + std::to_string(kPacks - 1) + ") and level L (0-based) for the game scene"},
+      {"--window WxH", "window size in pixels (default 450x800)"},
+      {"--fullscreen", "fill the screen"},
+      {"--headless", "no window, no sound (virtual clock at 60 frames a second)"},
+      {"--quit-after SECONDS", "quit after this many seconds"},
+      {"--screenshot FILE", "write the last frame drawn as PNG when quitting"},
+      {"--log-file FILE", "write the diagnostic log here (default "
+                          "$XDG_STATE_HOME/tarnfold/tarnfold.log; past about 1 MB it moves to "
+                          "FILE.1 and a new FILE starts)"},
+      {"--verbose", "show every diagnostic line on the console too, not only warnings and errors"},
+      {"--ui-tree FILE", "keep a JSON list of the visible controls, labels and blocks here (names, "
+                         "texts, window-pixel rectangles, top-left origin), for test automation; "
+                         "rewritten whenever it changes"},
+      {"--server URL", "the leaderboard server (https; http only on 127.0.0.1 or localhost) "
+                       "instead of the configured one (leaderboard.txt)"},
+      {"--help", "show this text"},
+      {"--version", "show the program's version"},
+  };
+  constexpr std::size_t kColumn = 24;  // two spaces, the widest option, two spaces
+  constexpr std::size_t kWidth = 80;
+  std::string out =
+      "Usage: tarnfold [options]\n"
+      "\n"
+      "A sliding-block puzzle: slide the blocks until the key block leaves through\n"
+      "the exit.\n"
+      "\n"
+      "Options:\n";
+  for (const Line& line : lines) {
+    std::string row = std::string("  ") + line.option;
+    row.append(kColumn > row.size() + 2 ? kColumn - row.size() : 2, ' ');
+    bool first = true;
+    for (std::size_t at = 0; at < line.text.size();) {
+      std::size_t end = line.text.find(' ', at);
+      if (end == std::string::npos) end = line.text.size();
+      const std::string word = line.text.substr(at, end - at);
+      at = end + 1;
+      if (!first && row.size() + 1 + word.size() > kWidth) {
+        out += row + "\n";
+        row.assign(kColumn, ' ');
+        first = true;
+      }
+      row += (first ? "" : " ") + word;
+      first = false;
+    }
+    out += row + "\n";
+  }
+  out += "\n--option=VALUE works as --option VALUE.\n";
+  return out;
 }
 
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {

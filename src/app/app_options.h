@@ -24,6 +24,9 @@ struct AppOptions {
   std::string uiTree;              // keep the visible controls in this JSON file
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   std::optional<std::string> server;     // --server: the leaderboard server, over the configuration
+  // Not an option: the folders whose files override content/config (configOverrideDirs() in
+  // platform/data_dir.h), highest first; main sets them natively, a test leaves none.
+  std::vector<std::string> configDirs;
   bool help = false;
   bool version = false;            // --version: print it and end
 };

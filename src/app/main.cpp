@@ -9,8 +9,10 @@
 #include "app/app_options.h"
 #include "app/content_location.h"
 #include "app/web_bridge.h"
+#include "platform/data_dir.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/web_storage.h"
 
@@ -56,12 +58,13 @@ class EarlyLines {
   int id_ = 0;
 };
 
-std::unique_ptr<engine::Backend> createBackend(const app::AppOptions& opts) {
+std::unique_ptr<engine::Backend> createBackend(const app::AppOptions& opts, engine::sdl::FontFiles fonts) {
   if (opts.headless) return std::make_unique<engine::HeadlessBackend>(opts.windowWidth, opts.windowHeight);
   engine::SdlOptions so;
   so.windowWidth = opts.windowWidth;
   so.windowHeight = opts.windowHeight;
   so.fullscreen = opts.fullscreen;
+  so.fonts = std::move(fonts);
   return engine::createSdlBackend(so);
 }
 
@@ -93,15 +96,33 @@ int main(int argc, char** argv) {
   // Every line goes to the log file; the console shows what needs the player's attention.
   engine::Logger::instance().setConsoleLevel(opts.verbose ? engine::LogLevel::Log : engine::LogLevel::Warning);
   EarlyLines early;
-  std::unique_ptr<engine::Backend> backend = createBackend(opts);
+  // A window without its fonts would show blank labels: the game does not start without them.
+  engine::sdl::FontFiles fonts;
+  if (!opts.headless) {
+    std::optional<engine::sdl::FontFiles> found = engine::sdl::findGameFonts(error);
+    if (!found) {
+      engine::logError(error);
+      return 1;
+    }
+    fonts = std::move(*found);
+  }
+  std::unique_ptr<engine::Backend> backend = createBackend(opts, std::move(fonts));
   if (!backend) {
     engine::logError("No window could be opened; use --headless to run without one");
     return 1;
   }
   const std::string dataDir = backend->dataDir(opts.dataDir);
-  engine::Logger::instance().openFile(opts.logFile.empty() ? dataDir + "/tarnfold.log" : opts.logFile);
+#if defined(__EMSCRIPTEN__)
+  // A page has neither a state folder nor configuration outside its content.
+  const std::string logDir = dataDir;
+#else
+  const std::string logDir = opts.logFile.empty() ? engine::resolveStateDir(opts.dataDir) : std::string();
+  opts.configDirs = engine::configOverrideDirs();
+#endif
+  const std::string logFile = opts.logFile.empty() ? logDir + "/tarnfold.log" : opts.logFile;
+  engine::Logger::instance().openFile(logFile);
   early.replayIntoFile();
-  engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir);
+  engine::log("Tarnfold starting; content " + opts.contentDir + ", data " + dataDir + ", log " + logFile);
 
 #if defined(__EMSCRIPTEN__)
   // The browser calls one frame per animation frame and paces by itself; idle frames are skipped

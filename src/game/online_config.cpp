@@ -104,7 +104,7 @@ struct ServerConfig {
 
 ServerConfig readServerConfig(const engine::Resources& resources) {
   ServerConfig out;
-  std::optional<std::string> config = resources.loadText(std::string(kLeaderboardConfigPath));
+  std::optional<std::string> config = resources.loadConfig(std::string(kLeaderboardConfigPath));
   if (!config) return out;
   std::string_view rest = *config;
   while (!rest.empty()) {

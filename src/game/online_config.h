@@ -1,4 +1,5 @@
-// Where the game server is: content/config/leaderboard.txt, or --server on the command line.
+// Where the game server is: content/config/leaderboard.txt (with its overrides from the player's and
+// the system's configuration folders), or --server on the command line.
 #pragma once
 
 #include <optional>

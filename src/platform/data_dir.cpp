@@ -1,4 +1,4 @@
-// Data folder resolution and creation.
+// Data, state and configuration folder resolution; the data and state folders are created.
 #include "platform/data_dir.h"
 
 #include <pwd.h>
@@ -37,30 +37,64 @@ std::string homeDir() {
   return {};
 }
 
-std::string chooseDataDir(const std::optional<std::string>& commandLineDir) {
-  if (commandLineDir && !commandLineDir->empty()) return *commandLineDir;
-  if (auto dir = nonEmptyEnv("TARNFOLD_DATA_DIR")) return *dir;
-  if (auto xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
-    return (fs::path(*xdg) / "tarnfold").string();
-  }
+// $NAME/tarnfold when NAME holds an absolute path (a relative one is ignored, as the XDG rules
+// say), else ~/FALLBACK/tarnfold; empty when there is no home either.
+std::string xdgFolder(const char* name, const char* fallback) {
+  if (auto xdg = nonEmptyEnv(name); xdg && fs::path(*xdg).is_absolute()) return (fs::path(*xdg) / "tarnfold").string();
   const std::string home = homeDir();
-  if (home.empty()) {
+  if (home.empty()) return {};
+  return (fs::path(home) / fallback / "tarnfold").string();
+}
+
+std::optional<std::string> chosenDataDir(const std::optional<std::string>& commandLineDir) {
+  if (commandLineDir && !commandLineDir->empty()) return *commandLineDir;
+  return nonEmptyEnv("TARNFOLD_DATA_DIR");
+}
+
+std::string chooseDataDir(const std::optional<std::string>& commandLineDir) {
+  if (auto chosen = chosenDataDir(commandLineDir)) return *chosen;
+  std::string dir = xdgFolder("XDG_DATA_HOME", ".local/share");
+  if (dir.empty()) {
     logError("No home folder known; keeping saved data in ./tarnfold-data");
     return "tarnfold-data";
   }
-  return (fs::path(home) / ".local" / "share" / "tarnfold").string();
+  return dir;
+}
+
+std::string chooseStateDir(const std::optional<std::string>& commandLineDir) {
+  if (auto chosen = chosenDataDir(commandLineDir)) return *chosen;
+  std::string dir = xdgFolder("XDG_STATE_HOME", ".local/state");
+  if (dir.empty()) {
+    logError("No home folder known; keeping the log in ./tarnfold-data");
+    return "tarnfold-data";
+  }
+  return dir;
+}
+
+std::string created(const std::string& dir, const char* what) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    logError(std::string("Cannot create ") + what + " " + dir + (ec ? ": " + ec.message() : ""));
+  }
+  return dir;
 }
 
 }  // namespace
 
 std::string resolveDataDir(const std::optional<std::string>& commandLineDir) {
-  const std::string dir = chooseDataDir(commandLineDir);
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir, ec)) {
-    logError("Cannot create data folder " + dir + (ec ? ": " + ec.message() : ""));
-  }
-  return dir;
+  return created(chooseDataDir(commandLineDir), "data folder");
+}
+
+std::string resolveStateDir(const std::optional<std::string>& commandLineDir) {
+  return created(chooseStateDir(commandLineDir), "log folder");
+}
+
+std::vector<std::string> configOverrideDirs() {
+  std::vector<std::string> dirs;
+  if (std::string user = xdgFolder("XDG_CONFIG_HOME", ".config"); !user.empty()) dirs.push_back(std::move(user));
+  dirs.emplace_back("/etc/tarnfold");
+  return dirs;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "platform/resources.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -83,6 +84,42 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
   }
   std::optional<std::string> text = readWholeFile(file);
   if (!text) logError("Resource unreadable: " + path + " (" + file + ")");
+  return text;
+}
+
+std::optional<std::string> Resources::loadConfig(const std::string& path) const {
+  constexpr std::string_view kConfig = "config/";
+  if (path.rfind(kConfig, 0) != 0 || configOverrides_.empty() || !isSafeResourcePath(path)) return loadText(path);
+  std::string text;
+  bool found = false;
+  std::string file;
+  const bool builtInThere = lookup(path, {".txt"}, file) == Lookup::Found;
+  if (builtInThere) {
+    std::optional<std::string> builtIn = readWholeFile(file);
+    if (builtIn) {
+      text = std::move(*builtIn);
+      found = true;
+    } else {
+      logError("Resource unreadable: " + path + " (" + file + ")");
+    }
+  }
+  std::string name = path.substr(kConfig.size());
+  if (!name.ends_with(".txt")) name += ".txt";
+  for (auto dir = configOverrides_.rbegin(); dir != configOverrides_.rend(); ++dir) {
+    const fs::path override = fs::path(*dir) / name;
+    std::error_code ec;
+    if (!fs::exists(override, ec)) continue;
+    std::optional<std::string> more = isRegularFile(override) ? readWholeFile(override.string()) : std::nullopt;
+    if (!more) {
+      logWarning("Configuration unreadable, left out: " + override.string());
+      continue;
+    }
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += *more;
+    found = true;
+    log("Configuration " + path + " from " + override.string());
+  }
+  if (!found) return builtInThere ? std::nullopt : loadText(path);  // loadText says it is missing
   return text;
 }
 

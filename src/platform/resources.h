@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,12 +25,24 @@ class Resources {
   // unreadable resource logs one line ("Resource not found: tarnfold/9") and gives nullopt.
   std::optional<std::string> loadText(const std::string& path) const;
 
+  // Folders whose NAME.txt overrides the configuration resource config/NAME, highest first (the
+  // player's, then the system's: configOverrideDirs() in data_dir.h). None by default.
+  void setConfigOverrides(std::vector<std::string> dirs) { configOverrides_ = std::move(dirs); }
+
+  // A configuration resource of key=value lines (config/NAME): the content's text, then each
+  // override folder's NAME.txt from the lowest to the highest, one after the other. The game's
+  // readers take a key's last line, so a key an override names has the highest one's value and
+  // the others keep the content's. An override that cannot be read is skipped with a warning; with
+  // no override found this is loadText. Other paths are loadText.
+  std::optional<std::string> loadConfig(const std::string& path) const;
+
  private:
   enum class Lookup { Found, Missing, Refused };
   Lookup lookup(const std::string& path, std::initializer_list<const char*> extensions,
                 std::string& file) const;
 
   std::string root_;
+  std::vector<std::string> configOverrides_;
 };
 
 }  // namespace engine

@@ -113,4 +113,27 @@ for c in "${displays[@]}"; do
   [ -z "$message" ] || grep -qF -- "$message" "$work/err.txt" || fail "$environment: stderr lacks '$message': $(cat "$work/err.txt")"
 done
 
+# The folders of a run given none: the log in the XDG state folder (never the data folder), the
+# configuration from the player's folder over the content's. HOME and the XDG variables point
+# into the scratch folder so the run leaves nothing in the real home.
+# XDG_STATE_HOME (empty: unset) | where the log must be, under $work/home
+for c in "|home/.local/state/tarnfold/tarnfold.log" "$work/home/state|home/state/tarnfold/tarnfold.log"; do
+  state=${c%%|*}
+  want=$work/${c#*|}
+  rm -rf "$work/home"
+  mkdir -p "$work/home/.config/tarnfold"
+  printf 'server=http://127.0.0.1:9\n' >"$work/home/.config/tarnfold/leaderboard.txt"
+  status=0
+  env -u TARNFOLD_DATA_DIR -u XDG_STATE_HOME -u XDG_CONFIG_HOME HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
+    ${state:+XDG_STATE_HOME=$state} "$bin" --headless --content "$content" --quit-after 0.5 >"$work/out.txt" 2>&1 ||
+    status=$?
+  [ "$status" -eq 0 ] || fail "a run in its own home: exit $status: $(cat "$work/out.txt")"
+  [ -s "$want" ] || fail "no log at $want: $(find "$work/home" -name '*.log*')"
+  grep -qF "log $want" "$want" || fail "the log does not name where it is: $(head -n 3 "$want")"
+  [ -z "$(find "$work/home/data" -name 'tarnfold.log*')" ] || fail "the log still went to the data folder"
+  [ -f "$work/home/data/tarnfold/prefs.sqlite3" ] || fail "the progress left the data folder"
+  grep -qF "Leaderboard server: http://127.0.0.1:9" "$want" ||
+    fail "the player's configuration was not taken: $(grep -iF -e config -e server "$want")"
+done
+
 echo "ok: command line"

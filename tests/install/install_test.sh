@@ -19,7 +19,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "i
 
 id=io.github.tarnfold.Tarnfold
 desktop=$prefix/share/applications/$id.desktop
-metainfo=$prefix/share/metainfo/$id.metainfo.xml
+# AppStream's component id, and the metainfo's name, are the id in lower case.
+cid=$(echo "$id" | tr '[:upper:]' '[:lower:]')
+metainfo=$prefix/share/metainfo/$cid.metainfo.xml
 # The Debian games policy's places: programs in games/, data in share/games/tarnfold.
 for f in games/tarnfold games/tarnfold-levels; do
   [ -x "$prefix/$f" ] || fail "$f not installed as a program"
@@ -32,7 +34,11 @@ done
 diff -r "$source/content" "$prefix/share/games/tarnfold" >"$work/diff.txt" || fail "installed content differs: $(cat "$work/diff.txt")"
 
 desktop-file-validate "$desktop" >"$work/v.txt" 2>&1 || fail "desktop entry: $(cat "$work/v.txt")"
-appstreamcli validate --no-net "$metainfo" >"$work/v.txt" 2>&1 || fail "metainfo: $(cat "$work/v.txt")"
+# Pedantic too: a note (an id in capitals, say) is a fault here as well.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/v.txt" 2>&1 || fail "metainfo: $(cat "$work/v.txt")"
+! grep -qE '^[EWIP]: ' "$work/v.txt" || fail "metainfo: $(cat "$work/v.txt")"
+# The installed tree as a software centre reads it: the metainfo's file name, its desktop entry, icons.
+appstreamcli validate-tree --pedantic --no-net "$prefix" >"$work/v.txt" 2>&1 || fail "installed tree: $(cat "$work/v.txt")"
 
 # The entry must start the installed program and show an icon that is installed, in the games menu.
 key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
@@ -43,7 +49,14 @@ for c in Game LogicGame; do
 done
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "metainfo does not launch $id.desktop"
-grep -qF "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
+# The entry, the icon and the window keep $id.
+grep -qF "<id>$cid</id>" "$metainfo" || fail "metainfo id is not $cid"
+grep -qF "StartupWMClass=$id" "$desktop" || fail "desktop entry: no StartupWMClass=$id, so a dock cannot match the window to it"
+# What the game can be played with, and the screens it is laid out for.
+for c in pointing keyboard touch; do
+  grep -qF "<control>$c</control>" "$metainfo" || fail "metainfo does not list $c control"
+done
+grep -q "<display_length" "$metainfo" || fail "metainfo names no display size"
 
 # Each PNG icon is in its size folder and is that size.
 for size in 48 128 256 512; do

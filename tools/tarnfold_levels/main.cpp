@@ -12,9 +12,10 @@ namespace {
 
 constexpr const char* kHelp = R"(tarnfold-levels: solve, check, generate and measure Tarnfold level packs.
 
-A pack is a text file with one JSON level object per line, for example
-  {"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1},{"x":3,"y":3,"w":1,"h":3}],"e":{"x":6,"y":3}}
-The first block is the key block (2 x 1); the level is won when it reaches the exit at the right.
+A pack is a text file with one JSON level object per line, for example (a 6 x 6 board)
+  {"w":6,"h":6,"b":[{"x":0,"y":3,"w":2,"h":1}],"e":{"x":6,"y":3}}
+with its blocks in "b" and its exit in "e". The first block is the key block (2 x 1); the level
+is won when it reaches the exit at the right.
 
 Usage:
   tarnfold-levels solve [--moves] FILE...

@@ -10,15 +10,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/open_url.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/web_storage.h"
 
 namespace engine {
@@ -57,10 +61,40 @@ bool sameName(std::string_view a, std::string_view b) {
          });
 }
 
+// SDL 2 names a window's class from these variables, read when it opens the window (a hint of
+// the same name is not looked at). One the player set already is kept.
+void nameWindowClass(const std::string& applicationId) {
+#if !defined(__EMSCRIPTEN__)
+  if (applicationId.empty()) return;
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", applicationId.c_str(), 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId.c_str(), 0);
+#else
+  (void)applicationId;
+#endif
+}
+
+// The window's own icon (X11 _NET_WM_ICON), for the task bars and window switchers that show
+// the window's rather than its desktop entry's.
+void setWindowIcon(SDL_Window* window) {
+#if !defined(__EMSCRIPTEN__)
+  const std::span<const unsigned char> png = sdl::windowIconPng();
+  SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+  sdl::SurfacePtr icon(rw ? IMG_Load_RW(rw, 1) : nullptr);
+  if (!icon) {
+    logWarning(std::string("The window's icon is unreadable: ") + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon.get());
+#else
+  (void)window;  // the page's icon is its manifest's
+#endif
+}
+
 // Owns the SDL libraries' global state; the last thing a backend tears down.
 class SdlSession {
  public:
-  SdlSession() {
+  explicit SdlSession(const std::string& applicationId) {
+    nameWindowClass(applicationId);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       logError(std::string("Cannot start SDL: ") + SDL_GetError());
       return;
@@ -142,7 +176,7 @@ class SdlBackend final : public Backend {
   bool textInput_ = false;
 };
 
-SdlBackend::SdlBackend(const SdlOptions& options) {
+SdlBackend::SdlBackend(const SdlOptions& options) : session_(options.applicationId) {
   if (!session_.ok()) return;
   // With no display to reach, SDL settles for a driver that draws into memory: a window nobody
   // sees, and a game that seems to run well. Only a run that asked for such a driver gets one.
@@ -173,6 +207,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
     logError(std::string("Cannot open a window: ") + SDL_GetError());
     return;
   }
+  setWindowIcon(window_.get());
 
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   sdl::RendererPtr renderer;
@@ -343,6 +378,13 @@ bool sdl::unseenVideoDriver(std::string_view driver, std::string_view asked) {
     start = end + 1;
   }
   return true;
+}
+
+sdl::FontFiles systemFonts() {
+  std::string error;
+  std::optional<sdl::FontFiles> fonts = sdl::findGameFonts(error);
+  if (!fonts) logError(error);
+  return fonts.value_or(sdl::FontFiles{});
 }
 
 std::unique_ptr<Backend> createSdlBackend(const SdlOptions& options) {

@@ -10,23 +10,22 @@
 
 namespace engine {
 
-// The system's DejaVu Sans (Debian's fonts-dejavu-core); read through the file layer like any
-// other file, so a packaged free font can take its place where there is no system font.
-inline sdl::FontFiles systemFonts() {
-#if defined(__EMSCRIPTEN__)
-  // The web build packages the same font files with its content.
-  return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
-#else
-  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-#endif
-}
+// The game's faces as findGameFonts (font_lookup.h) finds them, or empty paths after it has
+// logged why there are none (text then is not drawn): for tests and benchmarks, which draw
+// text without being the program.
+sdl::FontFiles systemFonts();
+
+// The desktop's name for the program: its desktop entry is <id>.desktop, its icon <id>, and a
+// window whose class (X11 WM_CLASS, the Wayland app id) is the id is shown as that entry's.
+inline constexpr const char* kApplicationId = "io.github.tarnfold.Tarnfold";
 
 struct SdlOptions {
   int windowWidth = 450, windowHeight = 800;  // window units, not pixels on HiDPI screens
   bool fullscreen = false;
   std::string title = "Tarnfold";
+  std::string applicationId = kApplicationId;
   bool vsync = true;
-  sdl::FontFiles fonts = systemFonts();
+  sdl::FontFiles fonts;  // findGameFonts (font_lookup.h): the program refuses to start without them
 };
 
 namespace sdl {

@@ -35,7 +35,7 @@ engine::GameObject* PanelMain::roundButton(const char* name) const {
 void PanelMain::Awake() {
   screenLinks(world()).mainMenu = engine::Ref<PanelMain>(*this);
   fade_.mask = mask;
-  if (auto text = world().resources().loadText(std::string(kStoreConfigPath))) links = parseStoreLinks(*text);
+  if (auto text = world().resources().loadConfig(std::string(kStoreConfigPath))) links = parseStoreLinks(*text);
   // Buttons whose address is not configured are not shown rather than doing nothing.
   if (GameObject* more = roundButton("btnMore")) more->SetActive(links.moreGames.has_value());
   if (GameObject* review = roundButton("btnReview")) review->SetActive(links.review.has_value());

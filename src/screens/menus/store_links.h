@@ -1,5 +1,5 @@
-// The main menu's store addresses, read from the configuration content/config/store.txt and
-// made safe to hand to a browser.
+// The main menu's store addresses, read from the configuration content/config/store.txt (with its
+// overrides: Resources::loadConfig) and made safe to hand to a browser.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,151 @@
+// Font look-ups through fontconfig: one sorted walk over the installed faces for each question.
+#include "platform/sdl/font_lookup.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/log.h"
+
+namespace engine::sdl {
+
+#if defined(__EMSCRIPTEN__)
+
+std::optional<FontFace> findFont(std::string_view, bool, std::u32string_view) { return std::nullopt; }
+
+std::vector<FontFace> fontsFor(char32_t, bool, std::string_view, std::size_t) { return {}; }
+
+std::optional<FontFiles> findGameFonts(std::string&) {
+  // The page packages the same font files with its content.
+  return FontFiles{"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+}
+
+#else
+
+namespace {
+
+struct FcFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+  void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, FcFree>;
+using FontSetPtr = std::unique_ptr<FcFontSet, FcFree>;
+using CharSetPtr = std::unique_ptr<FcCharSet, FcFree>;
+
+constexpr std::string_view kGameFamily = "DejaVu Sans";
+// What every face the game draws its words in must have; the rest of a language's letters may
+// come from a fallback face.
+constexpr std::u32string_view kLatin = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The configuration fontconfig reads at its first use (FONTCONFIG_FILE, else the system's);
+// null, after one log line, when it cannot start.
+FcConfig* fontConfig() {
+  static FcConfig* config = [] {
+    if (FcInit() != FcTrue) {
+      logError("Fontconfig cannot start: no font can be found");
+      return static_cast<FcConfig*>(nullptr);
+    }
+    return FcConfigGetCurrent();
+  }();
+  return config;
+}
+
+std::string stringOf(const FcPattern* font, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(font, object, 0, &value) != FcResultMatch || !value) return {};
+  return reinterpret_cast<const char*>(value);
+}
+
+// The installed scalable faces in fontconfig's order for the pattern, keeping those that cover
+// every character of `covering` (may be null) and that `keep` takes, one face per file.
+template <typename Keep>
+std::vector<FontFace> sortedFaces(std::string_view family, bool bold, std::string_view language,
+                                  const FcCharSet* covering, std::size_t limit, Keep keep) {
+  std::vector<FontFace> out;
+  FcConfig* config = fontConfig();
+  if (!config || limit == 0) return out;
+  PatternPtr pattern(FcPatternCreate());
+  if (!pattern) return out;
+  const std::string familyName(family), languageName(language);
+  if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+  if (!language.empty()) FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(languageName.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  // Coverage ranks above the family in fontconfig's order, so faces that have the characters come first.
+  if (covering) FcPatternAddCharSet(pattern.get(), FC_CHARSET, const_cast<FcCharSet*>(covering));
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FontSetPtr set(FcFontSort(config, pattern.get(), FcFalse, nullptr, &result));
+  if (!set) return out;
+  for (int i = 0; i < set->nfont && out.size() < limit; ++i) {
+    const FcPattern* font = set->fonts[i];
+    FcBool scalable = FcFalse;
+    // A bitmap face draws at its few sizes only.
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+    FontFace face{stringOf(font, FC_FILE), 0, stringOf(font, FC_FAMILY)};
+    if (face.file.empty()) continue;
+    if (covering) {
+      FcCharSet* has = nullptr;
+      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetIsSubset(covering, has)) continue;
+    }
+    FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
+    if (!keep(face)) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const FontFace& f) { return f.file == face.file; })) continue;
+    out.push_back(std::move(face));
+  }
+  return out;
+}
+
+CharSetPtr charSetOf(std::u32string_view chars) {
+  if (chars.empty()) return nullptr;
+  CharSetPtr set(FcCharSetCreate());
+  if (!set) return nullptr;
+  for (char32_t c : chars) FcCharSetAddChar(set.get(), static_cast<FcChar32>(c));
+  return set;
+}
+
+constexpr auto kAnyFace = [](const FontFace&) { return true; };
+
+}  // namespace
+
+std::optional<FontFace> findFont(std::string_view family, bool bold, std::u32string_view covering) {
+  const CharSetPtr chars = charSetOf(covering);
+  if (!covering.empty() && !chars) return std::nullopt;
+  std::vector<FontFace> faces = sortedFaces(family, bold, {}, chars.get(), 1, kAnyFace);
+  if (faces.empty()) return std::nullopt;
+  return std::move(faces.front());
+}
+
+std::vector<FontFace> fontsFor(char32_t c, bool bold, std::string_view language, std::size_t limit) {
+  const CharSetPtr chars = charSetOf(std::u32string_view(&c, 1));
+  if (!chars) return {};
+  return sortedFaces("sans-serif", bold, language, chars.get(), limit, kAnyFace);
+}
+
+std::optional<FontFiles> findGameFonts(std::string& error) {
+  const CharSetPtr latin = charSetOf(kLatin);
+  // The game's text opens the first face of a file, so a later face of a collection is no choice.
+  auto firstFace = [](const FontFace& f) { return f.index == 0; };
+  std::vector<FontFace> regular = sortedFaces(kGameFamily, false, {}, latin.get(), 1, firstFace);
+  std::vector<FontFace> bold = sortedFaces(kGameFamily, true, {}, latin.get(), 1, firstFace);
+  if (regular.empty() || bold.empty()) {
+    error = "No font for the game's text: fontconfig finds no installed scalable font with the Latin letters "
+            "(the game wants DejaVu Sans, Debian's package fonts-dejavu-core)";
+    return std::nullopt;
+  }
+  if (regular.front().family != kGameFamily)
+    logWarning("DejaVu Sans is not installed (Debian's package fonts-dejavu-core); the game's text is drawn in " +
+               regular.front().family + " (" + regular.front().file + ")");
+  log("Fonts: " + regular.front().file + ", bold " + bold.front().file);
+  return FontFiles{regular.front().file, bold.front().file};
+}
+
+#endif
+
+}  // namespace engine::sdl
