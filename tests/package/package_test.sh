@@ -65,7 +65,7 @@ want_game=(
   /usr/games/tarnfold /usr/games/tarnfold-levels
   /usr/share/games/tarnfold/tarnfold/0 /usr/share/games/tarnfold/lang/en.txt
   /usr/share/applications/io.github.tarnfold.Tarnfold.desktop
-  /usr/share/metainfo/io.github.tarnfold.Tarnfold.metainfo.xml
+  /usr/share/metainfo/io.github.tarnfold.tarnfold.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/io.github.tarnfold.Tarnfold.svg
   /usr/share/icons/hicolor/48x48/apps/io.github.tarnfold.Tarnfold.png
   /usr/share/man/man6/tarnfold.6.gz /usr/share/man/man6/tarnfold-levels.6.gz
