@@ -56,6 +56,8 @@ std::string usage() {
          "                       test automation; rewritten whenever it changes\n"
          "  --server URL         the leaderboard server (https; http only on 127.0.0.1 or\n"
          "                       localhost) instead of content/config/leaderboard.txt\n"
+         "  --reduce-motion      short fades instead of slides, no grow-in, no moving dots,\n"
+         "                       whatever the game's own setting says\n"
          "  --help               show this text\n"
          "  --version            show the program's version\n"
          "\n"
@@ -65,7 +67,8 @@ std::string usage() {
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
   enum : int {
     kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
-    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion
+    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion,
+    kReduceMotion
   };
   static const option longs[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -85,6 +88,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       {"verbose", no_argument, nullptr, kVerbose},
       {"log-file", required_argument, nullptr, kLogFile},
       {"ui-tree", required_argument, nullptr, kUiTree},
+      {"reduce-motion", no_argument, nullptr, kReduceMotion},
       {nullptr, 0, nullptr, 0},
   };
   // getopt_long wants a mutable argv with the program's name first.
@@ -120,6 +124,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       case kDataDir:
         o.dataDir = v;
+        break;
+      case kReduceMotion:
+        o.reduceMotion = true;
         break;
       case kContent:
         o.contentDir = v;
