@@ -65,6 +65,10 @@ grep -qF "Tarnfold starting" "$work/out.txt" || fail "--verbose: the console lac
 grep -qF "bestScore is:" "$work/out.txt" || fail "--verbose: the console lacks a diagnostic line: $(cat "$work/out.txt")"
 "$bin" --help | grep -qF -- "--verbose" || fail "--help does not list --verbose"
 "$bin" --version | grep -qE '^tarnfold [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: $("$bin" --version 2>&1)"
+# --reduce-motion asks for reduced motion for the run, whatever the stored setting.
+run --content "$content" --reduce-motion --log-file "$work/motion.log" --quit-after 1 || fail "--reduce-motion refused: $(cat "$work/out.txt")"
+grep -qF "Reduced motion: asked for by the command line" "$work/motion.log" || fail "--reduce-motion was not taken: $(cat "$work/motion.log")"
+"$bin" --help | grep -qF -- "--reduce-motion" || fail "--help does not list --reduce-motion"
 # --option=VALUE is --option VALUE.
 run --content="$content" --level=4:49 --log-file="$work/eq.log" --quit-after=1 || fail "--opt=VALUE refused: $(cat "$work/out.txt")"
 grep -qF "Tarnfold stopped" "$work/eq.log" || fail "--log-file=FILE was not used"

@@ -174,3 +174,35 @@ TEST(ReducedMotion, WithoutItTheSameTransitionsAnimate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReducedMotion, TheMenuToggleKeepsThePlayersChoiceAndWhatThePageAsksHoldsItOn) {
+  MenuFixture f;
+  auto& toggle = *f.object("ToggleMotion").GetComponent<engine::Toggle>();
+  auto stored = [&f] { return f.h.world.preferences().getInt(Quorvid_tarnfold::kReduceMotionKey, 0); };
+  EXPECT_FALSE(toggle.isOn());
+  f.click("ToggleMotion");
+  EXPECT_TRUE(toggle.isOn());
+  EXPECT_TRUE(engine::reducedMotion(f.h.world));
+  EXPECT_EQ(stored(), 1);
+  f.click("ToggleMotion");
+  EXPECT_FALSE(engine::reducedMotion(f.h.world));
+  EXPECT_EQ(stored(), 0);
+
+  // The page's prefers-reduced-motion: the toggle shows it on and takes no press meanwhile.
+  engine::setPageAsksReducedMotion(true);
+  f.h.frames(1);
+  EXPECT_TRUE(f.logHas("Reduced motion: the page asks for it"));
+  EXPECT_TRUE(toggle.isOn());
+  EXPECT_FALSE(toggle.interactable);
+  f.click("ToggleMotion");
+  EXPECT_TRUE(engine::reducedMotion(f.h.world));
+  EXPECT_EQ(stored(), 0) << "the player's own choice is untouched";
+  engine::setPageAsksReducedMotion(false);
+  f.h.frames(1);
+  EXPECT_FALSE(toggle.isOn());
+  EXPECT_TRUE(toggle.interactable);
+}
+
+}  // namespace
