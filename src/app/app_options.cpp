@@ -58,6 +58,8 @@ std::string usage() {
          "                       localhost) instead of content/config/leaderboard.txt\n"
          "  --reduce-motion      short fades instead of slides, no grow-in, no moving dots,\n"
          "                       whatever the game's own setting says\n"
+         "  --speak              speak the game's announcements through speech-dispatcher\n"
+         "                       (spd-say), for playing by ear\n"
          "  --help               show this text\n"
          "  --version            show the program's version\n"
          "\n"
@@ -68,7 +70,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
   enum : int {
     kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
     kScreenshot, kVerbose, kLogFile, kUiTree, kVersion,
-    kReduceMotion
+    kReduceMotion, kSpeak
   };
   static const option longs[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -89,6 +91,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       {"log-file", required_argument, nullptr, kLogFile},
       {"ui-tree", required_argument, nullptr, kUiTree},
       {"reduce-motion", no_argument, nullptr, kReduceMotion},
+      {"speak", no_argument, nullptr, kSpeak},
       {nullptr, 0, nullptr, 0},
   };
   // getopt_long wants a mutable argv with the program's name first.
@@ -127,6 +130,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         break;
       case kReduceMotion:
         o.reduceMotion = true;
+        break;
+      case kSpeak:
+        o.speak = true;
         break;
       case kContent:
         o.contentDir = v;
