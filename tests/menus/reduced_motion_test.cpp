@@ -206,3 +206,28 @@ TEST(ReducedMotion, TheMenuToggleKeepsThePlayersChoiceAndWhatThePageAsksHoldsItO
 }
 
 }  // namespace
+
+namespace {
+
+// The effects that only move: with motion reduced they are left out, and what they stood for
+// happens at once.
+TEST(ReducedMotion, ALockedLevelDoesNotShakeAndTheMainMenuQuitsWithoutItsFade) {
+  for (bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced" : "with motion");
+    MenuFixture f(reduce ? reduced() : MenuFixture::Options{});
+    f.toLevels();
+    const engine::Vec3 home = f.object("level5").localPosition();
+    f.clickLevel(5);  // locked on a fresh start
+    f.h.frames(3);
+    EXPECT_EQ(f.object("level5").localPosition().x != home.x, !reduce) << "the shake";
+    EXPECT_EQ(f.levelMenu().lockedHint->text.empty(), false) << "the refusal is said either way";
+    f.h.seconds(1.5f);
+    f.click("btnHome");
+    f.h.seconds(1.5f);
+    f.back();
+    f.h.frames(1);
+    EXPECT_EQ(f.h.world.quitRequested(), reduce) << "quitting waits for the fade only with motion";
+  }
+}
+
+}  // namespace
