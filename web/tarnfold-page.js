@@ -494,6 +494,17 @@
     if (!event.cancelable) Object.defineProperty(event, 'preventDefault', { value() {} });
   }, { capture: true, passive: true });
 
+  // ---- Reduced motion ---------------------------------------------------------------------------
+  // The system's prefers-reduced-motion goes to the game once its runtime is ready and again on
+  // every change: slides become short fades, the grow-ins and the moving dots are left out.
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  function tellReducedMotion() {
+    if (!ready) return;
+    Module._tarnfold_reduced_motion(reducedMotion.matches ? 1 : 0);
+    wake();
+  }
+  reducedMotion.addEventListener('change', tellReducedMotion);
+
   // ---- Sound after the first touch --------------------------------------------------------------
   // The game opens its audio output only once the page may sound (the browser's user activation:
   // a key, a click, the end of a touch); making it earlier costs start-up time and plays nothing.
@@ -671,6 +682,7 @@
     preRun: [mountStorage, openRecords],
     onRuntimeInitialized() {
       ready = true;
+      tellReducedMotion();
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

@@ -58,6 +58,9 @@ std::string usage() {
                          "rewritten whenever it changes"},
       {"--server URL", "the leaderboard server (https; http only on 127.0.0.1 or localhost) "
                        "instead of the configured one (leaderboard.txt)"},
+      {"--reduce-motion", "short fades instead of slides, no grow-in, no moving dots, whatever the "
+                          "game's own setting says"},
+      {"--speak", "speak the game's announcements through speech-dispatcher (spd-say), for playing by ear"},
       {"--help", "show this text"},
       {"--version", "show the program's version"},
   };
@@ -96,7 +99,8 @@ std::string usage() {
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
   enum : int {
     kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
-    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion
+    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion,
+    kReduceMotion, kSpeak
   };
   static const option longs[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -116,6 +120,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       {"verbose", no_argument, nullptr, kVerbose},
       {"log-file", required_argument, nullptr, kLogFile},
       {"ui-tree", required_argument, nullptr, kUiTree},
+      {"reduce-motion", no_argument, nullptr, kReduceMotion},
+      {"speak", no_argument, nullptr, kSpeak},
       {nullptr, 0, nullptr, 0},
   };
   // getopt_long wants a mutable argv with the program's name first.
@@ -151,6 +157,12 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       case kDataDir:
         o.dataDir = v;
+        break;
+      case kReduceMotion:
+        o.reduceMotion = true;
+        break;
+      case kSpeak:
+        o.speak = true;
         break;
       case kContent:
         o.contentDir = v;

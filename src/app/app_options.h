@@ -21,6 +21,8 @@ struct AppOptions {
   std::string screenshot;
   std::string logFile;
   bool verbose = false;            // the console shows every log line, not only warnings and errors
+  bool reduceMotion = false;       // --reduce-motion: fades instead of slides for this run
+  bool speak = false;              // --speak: announcements spoken through speech-dispatcher
   std::string uiTree;              // keep the visible controls in this JSON file
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   std::optional<std::string> server;     // --server: the leaderboard server, over the configuration

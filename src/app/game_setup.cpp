@@ -1,8 +1,12 @@
 // Start-up and shut-down of the game's services.
 #include "app/game_setup.h"
 
+#include <memory>
+
 #include "core/game_data.h"
 #include "editor/level_library.h"
+#include "platform/announcer.h"
+#include "platform/motion.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/services/browser_url_opener.h"
@@ -73,6 +77,16 @@ void setUpGame(engine::World& world, const AppOptions& options, const std::strin
     int total = Quorvid_tarnfold::GameData::totalLevel[static_cast<size_t>(gd.difficulty)];
     if (*options.level >= total) engine::logWarning("--level: level " + std::to_string(*options.level) + " is beyond the pack");
     gd.cLevel = *options.level;
+  }
+#ifndef __EMSCRIPTEN__
+  if (options.speak) {
+    engine::setAnnouncer(world, std::make_unique<engine::SpeechCommandAnnouncer>());
+    engine::log("Announcements: spoken through spd-say");
+  }
+#endif
+  if (options.reduceMotion) {
+    engine::motionSettings(world).system = true;
+    engine::log("Reduced motion: asked for by the command line");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/tarnfold.h"
 #include "platform/game_object.h"
 #include "platform/sprite.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 
@@ -193,6 +194,12 @@ void BlockOnMouseDrag::exitIfAtGoal(Vec3 release) {
     session().markSolved();
     // Kept before the slide: a kill or a reload during it must not lose the win.
     if (GameScreen* screen = gd.main.get()) engine::World::guarded("keeping the win", [screen] { screen->winReached(); });
+    if (engine::reducedMotion(world())) {
+      // No slide out: the block leaves the board at once and the win shows now.
+      world().tweens().stopAll(g);
+      onExitComplete();
+      return;
+    }
     engine::TweenOptions out;
     out.duration = kExitSeconds;
     engine::Ref<BlockOnMouseDrag> self(this);

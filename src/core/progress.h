@@ -17,6 +17,8 @@ std::string levelPassedKey(int d);
 std::string bestMovesKey(int d, int i);
 inline constexpr const char* kSoundKey = "sound";
 inline constexpr const char* kSfxKey = "sfx";
+// 1: the player asked for reduced motion (platform/motion.h).
+inline constexpr const char* kReduceMotionKey = "reduceMotion";
 inline constexpr const char* kTipRemainKey = "tipRemain";
 // The chosen language table; absent: the first table.
 inline constexpr const char* kLanguageKey = "language";

@@ -8,6 +8,7 @@
 #include "core/play_hooks.h"
 #include "core/progress.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/services/services.h"
 #include "localization/localization.h"
 #include "game/music_script.h"
@@ -49,8 +50,12 @@ void GameManager::init() {
   if (inited) return;
   initLocalize();
   loadProgress(data(), world().preferences());
+  loadMotionChoice();
   engine::World* w = &world();
-  world().preferences().onChangedElsewhere([w](const std::string&) { refreshProgress(GameData::of(*w), w->preferences()); });
+  world().preferences().onChangedElsewhere([w](const std::string& key) {
+    refreshProgress(GameData::of(*w), w->preferences());
+    if (key == kReduceMotionKey) GameManager::of(*w).loadMotionChoice();
+  });
   if (setupAdvertising) setupAdvertising();
   if (setupLeaderboard) setupLeaderboard();
   // Last, so that a load that failed part-way is tried again by the next call.
@@ -122,6 +127,18 @@ void GameManager::setMusicMuted(bool muted) {
   else
     playMusic("bgmusic", false);
   world().preferences().setInt(kSoundKey, gd.isSoundOn);
+}
+
+void GameManager::loadMotionChoice() {
+  engine::motionSettings(world()).chosen = world().preferences().getInt(kReduceMotionKey, 0) != 0;
+}
+
+void GameManager::setReducedMotion(bool reduced) {
+  engine::MotionSettings& motion = engine::motionSettings(world());
+  if (motion.chosen == reduced) return;
+  motion.chosen = reduced;
+  engine::log(std::string("Reduced motion ") + (reduced ? "chosen" : "no longer chosen") + " by the player");
+  world().preferences().setInt(kReduceMotionKey, reduced ? 1 : 0);
 }
 
 void GameManager::setSfxMuted(bool muted) {

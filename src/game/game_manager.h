@@ -54,6 +54,10 @@ class GameManager {
   // The main menu's toggles: set the flag, act on the channel and save the setting.
   void setMusicMuted(bool muted);
   void setSfxMuted(bool muted);
+  // The player's reduced-motion setting (the preference "reduceMotion"): read at init and when
+  // another tab changes it, saved when the toggle sets it.
+  void loadMotionChoice();
+  void setReducedMotion(bool reduced);
 
   // ---- Advertising (bodies in game_manager_ads.cpp). ----
   // Configuration values (see ads_config.h); the identifier is never logged.

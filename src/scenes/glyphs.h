@@ -32,6 +32,7 @@ inline constexpr const char* kCrown = "\xE2\x99\x9B";        // ♛
 inline constexpr const char* kSparkle = "\xE2\x9C\xA6";      // ✦
 inline constexpr const char* kMusic = "\xE2\x99\xAB";        // ♫
 inline constexpr const char* kSound = "\xE2\x99\xAA";        // ♪
+inline constexpr const char* kMotion = "\xE2\x87\x84";       // ⇄ (motion; crossed out: reduced)
 inline constexpr const char* kSun = "\xE2\x98\x80";          // ☀ (the daily puzzle)
 // Stars and marks.
 inline constexpr const char* kStar = "\xE2\x98\x85";         // ★

@@ -37,7 +37,7 @@ LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid, engine::V
   LevelMenu::LevelButton parts;
   GameObject& b = makeRect(scene, grid, "levelButton", {0, 0}, kButtonSize);
   parts.button = b;
-  b.AddComponent<Image>(LevelMenu::kLocked, roundedStyle(20, LevelMenu::kLocked, 5));
+  b.AddComponent<Image>(LevelMenu::kLocked, controlStyle(20, LevelMenu::kLocked, 5));
   b.AddComponent<Button>();
   // Bold and large enough to count as large text on a phone.
   parts.number = makeLabel(scene, &b, "Text", "1", {0, 0}, kButtonSize, 35, palette::kText, TextAlign::MiddleCenter, true);
@@ -209,7 +209,7 @@ void registerLevelMenuScene(World& world) {
       const Quorvid_tarnfold::Difficulty& look = Quorvid_tarnfold::kDifficulties[d];
       GameObject& b = makeRect(scene, &middle, name, layout.difficulties[d].center, layout.difficulties[d].size);
       difficultyObjects.emplace_back(b);
-      b.AddComponent<Image>(look.bottom, roundedStyle(30, look.top, 8));
+      b.AddComponent<Image>(look.bottom, controlStyle(30, look.top, 8));
       b.AddComponent<Button>().addListener([menu](GameObject& g) {
         if (*menu) (*menu)->selectDifficulty(g);
       });

@@ -85,7 +85,7 @@ MenuLayout layOutMenu(const Frame& area) {
     const float top = right.center.y + std::min(300.f, right.size.y / 2 - 62);
     l.start = {right.center.x, top - 12};
     l.rounds = Frame{{right.center.x, top - 185}, {4 * pitch, 112}};
-    l.sounds = Frame{{right.center.x, top - 370}, {3 * std::min(180.f, pitch * 1.1f), 104}};
+    l.sounds = Frame{{right.center.x, top - 370}, {4 * pitch, 104}};
     l.editor = right.anchor(Anchor::Bottom, {300, 88}).moved({0, 6});
     return l;
   }
@@ -97,7 +97,7 @@ MenuLayout layOutMenu(const Frame& area) {
   l.start = {0, 72 * k};
   l.daily = Frame{{0, -52 * k}, kDailySize};
   l.rounds = Frame{{0, -170 * k}, {4 * 168, 112}};
-  l.sounds = Frame{{0, -390 * k}, {3 * 180, 104}};
+  l.sounds = Frame{{0, -390 * k}, {4 * 168, 104}};
   l.editor = area.inset(0, 36).anchor(Anchor::Bottom, {300, 88});
   return l;
 }
@@ -176,7 +176,7 @@ void registerMainMenuScene(World& world) {
                        .gameObject();
         }
 
-        // The sound row: music, effects and the language, a column each.
+        // The settings row: music, effects, motion and the language, a column each.
         GameObject& toggles = scene.create("toggles", &panel);
         auto toggled = [menu](GameObject& g) {
           if (*menu)
@@ -184,6 +184,8 @@ void registerMainMenuScene(World& world) {
         };
         Toggle& music = makeMuteToggle(scene, &toggles, "ToggleMusic", glyph::kMusic, "ToggleMusic", {}, toggled);
         Toggle& sfx = makeMuteToggle(scene, &toggles, "ToggleSfx", glyph::kSound, "ToggleSfx", {}, toggled);
+        // On (crossed out): motion reduced.
+        Toggle& motion = makeMuteToggle(scene, &toggles, "ToggleMotion", glyph::kMotion, "ToggleMotion", {}, toggled);
         // The language: its icon is the shown table's short code, its caption the language's name.
         IconButton language =
             makeIconButton(scene, &buttons, "btnLanguage", "", "languageName", {{}, {104, 104}}, click,
@@ -201,7 +203,8 @@ void registerMainMenuScene(World& world) {
                               best = Ref<GameObject>(bestScore.gameObject()), start = Ref<GameObject>(start),
                               daily = Ref<GameObject>(daily.gameObject()),
                               roundButtons, editor, music = Ref<GameObject>(music.gameObject()),
-                              sfx = Ref<GameObject>(sfx.gameObject()), language = Ref<GameObject>(language.gameObject()),
+                              sfx = Ref<GameObject>(sfx.gameObject()), motion = Ref<GameObject>(motion.gameObject()),
+                              language = Ref<GameObject>(language.gameObject()),
                               notice = Ref<GameObject>(notice), shop = Ref<GameObject>(shop),
                               mask = Ref<GameObject>(mask), menu](const Frame& area) {
           const MenuLayout layout = layOutMenu(area);
@@ -215,10 +218,11 @@ void registerMainMenuScene(World& world) {
           const auto roundRow = layout.rounds.row(4, 0);
           for (size_t i = 0; i < roundButtons.size(); ++i) placeAt(*roundButtons[i], roundRow[i].center);
           if (editor) placeAt(*editor, layout.editor.center);
-          const auto soundRow = layout.sounds.row(3, 0);
+          const auto soundRow = layout.sounds.row(4, 0);
           placeAt(*music, soundRow[0].center);
           placeAt(*sfx, soundRow[1].center);
-          placeAt(*language, soundRow[2].center);
+          placeAt(*motion, soundRow[2].center);
+          placeAt(*language, soundRow[3].center);
           placeStorageNotice(*notice, area);
           placeHintsShop(*shop, area);
           place(*mask, {{}, area.size});
@@ -232,6 +236,7 @@ void registerMainMenuScene(World& world) {
         PanelMain& main = panel.AddComponent<PanelMain>();
         main.toggleMusic = music;
         main.toggleSFX = sfx;
+        main.toggleMotion = motion;
         main.mask = mask;
         main.panelShop = shop;
         main.title = maintitle;

@@ -27,7 +27,7 @@ Toggle& makeMuteToggle(Scene& scene, GameObject* parent, const std::string& name
   GameObject& off = makeRect(scene, &g, "Off", {0, 0}, {d, d});
   off.AddComponent<Image>(palette::kGood, round).raycastTarget = false;
   makeLabel(scene, &off, "Icon", icon, {0, 2}, {d, d}, d * 0.46f, Color::hex(0x0f2a1f), TextAlign::MiddleCenter, true);
-  ShapeStyle mutedRound = roundedStyle(d / 2, Color::hex(0x4a5573), 6);
+  ShapeStyle mutedRound = controlStyle(d / 2, Color::hex(0x4a5573), 6);
   mutedRound.ellipse = true;
   GameObject& on = makeRect(scene, &g, "Checkmark", {0, 0}, {d, d});
   on.AddComponent<Image>(Color::hex(0x39435e), mutedRound).raycastTarget = false;

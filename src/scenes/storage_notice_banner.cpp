@@ -54,7 +54,7 @@ GameObject& buildStorageNotice(GameObject& panel) {
   Ref<StorageNotice> ref(notice);
   const float closeSize = 64;
   GameObject& close = makeRect(scene, &banner, "btnNoticeClose", {size.x / 2 - 46, 0}, {closeSize, closeSize});
-  ShapeStyle round = roundedStyle(closeSize / 2, palette::kButtonTop, 3);
+  ShapeStyle round = controlStyle(closeSize / 2, palette::kButtonTop, 3);
   round.ellipse = true;
   close.AddComponent<Image>(palette::kButton, round);
   close.AddComponent<Button>().addListener([ref] {

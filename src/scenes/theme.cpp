@@ -20,6 +20,10 @@ ShapeStyle roundedStyle(float radius, Color top, float shadow, float border, Col
   return s;
 }
 
+ShapeStyle controlStyle(float radius, Color top, float shadow, bool action) {
+  return roundedStyle(radius, top, shadow, palette::kControlEdgeWidth, action ? palette::kActionEdge : palette::kControlEdge);
+}
+
 GameObject& makeRect(Scene& scene, GameObject* parent, const std::string& name, Vec2 center, Vec2 size) {
   GameObject& g = scene.create(name, parent);
   g.setLocalPosition({center.x, center.y, 0});
@@ -40,7 +44,7 @@ Button& makeButtonFace(Scene& scene, GameObject* parent, const std::string& name
   GameObject& g = makeRect(scene, parent, name, center, size);
   Color bottom = primary ? palette::kAction : palette::kButton;
   Color top = primary ? palette::kActionTop : palette::kButtonTop;
-  g.AddComponent<Image>(bottom, roundedStyle(size.y * 0.5f, top, 6));
+  g.AddComponent<Image>(bottom, controlStyle(size.y * 0.5f, top, 6, primary));
   return disabledLook(g.AddComponent<Button>());
 }
 
@@ -78,14 +82,14 @@ Toggle& makeToggle(Scene& scene, GameObject* parent, const std::string& name, co
   t.setIsOnWithoutNotify(on);
   float trackX = (track.x + 300) / 2 - track.x / 2;
   GameObject& offTrack = makeRect(scene, &g, "Off", {trackX, 0}, track);
-  offTrack.AddComponent<Image>(Color::hex(0x3a4560), roundedStyle(track.y / 2, Color::hex(0x46526f)));
+  offTrack.AddComponent<Image>(Color::hex(0x3a4560), controlStyle(track.y / 2, Color::hex(0x46526f), 0));
   GameObject& offKnob = makeRect(scene, &offTrack, "Knob", {-track.x / 2 + track.y / 2, 0}, {track.y - 10, track.y - 10});
   ShapeStyle knob;
   knob.ellipse = true;
   knob.shadow = 3;
   offKnob.AddComponent<Image>(Color::hex(0xc9d1e3), knob);
   GameObject& onTrack = makeRect(scene, &g, "Checkmark", {trackX, 0}, track);
-  onTrack.AddComponent<Image>(palette::kGood, roundedStyle(track.y / 2, Color::hex(0x6fe6b4)));
+  onTrack.AddComponent<Image>(palette::kGood, controlStyle(track.y / 2, Color::hex(0x6fe6b4), 0));
   GameObject& onKnob = makeRect(scene, &onTrack, "Knob", {track.x / 2 - track.y / 2, 0}, {track.y - 10, track.y - 10});
   onKnob.AddComponent<Image>(Color{1, 1, 1, 1}, knob);
   offTrack.SetActive(!on);

@@ -36,6 +36,13 @@ constexpr engine::Color kButtonDisabled = engine::Color::hex(0x232b3d);
 constexpr engine::Color kButtonDisabledTop = engine::Color::hex(0x2a3347);
 constexpr engine::Color kTextDisabled = engine::Color::hex(0x909cb6);
 constexpr float kDisabledAlpha = 0.5f;
+// The rim of every control's face: light enough to stand out at 3:1 from every backdrop a
+// control stands on (the screens' background, a card, the board, a card's row), so a control's
+// edge reads even where its face is as dark as what is around it. A call to action's rim is in
+// the accent's light tone.
+constexpr engine::Color kControlEdge = engine::Color::hex(0x8a9cc6);
+constexpr engine::Color kActionEdge = engine::Color::hex(0xff8f70);
+constexpr float kControlEdgeWidth = 4;
 // Board.
 constexpr engine::Color kBoard = engine::Color::hex(0x26324d);
 constexpr engine::Color kBoardTop = engine::Color::hex(0x2c3a59);
@@ -62,6 +69,8 @@ constexpr engine::Color kFieldHint = engine::Color::hex(0x5d6782);
 constexpr float kControlGap = 12.f;
 
 // A rounded card with a vertical gradient.
+// A control's face: rounded with its gradient top and shadow, and the control rim (palette).
+engine::ShapeStyle controlStyle(float radius, engine::Color top, float shadow, bool action = false);
 engine::ShapeStyle roundedStyle(float radius, engine::Color top, float shadow = 0, float border = 0,
                                 engine::Color borderColor = {0, 0, 0, 0});
 

@@ -48,7 +48,7 @@ IconButton makeIconButton(Scene& scene, GameObject* parent, const std::string& n
     GameObject& g = makeRect(scene, parent, name, at.center, {d, d});
     const Color face = look.primary ? palette::kAction : look.face.value_or(palette::kButton);
     const Color faceTop = look.primary ? palette::kActionTop : look.faceTop.value_or(palette::kButtonTop);
-    ShapeStyle round = roundedStyle(d / 2, faceTop, 6);
+    ShapeStyle round = controlStyle(d / 2, faceTop, 6, look.primary);
     round.ellipse = true;
     g.AddComponent<Image>(face, round);
     Button& b = disabledLook(g.AddComponent<Button>());

@@ -65,6 +65,13 @@ grep -qF "Tarnfold starting" "$work/out.txt" || fail "--verbose: the console lac
 grep -qF "bestScore is:" "$work/out.txt" || fail "--verbose: the console lacks a diagnostic line: $(cat "$work/out.txt")"
 "$bin" --help | grep -qF -- "--verbose" || fail "--help does not list --verbose"
 "$bin" --version | grep -qE '^tarnfold [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: $("$bin" --version 2>&1)"
+# --reduce-motion asks for reduced motion for the run, whatever the stored setting.
+run --content "$content" --reduce-motion --log-file "$work/motion.log" --quit-after 1 || fail "--reduce-motion refused: $(cat "$work/out.txt")"
+grep -qF "Reduced motion: asked for by the command line" "$work/motion.log" || fail "--reduce-motion was not taken: $(cat "$work/motion.log")"
+"$bin" --help | grep -qF -- "--reduce-motion" || fail "--help does not list --reduce-motion"
+# --speak sends the announcements to spd-say; without it on PATH the game runs on, silent.
+PATH=/nonexistent-dir:/usr/bin:/bin run --content "$content" --speak --log-file "$work/speak.log" --quit-after 1 || fail "--speak refused: $(cat "$work/out.txt")"
+grep -qF "Announcements: spoken through spd-say" "$work/speak.log" || fail "--speak was not taken: $(cat "$work/speak.log")"
 # --option=VALUE is --option VALUE.
 run --content="$content" --level=4:49 --log-file="$work/eq.log" --quit-after=1 || fail "--opt=VALUE refused: $(cat "$work/out.txt")"
 grep -qF "Tarnfold stopped" "$work/eq.log" || fail "--log-file=FILE was not used"

@@ -27,6 +27,7 @@
 #include "core/game_data.h"
 #include "platform/game_object.h"
 #include "platform/hierarchy_walk.h"
+#include "platform/press_reach.h"
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/score_book.h"
@@ -589,6 +590,100 @@ TEST_P(TextContrast, EveryTextStandsOutFromItsBackdrop) {
   for (const auto& f : lowContrast(p.h.world, size.width, size.height)) report << "\n  " << f;
   EXPECT_TRUE(report.str().empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
 }
+
+// The colour the shapes drawn before command `before` make at a window point over black: with
+// each gradient at its bottom (low) or its top (high) stop, and a shape's border where the point
+// lies within its width of the shape's edge.
+struct Backdrop {
+  engine::Color low{0, 0, 0, 1}, high{0, 0, 0, 1};
+};
+Backdrop backdropAt(engine::World& world, engine::Vec2 at, size_t before) {
+  Backdrop out;
+  const auto& commands = world.lastDrawList().commands;
+  const float screenUnit = pixelsPerUnit(world, true), worldUnit = pixelsPerUnit(world, false);
+  for (size_t j = 0; j < before && j < commands.size(); ++j) {
+    const engine::DrawCommand& c = commands[j];
+    if (c.kind != engine::DrawKind::Shape || c.color.a <= 0.01f) continue;
+    const engine::Vec2 a = world.worldToScreen({c.rect.x, c.rect.y}, c.screenSpace);
+    const engine::Vec2 b = world.worldToScreen({c.rect.right(), c.rect.top()}, c.screenSpace);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    if (at.x < x0 || at.x > x1 || at.y < y0 || at.y > y1) continue;
+    const float border = c.shape.borderWidth * (c.screenSpace ? screenUnit : worldUnit);
+    const float inside = std::min({at.x - x0, x1 - at.x, at.y - y0, y1 - at.y});
+    if (border > 0 && inside <= border && c.shape.border.a > 0.01f) {
+      const engine::Color rim = c.shape.border.withAlpha(c.shape.border.a * c.color.a);
+      out.low = over(rim, out.low);
+      out.high = over(rim, out.high);
+      continue;
+    }
+    out.low = over(c.color, out.low);
+    const engine::Color top = c.shape.gradient ? c.shape.gradientTop.withAlpha(c.shape.gradientTop.a * c.color.a) : c.color;
+    out.high = over(top, out.high);
+  }
+  return out;
+}
+
+// Every control a press reaches now against what lies around it (WCAG 2's non-text contrast,
+// 3:1): at the middle of each side, the colour just inside its edge (its face, or its rim) and
+// the colour just outside it. A control whose edge blends in anywhere around it is reported.
+std::vector<std::string> lowBoundaries(engine::World& world, int width, int height) {
+  std::vector<std::string> out;
+  const size_t all = world.lastDrawList().commands.size();
+  const engine::PressReach reach(world);
+  engine::forEachActive(world.loadedScenes(), [&](GameObject& o, const engine::SubtreeState& state) {
+    if (!o.GetComponent<engine::Button>() && !o.GetComponent<engine::Toggle>()) return;
+    if (!reach.reaches(o)) return;
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const engine::Rect r = rect->worldRect();
+    const engine::Vec2 a = world.worldToScreen({r.x, r.y}, state.screenSpace);
+    const engine::Vec2 b = world.worldToScreen({r.right(), r.top()}, state.screenSpace);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    constexpr float kStep = 2;  // window pixels each side of the edge
+    const struct Side {
+      const char* name;
+      engine::Vec2 in, outside;
+    } sides[] = {{"left", {x0 + kStep, cy}, {x0 - kStep, cy}},
+                 {"right", {x1 - kStep, cy}, {x1 + kStep, cy}},
+                 {"bottom", {cx, y0 + kStep}, {cx, y0 - kStep}},
+                 {"top", {cx, y1 - kStep}, {cx, y1 + kStep}}};
+    for (const Side& side : sides) {
+      if (side.outside.x < 0 || side.outside.y < 0 || side.outside.x > static_cast<float>(width) ||
+          side.outside.y > static_cast<float>(height))
+        continue;
+      const Backdrop in = backdropAt(world, side.in, all), around = backdropAt(world, side.outside, all);
+      const float ratio = std::min(contrast(in.low, around.low), contrast(in.high, around.high));
+      if (ratio + 0.005f < 3.f) {
+        std::ostringstream line;
+        line << o.name() << " " << side.name << " edge " << hexOf(in.low) << " on " << hexOf(around.low) << ": "
+             << std::setprecision(3) << ratio << ":1, under 3:1";
+        out.push_back(line.str());
+        return;
+      }
+    }
+  });
+  return out;
+}
+
+class ControlContrast : public testing::TestWithParam<Shape> {};
+
+TEST_P(ControlContrast, EveryControlsEdgeStandsOutFromWhatIsAroundIt) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const WindowSize size = kSizes[std::get<1>(GetParam())];
+  Program p(size);
+  ASSERT_NO_THROW(screen.reach(p));
+  ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+  std::ostringstream report;
+  for (const auto& f : lowBoundaries(p.h.world, size.width, size.height)) report << "\n  " << f;
+  EXPECT_TRUE(report.str().empty()) << screen.name << " at " << size.width << "x" << size.height << ":" << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, ControlContrast,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))), testing::Values(2, 6)),
+                         [](const testing::TestParamInfo<Shape>& param) {
+                           return caseName(std::get<0>(param.param)) + "_" + sizeName(kSizes[std::get<1>(param.param)]);
+                         });
 
 // A phone (the smallest text in window pixels) and a desktop window.
 INSTANTIATE_TEST_SUITE_P(AllScreens, TextContrast,

@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/motion.h"
 #include "platform/world.h"
 
 namespace Quorvid_tarnfold {
@@ -25,6 +26,8 @@ void Explosion::AddExplosionForce(engine::Rigidbody2D& body, float expForce, eng
 }
 
 void Explosion::FixedUpdate() {
+  // With motion reduced the dots stay where they rest.
+  if (engine::reducedMotion(world())) return;
   const engine::Input& in = world().input();
   if (in.touchCount() == 0) return;
   const engine::Touch& t = in.touch(0);

@@ -6,6 +6,9 @@
 #include "core/game_data.h"
 #include "game/game_context.h"
 #include "platform/backend.h"
+#include "platform/layering.h"
+#include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -20,7 +23,42 @@ float panelWidth(const engine::GameObject& panel) {
   return corners[3].x - corners[0].x;
 }
 
+void fadeInPlace(engine::GameObject& panel) {
+  auto* group = panel.GetComponent<engine::CanvasGroup>();
+  if (!group) group = &panel.AddComponent<engine::CanvasGroup>();
+  engine::Ref<engine::CanvasGroup> g(*group);
+  group->alpha = 0;
+  engine::TweenOptions o;
+  o.duration = engine::kReducedMotionFadeSeconds;
+  o.realtime = true;
+  o.onComplete = [g] {
+    if (g) g->alpha = 1;
+  };
+  panel.world().tweens().value(
+      0, 1, [g](float a) {
+        if (g) g->alpha = a;
+      },
+      std::move(o), &panel);
+}
+
+namespace {
+
+// With motion reduced: the panel stands at its end at once, the one coming into view fades in,
+// and whatever waited for the slide's end runs now; nothing holds the input.
+int placePanel(engine::GameObject& panel, float x, const std::function<void()>& onComplete) {
+  engine::World& world = panel.world();
+  world.tweens().stopAll(panel);
+  const bool arriving = std::fabs(x) < panelWidth(panel) / 2;
+  panel.setLocalPosition({x, panel.localPosition().y, 0});
+  if (arriving) fadeInPlace(panel);
+  if (onComplete) engine::World::guarded("the end of a panel change", onComplete);
+  return 0;
+}
+
+}  // namespace
+
 int slidePanel(engine::GameObject& panel, float x, float delay, std::function<void()> onComplete) {
+  if (engine::reducedMotion(panel.world())) return placePanel(panel, x, onComplete);
   engine::TweenOptions o;
   o.duration = kPanelSlideSeconds;
   o.delay = delay;

@@ -22,13 +22,16 @@ class ScreenFade {
   // Runs after fadeIn has asked for its scene (the level menu releases the input lock there).
   std::function<void()> afterLoad;
 
-  // The mask's object is active and its ScreenMask enabled: a fade runs or the view is dark.
+  // The mask's object is active and its ScreenMask enabled and taking presses: a fade runs or
+  // the view is dark.
   bool shown() const;
 
   // Does nothing while the mask shows. A scene the world does not know logs one line and
   // leaves the view as it is: a dark screen with no way out would be worse than no fade.
+  // With motion reduced (platform/motion.h) the scene is asked for at once, with no darkening.
   void fadeIn(const std::string& sceneName);
-  // Always starts, from opaque black.
+  // Always starts, from opaque black. With motion reduced it is a short fade that lets every
+  // press through to the screen beneath.
   void fadeOut();
   // Each value of both fades: the mask becomes black with that opacity.
   void OnUpdateTween(float value);
@@ -38,7 +41,7 @@ class ScreenFade {
   void fadeOutOver();
 
  private:
-  int start(float from, float to, std::function<void()> onComplete);
+  int start(float from, float to, std::function<void()> onComplete, bool passPresses = false);
 };
 
 }  // namespace Quorvid_tarnfold

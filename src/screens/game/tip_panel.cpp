@@ -12,6 +12,7 @@
 #include "core/tarnfold_data.h"
 #include "game/game_context.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "screens/game/main_script.h"
@@ -85,6 +86,23 @@ void TipPanel::showOrHideTipPanel() {
   if (!canShow) return;
   gameObject().SetActive(true);
   GameObject& b = *bg;
+  if (engine::reducedMotion(world())) {
+    // No slide: the dialog stands in place, or is gone, at once.
+    world().tweens().stopAll(b);
+    engine::Vec3 at = b.position();
+    if (isShowed) {
+      canShow = false;
+      b.setPosition({startX, at.y, at.z});
+      OnHideCompleted();
+    } else {
+      startX = at.x;
+      b.setPosition({shownX, at.y, at.z});
+      if (shade) shade->SetActive(true);
+      hold_ = gameContext(world()).data.isLock.hold("hint dialog");
+      OnShowCompleted();
+    }
+    return;
+  }
   engine::TweenOptions o;
   o.duration = kSlideSeconds;
   engine::Ref<TipPanel> self(this);

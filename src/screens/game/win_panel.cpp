@@ -6,6 +6,7 @@
 #include "core/game_data.h"
 #include "game/game_context.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -93,6 +94,19 @@ void WinPanel::showHidePanel() {
   GameObject* card = bg.get();
   if (!card) throw engine::MissingReference("the level-complete dialog has no \"bg\"");
   GameObject& cardRef = *card;
+  if (engine::reducedMotion(world())) {
+    // No grow-in nor shrink: the card stands at its size, or is gone, at once.
+    world().tweens().stopAll(cardRef);
+    if (isShowed) {
+      cardRef.setLocalScale({0, 0, 0});
+      OnHideCompleted();
+    } else {
+      cardRef.setLocalScale({1, 1, 1});
+      isShowed = true;
+      canShow = true;
+    }
+    return;
+  }
   engine::TweenOptions o;
   o.realtime = true;
   engine::Ref<WinPanel> self(this);
@@ -119,9 +133,10 @@ void WinPanel::showHidePanel() {
 void WinPanel::OnContinueEventHandler() {
   if (!isShowed || !canShow) return;
   gameContext(world()).manager.playSfx("click");
-  showHidePanel();
+  // The next level is chosen before the dialog goes: its closing builds that board.
   GameData& gd = gameContext(world()).data;
   gd.cLevel = gd.cLevel < lastLevel(gd) ? gd.cLevel + 1 : 0;
+  showHidePanel();
 }
 
 void WinPanel::OnRetryEventHandler() {

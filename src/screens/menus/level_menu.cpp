@@ -16,6 +16,7 @@
 #include "levels/moves.h"
 #include "platform/backend.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -331,7 +332,11 @@ void LevelMenu::selectDifficulty(GameObject& g) {
   gameContext(world()).manager.playSfx("click");
   for (size_t d = 0; d < kDifficultyButtons.size(); ++d)
     if (g.name() == kDifficultyButtons[d]) gd.difficulty = static_cast<int>(d);
-  if (difficultPanel) {
+  if (difficultPanel && engine::reducedMotion(world())) {
+    world().tweens().stopAll(*difficultPanel);
+    engine::Vec3 p = difficultPanel->localPosition();
+    difficultPanel->setLocalPosition({p.x, p.y + moveY, p.z});
+  } else if (difficultPanel) {
     engine::TweenOptions o;
     o.duration = 0.5f;
     o.onComplete = [hold = gd.isLock.share("difficulty list leaving")] {};
@@ -343,6 +348,11 @@ void LevelMenu::selectDifficulty(GameObject& g) {
 void LevelMenu::chooseDiff() {
   GameData& gd = gameContext(world()).data;
   if (gd.isLock || !difficultPanel) return;
+  if (engine::reducedMotion(world())) {
+    world().tweens().stopAll(*difficultPanel);
+    difficultPanel->setPosition(middlestart);
+    return;
+  }
   engine::TweenOptions o;
   o.duration = 0.4f;
   o.onComplete = [hold = gd.isLock.share("difficulty list returning")] {};
@@ -387,6 +397,8 @@ void LevelMenu::refuseLocked(GameObject& button, int i, int pass) {
 }
 
 void LevelMenu::shake(GameObject& button, int index) {
+  // With motion reduced the refusal is the sound and the hint line alone.
+  if (engine::reducedMotion(world())) return;
   if (shakes_.size() < buttonArray.size()) shakes_.resize(buttonArray.size(), 0);
   int& id = shakes_[static_cast<size_t>(index)];
   engine::TweenScheduler& tweens = world().tweens();

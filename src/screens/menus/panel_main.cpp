@@ -9,6 +9,7 @@
 #include "game/game_context.h"
 #include "game/level_in_progress.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "screens/game/continue_level.h"
@@ -70,6 +71,7 @@ void PanelMain::Start() {
   GameData& gd = gameContext(world()).data;
   if (toggleMusic) toggleMusic->setIsOn(gd.isSoundOn == 1);
   if (toggleSFX) toggleSFX->setIsOn(gd.isSfxOn == 1);
+  refreshMotionToggle();
   // An unmuted player's toggle never changes at start-up, so the music is started here; a
   // running one goes on.
   if (gd.isSoundOn == 0) gm.playMusic("bgmusic", false);
@@ -94,6 +96,17 @@ void PanelMain::Update() {
   if (shownSolved_ != gameContext(world()).data.bestScore) refreshSolved();
   // A level left in progress on the board, or finished there, shows when the player comes back.
   refreshStartWord();
+  // The page may ask for reduced motion at any time (the system's setting changed).
+  refreshMotionToggle();
+}
+
+void PanelMain::refreshMotionToggle() {
+  engine::Toggle* toggle = toggleMotion.get();
+  if (!toggle) return;
+  const bool reduced = engine::reducedMotion(world()), system = engine::systemAsksReducedMotion(world());
+  if (toggle->isOn() != reduced) toggle->setIsOnWithoutNotify(reduced);
+  // What the system asks for the game's toggle cannot take back.
+  if (toggle->interactable == system) toggle->interactable = !system;
 }
 
 void PanelMain::refreshStartWord() {
@@ -182,6 +195,10 @@ void PanelMain::OnToggle(engine::Toggle& toggle) {
   GameManager& gm = gameContext(world()).manager;
   if (name == "ToggleMusic") {
     gm.setMusicMuted(toggle.isOn());
+  } else if (name == "ToggleMotion") {
+    gm.playSfx("click");
+    gm.setReducedMotion(toggle.isOn());
+    refreshMotionToggle();
   } else if (name == "ToggleSfx") {
     gm.setSfxMuted(toggle.isOn());
     if (sfxInited) gm.playSfx("click");
@@ -202,6 +219,10 @@ void PanelMain::fadeOut() {
 void PanelMain::fadeOutAndQuit() {
   fade_.mask = mask;
   if (!mask || fade_.shown()) return;
+  if (engine::reducedMotion(world())) {
+    world().requestQuit();
+    return;
+  }
   mask->SetActive(true);
   fade_.OnUpdateTween(0);
   engine::TweenOptions o;

@@ -30,6 +30,7 @@ class PanelMain : public engine::Component {
   // Set by the scene. On means muted for both toggles.
   engine::Ref<engine::Toggle> toggleMusic;
   engine::Ref<engine::Toggle> toggleSFX;
+  engine::Ref<engine::Toggle> toggleMotion;  // on: motion reduced
   engine::Ref<engine::GameObject> mask;
   engine::Ref<engine::GameObject> panelShop;
   // The title "maintitle", the solved-level count "bestScore", and the round buttons in the
@@ -82,6 +83,9 @@ class PanelMain : public engine::Component {
   void refreshSolved();
   // The start button's word for whether a level in progress is kept.
   void refreshStartWord();
+  // The motion toggle shows whether motion is reduced; while the system asks for it the toggle
+  // stays on and takes no press.
+  void refreshMotionToggle();
   int shownSolved_ = -1;
   bool subscribed_ = false;
   void openAddress(const std::optional<std::string>& address);

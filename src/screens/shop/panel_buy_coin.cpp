@@ -4,6 +4,7 @@
 #include "core/game_data.h"
 #include "game/game_context.h"
 #include "platform/layering.h"
+#include "platform/motion.h"
 #include "platform/services/while_alive.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -86,6 +87,20 @@ void PanelBuyCoin::OnDisable() {
 
 void PanelBuyCoin::playOpening() {
   if (!panel) return;
+  if (engine::reducedMotion(world())) {
+    // No grow-in: the card stands at its size and fades in.
+    world().tweens().stopAll(*panel);
+    panel->setLocalScale({openScale, openScale, 1});
+    if (auto* group = GetComponent<engine::CanvasGroup>()) {
+      engine::Ref<engine::CanvasGroup> g(*group);
+      group->alpha = 0;
+      engine::TweenOptions fade;
+      fade.duration = engine::kReducedMotionFadeSeconds;
+      fade.realtime = true;
+      world().tweens().value(0, 1, [g](float a) { if (g) g->alpha = a; }, fade, &gameObject());
+    }
+    return;
+  }
   engine::TweenOptions grow;
   grow.duration = kOpenSeconds;
   grow.ease = engine::Ease::EaseOutExpo;
@@ -101,6 +116,14 @@ void PanelBuyCoin::playOpening() {
 }
 
 void PanelBuyCoin::playClosing() {
+  if (engine::reducedMotion(world())) {
+    // Gone at once: nothing waits for a shrink.
+    world().tweens().stopAll(gameObject());
+    if (panel) world().tweens().stopAll(*panel);
+    closing_ = true;
+    OnHideCompleted("buyClose");
+    return;
+  }
   closing_ = true;
   engine::Ref<PanelBuyCoin> self(*this);
   engine::TweenOptions shrink;
