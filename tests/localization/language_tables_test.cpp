@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/resources.h"
@@ -172,6 +173,20 @@ TEST_F(LanguageTablesTest, TheBoardAndTheDialogSpellTheParAlike) {
     EXPECT_FALSE(board.empty()) << t.name;
     EXPECT_EQ(board, dialog) << t.name << ": the board says \"" << board << "\", the dialog \"" << dialog << "\"";
   }
+}
+
+// French puts a no-break space (U+00A0, or the narrow U+202F) before ? ! : and ;.
+TEST_F(LanguageTablesTest, FrenchPutsANoBreakSpaceBeforeDoublePunctuation) {
+  const auto french = std::find_if(tables_.begin(), tables_.end(), [](const ShippedTable& t) { return t.name == "fr"; });
+  ASSERT_NE(french, tables_.end());
+  for (const TableEntry& e : french->entries)
+    for (size_t i = 0; i < e.text.size(); ++i) {
+      if (std::string_view("?!:;").find(e.text[i]) == std::string_view::npos) continue;
+      const std::string before = e.text.substr(0, i);
+      EXPECT_TRUE(before.ends_with("\xC2\xA0") || before.ends_with("\xE2\x80\xAF"))
+          << "fr: line " << e.line << " (" << e.key << "): \"" << e.text << "\" has no no-break space before '"
+          << e.text[i] << "'";
+    }
 }
 
 TEST(LocalizationKeysTest, TheCatalogueNamesEachKeyOnceAndEveryKeyIsWritable) {
