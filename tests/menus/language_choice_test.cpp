@@ -1,5 +1,6 @@
 // The language button: it cycles through the shipped tables in order, the choice is saved and
 // shown again at the next start, and without a saved choice the first table shows.
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,12 +22,14 @@ std::string playWord(MenuFixture& f) { return f.object("btnStart").findChild("Te
 TEST(LanguageChoice, EachPressShowsTheNextTableAndTheChoiceIsSaved) {
   MenuFixture f;
   EXPECT_EQ(caption(f), "English") << "no saved choice: the first table";
-  const char* const order[] = {"Deutsch", "Español", "Français", "Português", "Русский", "English"};
+  const char* const order[] = {"Deutsch", "Español", "Français", "Português", "Русский", "Italiano", "日本語",
+                               "简体中文", "한국어", "Türkçe", "Polski", "English"};
+  const int count = static_cast<int>(std::size(order));
   int id = 0;
   for (const char* name : order) {
     f.click("btnLanguage");
     f.h.frames(2);
-    id = (id + 1) % 6;
+    id = (id + 1) % count;
     EXPECT_EQ(caption(f), name);
     EXPECT_EQ(f.h.world.preferences().getInt(Quorvid_tarnfold::kLanguageKey, -1), id);
   }
