@@ -13,6 +13,7 @@
 #include "core/difficulty.h"
 #include "core/game_data.h"
 #include "platform/file_read.h"
+#include "localization/system_language.h"
 
 namespace app {
 
@@ -56,6 +57,10 @@ std::string usage() {
          "                       test automation; rewritten whenever it changes\n"
          "  --server URL         the leaderboard server (https; http only on 127.0.0.1 or\n"
          "                       localhost) instead of content/config/leaderboard.txt\n"
+         "  --languages LIST     the player's languages, most wanted first, separated by commas\n"
+         "                       (such as de-AT,en); while no language has been chosen in the\n"
+         "                       game the first shipped one is shown (default: the locale's,\n"
+         "                       from $LANGUAGE, $LC_ALL, $LC_MESSAGES or $LANG)\n"
          "  --help               show this text\n"
          "  --version            show the program's version\n"
          "\n"
@@ -65,7 +70,7 @@ std::string usage() {
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
   enum : int {
     kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
-    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion
+    kScreenshot, kVerbose, kLogFile, kUiTree, kVersion, kLanguages
   };
   static const option longs[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -75,6 +80,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       {"level-code", required_argument, nullptr, kLevelCode},
       {"open", required_argument, nullptr, kLevelCode},
       {"server", required_argument, nullptr, kServer},
+      {"languages", required_argument, nullptr, kLanguages},
       {"scene", required_argument, nullptr, kScene},
       {"level", required_argument, nullptr, kLevel},
       {"window", required_argument, nullptr, kWindow},
@@ -129,6 +135,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         break;
       case kServer:
         o.server = v;
+        break;
+      case kLanguages:
+        o.languages = Quorvid_tarnfold::splitLanguageList(v);
         break;
       case kScene:
         o.scene = v;

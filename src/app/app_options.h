@@ -24,6 +24,9 @@ struct AppOptions {
   std::string uiTree;              // keep the visible controls in this JSON file
   std::optional<std::string> levelCode;  // --level-code / --open: a shared level to play at once
   std::optional<std::string> server;     // --server: the leaderboard server, over the configuration
+  // --languages: the player's languages, most wanted first, over the locale's; they choose the
+  // first language shown while no choice is saved (the web page passes navigator.languages).
+  std::optional<std::vector<std::string>> languages;
   bool help = false;
   bool version = false;            // --version: print it and end
 };

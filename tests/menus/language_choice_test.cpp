@@ -1,7 +1,9 @@
 // The language button: it cycles through the shipped tables in order, the choice is saved and
-// shown again at the next start, and without a saved choice the first table shows.
+// shown again at the next start; without a saved choice the system's languages choose (the first
+// table when none is shipped).
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,37 @@ TEST_P(SavedLanguage, IsShownFromTheStart) {
   EXPECT_EQ(caption(f), GetParam().caption);
   EXPECT_EQ(playWord(f), GetParam().play) << "every label follows, not the button alone";
 }
+
+struct SystemCase {
+  const char* name;
+  std::vector<std::string> system;  // the system's languages, most wanted first
+  int saved;                        // -1: no key
+  const char* caption;
+};
+
+class SystemLanguage : public ::testing::TestWithParam<SystemCase> {};
+
+// Without a saved choice the system's languages choose among the tables; a saved one always wins,
+// and the system's choice is not saved in its place.
+TEST_P(SystemLanguage, ChoosesTheFirstLanguageWhileNoneIsSaved) {
+  MenuFixture::Options o;
+  o.systemLanguages = GetParam().system;
+  if (GetParam().saved >= 0) o.prefs[Quorvid_tarnfold::kLanguageKey] = GetParam().saved;
+  MenuFixture f(o);
+  EXPECT_EQ(caption(f), GetParam().caption);
+  EXPECT_EQ(f.h.world.preferences().hasKey(Quorvid_tarnfold::kLanguageKey), GetParam().saved >= 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locale, SystemLanguage,
+    ::testing::Values(SystemCase{"brazil", {"pt_BR.UTF-8"}, -1, "Português"},
+                      SystemCase{"austria", {"de_AT.UTF-8"}, -1, "Deutsch"},
+                      SystemCase{"china", {"zh-CN", "en"}, -1, "简体中文"},
+                      SystemCase{"taiwan_then_japan", {"zh-TW", "ja-JP"}, -1, "日本語"},
+                      SystemCase{"unshipped", {"nl-NL"}, -1, "English"},
+                      SystemCase{"saved_wins", {"pl-PL"}, 3, "Français"},
+                      SystemCase{"saved_english_wins", {"ko-KR"}, 0, "English"}),
+    [](const ::testing::TestParamInfo<SystemCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Store, SavedLanguage,
                          ::testing::Values(SavedCase{"none", -1, "English", "Play"},
