@@ -96,8 +96,9 @@ GameObject& makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const Sc
   const std::string score = Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(scene.world(), "leaderboardScore", record.score),
                                                                {std::to_string(record.score)});
   makeLabel(scene, &row, "score", score, {-50, 0}, {340, 48}, 30, palette::kText, TextAlign::MiddleLeft);
-  makeLabel(scene, &row, "date", scoreDate(record.recordedAt, Localization::Language(scene.world())), {200, 0}, {160, 48}, 26, palette::kTextDim,
-            TextAlign::MiddleRight);
+  // One line, shrunk where a language's date runs wider ("2026. 11. 23." in Korean).
+  oneLine(makeLabel(scene, &row, "date", scoreDate(record.recordedAt, Localization::Language(scene.world())), {200, 0},
+                    {160, 48}, 26, palette::kTextDim, TextAlign::MiddleRight));
   return row;
 }
 
