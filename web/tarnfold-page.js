@@ -676,6 +676,12 @@
   // can send a link. The game refuses any other with a log line and keeps the configured server.
   const server = new URLSearchParams(location.search).get('server');
   if (server) startArguments.push('--server', server);
+  // The browser's languages, most wanted first: while the player has chosen none, they choose
+  // the first language shown among the shipped tables.
+  const browserLanguages = (navigator.languages && navigator.languages.length ? navigator.languages
+                                                                              : [navigator.language])
+    .filter((tag) => typeof tag === 'string' && /^[A-Za-z0-9-]+$/.test(tag));
+  if (browserLanguages.length) startArguments.push('--languages', browserLanguages.join(','));
   window.Module = {
     canvas,
     arguments: startArguments,

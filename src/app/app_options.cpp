@@ -14,6 +14,7 @@
 #include "core/difficulty.h"
 #include "core/game_data.h"
 #include "platform/file_read.h"
+#include "localization/system_language.h"
 
 namespace app {
 
@@ -58,6 +59,10 @@ std::string usage() {
                          "rewritten whenever it changes"},
       {"--server URL", "the leaderboard server (https; http only on 127.0.0.1 or localhost) "
                        "instead of the configured one (leaderboard.txt)"},
+      {"--languages LIST", "the player's languages, most wanted first, separated by commas (such as "
+                           "de-AT,en); while no language has been chosen in the game the first "
+                           "shipped one is shown (default: the locale's, from $LANGUAGE, $LC_ALL, "
+                           "$LC_MESSAGES or $LANG)"},
       {"--reduce-motion", "short fades instead of slides, no grow-in, no moving dots, whatever the "
                           "game's own setting says"},
       {"--speak", "speak the game's announcements through speech-dispatcher (spd-say), for playing by ear"},
@@ -100,7 +105,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
   enum : int {
     kDataDir = 1000, kContent, kLevelCode, kServer, kScene, kLevel, kWindow, kFullscreen, kHeadless, kQuitAfter,
     kScreenshot, kVerbose, kLogFile, kUiTree, kVersion,
-    kReduceMotion, kSpeak
+    kReduceMotion, kSpeak, kLanguages
   };
   static const option longs[] = {
       {"help", no_argument, nullptr, 'h'},
@@ -110,6 +115,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       {"level-code", required_argument, nullptr, kLevelCode},
       {"open", required_argument, nullptr, kLevelCode},
       {"server", required_argument, nullptr, kServer},
+      {"languages", required_argument, nullptr, kLanguages},
       {"scene", required_argument, nullptr, kScene},
       {"level", required_argument, nullptr, kLevel},
       {"window", required_argument, nullptr, kWindow},
@@ -172,6 +178,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         break;
       case kServer:
         o.server = v;
+        break;
+      case kLanguages:
+        o.languages = Quorvid_tarnfold::splitLanguageList(v);
         break;
       case kScene:
         o.scene = v;

@@ -29,6 +29,9 @@ struct AppOptions {
   // Not an option: the folders whose files override content/config (configOverrideDirs() in
   // platform/data_dir.h), highest first; main sets them natively, a test leaves none.
   std::vector<std::string> configDirs;
+  // --languages: the player's languages, most wanted first, over the locale's; they choose the
+  // first language shown while no choice is saved (the web page passes navigator.languages).
+  std::optional<std::vector<std::string>> languages;
   bool help = false;
   bool version = false;            // --version: print it and end
 };

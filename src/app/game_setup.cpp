@@ -2,6 +2,7 @@
 #include "app/game_setup.h"
 
 #include <memory>
+#include <cstdlib>
 
 #include "core/game_data.h"
 #include "editor/level_library.h"
@@ -21,11 +22,17 @@
 #include "game/online_config.h"
 #include "game/online_leaderboard.h"
 #include "game/win_recorder.h"
+#include "localization/system_language.h"
 #include "screens/menus/storage_notice.h"
 
 namespace app {
 
 void setUpGame(engine::World& world, const AppOptions& options, const std::string& dataDir) {
+  // The languages a first start chooses among: the command line's (the web page's), else the locale's.
+  world.single<Quorvid_tarnfold::SystemLanguages>().tags =
+      options.languages ? *options.languages
+                        : Quorvid_tarnfold::localeLanguages(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                            std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   world.setPreferences(engine::PreferenceStore::open(dataDir + "/prefs.sqlite3"));
   world.single<Quorvid_tarnfold::EditorDataFolder>().path = dataDir;
   // No ad network is reachable from this build: the offline advertising answers here and sends

@@ -35,8 +35,8 @@ class GameData {
   // Clears the win and back flags; nothing else. The input lock is given back only by those
   // holding it.
   void resetData();
-  // Language id to show: the player's saved choice, else 0, the first table. The device's own
-  // language is not read.
+  // Language id to show: the player's saved choice, else the one the system's languages chose at
+  // start (see system_language.h), else 0, the first table.
   int GetSystemLaguage() const;
 
   int difficulty = 0;  // 0..4: selects the level pack and the progress row

@@ -51,7 +51,8 @@ void loadProgress(GameData& gd, const engine::PreferenceStore& store) {
   gd.tipRemain = std::max(store.getInt(kTipRemainKey, kStartingTips), 0);
   // Only a negative value is plainly wrong here; one past the shipped tables is caught where the
   // tables are known (the language button, and the look-up that falls back to the first table).
-  gd.language = std::max(store.getInt(kLanguageKey, 0), 0);
+  // Without a saved choice the language stays the one the start chose (the system's).
+  if (store.hasKey(kLanguageKey)) gd.language = std::max(store.getInt(kLanguageKey, 0), 0);
 }
 
 void refreshProgress(GameData& gd, const engine::PreferenceStore& store) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/game_data.h"
 #include "core/play_hooks.h"
@@ -11,6 +13,7 @@
 #include "platform/motion.h"
 #include "platform/services/services.h"
 #include "localization/localization.h"
+#include "localization/system_language.h"
 #include "game/music_script.h"
 
 namespace Quorvid_tarnfold {
@@ -38,10 +41,22 @@ void GameManager::install(engine::World& world) {
   // every label keeps the text its scene gave it.
   gm.localizeHook = [w] {
     // The saved choice is read here: the language is set before the rest of the progress loads.
+    // Without one (a first start) the system's languages choose among the shipped tables; the
+    // choice is not saved, so only the player's own choice is ever kept.
     GameData& gd = GameData::of(*w);
-    gd.language = std::max(w->preferences().getInt(kLanguageKey, 0), 0);
-    if (Localization::IsInstance(*w))
-      if (Localization* l = Localization::Instance(*w)) l->SetLanguage(gd.GetSystemLaguage());
+    Localization* l = Localization::IsInstance(*w) ? Localization::Instance(*w) : nullptr;
+    if (w->preferences().hasKey(kLanguageKey)) {
+      gd.language = std::max(w->preferences().getInt(kLanguageKey, 0), 0);
+    } else if (l) {
+      std::vector<std::string> shipped;
+      for (const TextResource& r : l->languages) shipped.push_back(r.name);
+      gd.language = chooseLanguage(w->single<SystemLanguages>().tags, shipped);
+      engine::log("No saved language: the system's languages chose " +
+                  (shipped.empty() ? std::string("none") : shipped[static_cast<size_t>(gd.language)]));
+    } else {
+      gd.language = 0;
+    }
+    if (l) l->SetLanguage(gd.GetSystemLaguage());
   };
   gm.setupLeaderboard = [w] { GameManager::of(*w).initGameCenter(); };
 }

@@ -16,6 +16,13 @@ std::string Localization::Get(std::string_view key) {
   return self ? self->GetString(key) : std::string(key);
 }
 
+std::string Localization::Language(engine::World& world) {
+  Localization* self = Instance(world);
+  if (!self) return "";
+  if (!self->current_ && !self->languages.empty()) self->SetLanguage(0);
+  return self->currentName_;
+}
+
 std::string Localization::GetString(std::string_view key) {
   if (!current_ && !languages.empty()) SetLanguage(0);
   if (current_)
@@ -69,6 +76,10 @@ void Localization::Generate() {
       engine::logWarning("Language table " + resource.name + " is listed twice; the first one is used");
       continue;
     }
+    // Every count in such a table would quietly take English's forms; say so where it is found.
+    if (!hasPluralRules(resource.name))
+      engine::logError("Language table " + resource.name +
+                       " has no plural rules; its counted texts take English's forms (one for 1, other for the rest)");
     auto table = std::make_shared<LanguageTable>();
     for (TableEntry& e : readTableEntries(resource.text)) {
       if (table->count(e.key)) {

@@ -52,7 +52,9 @@ class Localization : public Singleton<Localization> {
   // Makes the table of languages[id] current and notifies every subscriber, even when it was
   // current already. An id outside the list changes nothing and notifies nobody.
   void SetLanguage(int id);
-  // Reads every resource of languages into its table (replacing any tables built before).
+  // Reads every resource of languages into its table (replacing any tables built before). A table
+  // whose name has no plural rules (see plural_rules.h) is an error in the log; it is still read,
+  // and its counts take English's forms.
   void Generate();
 
   // Every table by its resource name.
@@ -60,6 +62,12 @@ class Localization : public Singleton<Localization> {
 
   // The current table, or nullptr before a language is set.
   const LanguageTable* CurrentData() const { return current_.get(); }
+  // The current table's resource name ("en", "pt_br" ...), which chooses its plural rule and its
+  // number and date formats; empty before a language is set.
+  const std::string& CurrentName() const { return currentName_; }
+  // The world's instance's current table name, making table 0 current first when none is yet;
+  // empty without an instance or tables.
+  static std::string Language(engine::World& world);
   // All tables, or nullptr until they are built.
   const TableMap* data() const { return data_ ? &*data_ : nullptr; }
 

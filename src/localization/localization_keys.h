@@ -73,6 +73,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "date10", "date11", "date12",
     // Main menu: the caption of the reduced-motion toggle (on, crossed out: motion reduced).
     "ToggleMotion",
+    // The Daily screen's chosen day: the weekday's name, Monday ("weekday0") to Sunday ("weekday6"),
+    // and how it joins the day of the month ("{0}" that day as "dateNN" writes it, "{1}" the weekday).
+    "weekday0", "weekday1", "weekday2", "weekday3", "weekday4", "weekday5", "weekday6", "dateWithWeekday",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

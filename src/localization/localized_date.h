@@ -13,4 +13,12 @@ namespace Quorvid_tarnfold {
 // "{0}"); a date whose month is out of range is written YYYY-MM-DD, so it still shows what it is.
 std::string localizedDayOfMonth(engine::World& world, const levels::Date& date);
 
+// The day with its weekday, as the Daily screen names the chosen day ("Tuesday 5 January",
+// "Dienstag, 5. Januar", "1月5日火曜日"): the table's "dateWithWeekday" with the day of the month
+// for "{0}" and its "weekday0" (Monday) .. "weekday6" (Sunday) for "{1}".
+std::string localizedDayWithWeekday(engine::World& world, const levels::Date& date);
+
+// The date in the current language's numeric form (locale_formats.h), for the leaderboard's rows.
+std::string localizedNumericDate(engine::World& world, const levels::Date& date);
+
 }  // namespace Quorvid_tarnfold

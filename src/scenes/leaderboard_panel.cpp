@@ -26,6 +26,7 @@
 #include "screens/game/shared_level.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/locale_formats.h"
 
 namespace scenes {
 
@@ -95,8 +96,9 @@ GameObject& makeScoreRow(Scene& scene, GameObject* parent, size_t rank, const Sc
   const std::string score = Quorvid_tarnfold::fillPlaceholders(Localization::GetPlural(scene.world(), "leaderboardScore", record.score),
                                                                {std::to_string(record.score)});
   makeLabel(scene, &row, "score", score, {-50, 0}, {340, 48}, 30, palette::kText, TextAlign::MiddleLeft);
-  makeLabel(scene, &row, "date", scoreDate(record.recordedAt), {200, 0}, {160, 48}, 26, palette::kTextDim,
-            TextAlign::MiddleRight);
+  // One line, shrunk where a language's date runs wider ("2026. 11. 23." in Korean).
+  oneLine(makeLabel(scene, &row, "date", scoreDate(record.recordedAt, Localization::Language(scene.world())), {200, 0},
+                    {160, 48}, 26, palette::kTextDim, TextAlign::MiddleRight));
   return row;
 }
 
@@ -120,13 +122,11 @@ LeaderboardSummary summarizeLeaderboard(const GameData& gd, std::vector<ScoreRec
   return s;
 }
 
-std::string scoreDate(std::int64_t secondsSinceEpoch) {
+std::string scoreDate(std::int64_t secondsSinceEpoch, std::string_view language) {
   const auto when = static_cast<std::time_t>(secondsSinceEpoch);
   std::tm local{};
   if (!localtime_r(&when, &local)) return "";
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
+  return Quorvid_tarnfold::formatNumericDate(language, {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
 }
 
 namespace {
@@ -358,8 +358,9 @@ class LeaderboardTabs : public Component {
       mark.AddComponent<Image>(palette::kButton, roundedStyle(14, palette::kButtonTop, 0, 2, palette::kAccent))
           .raycastTarget = false;
     }
-    makeLabel(scene, &row, "rank", std::to_string(r.rank), {-w / 2 + 40, 0}, {70, 52}, 28,
-              mine ? palette::kAccentTop : palette::kTextDim, TextAlign::MiddleCenter, true);
+    oneLine(makeLabel(scene, &row, "rank", Quorvid_tarnfold::formatInteger(Localization::Language(world()), r.rank),
+                      {-w / 2 + 40, 0}, {70, 52}, 28, mine ? palette::kAccentTop : palette::kTextDim,
+                      TextAlign::MiddleCenter, true));
     oneLine(makeLabel(scene, &row, "name", Quorvid_tarnfold::shownName(world(), board, r), {-w / 2 + 80 + (w - 280) / 2, 0}, {w - 280, 52}, 28, palette::kText,
                       TextAlign::MiddleLeft, mine));
     const bool levelBoard = tab != BoardTab::Everyone;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game_data.h"
@@ -38,8 +39,9 @@ struct LeaderboardSummary {
 // best as it is.
 LeaderboardSummary summarizeLeaderboard(const Quorvid_tarnfold::GameData& gd, std::vector<engine::ScoreRecord> best);
 
-// The day of a score in the device's time zone, as YYYY-MM-DD.
-std::string scoreDate(std::int64_t secondsSinceEpoch);
+// The day of a score in the device's time zone, in the language's numeric date ("1/5/2027" in
+// English, "05/01/2027" in French: see locale_formats.h); "" for a time the system cannot convert.
+std::string scoreDate(std::int64_t secondsSinceEpoch, std::string_view language);
 
 // The panel's tabs. With a leaderboard server: "Everyone" (the global board), "This level" (when
 // opened from the game screen), "Daily" (today's board) and "This device" (the summary); without

@@ -29,7 +29,7 @@ wait_text row1/count "0 / 50"
 wait_text row3/count "2 / 50"
 wait_text rowTotal/count "5 / 250"
 wait_text best0/score "5 levels solved"
-[ "$(text_of best0/date)" = "$(date +%Y-%m-%d)" ] || fail "best score dated $(text_of best0/date)"
+[ "$(text_of best0/date)" = "$(date +%-m/%-d/%Y)" ] || fail "best score dated $(text_of best0/date)"
 # (The tree reads as unsettled while the panel's mask is up, so there is no settled wait here.)
 screenshot "$WORK/panel.png"
 

@@ -51,9 +51,10 @@ start_x() {
 }
 
 # start_game ARGS...: the game in a WIN_W x WIN_H window, logging to $WORK/log.txt and keeping
-# its UI tree in $UI_TREE. Returns once the first frame's tree is there.
+# its UI tree in $UI_TREE. Returns once the first frame's tree is there. The game starts in
+# English whatever the machine's locale, unless ARGS name other --languages.
 start_game() {
-  SDL_AUDIODRIVER=dummy "$TARNFOLD_BIN" --content "$CONTENT_DIR" --data-dir "$WORK/data" \
+  SDL_AUDIODRIVER=dummy "$TARNFOLD_BIN" --languages en --content "$CONTENT_DIR" --data-dir "$WORK/data" \
     --log-file "$WORK/log.txt" --window "${WIN_W}x${WIN_H}" --ui-tree "$UI_TREE" "$@" >"$WORK/stdout.txt" 2>&1 &
   APP_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnfold$' | head -n 1) || fail "no game window"

@@ -126,8 +126,8 @@ TEST_F(LeaderboardPanelTest, TheMenuButtonOpensThePanelWithTheProgressAndTheBest
       {"row2/name", "Advanced"},     {"row2/count", "1 / 50"},
       {"row4/name", "Expert"},       {"rowTotal/name", "Total"},
       {"rowTotal/count", "3 / 250"}, {"best0/score", "3 levels solved"},
-      {"best0/date", "2026-06-21"},  {"best1/score", "1 level solved"},
-      {"best1/date", "2026-06-24"},  {"btnCloseBoard/Text", "\xE2\x9C\x95  Close"},
+      {"best0/date", "6/21/2026"},   {"best1/score", "1 level solved"},
+      {"best1/date", "6/24/2026"},  {"btnCloseBoard/Text", "\xE2\x9C\x95  Close"},
   };
   for (const auto& [path, expected] : shown) EXPECT_EQ(text(panelPath(path)), expected) << path;
   EXPECT_EQ(h.find(panelPath("bestNone")), nullptr);

@@ -319,11 +319,11 @@ TEST_P(LabelRowsTest, AdvertisementCardsTipFitsBetweenTheBadgeAndTheCountdown) {
 }
 
 std::string shownName(const testing::TestParamInfo<Shown>& param) {
-  static const char* const kNames[] = {"en", "de", "es", "fr", "pt_br", "ru"};
+  static const char* const kNames[] = {"en", "de", "es", "fr", "pt_br", "ru", "it", "ja", "zh_cn", "ko", "tr", "pl"};
   return std::string(kNames[std::get<0>(param.param)]) + "_" + std::to_string(std::get<1>(param.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelRowsTest,
-                         testing::Combine(testing::Range(0, 6), testing::Values(720, 450)), shownName);
+                         testing::Combine(testing::Range(0, 12), testing::Values(720, 450)), shownName);
 
 }  // namespace

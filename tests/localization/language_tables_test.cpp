@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/resources.h"
@@ -49,6 +51,19 @@ bool showable(char32_t c) {
          (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E);
 }
 
+// The Japanese, Chinese and Korean tables are drawn with a CJK font (Noto Sans CJK) after DejaVu
+// Sans: beside DejaVu's blocks they may use the CJK blocks that font covers: CJK symbols and
+// punctuation, kana, Hangul, the unified ideographs and the full-width forms.
+bool showableByCjkFont(char32_t c) {
+  return showable(c) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         c == 0x00D7;
+}
+bool drawnWithCjkFont(const std::string& table) {
+  const std::string language = table.substr(0, table.find('_'));
+  return language == "ja" || language == "zh" || language == "ko";
+}
+
 // The "{N}" placeholders of a text, as written.
 std::multiset<std::string> placeholders(const std::string& text) {
   std::multiset<std::string> out;
@@ -83,7 +98,7 @@ TEST_F(LanguageTablesTest, EveryTableInTheFolderIsListedAndLoadsEnglishFirst) {
   EXPECT_EQ(names.size(), listed_.size()) << "a table is listed twice";
   for (const auto& f : fs::directory_iterator(fs::path(TARNFOLD_CONTENT_DIR) / "lang")) {
     std::string stem = f.path().stem().string();
-    if (f.path().filename() == "languages.txt") continue;
+    if (f.path().filename() == "languages.txt" || f.path().filename() == "glossary.txt") continue;
     EXPECT_TRUE(names.count(stem)) << f.path().filename() << " is in content/lang but not in the list";
   }
 }
@@ -139,9 +154,9 @@ TEST_F(LanguageTablesTest, TextsAreValidUtf8InTheFontsRangeWithTheEnglishPlaceho
         continue;
       }
       for (char32_t c : *points)
-        if (!showable(c))
+        if (!(drawnWithCjkFont(t.name) ? showableByCjkFont(c) : showable(c)))
           ADD_FAILURE() << t.name << ": line " << e.line << " holds U+" << std::hex << std::uppercase
-                        << static_cast<std::uint32_t>(c) << ", outside the font's range";
+                        << static_cast<std::uint32_t>(c) << ", outside the fonts' range";
       // A plural form holds the placeholders of the English other form.
       const auto split = splitFormKey(e.key);
       const std::string englishKey = split ? split->key + ".other" : e.key;
@@ -172,6 +187,152 @@ TEST_F(LanguageTablesTest, TheBoardAndTheDialogSpellTheParAlike) {
     EXPECT_FALSE(board.empty()) << t.name;
     EXPECT_EQ(board, dialog) << t.name << ": the board says \"" << board << "\", the dialog \"" << dialog << "\"";
   }
+}
+
+// UTF-8 of code points.
+std::string encodeUtf8(const std::vector<char32_t>& points) {
+  std::string out;
+  for (char32_t c : points) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Lower case for the scripts of the tables' words: Latin (with its supplement and Extended-A,
+// Turkish dotted capital I included) and Cyrillic; other characters stay as they are.
+char32_t lower(char32_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c == 0x130) return 'i';
+  if (c == 0x178) return 0xFF;
+  const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if (c >= 0x100 && c <= 0x17F && c != 0x138 && c != 0x149 && c != 0x17F) return (c % 2 == (oddUpper ? 1u : 0u)) ? c + 1 : c;
+  return c;
+}
+std::string folded(const std::string& text) {
+  auto points = decodeUtf8(text);
+  if (!points) return text;
+  for (char32_t& c : *points) c = lower(c);
+  return encodeUtf8(*points);
+}
+
+TEST(GlossaryFoldingTest, LowerCaseOfTheTablesScripts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Hinweis", "hinweis"}, {"ÜBER Ärger", "über ärger"}, {"Рейтинг ХОДЫ Ёж", "рейтинг ходы ёж"},
+      {"İpucu Çıkış", "ipucu çıkış"}, {"ŁÓDŹ Ślad Żółw", "łódź ślad żółw"}, {"ステージ 关卡", "ステージ 关卡"},
+  };
+  for (const auto& [text, lowered] : cases) EXPECT_EQ(folded(text), lowered) << text;
+}
+
+// The glossary: per term its English marks, and per language the forms its tables may use.
+struct GlossaryTerm {
+  std::vector<std::string> english;
+  std::set<std::string> exceptKeys;
+  std::map<std::string, std::vector<std::string>> forms, avoid;  // by table name, folded
+};
+
+// A glossary text's forms, folded: what stands before '|' is one form (it may hold spaces), each
+// word after it another. listOnly reads the whole text as words (the except and avoid lines).
+std::vector<std::string> glossaryForms(const std::string& text, bool listOnly = false) {
+  std::vector<std::string> out;
+  const size_t bar = listOnly ? 0 : text.find('|');
+  if (!listOnly) out.push_back(folded(std::string(trimWhiteSpace(std::string_view(text).substr(0, bar)))));
+  if (bar != std::string::npos) {
+    std::string word;
+    for (char c : text.substr(listOnly ? 0 : bar + 1) + " ") {
+      if (c != ' ') {
+        word += c;
+        continue;
+      }
+      if (!word.empty()) out.push_back(folded(word));
+      word.clear();
+    }
+  }
+  std::erase(out, std::string());
+  return out;
+}
+
+TEST_F(LanguageTablesTest, EachTableUsesItsGlossaryWordWhereTheEnglishUsesTheTerm) {
+  engine::Resources resources(TARNFOLD_CONTENT_DIR);
+  auto glossary = resources.loadText("lang/glossary");
+  ASSERT_TRUE(glossary) << "no glossary at content/lang/glossary.txt";
+  std::map<std::string, GlossaryTerm> terms;
+  for (const TableEntry& e : readTableEntries(*glossary)) {
+    const size_t dot = e.key.find('.');
+    ASSERT_NE(dot, std::string::npos) << "glossary line " << e.line;
+    const std::string term = e.key.substr(0, dot), rest = e.key.substr(dot + 1);
+    GlossaryTerm& t = terms[term];
+    if (rest == "en") {
+      t.english = glossaryForms(e.text);
+    } else if (rest == "except") {
+      for (const std::string& k : glossaryForms(e.text, true)) t.exceptKeys.insert(k);
+    } else if (rest.ends_with(".avoid")) {
+      t.avoid[rest.substr(0, rest.size() - 6)] = glossaryForms(e.text, true);
+    } else {
+      t.forms[rest] = glossaryForms(e.text);
+    }
+  }
+  for (const char* term : {"hint", "move", "par", "level", "block", "exit", "dailyPuzzle", "leaderboard", "streak"})
+    EXPECT_TRUE(terms.count(term)) << "the glossary has no " << term;
+  ASSERT_FALSE(tables_.empty());
+  std::map<std::string, std::string> english;
+  for (const TableEntry& e : tables_.front().entries) english.emplace(e.key, folded(e.text));
+  auto holdsAny = [](const std::string& text, const std::vector<std::string>& forms) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return text.find(f) != std::string::npos; });
+  };
+  for (const auto& [name, term] : terms) {
+    ASSERT_FALSE(term.english.empty()) << name << " has no English marks";
+    for (const ShippedTable& t : tables_) {
+      if (t.name == "en") continue;
+      auto forms = term.forms.find(t.name);
+      if (forms == term.forms.end()) {
+        ADD_FAILURE() << "the glossary has no " << name << " for " << t.name;
+        continue;
+      }
+      const auto avoid = term.avoid.find(t.name);
+      for (const TableEntry& e : t.entries) {
+        const std::string mine = folded(e.text);
+        if (avoid != term.avoid.end() && holdsAny(mine, avoid->second))
+          ADD_FAILURE() << t.name << ": line " << e.line << " (" << e.key << ") says \"" << e.text << "\", avoided for "
+                        << name;
+        const auto split = splitFormKey(e.key);
+        const std::string plain = split ? split->key : e.key;
+        const auto it = english.find(split ? split->key + ".other" : e.key);
+        if (it == english.end() || term.exceptKeys.count(folded(plain)) || !holdsAny(it->second, term.english)) continue;
+        EXPECT_TRUE(holdsAny(mine, forms->second))
+            << t.name << ": line " << e.line << " (" << e.key << ") \"" << e.text << "\" lacks the glossary's word for "
+            << name << ", \"" << forms->second.front() << "\"";
+      }
+    }
+  }
+}
+
+// French puts a no-break space (U+00A0, or the narrow U+202F) before ? ! : and ;.
+TEST_F(LanguageTablesTest, FrenchPutsANoBreakSpaceBeforeDoublePunctuation) {
+  const auto french = std::find_if(tables_.begin(), tables_.end(), [](const ShippedTable& t) { return t.name == "fr"; });
+  ASSERT_NE(french, tables_.end());
+  for (const TableEntry& e : french->entries)
+    for (size_t i = 0; i < e.text.size(); ++i) {
+      if (std::string_view("?!:;").find(e.text[i]) == std::string_view::npos) continue;
+      const std::string before = e.text.substr(0, i);
+      EXPECT_TRUE(before.ends_with("\xC2\xA0") || before.ends_with("\xE2\x80\xAF"))
+          << "fr: line " << e.line << " (" << e.key << "): \"" << e.text << "\" has no no-break space before '"
+          << e.text[i] << "'";
+    }
 }
 
 TEST(LocalizationKeysTest, TheCatalogueNamesEachKeyOnceAndEveryKeyIsWritable) {

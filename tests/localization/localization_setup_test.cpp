@@ -53,7 +53,8 @@ TEST(LocalizationSetupTest, TheLocalizationHasAnObjectOfItsOwnWithTheShippedTabl
   Localization* loc = holder->GetComponent<Localization>();
   ASSERT_NE(loc, nullptr);
   EXPECT_EQ(Localization::Instance(), loc);
-  EXPECT_EQ(names(loc->languages), (std::vector<std::string>{"en", "de", "es", "fr", "pt_br", "ru"}));
+  EXPECT_EQ(names(loc->languages), (std::vector<std::string>{"en", "de", "es", "fr", "pt_br", "ru", "it", "ja", "zh_cn",
+                                                             "ko", "tr", "pl"}));
   EXPECT_EQ(h.find("labelA")->GetComponent<engine::Text>()->text, "Easy");
   loc->SetLanguage(1);
   EXPECT_EQ(h.find("labelA")->GetComponent<engine::Text>()->text, "Leicht");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <climits>
 #include <string>
 #include <vector>
@@ -17,34 +19,56 @@ namespace {
 constexpr PluralForm One = PluralForm::One, Few = PluralForm::Few, Many = PluralForm::Many,
                      Other = PluralForm::Other;
 
-TEST(PluralRulesTest, EachLanguageGivesItsFormForWholeNumbers) {
-  struct Case {
-    const char* language;
-    long long count;
-    PluralForm form;
+// Whole numbers first..last.
+std::vector<long long> span(long long first, long long last) {
+  std::vector<long long> out;
+  for (long long n = first; n <= last; ++n) out.push_back(n);
+  return out;
+}
+std::vector<long long> join(std::initializer_list<std::vector<long long>> parts) {
+  std::vector<long long> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// CLDR's integer examples of each category (its "@integer" samples, ranges spelled out), per
+// language of the game, and the Portuguese of Portugal beside Brazil's.
+TEST(PluralRulesTest, EachShippedLanguageGivesCldrsFormForItsExampleNumbers) {
+  using Examples = std::vector<std::pair<PluralForm, std::vector<long long>>>;
+  const std::vector<long long> powers{100, 1000, 10000, 100000};
+  const Examples oneOther{{One, {1}}, {Other, join({{0}, span(2, 16), powers, {1000000}})}};
+  const Examples oneManyOther{{One, {1}}, {Many, {1000000, 2000000, 5000000}}, {Other, join({{0}, span(2, 16), powers, {1000001, 1100000}})}};
+  const Examples zeroOneManyOther{{One, {0, 1}}, {Many, {1000000, 3000000}}, {Other, join({span(2, 17), powers, {1000001}})}};
+  const std::vector<long long> slavicFew = join({span(2, 4), span(22, 24), span(32, 34), span(42, 44), span(52, 54), {62, 102, 1002}});
+  const std::vector<long long> slavicMany = join({{0}, span(5, 19), powers, {1000000, 111, 112, 114}});
+  const Examples russian{{One, {1, 21, 31, 41, 51, 61, 71, 81, 101, 1001}}, {Few, slavicFew}, {Many, slavicMany}};
+  const Examples polish{{One, {1}}, {Few, slavicFew}, {Many, join({slavicMany, {21, 31, 41, 101, 1001}})}};
+  const Examples otherOnly{{Other, join({span(0, 15), powers, {1000000, 1}})}};
+  const std::pair<const char*, const Examples*> languages[] = {
+      {"en", &oneOther},         {"de", &oneOther},  {"tr", &oneOther},       {"es", &oneManyOther},
+      {"it", &oneManyOther},     {"pt_pt", &oneManyOther}, {"fr", &zeroOneManyOther}, {"pt_br", &zeroOneManyOther},
+      {"ru", &russian},          {"pl", &polish},    {"ja", &otherOnly},      {"zh_cn", &otherOnly},
+      {"ko", &otherOnly},
   };
-  const Case cases[] = {
-      // One for 1 only.
-      {"en", 0, Other}, {"en", 1, One}, {"en", 2, Other}, {"en", 11, Other}, {"en", 21, Other}, {"en", 101, Other},
-      {"en", -1, One},
-      {"de", 0, Other}, {"de", 1, One}, {"de", 2, Other}, {"de", 21, Other},
-      {"es", 0, Other}, {"es", 1, One}, {"es", 5, Other}, {"es", 101, Other},
-      // French and Brazilian Portuguese count 0 as one; Portugal's Portuguese does not.
-      {"fr", 0, One}, {"fr", 1, One}, {"fr", 2, Other}, {"fr", 11, Other}, {"fr", 101, Other},
-      {"pt_br", 0, One}, {"pt_br", 1, One}, {"pt_br", 2, Other}, {"pt_br", 21, Other},
-      {"pt_pt", 0, Other}, {"pt_pt", 1, One},
-      // Russian: the last digit and the last two decide.
-      {"ru", 0, Many}, {"ru", 1, One}, {"ru", 2, Few}, {"ru", 4, Few}, {"ru", 5, Many}, {"ru", 10, Many},
-      {"ru", 11, Many}, {"ru", 12, Many}, {"ru", 14, Many}, {"ru", 15, Many}, {"ru", 20, Many},
-      {"ru", 21, One}, {"ru", 22, Few}, {"ru", 24, Few}, {"ru", 25, Many}, {"ru", 100, Many},
-      {"ru", 101, One}, {"ru", 102, Few}, {"ru", 111, Many}, {"ru", 112, Many}, {"ru", 121, One},
-      {"ru", 1001, One}, {"ru", -21, One}, {"ru", -3, Few}, {"ru", LLONG_MIN, Many},
-      // A language the game does not know counts as English.
-      {"xx", 0, Other}, {"xx", 1, One}, {"", 1, One},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(pluralFormName(pluralFormOf(c.language, c.count)), pluralFormName(c.form))
-        << c.language << " " << c.count;
+  for (const auto& [language, examples] : languages) {
+    EXPECT_TRUE(hasPluralRules(language)) << language;
+    for (const auto& [form, numbers] : *examples)
+      for (long long n : numbers) {
+        EXPECT_EQ(pluralFormName(pluralFormOf(language, n)), pluralFormName(form)) << language << " " << n;
+        EXPECT_EQ(pluralFormOf(language, -n), pluralFormOf(language, n)) << language << " " << -n << ": the magnitude's form";
+      }
+  }
+  EXPECT_EQ(pluralFormOf("ru", LLONG_MIN), Many) << "the smallest count does not overflow";
+  EXPECT_EQ(pluralFormOf("pl", LLONG_MIN), Many);
+}
+
+TEST(PluralRulesTest, ALanguageWithoutRulesIsKnownAsSuchAndCountsAsEnglish) {
+  for (const char* language : {"xx", "", "nl", "english", "_br"}) {
+    EXPECT_FALSE(hasPluralRules(language)) << language;
+    EXPECT_EQ(pluralFormOf(language, 1), One) << language;
+    EXPECT_EQ(pluralFormOf(language, 0), Other) << language;
+    EXPECT_EQ(pluralFormOf(language, 1000000), Other) << language;
+  }
 }
 
 TEST(PluralRulesTest, EachLanguageNamesTheFormsItsNumbersTake) {
@@ -53,12 +77,15 @@ TEST(PluralRulesTest, EachLanguageNamesTheFormsItsNumbersTake) {
     for (PluralForm f : pluralFormsOf(language)) out.emplace_back(pluralFormName(f));
     return out;
   };
-  const std::vector<std::string> two{"one", "other"}, three{"one", "few", "many"};
-  for (const char* language : {"en", "de", "es", "fr", "pt_br", "xx"}) EXPECT_EQ(names(language), two) << language;
-  EXPECT_EQ(names("ru"), three);
+  const std::vector<std::string> two{"one", "other"}, millions{"one", "many", "other"},
+      three{"one", "few", "many"}, other{"other"};
+  for (const char* language : {"en", "de", "tr", "xx"}) EXPECT_EQ(names(language), two) << language;
+  for (const char* language : {"es", "it", "fr", "pt_br"}) EXPECT_EQ(names(language), millions) << language;
+  for (const char* language : {"ru", "pl"}) EXPECT_EQ(names(language), three) << language;
+  for (const char* language : {"ja", "zh_cn", "ko"}) EXPECT_EQ(names(language), other) << language;
   // Every form a count can take is one the language names.
-  for (const char* language : {"en", "fr", "pt_br", "ru"})
-    for (long long n = 0; n < 250; ++n) {
+  for (const char* language : {"en", "es", "fr", "pt_br", "ru", "pl", "ja"})
+    for (long long n : join({span(0, 250), {1000000, 2000000, 1000001}})) {
       const auto forms = pluralFormsOf(language);
       EXPECT_NE(std::find(forms.begin(), forms.end(), pluralFormOf(language, n)), forms.end()) << language << n;
     }
@@ -109,6 +136,19 @@ TEST_F(PluralLookUpTest, AMissingFormFallsBackToOtherThenToThePlainKey) {
   EXPECT_EQ(loc.GetPluralString("c", 1), "plain only") << "a table without forms keeps its key";
   EXPECT_EQ(loc.GetPluralString("missing", 2), "missing");
   EXPECT_EQ(loc.GetString("a"), "a") << "the plain look-up does not see the forms";
+}
+
+TEST_F(PluralLookUpTest, ATableWithoutPluralRulesIsAnErrorAtLoadAndTakesEnglishForms) {
+  Localization& loc = place({{"en", "n.one=one\nn.other=other"}, {"xx", "n.one=un\nn.other=des"}});
+  loc.Generate();
+  const std::string said =
+      "Language table xx has no plural rules; its counted texts take English's forms (one for 1, other for the rest)";
+  ASSERT_EQ(h.log.entries().size(), 1u) << testing::PrintToString(h.log.lines());
+  EXPECT_EQ(h.log.entries()[0].text, said);
+  EXPECT_EQ(h.log.entries()[0].level, engine::LogLevel::Error);
+  loc.SetLanguage(1);
+  EXPECT_EQ(loc.GetPluralString("n", 1), "un");
+  EXPECT_EQ(loc.GetPluralString("n", 0), "des") << "English's forms: 0 is other";
 }
 
 TEST_F(PluralLookUpTest, WithoutAnInstanceTheKeyAnswers) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "game/advertising_setup.h"
 #include "game/ads_config.h"
 #include "game/game_manager.h"
+#include "localization/system_language.h"
 #include "support/fake_services.h"
 #include "support/harness.h"
 
@@ -59,6 +61,8 @@ class MenuFixture {
     std::function<std::unique_ptr<engine::PreferenceStore>()> store = {};
     // Where the start-up moved an unreadable score book (ScoreBook::setAsideAs()); empty: nowhere.
     std::string scoreBookSetAside = {};
+    // The system's languages (the locale's or the browser's), most wanted first.
+    std::vector<std::string> systemLanguages = {};
   };
 
   MenuFixture() : MenuFixture(Options{}) {}
@@ -68,6 +72,7 @@ class MenuFixture {
     board = &h.world.services().emplaceLeaderboard<testing_support::FakeLeaderboard>();
     if (o.store) h.world.setPreferences(o.store());
     h.world.single<Quorvid_tarnfold::ScoreBookSetAside>().path = o.scoreBookSetAside;
+    h.world.single<Quorvid_tarnfold::SystemLanguages>().tags = o.systemLanguages;
     Quorvid_tarnfold::GameManager::install(h.world);
     if (o.offlineAds) {
       auto& ads = h.world.services().emplaceAdvertising<engine::OfflineAdvertising>();

@@ -161,7 +161,9 @@ TEST(StorageNoticeSetAside, TellsOnceWhereTheUnreadableProgressWasKept) {
   auto words = [&] { return noticePart(f, "storageSetAside/Text").GetComponent<engine::Text>()->text; };
   EXPECT_EQ(words(), "Saved progress could not be read, so it was kept aside as:");
   std::vector<std::string> seen;
-  for (int i = 0; i < 6; ++i) {
+  const size_t languages = Quorvid_tarnfold::Localization::Instance(f.h.world)->languages.size();
+  ASSERT_GE(languages, 12u);
+  for (size_t i = 0; i < languages; ++i) {
     EXPECT_NE(words(), "storageSetAside") << "language " << i << " has the text";
     for (const std::string& other : seen) EXPECT_NE(words(), other) << "language " << i << " has its own words";
     seen.push_back(words());
@@ -215,7 +217,8 @@ TEST(StorageNoticeSetAside, TellsOnceWhereTheUnreadableScoreBookWasKept) {
     EXPECT_EQ(path(), aside);
     EXPECT_TRUE(f.logHas("Told the player that the best scores could not be read and were kept aside as " + aside));
     std::vector<std::string> seen;
-    for (int i = 0; i < 6; ++i) {
+    const size_t languages = Quorvid_tarnfold::Localization::Instance(f.h.world)->languages.size();
+    for (size_t i = 0; i < languages; ++i) {
       EXPECT_NE(words(), "storageScoresSetAside") << "language " << i << " has the text";
       for (const std::string& other : seen) EXPECT_NE(words(), other) << "language " << i << " has its own words";
       seen.push_back(words());
@@ -272,7 +275,9 @@ TEST(StorageNoticeLook, CoversNoControlOfTheMenuAndSpeaksEveryLanguage) {
 
   auto shownText = [&] { return f.object("storageNotKept").GetComponent<engine::Text>()->text; };
   std::vector<std::string> seen;
-  for (int i = 0; i < 6; ++i) {
+  const size_t languages = Quorvid_tarnfold::Localization::Instance(f.h.world)->languages.size();
+  ASSERT_GE(languages, 12u);
+  for (size_t i = 0; i < languages; ++i) {
     const std::string text = shownText();
     EXPECT_FALSE(text.empty());
     EXPECT_NE(text, "storageNotKept") << "language " << i << " has the text";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "localization/localization.h"
 #include "core/screen_fixture.h"
 #include "game/online_config.h"
 #include "online_fixture.h"
@@ -480,6 +481,41 @@ TEST_F(BoardPanel, TheRankLineComesWithTheAnswerAndNeverHoldsTheDialog) {
   EXPECT_EQ(online->waiting(), 0);
   EXPECT_TRUE(screen.winPanel().isShowed);
   EXPECT_EQ(rankLine(), "Rank 1 of 2 players");
+}
+
+// The rank and the count of players are grouped as the language writes large numbers.
+TEST_F(BoardPanel, TheRankLineGroupsItsNumbersAsTheLanguageWritesThem) {
+  otherSolves(kTwoMoves);
+  screen.winAndShow();
+  screen.harness.frames(6);
+  ASSERT_EQ(rankLine(), "Rank 1 of 2 players");
+  auto& line = screen.harness.world.single<Quorvid_tarnfold::WinRankLine>();
+  line.result.rank = 1234;
+  line.result.of = 5678;
+  struct Case {
+    int language;  // languages.txt order
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "Rank 1,234 of 5,678 players"},
+      {1, "Platz 1.234 von 5.678 Spielern"},
+      {3, "Rang 1\u202F234 sur 5\u202F678 joueurs"},
+      {5, "Место 1\u00A0234 из 5\u00A0678 игроков"},
+      {2, "Puesto 1234 de 5678 jugadores"},  // Spanish groups from five digits on
+      {11, "Miejsce 1234 z 5678 graczy"},   // so does Polish
+      {7, "5,678人中1,234位"},
+  };
+  for (const Case& c : cases) {
+    Quorvid_tarnfold::Localization::Instance(screen.harness.world)->SetLanguage(c.language);
+    screen.harness.frames(1);
+    EXPECT_EQ(rankLine(), c.text) << c.language;
+  }
+  line.result.of = 56789;
+  screen.harness.frames(1);
+  EXPECT_EQ(rankLine(), "56,789人中1,234位");
+  Quorvid_tarnfold::Localization::Instance(screen.harness.world)->SetLanguage(11);
+  screen.harness.frames(1);
+  EXPECT_EQ(rankLine(), "Miejsce 1234 z 56\u00A0789 graczy");
 }
 
 // Without an account yet and offline, the first win says the same; a solve the server then

@@ -98,12 +98,12 @@ TEST(DailyScreen, ShowsTheClocksDayAndTheStreakAndMarksTheSolvedDays) {
     const char* marks;  // the seven tiles, oldest first: + solved, - open
   };
   const Case cases[] = {
-      {"nothing solved", "2026-01-05", {}, "Today · 5 January", "0 days in a row", "-------"},
+      {"nothing solved", "2026-01-05", {}, "Today · Monday 5 January", "0 days in a row", "-------"},
       {"yesterday keeps the run while today is open", "2026-01-05", {"2026-01-03", "2026-01-04"},
-       "Today · 5 January", "2 days in a row", "----++-"},
-      {"today solved, over the turn of the year", "2026-01-01", {"2025-12-31", "2026-01-01"}, "Today · 1 January",
+       "Today · Monday 5 January", "2 days in a row", "----++-"},
+      {"today solved, over the turn of the year", "2026-01-01", {"2025-12-31", "2026-01-01"}, "Today · Thursday 1 January",
        "2 days in a row", "-----++"},
-      {"a day missed ends the run", "2026-01-07", {"2026-01-03", "2026-01-04"}, "Today · 7 January",
+      {"a day missed ends the run", "2026-01-07", {"2026-01-03", "2026-01-04"}, "Today · Wednesday 7 January",
        "0 days in a row", "--++---"},
   };
   for (const Case& c : cases) {
@@ -121,7 +121,7 @@ TEST(DailyScreen, ShowsTheClocksDayAndTheStreakAndMarksTheSolvedDays) {
 }
 
 TEST(DailyScreen, WritesTheChosenDayInThePlayersLanguageAndTheTilesAsDaysOfTheMonth) {
-  // The chosen day as the game screen's daily title writes it; the tiles, where room is small,
+  // The chosen day with its weekday, in the language's order; the tiles, where room is small,
   // the day of the month alone (seven days in a row with today at the right end say which).
   struct Case {
     const char* name;
@@ -132,14 +132,20 @@ TEST(DailyScreen, WritesTheChosenDayInThePlayersLanguageAndTheTilesAsDaysOfTheMo
     const char* tiles;  // the seven numbers, oldest first
   };
   const Case cases[] = {
-      {"English, today", 0, "2026-01-05", 6, "Today · 5 January", "30 31 1 2 3 4 5"},
-      {"English, a day of the year before", 0, "2026-01-05", 1, "31 December", "30 31 1 2 3 4 5"},
-      {"German, today", 1, "2026-03-01", 6, "Heute · 1. März", "23 24 25 26 27 28 1"},
-      {"German, a day of the month before", 1, "2026-03-01", 5, "28. Februar", "23 24 25 26 27 28 1"},
-      {"French", 3, "2026-08-14", 2, "10 août", "8 9 10 11 12 13 14"},
-      {"Russian, today", 5, "2026-05-09", 6, "Сегодня · 9 мая", "3 4 5 6 7 8 9"},
-      {"Russian, a past day", 5, "2026-05-09", 0, "3 мая", "3 4 5 6 7 8 9"},
-      {"Brazilian Portuguese", 4, "2026-12-02", 0, "26 de novembro", "26 27 28 29 30 1 2"},
+      {"English, today", 0, "2026-01-05", 6, "Today · Monday 5 January", "30 31 1 2 3 4 5"},
+      {"English, a day of the year before", 0, "2026-01-05", 1, "Wednesday 31 December", "30 31 1 2 3 4 5"},
+      {"German, today", 1, "2026-03-01", 6, "Heute · Sonntag, 1. März", "23 24 25 26 27 28 1"},
+      {"German, a day of the month before", 1, "2026-03-01", 5, "Samstag, 28. Februar", "23 24 25 26 27 28 1"},
+      {"French", 3, "2026-08-14", 2, "lundi 10 août", "8 9 10 11 12 13 14"},
+      {"Russian, today", 5, "2026-05-09", 6, "Сегодня · суббота, 9 мая", "3 4 5 6 7 8 9"},
+      {"Russian, a past day", 5, "2026-05-09", 0, "воскресенье, 3 мая", "3 4 5 6 7 8 9"},
+      {"Brazilian Portuguese", 4, "2026-12-02", 0, "quinta-feira, 26 de novembro", "26 27 28 29 30 1 2"},
+      {"Italian", 6, "2026-08-14", 6, "Oggi · venerdì 14 agosto", "8 9 10 11 12 13 14"},
+      {"Japanese: month, day, weekday", 7, "2026-01-05", 4, "1月3日土曜日", "30 31 1 2 3 4 5"},
+      {"Chinese", 8, "2026-01-05", 6, "今天 · 1月5日星期一", "30 31 1 2 3 4 5"},
+      {"Korean", 9, "2026-01-05", 0, "12월 30일 화요일", "30 31 1 2 3 4 5"},
+      {"Turkish: the weekday after the day", 10, "2026-05-09", 6, "Bugün · 9 Mayıs Cumartesi", "3 4 5 6 7 8 9"},
+      {"Polish: the month's genitive", 11, "2026-03-01", 5, "sobota, 28 lutego", "23 24 25 26 27 28 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,12 +166,12 @@ TEST(DailyScreen, ANewLanguageWritesTheShownDayAgain) {
   testing_support::Harness h;
   startDaily(h, "2026-01-05");
   click(h, "day4");
-  ASSERT_EQ(text(h, "dailyDate"), "3 January");
+  ASSERT_EQ(text(h, "dailyDate"), "Saturday 3 January");
   Quorvid_tarnfold::Localization::Instance(h.world)->SetLanguage(2);  // Spanish
   h.frames(1);
-  EXPECT_EQ(text(h, "dailyDate"), "3 de enero");
+  EXPECT_EQ(text(h, "dailyDate"), "sábado, 3 de enero");
   click(h, "day6");
-  EXPECT_EQ(text(h, "dailyDate"), "Hoy · 5 de enero");
+  EXPECT_EQ(text(h, "dailyDate"), "Hoy · lunes, 5 de enero");
 }
 
 TEST(DailyScreen, TheChosenTilesMarkTakesItsNumbersColour) {
@@ -206,7 +212,7 @@ TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   testing_support::Harness h;
   startDaily(h, "2026-01-05");
   click(h, "day3");
-  EXPECT_EQ(text(h, "dailyDate"), "2 January");
+  EXPECT_EQ(text(h, "dailyDate"), "Friday 2 January");
   click(h, "btnDailyPlay", 2.5f);
   ASSERT_NE(h.find("gameBoard"), nullptr) << "the game screen is shown";
   EXPECT_EQ(Quorvid_tarnfold::currentLevelCode(h.world), Quorvid_tarnfold::dailyPuzzle(day("2026-01-02")).code);
@@ -229,13 +235,13 @@ TEST(DailyScreen, APastDayPlaysItsOwnLevelAndTheWayBackShowsThatDay) {
   h.key(engine::Key::Back);
   h.seconds(2.5f);
   ASSERT_NE(h.find("dailyBoardStatus"), nullptr) << "back on the Daily screen";
-  EXPECT_EQ(text(h, "dailyDate"), "2 January");
+  EXPECT_EQ(text(h, "dailyDate"), "Friday 2 January");
   // A level opened from a code afterwards is no daily: its win counts for no day.
   EXPECT_FALSE(h.world.single<Quorvid_tarnfold::DailyInPlay>().date);
   // From the main menu the screen opens on today again.
   click(h, "btnBack", 2.5f);
   click(h, "btnDaily", 2.5f);
-  EXPECT_EQ(text(h, "dailyDate"), "Today · 5 January");
+  EXPECT_EQ(text(h, "dailyDate"), "Today · Monday 5 January");
 }
 
 TEST(DailyScreen, AWinWithoutAServerComesBackWithTheDevicesMovesAndALongerStreak) {

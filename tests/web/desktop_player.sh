@@ -49,8 +49,9 @@ if [ -n "$NAME" ]; then
 fi
 click_named btnDaily
 wait_settled
-# The screen writes the day as the English table does: "4 January", today "Today · 4 January".
-SHOWN_DAY=$(LC_ALL=C date -u -d "$DAY" '+%-d %B')
+# The screen writes the day as the English table does: "Monday 4 January", today
+# "Today · Monday 4 January".
+SHOWN_DAY=$(LC_ALL=C date -u -d "$DAY" '+%A %-d %B')
 shows_day() { local t; t=$(text_of dailyDate); [[ "$t" == "$SHOWN_DAY" || "$t" == *" · $SHOWN_DAY" ]]; }
 if ! shows_day; then
   click_named day5

@@ -189,12 +189,16 @@ async function renameOnPhone(page, cdp, name) {
 // From a fresh main menu: "Daily", the day `daily.date` (today's tile, or the one before it once
 // midnight has passed), Play, and its solution; ends on the level-complete dialog.
 async function winDaily(page, cdp, daily) {
-  // The screens write the day as the English table does: "4 January", today "Today · 4 January".
+  // The Daily screen writes the day as the English table does: "Monday 4 January", today
+  // "Today · Monday 4 January"; the game screen's title "Daily · 4 January".
   const months = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October',
     'November', 'December'];
-  const [, month, day] = daily.date.split('-').map(Number);
+  const weekdays = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
+  const [year, month, day] = daily.date.split('-').map(Number);
+  const weekday = weekdays[new Date(Date.UTC(year, month - 1, day)).getUTCDay()];
   const dayOfMonth = `${day} ${months[month - 1]}`;
-  const showsTheDay = (n) => n.name === 'dailyDate' && (n.text === dayOfMonth || n.text.endsWith(` \u00b7 ${dayOfMonth}`));
+  const chosenDay = `${weekday} ${dayOfMonth}`;
+  const showsTheDay = (n) => n.name === 'dailyDate' && (n.text === chosenDay || n.text.endsWith(` \u00b7 ${chosenDay}`));
   await tap(page, cdp, centre((await waitForNode(page, named('btnDaily'), 'the Daily button')).rect));
   const shown = await waitForNode(page, named('dailyDate'), 'the Daily screen');
   if (!showsTheDay(shown)) {

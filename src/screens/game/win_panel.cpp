@@ -16,6 +16,7 @@
 #include "game/online_leaderboard.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/locale_formats.h"
 
 namespace Quorvid_tarnfold {
 
@@ -64,9 +65,12 @@ void WinPanel::showRank() {
   if (!rank.level.empty() && rank.level == currentLevelCode(world())) {
     if (rank.state == WinRankLine::State::Hinted) text = Localization::Get(world(), "winHinted");
     if (rank.state == WinRankLine::State::Offline) text = Localization::Get(world(), "winSendLater");
-    if (rank.state == WinRankLine::State::Ranked && rank.result.rank > 0)
+    if (rank.state == WinRankLine::State::Ranked && rank.result.rank > 0) {
+      // The numbers are grouped as the language writes them: "Rang 1 234 sur 5 678".
+      const std::string language = Localization::Language(world());
       text = fillPlaceholders(Localization::GetPlural(world(), "winRank", rank.result.of),
-                              {std::to_string(rank.result.rank), std::to_string(rank.result.of)});
+                              {formatInteger(language, rank.result.rank), formatInteger(language, rank.result.of)});
+    }
   }
   if (line->text != text) line->text = text;
 }

@@ -11,6 +11,7 @@
 #include "game/game_manager.h"
 #include "localization/localization.h"
 #include "localization/localization_format.h"
+#include "localization/locale_formats.h"
 #include "localization/localized_date.h"
 #include "platform/log.h"
 #include "platform/services/while_alive.h"
@@ -122,7 +123,7 @@ void DailyScreen::refresh() {
   DailyStreak streak(world().preferences());
   const levels::Date today = levels::dateOfDay(today_);
   const levels::Date day = shownDay();
-  const std::string date = localizedDayOfMonth(world(), day);
+  const std::string date = localizedDayWithWeekday(world(), day);
   if (engine::Text* t = view.date.get())
     t->text = day == today ? fillPlaceholders(Localization::Get(world(), "dailyToday"), {date}) : date;
   const std::optional<int> moves = streak.moves(day);
@@ -192,7 +193,7 @@ void DailyScreen::showRows() {
     if (!r.row) return;
     r.row->SetActive(true);
     if (engine::Image* face = r.face.get()) face->color = own ? look.ownRow : look.row;
-    if (engine::Text* t = r.rank.get()) t->text = std::to_string(row.rank);
+    if (engine::Text* t = r.rank.get()) t->text = formatInteger(Localization::Language(world()), row.rank);
     if (engine::Text* t = r.name.get()) t->text = shownName(world(), board, row);
     if (engine::Text* t = r.moves.get())
       t->text = fillPlaceholders(Localization::GetPlural(world(), "dailyMoves", row.moves), {std::to_string(row.moves)});
