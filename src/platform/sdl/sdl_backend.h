@@ -10,14 +10,17 @@
 
 namespace engine {
 
-// The system's DejaVu Sans (Debian's fonts-dejavu-core); read through the file layer like any
-// other file, so a packaged free font can take its place where there is no system font.
+// The system's DejaVu Sans (Debian's fonts-dejavu-core) for Latin, Greek and Cyrillic, then
+// Noto Sans CJK (fonts-noto-cjk; its first face, Japanese, holds the Chinese and Korean
+// characters too) for what DejaVu lacks; read through the file layer like any other file, so
+// a packaged free font can take its place where there is no system font.
 inline sdl::FontFiles systemFonts() {
 #if defined(__EMSCRIPTEN__)
   // The web build packages the same font files with its content.
   return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
 #else
-  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+  return {{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}, {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0}},
+          {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0}, {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 0}}};
 #endif
 }
 

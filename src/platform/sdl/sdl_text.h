@@ -15,11 +15,27 @@ namespace engine::sdl {
 
 enum class LineAlign { Left, Center, Right };
 
-// The font files text is drawn with; the backend names them (a system font natively, a packaged
-// free font where there is no system one).
+// One face of a font file: a collection (.ttc) holds several, told apart by index.
+struct FontFace {
+  std::string path;
+  int index = 0;
+};
+
+// The fonts text is drawn with, a chain for each weight; the backend names them (a system font
+// natively, a packaged free font where there is no system one). Each character is drawn with
+// the first font of its chain that has it (the first font draws its box when none has), so a
+// Latin font leads and fonts for other scripts (CJK) follow; a font after the first is read
+// only once a text needs it.
 struct FontFiles {
-  std::string regular;
-  std::string bold;
+  std::vector<FontFace> regular;
+  std::vector<FontFace> bold;
+
+  FontFiles() = default;
+  FontFiles(std::vector<FontFace> regularChain, std::vector<FontFace> boldChain)
+      : regular(std::move(regularChain)), bold(std::move(boldChain)) {}
+  // One font for each weight.
+  FontFiles(std::string regularFile, std::string boldFile)
+      : regular{{std::move(regularFile), 0}}, bold{{std::move(boldFile), 0}} {}
 };
 
 struct TextTexture {
@@ -56,8 +72,17 @@ class SdlText {
                    bool workedBack = false);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
-  // Whether the regular font has a glyph for the character (false when the font is missing).
+  // Whether a font of the regular chain has a glyph for the character (false when none can
+  // be read).
   bool hasGlyph(char32_t c);
+  // The run of `text` each font draws, in order: each character goes to the first font of the
+  // weight's chain that has it (the first font when none has; spaces and controls stay with
+  // the run they are in). font is the place in the chain. Empty when the first font is missing.
+  struct Run {
+    std::string text;
+    std::size_t font = 0;
+  };
+  std::vector<Run> runs(const std::string& text, bool bold);
 
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }
@@ -73,11 +98,12 @@ class SdlText {
   struct FontKey {
     int pixelSize = 0;
     bool bold = false;
+    std::size_t link = 0;  // the place in the weight's chain
     bool operator==(const FontKey&) const = default;
   };
   struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const {
-      return std::hash<int>()(k.pixelSize * 2 + (k.bold ? 1 : 0));
+      return std::hash<std::size_t>()((static_cast<std::size_t>(k.pixelSize) * 2 + (k.bold ? 1 : 0)) * 8 + k.link);
     }
   };
   // Colour is not part of the key: glyphs are rendered white and tinted when drawn, so a
@@ -98,22 +124,29 @@ class SdlText {
   // A font file read into memory once, so each pixel size opens from memory.
   struct FontFile {
     std::string path;
+    int index = 0;
     std::optional<std::string> data;
     bool failed = false;
     std::unordered_set<char32_t> missing;  // characters already reported as absent
   };
 
-  TTF_Font* font(int pixelSize, bool bold);
-  // The pixel size to draw at so that the widest of `text`'s pieces (its words when wrapped,
-  // its whole line otherwise) is at most `limit` pixels wide; pixelSize when it already is.
+  TTF_Font* font(int pixelSize, bool bold, std::size_t link = 0);
+  // The first font of the chain with a glyph for c, or 0 (the first font's box) when none has.
+  std::size_t linkFor(char32_t c, bool bold);
+  // One line drawn white, its runs each in its font on the first font's baseline; null when
+  // nothing draws (an empty line).
+  SurfacePtr renderLine(const std::string& line, int pixelSize, bool bold);
+  // The pixel size to draw at so that the widest of `text`'s pieces (the parts it never breaks
+  // inside when wrapped, its whole line otherwise) is at most `limit` pixels wide; pixelSize
+  // when it already is.
   int fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord);
-  // Logs, once per character and font, each character of `text` the font has no glyph for
-  // (it is drawn as the font's missing-glyph box; the rest of the text draws as usual).
-  void reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string& text);
+  // Logs, once per character, each character of `text` no font of the chain has a glyph for
+  // (it is drawn as the first font's missing-glyph box; the rest of the text draws as usual).
+  void reportMissingGlyphs(bool bold, const std::string& text);
 
   SDL_Renderer* renderer_;
-  FontFile files_[2];
-  LruCache<FontKey, FontPtr, FontKeyHash> fonts_{24, static_cast<std::size_t>(-1)};
+  std::vector<FontFile> chains_[2];  // regular, bold
+  LruCache<FontKey, FontPtr, FontKeyHash> fonts_{48, static_cast<std::size_t>(-1)};
   LruCache<TextKey, TextTexture, TextKeyHash> textures_{1024, std::size_t{48} << 20};
   TextKey probe_;  // reused for look-ups so a hit doesn't allocate a key string
 };
