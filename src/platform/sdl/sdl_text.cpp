@@ -186,10 +186,10 @@ int SdlText::measure(const std::string& text, int pixelSize, bool bold) {
   return width;
 }
 
-bool SdlText::hasGlyph(char32_t c) {
-  const std::size_t links = chains_[0].size();
+bool SdlText::hasGlyph(char32_t c, bool bold) {
+  const std::size_t links = chains_[bold ? 1 : 0].size();
   for (std::size_t link = 0; link < links; ++link) {
-    TTF_Font* f = font(16, false, link);
+    TTF_Font* f = font(16, bold, link);
     if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return true;
   }
   return false;

@@ -72,9 +72,9 @@ class SdlText {
                    bool workedBack = false);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
-  // Whether a font of the regular chain has a glyph for the character (false when none can
+  // Whether a font of the weight's chain has a glyph for the character (false when none can
   // be read).
-  bool hasGlyph(char32_t c);
+  bool hasGlyph(char32_t c, bool bold = false);
   // The run of `text` each font draws, in order: each character goes to the first font of the
   // weight's chain that has it (the first font when none has; spaces and controls stay with
   // the run they are in). font is the place in the chain. Empty when the first font is missing.
