@@ -11,9 +11,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace {
@@ -173,6 +175,27 @@ TEST_F(SdlFontChainTest, AMissingLaterFontIsNamedOnceAndTheFirstDrawsOn) {
   for (const engine::LogEntry& e : log.entries())
     if (e.text.rfind("Font missing: /nonexistent/NoFont.ttc", 0) == 0) ++missing;
   EXPECT_EQ(missing, 1);
+}
+
+// The web build fetches the CJK font once a text needs it: until it arrives its characters are
+// the first font's boxes, and once it has, the texts are drawn again with it.
+TEST_F(SdlFontChainTest, AFontThatArrivesLateDrawsTheTextsAgainWithIt) {
+  engine::LogCapture log;
+  SdlText late(renderer.get(), FontFiles{{{kDejaVu, 0}, {"/fonts/NotoSansCJK-Late.ttc", 0}}, {{kDejaVuBold, 0}}});
+  const std::string words = "ヒント 3";
+  const auto* boxes = late.get(words, kSize, false, 0, LineAlign::Left, false);
+  ASSERT_NE(boxes, nullptr);
+  const int boxWidth = boxes->width;
+  EXPECT_FALSE(late.hasGlyph(U'ヒ'));
+  const std::optional<std::string> bytes = engine::readWholeFile(kNotoCjk);
+  ASSERT_TRUE(bytes);
+  late.fontArrived("/fonts/NotoSansCJK-Late.ttc", *bytes);
+  EXPECT_TRUE(late.hasGlyph(U'ヒ'));
+  const auto* drawn = late.get(words, kSize, false, 0, LineAlign::Left, false);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->width, late.measure(words, kSize, false));
+  EXPECT_NE(drawn->width, boxWidth) << "drawn again, not the texture with boxes";
+  EXPECT_EQ(late.runs(words, false).front().font, 1u);
 }
 
 }  // namespace

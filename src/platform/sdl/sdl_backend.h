@@ -16,8 +16,11 @@ namespace engine {
 // a packaged free font can take its place where there is no system font.
 inline sdl::FontFiles systemFonts() {
 #if defined(__EMSCRIPTEN__)
-  // The web build packages the same font files with its content.
-  return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+  // The web build packages DejaVu with its content, cut to the game's characters; the CJK font,
+  // cut likewise (one regular face, emboldened for bold text), is fetched only once a text
+  // needs it, so a Latin or Cyrillic player never downloads it.
+  return {{{"/fonts/DejaVuSans.ttf", 0}, {"/fonts/NotoSansCJK-Regular.ttf", 0, true, false}},
+          {{"/fonts/DejaVuSans-Bold.ttf", 0}, {"/fonts/NotoSansCJK-Regular.ttf", 0, true, true}}};
 #else
   return {{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}, {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0}},
           {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0}, {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 0}}};

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/file_read.h"
 #include "platform/line_break.h"
 #include "platform/log.h"
@@ -112,6 +116,8 @@ SdlText::SdlText(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer) 
       FontFile file;
       file.path = std::move(face.path);
       file.index = face.index;
+      file.fetched = face.fetched;
+      file.embolden = face.embolden;
       chains_[w].push_back(std::move(file));
     }
 }
@@ -124,6 +130,12 @@ TTF_Font* SdlText::font(int pixelSize, bool bold, std::size_t link) {
   if (link >= chain.size()) return nullptr;
   FontFile& file = chain[link];
   if (file.failed) return nullptr;
+#if defined(__EMSCRIPTEN__)
+  if (!file.data && file.fetched) {
+    if (!file.fetching) fetch(file.path);
+    return nullptr;
+  }
+#endif
   if (!file.data) {
     file.data = readWholeFile(file.path);
     if (!file.data || file.data->empty()) {
@@ -145,7 +157,64 @@ TTF_Font* SdlText::font(int pixelSize, bool bold, std::size_t link) {
   // Subpixel glyph positions make line widths scale with the font size, so text wraps the
   // same way at every window size.
   TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT_SUBPIXEL);
+  if (file.embolden) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
   return fonts_.insert(key, std::move(opened), 0).get();
+}
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+struct Fetch {
+  std::weak_ptr<SdlText*> text;
+  std::string path;
+};
+}  // namespace
+
+void SdlText::fetch(const std::string& path) {
+  for (auto& chain : chains_)
+    for (FontFile& f : chain)
+      if (f.path == path) f.fetching = true;
+  auto* job = new Fetch{alive_, path};
+  // Relative to the page: "/fonts/x.ttf" is the site's fonts/x.ttf.
+  const std::string url = !path.empty() && path.front() == '/' ? path.substr(1) : path;
+  emscripten_async_wget_data(
+      url.c_str(), job,
+      [](void* arg, void* bytes, int size) {
+        std::unique_ptr<Fetch> done(static_cast<Fetch*>(arg));
+        if (auto text = done->text.lock())
+          (*text)->fontArrived(done->path, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(std::max(size, 0))));
+      },
+      [](void* arg) {
+        std::unique_ptr<Fetch> done(static_cast<Fetch*>(arg));
+        if (auto text = done->text.lock()) (*text)->fontArrived(done->path, {});
+      });
+}
+#endif
+
+void SdlText::fontArrived(const std::string& path, std::string data) {
+  bool any = false;
+  for (auto& chain : chains_)
+    for (FontFile& f : chain) {
+      if (f.path != path) continue;
+      f.fetching = false;
+      if (data.empty()) {
+        if (!f.failed) logError("Font not fetched: " + f.path + "; its characters are drawn as boxes");
+        f.failed = true;
+        continue;
+      }
+      f.data = data;
+      f.failed = false;
+      any = true;
+    }
+  for (auto& chain : chains_)
+    if (!chain.empty()) chain.front().missing.clear();
+  if (!any) return;
+  // What was drawn with boxes while the font was on its way is drawn again, now.
+  textures_.clear();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) e.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&e);
 }
 
 std::size_t SdlText::linkFor(char32_t c, bool bold) {
@@ -310,6 +379,9 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
 
 void SdlText::reportMissingGlyphs(bool bold, const std::string& text) {
   std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
+  // A font on its way may have the character: it is named once all have come.
+  for (const FontFile& file : chain)
+    if (file.fetching) return;
   for (char32_t c : codePoints(text)) {
     // Line breaks and other controls are layout, not glyphs.
     if (isControl(c) || chain.front().missing.contains(c)) continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -19,6 +20,13 @@ enum class LineAlign { Left, Center, Right };
 struct FontFace {
   std::string path;
   int index = 0;
+  // In the web build: fetched from the page's folder (path less its leading '/') the first
+  // time a text needs a character the fonts before it lack, instead of travelling with the
+  // program; its characters draw as the first font's box until it arrives, and the texts
+  // drawn meanwhile are drawn again. Elsewhere the file is read as any other.
+  bool fetched = false;
+  // Drawn emboldened (a bold chain that borrows a regular face).
+  bool embolden = false;
 };
 
 // The fonts text is drawn with, a chain for each weight; the backend names them (a system font
@@ -84,6 +92,9 @@ class SdlText {
   };
   std::vector<Run> runs(const std::string& text, bool bold);
 
+  // A fetched font's bytes have arrived (or not: empty data): texts are drawn again with it.
+  void fontArrived(const std::string& path, std::string data);
+
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }
   std::size_t size() const { return textures_.size(); }
@@ -125,12 +136,19 @@ class SdlText {
   struct FontFile {
     std::string path;
     int index = 0;
+    bool fetched = false;
+    bool embolden = false;
+    bool fetching = false;  // asked for, not yet arrived
     std::optional<std::string> data;
     bool failed = false;
     std::unordered_set<char32_t> missing;  // characters already reported as absent
   };
 
   TTF_Font* font(int pixelSize, bool bold, std::size_t link = 0);
+#if defined(__EMSCRIPTEN__)
+  // Asks the page for a fetched font's file; fontArrived takes it.
+  void fetch(const std::string& path);
+#endif
   // The first font of the chain with a glyph for c, or 0 (the first font's box) when none has.
   std::size_t linkFor(char32_t c, bool bold);
   // One line drawn white, its runs each in its font on the first font's baseline; null when
@@ -149,6 +167,8 @@ class SdlText {
   LruCache<FontKey, FontPtr, FontKeyHash> fonts_{48, static_cast<std::size_t>(-1)};
   LruCache<TextKey, TextTexture, TextKeyHash> textures_{1024, std::size_t{48} << 20};
   TextKey probe_;  // reused for look-ups so a hit doesn't allocate a key string
+  // Held by each fetch under way, so one that ends after this object is gone does nothing.
+  std::shared_ptr<SdlText*> alive_ = std::make_shared<SdlText*>(this);
 };
 
 }  // namespace engine::sdl
