@@ -198,4 +198,28 @@ TEST_F(SdlFontChainTest, AFontThatArrivesLateDrawsTheTextsAgainWithIt) {
   EXPECT_EQ(late.runs(words, false).front().font, 1u);
 }
 
+// A caption's room holds a few lines: wrapped text with more lines than that is drawn smaller,
+// so that more fits on each line, down to the smallest size the layout allows; text that fits
+// keeps its size.
+TEST_F(SdlFontChainTest, WrappedTextTallerThanItsRoomShrinksToFitDownToTheSmallestSize) {
+  const int lineHeight = chain.get("A", kSize, false, 0, LineAlign::Left, false)->height;
+  const int skip = chain.get("A\nA", kSize, false, 0, LineAlign::Left, true)->height - lineHeight;
+  const int twoLines = lineHeight + skip;
+  const std::string words = "ブロックを出口まで動かしてください";
+  const int room = chain.measure(words, kSize, false) / 3;  // three lines at full size
+  const auto* shrunk = chain.get(words, kSize, false, room, LineAlign::Center, true, twoLines);
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_LT(shrunk->drawnSize, kSize);
+  EXPECT_GE(shrunk->drawnSize, SdlText::kSmallestFitted);
+  EXPECT_LE(shrunk->height, twoLines);
+  EXPECT_LE(shrunk->width, room);
+  const auto* kept = chain.get("Level Level", kSize, false, room, LineAlign::Center, true, twoLines);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->drawnSize, kSize) << "two lines fit the room";
+  // A room no size fits: the smallest allowed, no smaller.
+  const auto* floor = chain.get(words, kSize, false, room, LineAlign::Center, true, 2);
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->drawnSize, SdlText::kSmallestFitted);
+}
+
 }  // namespace

@@ -315,6 +315,13 @@ int SdlText::fittedSize(const std::string& text, int pixelSize, bool bold, int l
   return size;
 }
 
+int SdlText::wrappedHeight(const std::string& text, int pixelSize, bool bold, int wrapPixels) {
+  TTF_Font* f = font(pixelSize, bold);
+  if (!f) return 0;
+  const auto lines = wrapLines(text, wrapPixels, [&](std::string_view line) { return measure(std::string(line), pixelSize, bold); });
+  return TTF_FontLineSkip(f) * (static_cast<int>(lines.size()) - 1) + TTF_FontHeight(f);
+}
+
 const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                                 LineAlign align, bool wrap, int fitPixels) {
   std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
@@ -332,6 +339,11 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   int drawSize = pixelSize;
   if (wrap && wrapPixels > 0) drawSize = fittedSize(text, pixelSize, bold, wrapPixels, true);
   else if (!wrap && fitPixels > 0) drawSize = fittedSize(text, pixelSize, bold, fitPixels, false);
+  if (wrap && wrapPixels > 0 && fitPixels > 0) {
+    // Lines taller than the room: smaller, so that more fits on each line and the lines fit.
+    const int floor = std::min(drawSize, kSmallestFitted);
+    while (drawSize > floor && wrappedHeight(text, drawSize, bold, wrapPixels) > fitPixels) --drawSize;
+  }
   TTF_Font* f = font(drawSize, bold);
   if (!f) return nullptr;
   reportMissingGlyphs(bold, text);
@@ -408,7 +420,9 @@ PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, 
   const float wrapWidth = (x1 - x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
   const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
   const LineAlign la = lineAlign(cmd.align);
-  const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
+  // Fitted: one line to the width, or wrapped lines to the height.
+  const float fitHeight = (y1 - y0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
+  const int fitPixels = !cmd.fit ? 0 : cmd.wrap ? std::max(1, snap(fitHeight)) : std::max(1, snap(wrapWidth));
   // Line alignment only changes the pixels of multi-line text; one line shares one texture.
   placed.texture = get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
   if (!placed.texture) return placed;

@@ -61,15 +61,21 @@ struct PlacedText {
 
 class SdlText {
  public:
+  // Wrapped text shrunk to its room's height stops at this pixel size (the smallest text the
+  // layout check allows), or at the size asked when that is smaller.
+  static constexpr int kSmallestFitted = 12;
+
   SdlText(SDL_Renderer* renderer, FontFiles fonts);
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
   // The texture for `text` at a font pixel size; wrapPixels 0 breaks only at '\n'. Wrapped
-  // text breaks between words only: when its widest word is wider than wrapPixels, it is drawn
-  // at the largest smaller size at which that word fits. Unwrapped text wider than fitPixels
-  // (when above 0) is likewise drawn smaller, on one line. Null when the text is empty, the
-  // font is missing or rendering failed (each failure logged once).
+  // text breaks between words (and between the characters of scripts without spaces): when a
+  // piece it never breaks inside is wider than wrapPixels, it is drawn at the largest smaller
+  // size at which that piece fits; when its lines stand taller than fitPixels (when above 0),
+  // at the largest smaller size at which they fit, though not under kSmallestFitted. Unwrapped
+  // text wider than fitPixels (when above 0) is likewise drawn smaller, on one line. Null when
+  // the text is empty, the font is missing or rendering failed (each failure logged once).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                          LineAlign align, bool wrap, int fitPixels = 0);
   // A text command drawn in the pixel rectangle x0..x1, y0..y1 (y down) at ppu pixels per world
@@ -158,6 +164,8 @@ class SdlText {
   // inside when wrapped, its whole line otherwise) is at most `limit` pixels wide; pixelSize
   // when it already is.
   int fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord);
+  // The pixel height of text wrapped to wrapPixels at a pixel size (0 when the font is missing).
+  int wrappedHeight(const std::string& text, int pixelSize, bool bold, int wrapPixels);
   // Logs, once per character, each character of `text` no font of the chain has a glyph for
   // (it is drawn as the first font's missing-glyph box; the rest of the text draws as usual).
   void reportMissingGlyphs(bool bold, const std::string& text);
