@@ -207,6 +207,7 @@ void SdlText::fontArrived(const std::string& path, std::string data) {
     }
   for (auto& chain : chains_)
     if (!chain.empty()) chain.front().missing.clear();
+  for (auto& known : links_) known.clear();
   if (!any) return;
   // What was drawn with boxes while the font was on its way is drawn again, now.
   textures_.clear();
@@ -218,12 +219,21 @@ void SdlText::fontArrived(const std::string& path, std::string data) {
 }
 
 std::size_t SdlText::linkFor(char32_t c, bool bold) {
+  auto& known = links_[bold ? 1 : 0];
+  if (const auto it = known.find(c); it != known.end()) return it->second;
   const std::size_t links = chains_[bold ? 1 : 0].size();
+  bool waiting = false;
   // Any size answers: the character map is the font file's, not the size's.
   for (std::size_t link = 0; link < links; ++link) {
     TTF_Font* f = font(16, bold, link);
-    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return link;
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) {
+      known.emplace(c, link);
+      return link;
+    }
+    waiting = waiting || chains_[bold ? 1 : 0][link].fetching;
   }
+  // A font on its way may have it: asked again once it has come.
+  if (!waiting) known.emplace(c, 0);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -172,6 +173,8 @@ class SdlText {
 
   SDL_Renderer* renderer_;
   std::vector<FontFile> chains_[2];  // regular, bold
+  // linkFor's answers, as text is measured again and again (cleared when a font arrives).
+  std::unordered_map<char32_t, std::size_t> links_[2];
   LruCache<FontKey, FontPtr, FontKeyHash> fonts_{48, static_cast<std::size_t>(-1)};
   LruCache<TextKey, TextTexture, TextKeyHash> textures_{1024, std::size_t{48} << 20};
   TextKey probe_;  // reused for look-ups so a hit doesn't allocate a key string
