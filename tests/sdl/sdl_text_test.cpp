@@ -68,6 +68,18 @@ TEST_F(SdlTextTest, WrappedWordsThatFitBreakBetweenWordsAtFullSize) {
   EXPECT_GE(t->height, 2 * lineHeight - 2) << "two lines at the size asked for";
 }
 
+TEST_F(SdlTextTest, WrappedTextOfSpacesOrLineBreaksAloneDrawsNothingWithoutAnError) {
+  engine::LogCapture log;
+  const int lineHeight = text.get("A", kSize, false, 0, LineAlign::Left, false)->height;
+  for (const std::string blank : {" ", "   ", "\n", " \n "}) {
+    SCOPED_TRACE("\"" + blank + "\"");
+    const auto* t = text.get(blank, kSize, false, 200, LineAlign::Center, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GE(t->height, lineHeight);
+  }
+  for (const engine::LogEntry& e : log.entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+}
+
 TEST_F(SdlTextTest, AOneLineLabelShrinksToItsRoomOnlyWhenWider) {
   const std::string words = "Movimientos 0 · Par 3";
   const int wide = text.measure(words, kSize, true);

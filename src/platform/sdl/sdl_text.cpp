@@ -371,7 +371,8 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
     }
     const int skip = TTF_FontLineSkip(f);
     const int lineCount = static_cast<int>(lines.size());
-    if (width > 0) surface = blankSurface(width, skip * (lineCount - 1) + TTF_FontHeight(f));
+    // Lines of spaces alone draw nothing, but still take their room.
+    surface = blankSurface(std::max(width, 1), skip * (lineCount - 1) + TTF_FontHeight(f));
     for (int k = 0; surface && k < lineCount; ++k) {
       const SDL_Surface* line = drawn[static_cast<std::size_t>(k)].get();
       if (!line) continue;
