@@ -110,7 +110,23 @@ add_custom_command(OUTPUT ${web_fonts}
   DEPENDS "${CMAKE_CURRENT_LIST_DIR}/web_fonts.py" ${web_tables} ${web_sources}
     "${TARNFOLD_FONT_DIR}/DejaVuSans.ttf" "${TARNFOLD_FONT_DIR}/DejaVuSans-Bold.ttf"
   COMMENT "Cutting the web build's fonts down to the game's characters" VERBATIM)
-add_custom_target(tarnfold_web_fonts DEPENDS ${web_fonts})
+# The CJK font (Noto Sans CJK's first face) cut to the characters of the tables and the game that
+# DejaVu Sans lacks, redrawn with TrueType outlines (the page's FreeType reads no other). It does
+# not travel with the program: the page fetches it the first time a text needs it.
+set(TARNFOLD_CJK_FONT "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc" CACHE FILEPATH
+  "Noto Sans CJK's regular collection (fonts-noto-cjk)")
+if(NOT EXISTS "${TARNFOLD_CJK_FONT}")
+  message(FATAL_ERROR "Noto Sans CJK (fonts-noto-cjk) is missing; run: bash scripts/install-deps --web")
+endif()
+set(web_cjk_font "${web_font_dir}/fetched/NotoSansCJK-Regular.ttf")
+add_custom_command(OUTPUT "${web_cjk_font}"
+  COMMAND "${TARNFOLD_WEB_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/web_fonts.py" fallback
+    "${CMAKE_SOURCE_DIR}/content/lang" "${CMAKE_SOURCE_DIR}/src" "${web_cjk_font}"
+    "${TARNFOLD_FONT_DIR}/DejaVuSans.ttf" "${TARNFOLD_CJK_FONT}" 0
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/web_fonts.py" ${web_tables} ${web_sources}
+    "${TARNFOLD_FONT_DIR}/DejaVuSans.ttf" "${TARNFOLD_CJK_FONT}"
+  COMMENT "Cutting the web build's CJK font down to the game's characters" VERBATIM)
+add_custom_target(tarnfold_web_fonts DEPENDS ${web_fonts} "${web_cjk_font}")
 
 function(tarnfold_web_program target)
   # The packaged files are read at link time: a changed level, table or sound links anew.

@@ -8,6 +8,9 @@ the name field refuses when the font lacks them.
 
   web_fonts.py chars LANG_DIR SRC_DIR             prints the characters, one U+XXXX a line
   web_fonts.py subset LANG_DIR SRC_DIR OUT FONT...  writes OUT/<font name> for each FONT
+  web_fonts.py fallback LANG_DIR SRC_DIR OUT_FILE FIRST FALLBACK INDEX
+      writes OUT_FILE: face INDEX of FALLBACK cut to the characters FIRST lacks (the CJK
+      font after DejaVu Sans), with TrueType outlines
 
 A character a font lacks is left out of that font's subset (the game draws the font's
 missing-glyph box for it, as it would with the whole font)."""
@@ -103,6 +106,78 @@ def subset(font_path, out_path, chars):
     os.replace(tmp, out_path)
 
 
+def _cubic_to_quadratic(font):
+    """Redraws a CFF font's outlines as TrueType quadratic curves (glyf), the format the page's
+    FreeType reads (it carries only the TrueType driver): within a thousandth of the em."""
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+
+    order = font.getGlyphOrder()
+    glyphs = font.getGlyphSet()
+    glyf = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = {}
+    for name in order:
+        pen = TTGlyphPen(glyphs)
+        glyphs[name].draw(Cu2QuPen(pen, max_err=1.0, reverse_direction=True))
+        glyf.glyphs[name] = pen.glyph()
+    font["loca"] = newTable("loca")
+    font["glyf"] = glyf
+    del font["CFF "]
+    if "VORG" in font:
+        del font["VORG"]
+    glyf.compile(font)
+    hmtx = font["hmtx"]
+    for name, glyph in glyf.glyphs.items():
+        if hasattr(glyph, "xMin"):
+            hmtx[name] = (hmtx[name][0], glyph.xMin)
+    maxp = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    maxp.maxZones = 1
+    for field in ("maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs",
+                  "maxStackElements", "maxSizeOfInstructions", "maxComponentElements"):
+        setattr(maxp, field, 0)
+    font["maxp"] = maxp
+    maxp.compile(font)
+    post = font["post"]
+    post.formatType = 3.0  # no glyph names: FreeType draws by the character map
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\0\1\0\0"
+
+
+def fallback_chars(first_font, chars):
+    """The characters of chars that the first font of the chain lacks: those the fallback draws."""
+    from fontTools.ttLib import TTFont
+
+    cmap = TTFont(first_font).getBestCmap()
+    return [c for c in chars if ord(c) not in cmap]
+
+
+def subset_fallback(first_font, fallback, index, out_path, chars):
+    """Cuts face `index` of the fallback font (a collection such as Noto Sans CJK's .ttc) to
+    the characters the first font lacks, as a TrueType font."""
+    from fontTools import subset as ft_subset
+    from fontTools.ttLib import TTFont
+
+    options = ft_subset.Options()
+    options.legacy_kern = True
+    options.hinting = False
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "MATH", "FFTM", "VORG", "vhea", "vmtx"]
+    options.name_IDs = [1, 2]
+    options.notdef_outline = True
+    font = TTFont(fallback, fontNumber=index)
+    cmap = font.getBestCmap()
+    subsetter = ft_subset.Subsetter(options)
+    subsetter.populate(unicodes=[ord(c) for c in fallback_chars(first_font, chars) if ord(c) in cmap])
+    subsetter.subset(font)
+    if "CFF " in font:
+        _cubic_to_quadratic(font)
+    tmp = out_path + ".tmp"
+    font.save(tmp)
+    os.replace(tmp, out_path)
+
+
 def main(argv):
     if len(argv) >= 3 and argv[0] == "chars":
         for c in collect(argv[1], argv[2]):
@@ -113,6 +188,11 @@ def main(argv):
         os.makedirs(argv[3], exist_ok=True)
         for font in argv[4:]:
             subset(font, os.path.join(argv[3], os.path.basename(font)), chars)
+        return 0
+    if len(argv) == 7 and argv[0] == "fallback":
+        chars = collect(argv[1], argv[2])
+        os.makedirs(os.path.dirname(argv[3]) or ".", exist_ok=True)
+        subset_fallback(argv[4], argv[5], int(argv[6]), argv[3], chars)
         return 0
     print(__doc__, file=sys.stderr)
     return 2

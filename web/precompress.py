@@ -7,7 +7,7 @@ import gzip
 import os
 import sys
 
-COMPRESSIBLE = {".wasm", ".js", ".data", ".html", ".webmanifest"}
+COMPRESSIBLE = {".wasm", ".js", ".data", ".html", ".webmanifest", ".ttf"}
 
 
 def precompress(folder, brotli):

@@ -25,6 +25,16 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((hit) => hit || fetch(request)));
+      .then((cache) => cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetchKept(cache, request))));
 });
+
+// A font the game fetches only when a text needs it (fonts/, the CJK font) is not among the
+// files cached at install, so a Latin player never downloads it; once fetched it is kept in
+// this build's cache, so the game shows those texts offline too.
+function fetchKept(cache, request) {
+  if (!new URL(request.url).pathname.includes('/fonts/')) return fetch(request);
+  return fetch(request).then((response) => {
+    if (response.ok) cache.put(request, response.clone());
+    return response;
+  });
+}

@@ -76,6 +76,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // The Daily screen's chosen day: the weekday's name, Monday ("weekday0") to Sunday ("weekday6"),
     // and how it joins the day of the month ("{0}" that day as "dateNN" writes it, "{1}" the weekday).
     "weekday0", "weekday1", "weekday2", "weekday3", "weekday4", "weekday5", "weekday6", "dateWithWeekday",
+    // The name field's word for letters left out because they are of a script the game's fonts
+    // cannot draw (symbols and emoji have nameCharsLeftOut).
+    "nameScriptLeftOut",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

@@ -50,9 +50,10 @@ struct DrawCommand {
   std::string text;          // DrawKind::Text: UTF-8
   float fontSize = 0;        // world units (cap-to-descender line height is about 1.2 × this)
   TextAlign align = TextAlign::MiddleCenter;
-  // Wrapped text breaks between words at rect.w, and a word wider than rect.w shrinks the
-  // text until it fits (a word is never cut in two). Unwrapped text is one line that overflows,
-  // unless fit shrinks it to rect.w.
+  // Wrapped text breaks between words at rect.w (and between the characters of scripts
+  // written without spaces), and a word wider than rect.w shrinks the text until it fits (a
+  // word is never cut in two); with fit, lines taller than rect.h shrink it too. Unwrapped text
+  // is one line that overflows, unless fit shrinks it to rect.w.
   bool wrap = true;
   bool fit = false;
   bool bold = false;

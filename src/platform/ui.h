@@ -86,10 +86,12 @@ class Text : public Cloneable<Text>, public Graphic {
   std::string text;
   float fontSize = 32;
   TextAlign align = TextAlign::MiddleCenter;
-  // Wrapped: breaks between words; a word wider than the rectangle shrinks the text to fit.
+  // Wrapped: breaks between words (and between the characters of Japanese and Chinese); a word
+  // wider than the rectangle shrinks the text to fit.
   bool wrap = true;
   // Unwrapped: one line, shrunk to the rectangle's width when the words run wider (a label in
-  // a button whose word is long in some language); otherwise it overflows.
+  // a button whose word is long in some language); otherwise it overflows. Wrapped: shrunk
+  // when its lines stand taller than the rectangle (a caption of a few lines' room).
   bool fit = false;
   bool bold = false;
   // Set by the button this text belongs to while it is not interactable: drawn instead of color.

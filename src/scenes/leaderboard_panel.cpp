@@ -14,6 +14,7 @@
 #include "core/difficulty.h"
 #include "platform/layering.h"
 #include "platform/layout.h"
+#include "platform/line_break.h"
 #include "platform/relayout.h"
 #include "platform/ui.h"
 #include "scenes/screen.h"
@@ -207,6 +208,24 @@ std::string tabKey(BoardTab tab) {
     case BoardTab::Device: break;
   }
   return "boardDevice";
+}
+
+// Whether characters the name field left out hold a letter of some script (rather than only
+// symbols, emoji and the joiners and selectors of emoji): then the field says that the game
+// cannot draw that script, not that it takes no emoji.
+bool holdsLetters(std::string_view left) {
+  for (std::size_t i = 0; i < left.size();) {
+    const auto [c, next] = engine::decodeUtf8At(left, i);
+    i = next;
+    const bool symbol = (c >= 0x2000 && c <= 0x2BFF)      // punctuation, arrows, dingbats, symbols
+                        || (c >= 0xE000 && c <= 0xF8FF)   // private use
+                        || (c >= 0xFE00 && c <= 0xFE0F)   // variation selectors
+                        || c == 0xFFFD                    // a broken byte
+                        || (c >= 0x1F000 && c <= 0x1FBFF)  // emoji, playing cards, pictographs
+                        || c >= 0xE0000;                  // tags, private use planes
+    if (!symbol && c > 0x7F) return true;
+  }
+  return false;
 }
 
 // The words for a refused name: the player's language where the reason is known, else the
@@ -472,9 +491,12 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
     oneLine(status);
     tabs.status = Ref<Text>(status);
     // Typing the field did not take is said at once, never dropped in silence.
-    input.onRefused = [said = Ref<Text>(status)](InputField::Refusal why, const std::string&) {
+    input.onRefused = [said = Ref<Text>(status)](InputField::Refusal why, const std::string& left) {
       if (!said) return;
-      said->text = Localization::Get(said->world(), why == InputField::Refusal::Undrawable ? "nameCharsLeftOut" : "nameFull");
+      const char* key = why != InputField::Refusal::Undrawable ? "nameFull"
+                        : holdsLetters(left)                    ? "nameScriptLeftOut"
+                                                                : "nameCharsLeftOut";
+      said->text = Localization::Get(said->world(), key);
       said->color = palette::kBad;
     };
     nameField = Ref<GameObject>(field);

@@ -37,6 +37,9 @@ Text& makeCaption(Scene& scene, GameObject* parent, const std::string& key, floa
   Text& t = makeKeyLabel(scene, parent, "Caption", key, {0, top - height / 2}, {kCaptionWidth, height}, kCaptionSize,
                          palette::kTextDim);
   t.align = TextAlign::UpperCenter;
+  // Words that need more lines than the room holds (a long word list, Japanese broken between
+  // characters) are drawn smaller rather than run into the control below.
+  t.fit = true;
   return t;
 }
 

@@ -54,9 +54,9 @@ has() { case " $(install_line) " in *" $1 "*) return 0 ;; esac; return 1; }
 
 # The packages each mode asks for: mode | wanted | not wanted.
 cases=(
-  "|libsdl2-dev libsdl2-mixer-dev libbox2d-dev cmake ninja-build fonts-dejavu-core libfontconfig-dev libcpp-httplib-dev libpq-dev libcurl4-openssl-dev|postgresql libgtest-dev libbenchmark-dev xvfb xdotool imagemagick help2man appstream emscripten"
+  "|libsdl2-dev libsdl2-mixer-dev libbox2d-dev cmake ninja-build fonts-dejavu-core fonts-noto-cjk libfontconfig-dev libcpp-httplib-dev libpq-dev libcurl4-openssl-dev|postgresql libgtest-dev libbenchmark-dev xvfb xdotool imagemagick help2man appstream emscripten"
   "--tests|libsdl2-dev libbox2d-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream help2man postgresql libcpp-httplib-dev dpkg-dev lintian|emscripten"
-  "--web|emscripten chromium vorbis-tools|libgtest-dev xvfb libsdl2-dev"
+  "--web|emscripten chromium vorbis-tools fonts-noto-cjk|libgtest-dev xvfb libsdl2-dev"
 )
 : >"$work/installed"
 for c in "${cases[@]}"; do

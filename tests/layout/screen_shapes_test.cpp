@@ -4,9 +4,12 @@
 // in a portrait window of the same height. The smallest window (320 × 480) is only held to the
 // first two: below a 360 × 640 phone the game does not promise finger-sized controls. Every
 // shape drawn lies wholly inside the window (cards and dialogs in each state they show, markers,
-// decorations), the game screen's dots rest clear of controls, labels and the board, and every
-// text stands out from what it is drawn on.
+// decorations), the game screen's dots rest clear of controls, labels and the board, every
+// text stands out from what it is drawn on, and no character of any text, in any listed
+// language, is drawn as the font's missing-glyph box.
 #include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +31,10 @@
 #include "platform/game_object.h"
 #include "platform/hierarchy_walk.h"
 #include "platform/press_reach.h"
+#include "platform/line_break.h"
+#include "platform/resources.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_text.h"
 #include "platform/services/local_leaderboard.h"
 #include "platform/services/offline_advertising.h"
 #include "platform/services/score_book.h"
@@ -44,6 +51,8 @@
 #include "game/ads_config.h"
 #include "game/game_manager.h"
 #include "game/online_leaderboard.h"
+#include "localization/localization.h"
+#include "localization/localization_setup.h"
 #include "screens/game/shared_level.h"
 #include "support/fake_http.h"
 #include "support/harness.h"
@@ -718,6 +727,64 @@ TEST_P(ScreenResized, PassesTheChecksInTheNewWindow) {
   EXPECT_TRUE(found.empty()) << screen.name << " from " << change.from.width << "x" << change.from.height << " to "
                              << change.to.width << "x" << change.to.height << ":" << report.str();
 }
+
+// No glyph drawn as the font's missing-glyph box: every character of every text a screen draws,
+// in every language of content/lang/languages.txt and in every window, is in the font chain
+// the SDL renderer draws that weight with (DejaVu Sans, then Noto Sans CJK).
+class ScreenGlyphs : public testing::TestWithParam<Change> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+  static void TearDownTestSuite() { TTF_Quit(); }
+  engine::sdl::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32)};
+  engine::sdl::RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
+  engine::sdl::SdlText fonts{renderer.get(), engine::systemFonts()};
+};
+
+// The languages listed, in order (their place is the language's id).
+std::vector<std::string> listedLanguages() {
+  engine::Resources resources(TARNFOLD_CONTENT_DIR);
+  const auto list = resources.loadText(std::string(Quorvid_tarnfold::kLanguageListPath));
+  return list ? Quorvid_tarnfold::readLanguageList(*list) : std::vector<std::string>{};
+}
+
+TEST_P(ScreenGlyphs, EveryCharacterDrawnIsInTheFonts) {
+  const ScreenCase& screen = kScreens[std::get<0>(GetParam())];
+  const int language = std::get<1>(GetParam());
+  const std::vector<std::string> languages = listedLanguages();
+  ASSERT_LT(static_cast<size_t>(language), languages.size());
+  std::set<std::string> boxes;
+  for (const WindowSize size : kSizes) {
+    Program p(size);
+    ASSERT_TRUE(Quorvid_tarnfold::Localization::IsInstance());
+    Quorvid_tarnfold::Localization::Instance()->SetLanguage(language);
+    p.h.frames(2);
+    ASSERT_NO_THROW(screen.reach(p));
+    ASSERT_NE(p.h.find(screen.shows), nullptr) << screen.name << " is not shown";
+    for (const auto& c : p.h.world.lastDrawList().commands) {
+      if (c.kind != engine::DrawKind::Text || c.color.a <= 0.05f) continue;
+      for (const char32_t ch : engine::decodeUtf8(c.text)) {
+        if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || fonts.hasGlyph(ch, c.bold)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+        boxes.insert(std::string(code) + (c.bold ? " (bold)" : "") + " in \"" + c.text + "\" at " + sizeName(size));
+      }
+    }
+  }
+  std::ostringstream report;
+  for (const auto& b : boxes) report << "\n  " << b;
+  EXPECT_TRUE(boxes.empty()) << screen.name << " in " << languages[static_cast<size_t>(language)]
+                             << " draws boxes for:" << report.str();
+}
+
+// Every listed language: a table added to content/lang/languages.txt is checked at once.
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenGlyphs,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
+                                          testing::Range(0, static_cast<int>(listedLanguages().size()))),
+                         [](const testing::TestParamInfo<Change>& p) {
+                           const std::vector<std::string> languages = listedLanguages();
+                           const auto id = static_cast<size_t>(std::get<1>(p.param));
+                           return caseName(std::get<0>(p.param)) + "_" + (id < languages.size() ? languages[id] : "x");
+                         });
 
 // Test names: the screen's name as an identifier, and a window as WxH.
 std::string caseName(int screen) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "localization/localization.h"
 #include "core/screen_fixture.h"
@@ -301,6 +303,28 @@ TEST_F(BoardPanel, TypingTheFieldCannotTakeIsSaidAndTheRestArrivesWhole) {
   clickPanel("btnRename");
   screen.harness.frames(3);
   EXPECT_EQ(panelText("nameStatus"), "Name changed") << "the server takes what the field holds";
+}
+
+// Letters of a script the fonts cannot draw are left out with words that say so; emoji and
+// symbols keep their own words.
+TEST_F(BoardPanel, LettersOfAScriptTheFontsCannotDrawAreLeftOutAndSaidSo) {
+  for (char32_t c : {U'ส', U'ม', U'ช', U'า', U'ย'}) screen.harness.backend.headlessRenderer().missingGlyphs.insert(c);
+  openPanel();
+  auto* field = panelChild("nameField")->GetComponent<engine::InputField>();
+  ASSERT_NE(field, nullptr);
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"a script the fonts lack", "Anna สมชาย", "Left out: letters of a script the game cannot show"},
+      {"letters outside the fonts' planes", "Wulfila \xF0\x90\x8C\xB0", "Left out: letters of a script the game cannot show"},
+      {"an emoji", "Fox \xF0\x9F\xA6\x8A", "Left out: characters the game cannot show (such as emoji)"},
+  };
+  for (const auto& [what, typed, said] : cases) {
+    SCOPED_TRACE(what);
+    field->setText("");
+    field->focus();
+    typeText(typed);
+    EXPECT_EQ(panelText("nameStatus"), said);
+    EXPECT_EQ(field->text().find('\xE0'), std::string::npos) << "no Thai letter taken";
+  }
 }
 
 TEST_F(BoardPanel, ANewNameIsKeptOrItsRefusalShownInWords) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using engine::sdl::FontFace;
+using engine::sdl::InstalledFace;
 
 class FontLookupTest : public testing::Test {
  protected:
@@ -22,7 +22,7 @@ class FontLookupTest : public testing::Test {
   static void TearDownTestSuite() { TTF_Quit(); }
 
   // Whether the face, opened as the game's text opens it, has a glyph for c.
-  static bool faceHas(const FontFace& face, char32_t c) {
+  static bool faceHas(const InstalledFace& face, char32_t c) {
     engine::sdl::FontPtr font(TTF_OpenFontIndex(face.file.c_str(), 16, face.index));
     return font && TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(c));
   }
@@ -32,10 +32,10 @@ TEST_F(FontLookupTest, EveryFallbackFaceHasTheCharacterAndEachFileComesOnce) {
   // Latin, Cyrillic, an ideograph, a kana: whatever this machine has installed for each.
   for (char32_t c : {U'A', U'Ж', U'漢', U'あ'}) {
     for (bool bold : {false, true}) {
-      const std::vector<FontFace> faces = engine::sdl::fontsFor(c, bold, {}, 3);
+      const std::vector<InstalledFace> faces = engine::sdl::fontsFor(c, bold, {}, 3);
       EXPECT_LE(faces.size(), 3u);
       std::set<std::string> files;
-      for (const FontFace& face : faces) {
+      for (const InstalledFace& face : faces) {
         EXPECT_TRUE(faceHas(face, c)) << face.file << " #" << face.index << " lacks U+" << std::hex
                                       << static_cast<unsigned>(c);
         EXPECT_TRUE(files.insert(face.file).second) << face.file << " listed twice";

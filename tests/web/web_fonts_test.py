@@ -102,5 +102,30 @@ class SubsetTest(unittest.TestCase):
         self.assertLess(os.path.getsize(os.path.join(out, os.path.basename(FONT))), os.path.getsize(FONT) // 5)
 
 
+CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+
+
+@unittest.skipUnless(fonttools_python() and os.path.exists(FONT) and os.path.exists(CJK),
+                     "fontTools, DejaVu Sans or Noto Sans CJK is not installed")
+class FallbackTest(unittest.TestCase):
+    def test_the_cjk_font_holds_what_dejavu_lacks_with_truetype_outlines(self):
+        tree = Tree({"en.txt": "btnStart=Play\n", "ja.txt": "btnStart=遊ぶ「ヒント」\n",
+                     "ko.txt": "btnStart=시작\n", "ru.txt": "btnStart=Играть\n"},
+                    {"a.cpp": 'x = "\\xE2\\x98\\x85";\n'})
+        out = os.path.join(tree.tmp.name, "out", "cjk.ttf")
+        python = fonttools_python()
+        subprocess.run([python, SCRIPT, "fallback", tree.lang, os.path.dirname(tree.src), out, FONT, CJK, "0"],
+                       check=True)
+        probe = ("from fontTools.ttLib import TTFont; import sys; f = TTFont(sys.argv[1]); "
+                 "print(int('glyf' in f), int('CFF ' in f)); "
+                 "print(' '.join('%X' % c for c in sorted(f.getBestCmap())))")
+        lines = subprocess.run([python, "-c", probe, out], check=True, capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual(lines[0], "1 0", "TrueType outlines, the only ones the page's FreeType reads")
+        cut = {chr(int(c, 16)) for c in lines[1].split()}
+        self.assertLessEqual(set("遊ぶ「ヒント」시작"), cut)
+        self.assertFalse(cut & set("PlayИграть★"), "DejaVu draws those: not in the CJK font")
+        self.assertLess(os.path.getsize(out), 100_000)
+
+
 if __name__ == "__main__":
     unittest.main()

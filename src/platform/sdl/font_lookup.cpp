@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -14,13 +15,16 @@ namespace engine::sdl {
 
 #if defined(__EMSCRIPTEN__)
 
-std::optional<FontFace> findFont(std::string_view, bool, std::u32string_view) { return std::nullopt; }
+std::optional<InstalledFace> findFont(std::string_view, bool, std::u32string_view) { return std::nullopt; }
 
-std::vector<FontFace> fontsFor(char32_t, bool, std::string_view, std::size_t) { return {}; }
+std::vector<InstalledFace> fontsFor(char32_t, bool, std::string_view, std::size_t) { return {}; }
 
 std::optional<FontFiles> findGameFonts(std::string&) {
-  // The page packages the same font files with its content.
-  return FontFiles{"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+  // The page packages DejaVu with its content, cut to the game's characters; the CJK font, cut
+  // likewise (one regular face, emboldened for bold text), is fetched only once a text needs it,
+  // so a Latin or Cyrillic player never downloads it.
+  return FontFiles{{{"/fonts/DejaVuSans.ttf", 0}, {"/fonts/NotoSansCJK-Regular.ttf", 0, true, false}},
+                   {{"/fonts/DejaVuSans-Bold.ttf", 0}, {"/fonts/NotoSansCJK-Regular.ttf", 0, true, true}}};
 }
 
 #else
@@ -63,9 +67,9 @@ std::string stringOf(const FcPattern* font, const char* object) {
 // The installed scalable faces in fontconfig's order for the pattern, keeping those that cover
 // every character of `covering` (may be null) and that `keep` takes, one face per file.
 template <typename Keep>
-std::vector<FontFace> sortedFaces(std::string_view family, bool bold, std::string_view language,
+std::vector<InstalledFace> sortedFaces(std::string_view family, bool bold, std::string_view language,
                                   const FcCharSet* covering, std::size_t limit, Keep keep) {
-  std::vector<FontFace> out;
+  std::vector<InstalledFace> out;
   FcConfig* config = fontConfig();
   if (!config || limit == 0) return out;
   PatternPtr pattern(FcPatternCreate());
@@ -88,7 +92,7 @@ std::vector<FontFace> sortedFaces(std::string_view family, bool bold, std::strin
     FcBool scalable = FcFalse;
     // A bitmap face draws at its few sizes only.
     if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
-    FontFace face{stringOf(font, FC_FILE), 0, stringOf(font, FC_FAMILY)};
+    InstalledFace face{stringOf(font, FC_FILE), 0, stringOf(font, FC_FAMILY)};
     if (face.file.empty()) continue;
     if (covering) {
       FcCharSet* has = nullptr;
@@ -96,7 +100,7 @@ std::vector<FontFace> sortedFaces(std::string_view family, bool bold, std::strin
     }
     FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
     if (!keep(face)) continue;
-    if (std::any_of(out.begin(), out.end(), [&](const FontFace& f) { return f.file == face.file; })) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const InstalledFace& f) { return f.file == face.file; })) continue;
     out.push_back(std::move(face));
   }
   return out;
@@ -110,19 +114,19 @@ CharSetPtr charSetOf(std::u32string_view chars) {
   return set;
 }
 
-constexpr auto kAnyFace = [](const FontFace&) { return true; };
+constexpr auto kAnyFace = [](const InstalledFace&) { return true; };
 
 }  // namespace
 
-std::optional<FontFace> findFont(std::string_view family, bool bold, std::u32string_view covering) {
+std::optional<InstalledFace> findFont(std::string_view family, bool bold, std::u32string_view covering) {
   const CharSetPtr chars = charSetOf(covering);
   if (!covering.empty() && !chars) return std::nullopt;
-  std::vector<FontFace> faces = sortedFaces(family, bold, {}, chars.get(), 1, kAnyFace);
+  std::vector<InstalledFace> faces = sortedFaces(family, bold, {}, chars.get(), 1, kAnyFace);
   if (faces.empty()) return std::nullopt;
   return std::move(faces.front());
 }
 
-std::vector<FontFace> fontsFor(char32_t c, bool bold, std::string_view language, std::size_t limit) {
+std::vector<InstalledFace> fontsFor(char32_t c, bool bold, std::string_view language, std::size_t limit) {
   const CharSetPtr chars = charSetOf(std::u32string_view(&c, 1));
   if (!chars) return {};
   return sortedFaces("sans-serif", bold, language, chars.get(), limit, kAnyFace);
@@ -131,9 +135,9 @@ std::vector<FontFace> fontsFor(char32_t c, bool bold, std::string_view language,
 std::optional<FontFiles> findGameFonts(std::string& error) {
   const CharSetPtr latin = charSetOf(kLatin);
   // The game's text opens the first face of a file, so a later face of a collection is no choice.
-  auto firstFace = [](const FontFace& f) { return f.index == 0; };
-  std::vector<FontFace> regular = sortedFaces(kGameFamily, false, {}, latin.get(), 1, firstFace);
-  std::vector<FontFace> bold = sortedFaces(kGameFamily, true, {}, latin.get(), 1, firstFace);
+  auto firstFace = [](const InstalledFace& f) { return f.index == 0; };
+  std::vector<InstalledFace> regular = sortedFaces(kGameFamily, false, {}, latin.get(), 1, firstFace);
+  std::vector<InstalledFace> bold = sortedFaces(kGameFamily, true, {}, latin.get(), 1, firstFace);
   if (regular.empty() || bold.empty()) {
     error = "No font for the game's text: fontconfig finds no installed scalable font with the Latin letters "
             "(the game wants DejaVu Sans, Debian's package fonts-dejavu-core)";
@@ -142,8 +146,29 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
   if (regular.front().family != kGameFamily)
     logWarning("DejaVu Sans is not installed (Debian's package fonts-dejavu-core); the game's text is drawn in " +
                regular.front().family + " (" + regular.front().file + ")");
-  log("Fonts: " + regular.front().file + ", bold " + bold.front().file);
-  return FontFiles{regular.front().file, bold.front().file};
+  // After the game's face, a face for each script it lacks that the tables use: kana and the
+  // ideographs, then Hangul. A face already in the chain is not added twice (Noto Sans CJK's first
+  // face has all three).
+  auto chainFor = [](const InstalledFace& game, bool isBold) {
+    std::vector<FontFace> chain{{game.file, game.index}};
+    const std::pair<char32_t, std::string_view> scripts[] = {{U'\u3042', "ja"}, {U'\u65E5', "ja"}, {U'\uD55C', "ko"}};
+    for (const auto& [c, language] : scripts) {
+      for (const InstalledFace& face : fontsFor(c, isBold, language, 1)) {
+        const bool known = std::any_of(chain.begin(), chain.end(),
+                                       [&](const FontFace& f) { return f.path == face.file && f.index == face.index; });
+        if (!known) chain.push_back({face.file, face.index});
+      }
+    }
+    return chain;
+  };
+  FontFiles files{chainFor(regular.front(), false), chainFor(bold.front(), true)};
+  std::string names;
+  for (const FontFace& f : files.regular) names += (names.empty() ? "" : ", ") + f.path;
+  log("Fonts: " + names + "; bold " + bold.front().file);
+  if (files.regular.size() == 1)
+    logWarning("No installed font draws Japanese, Chinese or Korean (Debian's package fonts-noto-cjk): "
+               "those languages show boxes");
+  return files;
 }
 
 #endif

@@ -14,11 +14,11 @@ namespace engine::sdl {
 
 // One face of an installed font file; a collection (.ttc) holds several and index picks one
 // (TTF_OpenFontIndexRW).
-struct FontFace {
+struct InstalledFace {
   std::string file;
   int index = 0;
   std::string family;  // fontconfig's name for it, for log lines
-  bool operator==(const FontFace&) const = default;
+  bool operator==(const InstalledFace&) const = default;
 };
 
 // The installed scalable face fontconfig ranks first for `family` (a name such as "DejaVu Sans",
@@ -26,14 +26,14 @@ struct FontFace {
 // character of `covering` (empty: any face). When the family is not installed this is another
 // family's face, fontconfig's substitute; nullopt when no installed face has all the characters.
 // In the web build there is no fontconfig: always nullopt.
-std::optional<FontFace> findFont(std::string_view family, bool bold, std::u32string_view covering = {});
+std::optional<InstalledFace> findFont(std::string_view family, bool bold, std::u32string_view covering = {});
 
 // The installed scalable faces with a glyph for c, best first, at most `limit`, one face per file:
 // the fallback for a character the game's faces lack (an ideograph, say). `language` (a language
 // tag such as "ja" or "zh-cn", or empty) ranks the faces made for that language's writing first,
 // so Japanese and Chinese text get their own forms of a shared ideograph. Empty when no installed
 // face has c, and always in the web build.
-std::vector<FontFace> fontsFor(char32_t c, bool bold = false, std::string_view language = {},
+std::vector<InstalledFace> fontsFor(char32_t c, bool bold = false, std::string_view language = {},
                                std::size_t limit = 3);
 
 // The game's regular and bold faces: DejaVu Sans (Debian's fonts-dejavu-core) when installed,

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <string_view>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/file_read.h"
+#include "platform/line_break.h"
 #include "platform/log.h"
 #include "platform/sdl/pixel_snap.h"
 
@@ -51,23 +56,41 @@ int verticalAlign(TextAlign a) {
   return 0;
 }
 
-// The code points of UTF-8 text; a broken sequence gives U+FFFD and moves on by one byte.
-std::vector<char32_t> codePoints(std::string_view s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
+std::vector<char32_t> codePoints(std::string_view s) { return decodeUtf8(s); }
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// Lays a white glyph surface over another (both ARGB8888, white where drawn): coverage adds up
+// as paint does, so where two runs' edges meet neither cuts into the other.
+void layOver(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+  for (int row = 0; row < src->h; ++row) {
+    const int dy = y + row;
+    if (dy < 0 || dy >= dst->h) continue;
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+    for (int col = 0; col < src->w; ++col) {
+      const int dx = x + col;
+      if (dx < 0 || dx >= dst->w) continue;
+      const Uint32 a = from[col] >> 24;
+      if (a == 0) continue;
+      const Uint32 below = to[dx] >> 24;
+      const Uint32 out = a + below * (255 - a) / 255;
+      to[dx] = (out << 24) | 0x00FFFFFFu;
     }
-    out.push_back(ok ? c : U'\uFFFD');
-    i += ok ? static_cast<std::size_t>(len) : 1;
   }
-  return out;
+}
+
+// An empty white-glyph surface (all transparent) of w x h.
+SurfacePtr blankSurface(int w, int h) {
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+  if (s) SDL_FillRect(s.get(), nullptr, 0);
+  return s;
+}
+
+// The surface in ARGB8888 (what layOver reads), converted when SDL_ttf gave another format.
+SurfacePtr inArgb(SurfacePtr s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
 std::string codePointName(char32_t c) {
@@ -88,20 +111,36 @@ std::size_t SdlText::TextKeyHash::operator()(const TextKey& k) const {
 }
 
 SdlText::SdlText(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer) {
-  files_[0].path = std::move(fonts.regular);
-  files_[1].path = std::move(fonts.bold);
+  for (int w = 0; w < 2; ++w)
+    for (FontFace& face : w == 0 ? fonts.regular : fonts.bold) {
+      FontFile file;
+      file.path = std::move(face.path);
+      file.index = face.index;
+      file.fetched = face.fetched;
+      file.embolden = face.embolden;
+      chains_[w].push_back(std::move(file));
+    }
 }
 
-TTF_Font* SdlText::font(int pixelSize, bool bold) {
-  FontKey key{pixelSize, bold};
+TTF_Font* SdlText::font(int pixelSize, bool bold, std::size_t link) {
+  FontKey key{pixelSize, bold, link};
   if (FontPtr* f = fonts_.find(key)) return f->get();
 
-  FontFile& file = files_[bold ? 1 : 0];
+  std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
+  if (link >= chain.size()) return nullptr;
+  FontFile& file = chain[link];
   if (file.failed) return nullptr;
+#if defined(__EMSCRIPTEN__)
+  if (!file.data && file.fetched) {
+    if (!file.fetching) fetch(file.path);
+    return nullptr;
+  }
+#endif
   if (!file.data) {
     file.data = readWholeFile(file.path);
     if (!file.data || file.data->empty()) {
-      // One line per font file; text in that font is then simply not drawn.
+      // One line per font file; text in that font is then simply not drawn (a later font of
+      // the chain: its characters are drawn as the first font's box).
       file.failed = true;
       logError("Font missing: " + file.path + "; text in this font is not drawn");
       return nullptr;
@@ -109,7 +148,7 @@ TTF_Font* SdlText::font(int pixelSize, bool bold) {
   }
   // freesrc=1 frees only the RWops wrapper; the bytes stay owned by `file`.
   SDL_RWops* rw = SDL_RWFromConstMem(file.data->data(), static_cast<int>(file.data->size()));
-  FontPtr opened(rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
+  FontPtr opened(rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, file.index) : nullptr);
   if (!opened) {
     file.failed = true;
     logError("Font unreadable: " + file.path + " (" + TTF_GetError() + "); text in this font is not drawn");
@@ -118,32 +157,164 @@ TTF_Font* SdlText::font(int pixelSize, bool bold) {
   // Subpixel glyph positions make line widths scale with the font size, so text wraps the
   // same way at every window size.
   TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT_SUBPIXEL);
+  if (file.embolden) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
   return fonts_.insert(key, std::move(opened), 0).get();
+}
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+struct Fetch {
+  std::weak_ptr<SdlText*> text;
+  std::string path;
+};
+}  // namespace
+
+void SdlText::fetch(const std::string& path) {
+  for (auto& chain : chains_)
+    for (FontFile& f : chain)
+      if (f.path == path) f.fetching = true;
+  auto* job = new Fetch{alive_, path};
+  // Relative to the page: "/fonts/x.ttf" is the site's fonts/x.ttf.
+  const std::string url = !path.empty() && path.front() == '/' ? path.substr(1) : path;
+  emscripten_async_wget_data(
+      url.c_str(), job,
+      [](void* arg, void* bytes, int size) {
+        std::unique_ptr<Fetch> done(static_cast<Fetch*>(arg));
+        if (auto text = done->text.lock())
+          (*text)->fontArrived(done->path, std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(std::max(size, 0))));
+      },
+      [](void* arg) {
+        std::unique_ptr<Fetch> done(static_cast<Fetch*>(arg));
+        if (auto text = done->text.lock()) (*text)->fontArrived(done->path, {});
+      });
+}
+#endif
+
+void SdlText::fontArrived(const std::string& path, std::string data) {
+  bool any = false;
+  for (auto& chain : chains_)
+    for (FontFile& f : chain) {
+      if (f.path != path) continue;
+      f.fetching = false;
+      if (data.empty()) {
+        if (!f.failed) logError("Font not fetched: " + f.path + "; its characters are drawn as boxes");
+        f.failed = true;
+        continue;
+      }
+      f.data = data;
+      f.failed = false;
+      any = true;
+    }
+  for (auto& chain : chains_)
+    if (!chain.empty()) chain.front().missing.clear();
+  for (auto& known : links_) known.clear();
+  if (!any) return;
+  // What was drawn with boxes while the font was on its way is drawn again, now.
+  textures_.clear();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) e.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&e);
+}
+
+std::size_t SdlText::linkFor(char32_t c, bool bold) {
+  auto& known = links_[bold ? 1 : 0];
+  if (const auto it = known.find(c); it != known.end()) return it->second;
+  const std::size_t links = chains_[bold ? 1 : 0].size();
+  bool waiting = false;
+  // Any size answers: the character map is the font file's, not the size's.
+  for (std::size_t link = 0; link < links; ++link) {
+    TTF_Font* f = font(16, bold, link);
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) {
+      known.emplace(c, link);
+      return link;
+    }
+    waiting = waiting || chains_[bold ? 1 : 0][link].fetching;
+  }
+  // A font on its way may have it: asked again once it has come.
+  if (!waiting) known.emplace(c, 0);
+  return 0;
+}
+
+std::vector<SdlText::Run> SdlText::runs(const std::string& text, bool bold) {
+  std::vector<Run> out;
+  if (!font(16, bold, 0)) return out;
+  const bool chained = chains_[bold ? 1 : 0].size() > 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, next] = decodeUtf8At(text, i);
+    const bool joins = c == U' ' || isControl(c);
+    std::size_t link = 0;
+    if (chained) link = joins && !out.empty() ? out.back().font : linkFor(c, bold);
+    if (out.empty() || out.back().font != link) out.push_back({std::string(), link});
+    out.back().text.append(text, i, next - i);
+    i = next;
+  }
+  return out;
 }
 
 int SdlText::measure(const std::string& text, int pixelSize, bool bold) {
   if (text.empty()) return 0;
-  TTF_Font* f = font(pixelSize, bold);
-  int w = 0, h = 0;
-  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-  return w;
+  int width = 0;
+  for (const Run& run : runs(text, bold)) {
+    TTF_Font* f = font(pixelSize, bold, run.font);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, run.text.c_str(), &w, &h) != 0) continue;
+    width += w;
+  }
+  return width;
 }
 
-bool SdlText::hasGlyph(char32_t c) {
-  // Any size answers: the character map is the font file's, not the size's.
-  TTF_Font* f = font(16, false);
-  return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c));
+bool SdlText::hasGlyph(char32_t c, bool bold) {
+  const std::size_t links = chains_[bold ? 1 : 0].size();
+  for (std::size_t link = 0; link < links; ++link) {
+    TTF_Font* f = font(16, bold, link);
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) return true;
+  }
+  return false;
+}
+
+SurfacePtr SdlText::renderLine(const std::string& line, int pixelSize, bool bold) {
+  if (line.empty()) return nullptr;
+  const SDL_Color white{255, 255, 255, 255};
+  TTF_Font* first = font(pixelSize, bold, 0);
+  if (!first) return nullptr;
+  const std::vector<Run> parts = runs(line, bold);
+  // All in the first font: SDL_ttf draws the line as it is, kerning and all.
+  if (parts.size() == 1 && parts.front().font == 0) return SurfacePtr(TTF_RenderUTF8_Blended(first, line.c_str(), white));
+  // Each run in its font, on the first font's baseline and within its line height, so a line
+  // is as tall wherever its characters come from.
+  const int ascent = TTF_FontAscent(first);
+  struct Drawn {
+    SurfacePtr surface;
+    int x = 0, y = 0;
+  };
+  std::vector<Drawn> drawn;
+  int x = 0, width = 0;
+  for (const Run& run : parts) {
+    TTF_Font* f = font(pixelSize, bold, run.font);
+    if (!f) f = first;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, run.text.c_str(), &w, &h) != 0) continue;
+    SurfacePtr s = inArgb(SurfacePtr(TTF_RenderUTF8_Blended(f, run.text.c_str(), white)));
+    if (s) {
+      width = std::max(width, x + s->w);
+      drawn.push_back({std::move(s), x, ascent - TTF_FontAscent(f)});
+    }
+    x += w;
+  }
+  if (drawn.empty()) return nullptr;
+  SurfacePtr out = blankSurface(std::max(width, x), TTF_FontHeight(first));
+  if (!out) return nullptr;
+  for (const Drawn& d : drawn) layOver(out.get(), d.surface.get(), d.x, d.y);
+  return out;
 }
 
 int SdlText::fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord) {
+  const std::vector<std::string> pieces = byWord ? unbreakablePieces(text) : std::vector<std::string>{text};
   auto widestAt = [&](int size) {
-    if (!byWord) return measure(text, size, bold);
     int widest = 0;
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
-      if (end > start) widest = std::max(widest, measure(text.substr(start, end - start), size, bold));
-      start = end + 1;
-    }
+    for (const std::string& piece : pieces) widest = std::max(widest, measure(piece, size, bold));
     return widest;
   };
   const int widest = widestAt(pixelSize);
@@ -154,9 +325,17 @@ int SdlText::fittedSize(const std::string& text, int pixelSize, bool bold, int l
   return size;
 }
 
+int SdlText::wrappedHeight(const std::string& text, int pixelSize, bool bold, int wrapPixels) {
+  TTF_Font* f = font(pixelSize, bold);
+  if (!f) return 0;
+  const auto lines = wrapLines(text, wrapPixels, [&](std::string_view line) { return measure(std::string(line), pixelSize, bold); });
+  return TTF_FontLineSkip(f) * (static_cast<int>(lines.size()) - 1) + TTF_FontHeight(f);
+}
+
 const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                                 LineAlign align, bool wrap, int fitPixels) {
-  if (text.empty() || files_[bold ? 1 : 0].failed) return nullptr;
+  std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
+  if (text.empty() || chain.empty() || chain.front().failed) return nullptr;
   probe_.text.assign(text);
   probe_.pixelSize = pixelSize;
   probe_.wrapPixels = wrapPixels;
@@ -170,19 +349,38 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   int drawSize = pixelSize;
   if (wrap && wrapPixels > 0) drawSize = fittedSize(text, pixelSize, bold, wrapPixels, true);
   else if (!wrap && fitPixels > 0) drawSize = fittedSize(text, pixelSize, bold, fitPixels, false);
+  if (wrap && wrapPixels > 0 && fitPixels > 0) {
+    // Lines taller than the room: smaller, so that more fits on each line and the lines fit.
+    const int floor = std::min(drawSize, kSmallestFitted);
+    while (drawSize > floor && wrappedHeight(text, drawSize, bold, wrapPixels) > fitPixels) --drawSize;
+  }
   TTF_Font* f = font(drawSize, bold);
   if (!f) return nullptr;
-  reportMissingGlyphs(f, files_[bold ? 1 : 0], text);
-  const SDL_Color white{255, 255, 255, 255};
+  reportMissingGlyphs(bold, text);
   SurfacePtr surface;
   if (wrap) {
-    int wrapAlign = align == LineAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                    : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                : TTF_WRAPPED_ALIGN_LEFT;
-    TTF_SetFontWrappedAlign(f, wrapAlign);
-    surface.reset(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapPixels)));
+    // Lines broken by the rules of each script (line_break.h), each drawn in its fonts and
+    // aligned in the widest; lines one line skip apart.
+    const std::vector<std::string> lines =
+        wrapLines(text, wrapPixels, [&](std::string_view line) { return measure(std::string(line), drawSize, bold); });
+    std::vector<SurfacePtr> drawn;
+    int width = 0;
+    for (const std::string& line : lines) {
+      drawn.push_back(inArgb(renderLine(line, drawSize, bold)));
+      if (drawn.back()) width = std::max(width, drawn.back()->w);
+    }
+    const int skip = TTF_FontLineSkip(f);
+    const int lineCount = static_cast<int>(lines.size());
+    // Lines of spaces alone draw nothing, but still take their room.
+    surface = blankSurface(std::max(width, 1), skip * (lineCount - 1) + TTF_FontHeight(f));
+    for (int k = 0; surface && k < lineCount; ++k) {
+      const SDL_Surface* line = drawn[static_cast<std::size_t>(k)].get();
+      if (!line) continue;
+      const int x = align == LineAlign::Center ? (width - line->w) / 2 : align == LineAlign::Right ? width - line->w : 0;
+      layOver(surface.get(), drawn[static_cast<std::size_t>(k)].get(), x, k * skip);
+    }
   } else {
-    surface.reset(TTF_RenderUTF8_Blended(f, text.c_str(), white));
+    surface = renderLine(text, drawSize, bold);
   }
   TextTexture entry;
   if (surface) entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
@@ -202,12 +400,21 @@ const TextTexture* SdlText::get(const std::string& text, int pixelSize, bool bol
   return &textures_.insert(probe_, std::move(entry), bytes);
 }
 
-void SdlText::reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string& text) {
+void SdlText::reportMissingGlyphs(bool bold, const std::string& text) {
+  std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
+  // A font on its way may have the character: it is named once all have come.
+  for (const FontFile& file : chain)
+    if (file.fetching) return;
   for (char32_t c : codePoints(text)) {
     // Line breaks and other controls are layout, not glyphs.
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
-    if (TTF_GlyphIsProvided32(f, c) || !file.missing.insert(c).second) continue;
-    logWarning("Glyph missing: " + codePointName(c) + " is not in " + file.path + "; drawn as a box");
+    if (isControl(c) || chain.front().missing.contains(c)) continue;
+    const std::size_t link = linkFor(c, bold);
+    TTF_Font* f = font(16, bold, link);
+    if (!f || TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) continue;
+    chain.front().missing.insert(c);
+    std::string fonts;
+    for (const FontFile& file : chain) fonts += (fonts.empty() ? "" : ", ") + file.path;
+    logWarning("Glyph missing: " + codePointName(c) + " is not in " + fonts + "; drawn as a box");
   }
 }
 
@@ -224,7 +431,9 @@ PlacedText SdlText::place(const DrawCommand& cmd, float x0, float y0, float x1, 
   const float wrapWidth = (x1 - x0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
   const int wrapPixels = cmd.wrap ? std::max(1, snap(wrapWidth)) : 0;
   const LineAlign la = lineAlign(cmd.align);
-  const int fitPixels = !cmd.wrap && cmd.fit ? std::max(1, snap(wrapWidth)) : 0;
+  // Fitted: one line to the width, or wrapped lines to the height.
+  const float fitHeight = (y1 - y0) * static_cast<float>(pixelSize) / std::max(exactSize, 1e-3f);
+  const int fitPixels = !cmd.fit ? 0 : cmd.wrap ? std::max(1, snap(fitHeight)) : std::max(1, snap(wrapWidth));
   // Line alignment only changes the pixels of multi-line text; one line shares one texture.
   placed.texture = get(cmd.text, pixelSize, cmd.bold, wrapPixels, multiline ? la : LineAlign::Left, multiline, fitPixels);
   if (!placed.texture) return placed;

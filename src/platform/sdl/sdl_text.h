@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,11 +17,34 @@ namespace engine::sdl {
 
 enum class LineAlign { Left, Center, Right };
 
-// The font files text is drawn with; the backend names them (a system font natively, a packaged
-// free font where there is no system one).
+// One face of a font file: a collection (.ttc) holds several, told apart by index.
+struct FontFace {
+  std::string path;
+  int index = 0;
+  // In the web build: fetched from the page's folder (path less its leading '/') the first
+  // time a text needs a character the fonts before it lack, instead of travelling with the
+  // program; its characters draw as the first font's box until it arrives, and the texts
+  // drawn meanwhile are drawn again. Elsewhere the file is read as any other.
+  bool fetched = false;
+  // Drawn emboldened (a bold chain that borrows a regular face).
+  bool embolden = false;
+};
+
+// The fonts text is drawn with, a chain for each weight; the backend names them (a system font
+// natively, a packaged free font where there is no system one). Each character is drawn with
+// the first font of its chain that has it (the first font draws its box when none has), so a
+// Latin font leads and fonts for other scripts (CJK) follow; a font after the first is read
+// only once a text needs it.
 struct FontFiles {
-  std::string regular;
-  std::string bold;
+  std::vector<FontFace> regular;
+  std::vector<FontFace> bold;
+
+  FontFiles() = default;
+  FontFiles(std::vector<FontFace> regularChain, std::vector<FontFace> boldChain)
+      : regular(std::move(regularChain)), bold(std::move(boldChain)) {}
+  // One font for each weight.
+  FontFiles(std::string regularFile, std::string boldFile)
+      : regular{{std::move(regularFile), 0}}, bold{{std::move(boldFile), 0}} {}
 };
 
 struct TextTexture {
@@ -37,15 +62,21 @@ struct PlacedText {
 
 class SdlText {
  public:
+  // Wrapped text shrunk to its room's height stops at this pixel size (the smallest text the
+  // layout check allows), or at the size asked when that is smaller.
+  static constexpr int kSmallestFitted = 12;
+
   SdlText(SDL_Renderer* renderer, FontFiles fonts);
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
   // The texture for `text` at a font pixel size; wrapPixels 0 breaks only at '\n'. Wrapped
-  // text breaks between words only: when its widest word is wider than wrapPixels, it is drawn
-  // at the largest smaller size at which that word fits. Unwrapped text wider than fitPixels
-  // (when above 0) is likewise drawn smaller, on one line. Null when the text is empty, the
-  // font is missing or rendering failed (each failure logged once).
+  // text breaks between words (and between the characters of scripts without spaces): when a
+  // piece it never breaks inside is wider than wrapPixels, it is drawn at the largest smaller
+  // size at which that piece fits; when its lines stand taller than fitPixels (when above 0),
+  // at the largest smaller size at which they fit, though not under kSmallestFitted. Unwrapped
+  // text wider than fitPixels (when above 0) is likewise drawn smaller, on one line. Null when
+  // the text is empty, the font is missing or rendering failed (each failure logged once).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels,
                          LineAlign align, bool wrap, int fitPixels = 0);
   // A text command drawn in the pixel rectangle x0..x1, y0..y1 (y down) at ppu pixels per world
@@ -56,8 +87,20 @@ class SdlText {
                    bool workedBack = false);
   // Width in pixels of one line, or 0 when the font is missing.
   int measure(const std::string& text, int pixelSize, bool bold);
-  // Whether the regular font has a glyph for the character (false when the font is missing).
-  bool hasGlyph(char32_t c);
+  // Whether a font of the weight's chain has a glyph for the character (false when none can
+  // be read).
+  bool hasGlyph(char32_t c, bool bold = false);
+  // The run of `text` each font draws, in order: each character goes to the first font of the
+  // weight's chain that has it (the first font when none has; spaces and controls stay with
+  // the run they are in). font is the place in the chain. Empty when the first font is missing.
+  struct Run {
+    std::string text;
+    std::size_t font = 0;
+  };
+  std::vector<Run> runs(const std::string& text, bool bold);
+
+  // A fetched font's bytes have arrived (or not: empty data): texts are drawn again with it.
+  void fontArrived(const std::string& path, std::string data);
 
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }
@@ -73,11 +116,12 @@ class SdlText {
   struct FontKey {
     int pixelSize = 0;
     bool bold = false;
+    std::size_t link = 0;  // the place in the weight's chain
     bool operator==(const FontKey&) const = default;
   };
   struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const {
-      return std::hash<int>()(k.pixelSize * 2 + (k.bold ? 1 : 0));
+      return std::hash<std::size_t>()((static_cast<std::size_t>(k.pixelSize) * 2 + (k.bold ? 1 : 0)) * 8 + k.link);
     }
   };
   // Colour is not part of the key: glyphs are rendered white and tinted when drawn, so a
@@ -98,24 +142,44 @@ class SdlText {
   // A font file read into memory once, so each pixel size opens from memory.
   struct FontFile {
     std::string path;
+    int index = 0;
+    bool fetched = false;
+    bool embolden = false;
+    bool fetching = false;  // asked for, not yet arrived
     std::optional<std::string> data;
     bool failed = false;
     std::unordered_set<char32_t> missing;  // characters already reported as absent
   };
 
-  TTF_Font* font(int pixelSize, bool bold);
-  // The pixel size to draw at so that the widest of `text`'s pieces (its words when wrapped,
-  // its whole line otherwise) is at most `limit` pixels wide; pixelSize when it already is.
+  TTF_Font* font(int pixelSize, bool bold, std::size_t link = 0);
+#if defined(__EMSCRIPTEN__)
+  // Asks the page for a fetched font's file; fontArrived takes it.
+  void fetch(const std::string& path);
+#endif
+  // The first font of the chain with a glyph for c, or 0 (the first font's box) when none has.
+  std::size_t linkFor(char32_t c, bool bold);
+  // One line drawn white, its runs each in its font on the first font's baseline; null when
+  // nothing draws (an empty line).
+  SurfacePtr renderLine(const std::string& line, int pixelSize, bool bold);
+  // The pixel size to draw at so that the widest of `text`'s pieces (the parts it never breaks
+  // inside when wrapped, its whole line otherwise) is at most `limit` pixels wide; pixelSize
+  // when it already is.
   int fittedSize(const std::string& text, int pixelSize, bool bold, int limit, bool byWord);
-  // Logs, once per character and font, each character of `text` the font has no glyph for
-  // (it is drawn as the font's missing-glyph box; the rest of the text draws as usual).
-  void reportMissingGlyphs(TTF_Font* f, FontFile& file, const std::string& text);
+  // The pixel height of text wrapped to wrapPixels at a pixel size (0 when the font is missing).
+  int wrappedHeight(const std::string& text, int pixelSize, bool bold, int wrapPixels);
+  // Logs, once per character, each character of `text` no font of the chain has a glyph for
+  // (it is drawn as the first font's missing-glyph box; the rest of the text draws as usual).
+  void reportMissingGlyphs(bool bold, const std::string& text);
 
   SDL_Renderer* renderer_;
-  FontFile files_[2];
-  LruCache<FontKey, FontPtr, FontKeyHash> fonts_{24, static_cast<std::size_t>(-1)};
+  std::vector<FontFile> chains_[2];  // regular, bold
+  // linkFor's answers, as text is measured again and again (cleared when a font arrives).
+  std::unordered_map<char32_t, std::size_t> links_[2];
+  LruCache<FontKey, FontPtr, FontKeyHash> fonts_{48, static_cast<std::size_t>(-1)};
   LruCache<TextKey, TextTexture, TextKeyHash> textures_{1024, std::size_t{48} << 20};
   TextKey probe_;  // reused for look-ups so a hit doesn't allocate a key string
+  // Held by each fetch under way, so one that ends after this object is gone does nothing.
+  std::shared_ptr<SdlText*> alive_ = std::make_shared<SdlText*>(this);
 };
 
 }  // namespace engine::sdl
