@@ -52,8 +52,8 @@ class ListCoversTheWebBuild(unittest.TestCase):
         # A copy of the two files the check reads, each with one thing added that the list lacks.
         cases = [
             ("scripts/web-deps", r"^packages=\(", "packages=(libpng1.6 ", "scripts/web-deps builds libpng1.6"),
-            ("cmake/web.cmake", r"^set\(web_fonts ", 'set(web_fonts "${web_font_dir}/NotoSansCJK-Regular.ttc" ',
-             "packs the font NotoSansCJK-Regular.ttc"),
+            ("cmake/web.cmake", r"^set\(web_fonts ", 'set(web_fonts "${web_font_dir}/NotoSansThai-Regular.ttf" ',
+             "packs the font NotoSansThai-Regular.ttf"),
         ]
         for path, pattern, replacement, message in cases:
             with self.subTest(path=path), tempfile.TemporaryDirectory() as tree:

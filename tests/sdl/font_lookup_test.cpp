@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -58,12 +59,34 @@ TEST_F(FontLookupTest, TheGameDrawsInDejaVuSansWhereItIsInstalled) {
   ASSERT_TRUE(fonts) << error;
   const auto dejavu = engine::sdl::findFont("DejaVu Sans", false, U"Ж");
   if (!dejavu || dejavu->family != "DejaVu Sans") GTEST_SKIP() << "DejaVu Sans is not installed";
-  EXPECT_EQ(std::filesystem::path(fonts->regular).filename(), "DejaVuSans.ttf");
-  EXPECT_EQ(std::filesystem::path(fonts->bold).filename(), "DejaVuSans-Bold.ttf");
+  ASSERT_FALSE(fonts->regular.empty());
+  ASSERT_FALSE(fonts->bold.empty());
+  EXPECT_EQ(std::filesystem::path(fonts->regular.front().path).filename(), "DejaVuSans.ttf");
+  EXPECT_EQ(std::filesystem::path(fonts->bold.front().path).filename(), "DejaVuSans-Bold.ttf");
   const auto bold = engine::sdl::findFont("DejaVu Sans", true, U"Ж");
   ASSERT_TRUE(bold);
-  EXPECT_EQ(bold->file, fonts->bold);
+  EXPECT_EQ(bold->file, fonts->bold.front().path);
   EXPECT_TRUE(faceHas(*bold, U'Ж'));
+}
+
+// After the game's face the chain holds a face for the CJK scripts the tables use, each face once.
+TEST_F(FontLookupTest, TheChainFollowsTheGameFaceWithOneForJapaneseChineseAndKorean) {
+  std::string error;
+  const auto fonts = engine::sdl::findGameFonts(error);
+  ASSERT_TRUE(fonts) << error;
+  if (engine::sdl::fontsFor(U'\u65E5').empty()) GTEST_SKIP() << "no installed font draws ideographs";
+  for (const auto* chain : {&fonts->regular, &fonts->bold}) {
+    ASSERT_GE(chain->size(), 2u);
+    for (char32_t c : {U'\u3042', U'\u65E5', U'\uD55C'}) {
+      const bool drawn = std::any_of(chain->begin() + 1, chain->end(), [&](const engine::sdl::FontFace& f) {
+        return faceHas(engine::sdl::InstalledFace{f.path, f.index, {}}, c);
+      });
+      EXPECT_TRUE(drawn) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+    for (std::size_t i = 0; i < chain->size(); ++i)
+      for (std::size_t j = i + 1; j < chain->size(); ++j)
+        EXPECT_FALSE((*chain)[i].path == (*chain)[j].path && (*chain)[i].index == (*chain)[j].index);
+  }
 }
 
 }  // namespace

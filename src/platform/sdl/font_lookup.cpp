@@ -162,9 +162,11 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
     return chain;
   };
   FontFiles files{chainFor(regular.front(), false), chainFor(bold.front(), true)};
-  std::string names;
-  for (const FontFace& f : files.regular) names += (names.empty() ? "" : ", ") + f.path;
-  log("Fonts: " + names + "; bold " + bold.front().file);
+  log("Fonts: " + regular.front().file + ", bold " + bold.front().file);
+  std::string fallbacks;
+  for (std::size_t i = 1; i < files.regular.size(); ++i)
+    fallbacks += (fallbacks.empty() ? "" : ", ") + files.regular[i].path + " #" + std::to_string(files.regular[i].index);
+  if (!fallbacks.empty()) log("Fonts for other scripts: " + fallbacks);
   if (files.regular.size() == 1)
     logWarning("No installed font draws Japanese, Chinese or Korean (Debian's package fonts-noto-cjk): "
                "those languages show boxes");
