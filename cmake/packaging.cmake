@@ -72,6 +72,8 @@ set(CPACK_DEBIAN_GAME_PACKAGE_NAME tarnfold)
 set(CPACK_DEBIAN_GAME_FILE_NAME DEB-DEFAULT)
 # The game draws its text in DejaVu Sans, which it opens from the system's fonts.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS fonts-dejavu-core)
+# Japanese, Chinese and Korean come from Noto Sans CJK; without it those languages show boxes.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS fonts-noto-cjk)
 set(CPACK_COMPONENT_GAME_DESCRIPTION "sliding-block puzzle game
 Slide the blocks along their long side until the key block leaves the board
 through the exit. Five difficulties of 50 levels each, every level checked to
