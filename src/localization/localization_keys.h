@@ -71,6 +71,9 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // the day of the month; the word order and the month's form are the language's).
     "dailyLevelTitle", "date01", "date02", "date03", "date04", "date05", "date06", "date07", "date08", "date09",
     "date10", "date11", "date12",
+    // The web page's banner when a new version is installed and waiting: its words and its button
+    // (the page reads them from the tables; its close button says "btnClose").
+    "webUpdateReady", "webUpdateReload",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form
