@@ -10,6 +10,8 @@ import sys
 # What the page needs to start offline, "./" (the page itself, as the folder's address) first.
 FILES = ["./", "index.html", "tarnfold-page.js", "tarnfold.js", "tarnfold.wasm", "tarnfold.data",
          "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+# Kept too when the build has made it: the third-party notices the page's About opens.
+OPTIONAL = ["notices.html"]
 TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sw.js")
 
 
@@ -20,7 +22,8 @@ def digest(path):
 
 def stamp(folder):
     """Writes folder/sw.js; returns the build id."""
-    digests = {name: digest(os.path.join(folder, "index.html" if name == "./" else name)) for name in FILES}
+    names = FILES + [name for name in OPTIONAL if os.path.isfile(os.path.join(folder, name))]
+    digests = {name: digest(os.path.join(folder, "index.html" if name == "./" else name)) for name in names}
     with open(TEMPLATE, encoding="utf-8") as f:
         text = f.read()
     # The worker's own code counts too: a changed worker installs into a cache of its own.

@@ -719,24 +719,13 @@
   };
   again.querySelector('button').addEventListener('click', () => location.reload());
 
-  // ---- New versions -------------------------------------------------------------------------
-  // A new build installs in the background (web/sw.js: whole and checked, or not at all) while
-  // this page goes on with the build it started from. Once it waits, the banner offers it: its
-  // Reload asks the waiting worker to take over and reloads when it has, its × keeps this build
-  // for now (the new one starts with the next visit after every tab of the game is gone). The
-  // browser looks for a new build when the page registers its worker at start; the page looks
-  // again when it comes back to the screen or online, never on a timer.
-  const updateBanner = document.getElementById('update');
-  const updateText = document.getElementById('update-text');
-  const updateReload = document.getElementById('update-reload');
-  const updateLater = document.getElementById('update-later');
-  const update = { registration: null, offered: false, taking: false };
-  window.tarnfoldUpdate = update;  // for tests and diagnostics
-
-  // The banner's words in the game's language: the saved choice (an index into the game's list of
-  // tables), else the first of the browser's languages that the game has, else the first table.
-  // The tables are the game's own, read from its packaged content once the program is loaded.
-  const updateWords = { webUpdateReady: 'A new version is ready', webUpdateReload: 'Reload', btnClose: 'Close' };
+  // ---- The page's words ---------------------------------------------------------------------
+  // The few words of the page's own controls (the update banner, About) come from the game's
+  // tables, read from its packaged content once the program is loaded, in the game's language:
+  // the saved choice (an index into the game's list of tables), else the first of the browser's
+  // languages that the game has, else the first table. English when the tables cannot be read.
+  const pageWords = { webUpdateReady: 'A new version is ready', webUpdateReload: 'Reload', btnClose: 'Close',
+    webAbout: 'About' };
   function gameTable() {
     if (!ready || typeof FS === 'undefined') return null;
     try {
@@ -761,24 +750,40 @@
       }
       return table;
     } catch (e) {
-      console.warn('tarnfold: the language tables could not be read, the update banner is in English:', e);
+      console.warn('tarnfold: the language tables could not be read, the page\'s own words are in English:', e);
       return null;
     }
   }
+  // The player's own change of language relabels them at once.
+  const putPreference = records.putPreference;
+  records.putPreference = function (key, ...rest) {
+    putPreference.call(records, key, ...rest);
+    if (key !== 'language') return;
+    if (!updateBanner.hidden) labelUpdate();
+    labelAbout();
+  };
+
+  // ---- New versions -------------------------------------------------------------------------
+  // A new build installs in the background (web/sw.js: whole and checked, or not at all) while
+  // this page goes on with the build it started from. Once it waits, the banner offers it: its
+  // Reload asks the waiting worker to take over and reloads when it has, its × keeps this build
+  // for now (the new one starts with the next visit after every tab of the game is gone). The
+  // browser looks for a new build when the page registers its worker at start; the page looks
+  // again when it comes back to the screen or online, never on a timer.
+  const updateBanner = document.getElementById('update');
+  const updateText = document.getElementById('update-text');
+  const updateReload = document.getElementById('update-reload');
+  const updateLater = document.getElementById('update-later');
+  const update = { registration: null, offered: false, taking: false };
+  window.tarnfoldUpdate = update;  // for tests and diagnostics
+
   function labelUpdate() {
     const table = gameTable() || {};
-    const word = (key) => table[key] || updateWords[key];
+    const word = (key) => table[key] || pageWords[key];
     updateText.textContent = word('webUpdateReady');
     updateReload.textContent = word('webUpdateReload');
     updateLater.setAttribute('aria-label', word('btnClose'));
   }
-  // The player's own change of language, while the banner shows.
-  const putPreference = records.putPreference;
-  records.putPreference = function (key, ...rest) {
-    putPreference.call(records, key, ...rest);
-    if (key === 'language' && !updateBanner.hidden) labelUpdate();
-  };
-
   function offerUpdate() {
     const registration = update.registration;
     // A worker installed while no worker controls the page is the first one: nothing to offer.
@@ -820,6 +825,38 @@
       if (update.taking) location.reload();
     });
   }
+
+  // ---- About ------------------------------------------------------------------------------------
+  // The link to the third-party notices (notices.html, made by the build from the list of what the
+  // program links): a small round "i" in the bottom-left corner of the main menu, the one screen
+  // with room for it, named in the game's language; shown only while the menu stands still and
+  // nothing of the game lies under it. It opens the notices in a tab of their own, so the game
+  // goes on.
+  const about = document.getElementById('about');
+  function labelAbout() {
+    const word = (gameTable() || {}).webAbout || pageWords.webAbout;
+    about.setAttribute('aria-label', word);
+    about.title = word;
+  }
+  function placeAbout() {
+    const tree = window.tarnfoldUiTree;
+    let shown = !!(tree && tree.settled && running && tree.nodes.some((n) => n.name === 'btnStart'));
+    if (shown) {
+      if (about.hidden) {
+        labelAbout();
+        about.hidden = false;
+      }
+      const r = about.getBoundingClientRect();
+      shown = !tree.nodes.some((n) => n.rect.x < r.right && n.rect.x + n.rect.w > r.left &&
+        n.rect.y < r.bottom && n.rect.y + n.rect.h > r.top);
+    }
+    about.hidden = !shown;
+  }
+  const treeChanged = Module.tarnfoldUiTreeChanged;
+  Module.tarnfoldUiTreeChanged = function (json) {
+    treeChanged.call(Module, json);
+    placeAbout();
+  };
 
   // ---- Offline start ----------------------------------------------------------------------------
   // The worker's install fetches every file of the game once more: it starts once the page has
