@@ -70,7 +70,10 @@ test('Chromium reads the manifest without errors and finds the page installable'
   await page.evaluate(() => navigator.serviceWorker.ready);
   const read = await cdp.send('Page.getAppManifest', {});
   assert.deepEqual(read.errors, [], 'no manifest errors');
-  assert.equal(read.manifest.id, new URL(manifest.id, server.url).href, 'its id is the one set, not one derived from the start address');
+  // The id a home-screen app got before the manifest named one (its start address): an installed
+  // copy takes this manifest as its own update instead of becoming a second app.
+  assert.equal(read.manifest.id, read.manifest.startUrl, 'the id is the start address');
+  assert.equal(read.manifest.id, server.url);
   assert.equal(read.manifest.orientation, 'ANY');
   assert.deepEqual(read.manifest.screenshots.map((s) => s.formFactor).sort(), ['kNarrow', 'kWide']);
   // A test browser's profile is never one an app installs into ("in-incognito"); nothing else may stand in the way.
