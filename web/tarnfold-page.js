@@ -774,7 +774,7 @@
   const updateText = document.getElementById('update-text');
   const updateReload = document.getElementById('update-reload');
   const updateLater = document.getElementById('update-later');
-  const update = { registration: null, offered: false, taking: false };
+  const update = { registration: null, offered: null, taking: false };  // offered: the worker offered last
   window.tarnfoldUpdate = update;  // for tests and diagnostics
 
   function labelUpdate() {
@@ -787,8 +787,10 @@
   function offerUpdate() {
     const registration = update.registration;
     // A worker installed while no worker controls the page is the first one: nothing to offer.
-    if (!registration || !registration.waiting || !navigator.serviceWorker.controller || update.offered) return;
-    update.offered = true;
+    // Once closed, the banner comes back only for a still newer build.
+    if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return;
+    if (update.offered === registration.waiting) return;
+    update.offered = registration.waiting;
     labelUpdate();
     updateBanner.hidden = false;
   }

@@ -4,7 +4,8 @@
 // and waits, the page offers "A new version is ready" in the player's language (and follows a
 // change of it), the running page and a tab opened meanwhile go on with A's files only (that
 // tab's × keeps A for now, and it is not reloaded under its player); Reload brings in B, with the
-// player's choices kept, and B starts offline.
+// player's choices kept, and B starts offline; a still newer build brings the banner back to the
+// tab that closed it.
 // Build B is build A with a mark in its page and page script and its worker stamped again by
 // web/stamp_worker.py, as scripts/build-web stamps a build.
 import { test, before, after } from 'node:test';
@@ -37,11 +38,11 @@ function rewrite(folder, name, text) {
   fs.writeFileSync(path.join(folder, name), text);
   for (const suffix of ['.br', '.gz']) fs.rmSync(path.join(folder, name + suffix), { force: true });
 }
-// Puts one file of build B (and its compressed copies, if any) where the server finds it.
-function deploy(name) {
+// Puts one file of a build (B unless named; its compressed copies, if any) where the server finds it.
+function deploy(name, build = buildB) {
   for (const suffix of ['', '.br', '.gz']) {
     fs.rmSync(path.join(live, name + suffix), { force: true });
-    if (fs.existsSync(path.join(buildB, name + suffix))) fs.copyFileSync(path.join(buildB, name + suffix), path.join(live, name + suffix));
+    if (fs.existsSync(path.join(build, name + suffix))) fs.copyFileSync(path.join(build, name + suffix), path.join(live, name + suffix));
   }
 }
 
@@ -166,6 +167,15 @@ test('a new build installs whole in the background, is offered, and runs after R
   await page.reload();
   await waitForNode(page, (n) => n.name === 'btnStart' && n.text === chosen, 'build B\'s main menu offline');
   assert.equal(await buildOf(page), 'B');
+  // A still newer build brings the banner back to the tab that closed it.
+  await context.setOffline(false);
+  const buildC = path.join(tmp, 'c');
+  fs.cpSync(buildB, buildC, { recursive: true });
+  rewrite(buildC, 'tarnfold-page.js', fs.readFileSync(path.join(buildB, 'tarnfold-page.js'), 'utf8') + '// C\n');
+  stamp(buildC);
+  for (const name of ['tarnfold-page.js', 'sw.js']) deploy(name, buildC);
+  assert.equal(await lookForUpdate(other), 'installed');
+  await other.waitForFunction(() => !document.getElementById('update').hidden, null, { timeout: 10000 });
   assert.deepEqual([...seen.errors, ...otherSeen.errors], [], 'no console errors');
   await context.close();
 });
