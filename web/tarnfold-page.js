@@ -737,6 +737,147 @@
   };
   again.querySelector('button').addEventListener('click', () => location.reload());
 
+  // ---- The page's words ---------------------------------------------------------------------
+  // The few words of the page's own controls (the update banner, About) come from the game's
+  // tables, read from its packaged content once the program is loaded, in the game's language:
+  // the saved choice (an index into the game's list of tables), else the first of the browser's
+  // languages that the game has, else the first table. English when the tables cannot be read.
+  const pageWords = { webUpdateReady: 'A new version is ready', webUpdateReload: 'Reload', btnClose: 'Close',
+    webAbout: 'About' };
+  function gameTable() {
+    if (!ready || typeof FS === 'undefined') return null;
+    try {
+      const names = FS.readFile('/content/lang/languages.txt', { encoding: 'utf8' }).split('\n')
+        .map((line) => line.trim()).filter((line) => line && !line.startsWith('#'));
+      let index = records.prefs.get('language');
+      if (!Number.isInteger(index) || index < 0 || index >= names.length) {
+        index = 0;
+        for (const language of navigator.languages || [navigator.language]) {
+          const name = String(language).toLowerCase().replace('-', '_');  // "pt-BR" is the table pt_br
+          const found = names.indexOf(name) >= 0 ? names.indexOf(name) : names.indexOf(name.split('_')[0]);
+          if (found >= 0) {
+            index = found;
+            break;
+          }
+        }
+      }
+      const table = {};
+      for (const line of FS.readFile('/content/lang/' + names[index] + '.txt', { encoding: 'utf8' }).split('\n')) {
+        const eq = line.indexOf('=');
+        if (eq > 0) table[line.slice(0, eq).trim()] = line.slice(eq + 1).trim().replace(/\\n/g, '\n');
+      }
+      return table;
+    } catch (e) {
+      console.warn('tarnfold: the language tables could not be read, the page\'s own words are in English:', e);
+      return null;
+    }
+  }
+  // The player's own change of language relabels them at once.
+  const putPreference = records.putPreference;
+  records.putPreference = function (key, ...rest) {
+    putPreference.call(records, key, ...rest);
+    if (key !== 'language') return;
+    if (!updateBanner.hidden) labelUpdate();
+    labelAbout();
+  };
+
+  // ---- New versions -------------------------------------------------------------------------
+  // A new build installs in the background (web/sw.js: whole and checked, or not at all) while
+  // this page goes on with the build it started from. Once it waits, the banner offers it: its
+  // Reload asks the waiting worker to take over and reloads when it has, its × keeps this build
+  // for now (the new one starts with the next visit after every tab of the game is gone). The
+  // browser looks for a new build when the page registers its worker at start; the page looks
+  // again when it comes back to the screen or online, never on a timer.
+  const updateBanner = document.getElementById('update');
+  const updateText = document.getElementById('update-text');
+  const updateReload = document.getElementById('update-reload');
+  const updateLater = document.getElementById('update-later');
+  const update = { registration: null, offered: null, taking: false };  // offered: the worker offered last
+  window.tarnfoldUpdate = update;  // for tests and diagnostics
+
+  function labelUpdate() {
+    const table = gameTable() || {};
+    const word = (key) => table[key] || pageWords[key];
+    updateText.textContent = word('webUpdateReady');
+    updateReload.textContent = word('webUpdateReload');
+    updateLater.setAttribute('aria-label', word('btnClose'));
+  }
+  function offerUpdate() {
+    const registration = update.registration;
+    // A worker installed while no worker controls the page is the first one: nothing to offer.
+    // Once closed, the banner comes back only for a still newer build.
+    if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return;
+    if (update.offered === registration.waiting) return;
+    update.offered = registration.waiting;
+    labelUpdate();
+    updateBanner.hidden = false;
+  }
+  function watchUpdates(registration) {
+    update.registration = registration;
+    offerUpdate();
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (worker) worker.addEventListener('statechange', () => { if (worker.state === 'installed') offerUpdate(); });
+    });
+    const look = () => {
+      if (navigator.onLine === false) return;
+      registration.update().catch((e) => console.warn('tarnfold: no look for a new version:', e));
+    };
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') look(); });
+    addEventListener('online', look);
+  }
+  updateReload.addEventListener('click', () => {
+    const waiting = update.registration && update.registration.waiting;
+    storage.persist();
+    if (!waiting) {
+      location.reload();  // another tab's yes has brought it in already
+      return;
+    }
+    update.taking = true;
+    waiting.postMessage({ tarnfold: 'take-over' });
+  });
+  updateLater.addEventListener('click', () => {
+    updateBanner.hidden = true;
+    canvas.focus();
+  });
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (update.taking) location.reload();
+    });
+  }
+
+  // ---- About ------------------------------------------------------------------------------------
+  // The link to the third-party notices (notices.html, made by the build from the list of what the
+  // program links): a small round "i" in the bottom-left corner of the main menu, the one screen
+  // with room for it, named in the game's language; shown only while the menu stands still and
+  // nothing of the game lies under it. It opens the notices in a tab of their own, so the game
+  // goes on.
+  const about = document.getElementById('about');
+  function labelAbout() {
+    const word = (gameTable() || {}).webAbout || pageWords.webAbout;
+    about.setAttribute('aria-label', word);
+    about.title = word;
+  }
+  function placeAbout() {
+    const tree = window.tarnfoldUiTree;
+    let shown = !!(tree && tree.settled && running && tree.nodes.some((n) => n.name === 'btnStart'));
+    if (shown) {
+      if (about.hidden) {
+        labelAbout();
+        about.hidden = false;
+      }
+      const r = about.getBoundingClientRect();
+      shown = !tree.nodes.some((n) => n.rect.x < r.right && n.rect.x + n.rect.w > r.left &&
+        n.rect.y < r.bottom && n.rect.y + n.rect.h > r.top);
+    }
+    about.hidden = !shown;
+  }
+  const treeChanged = Module.tarnfoldUiTreeChanged;
+  Module.tarnfoldUiTreeChanged = function (json) {
+    treeChanged.call(Module, json);
+    placeAbout();
+  };
+
   // ---- Offline start ----------------------------------------------------------------------------
   // The worker's install fetches every file of the game once more: it starts once the page has
   // loaded and the game's first frame is up, not on the way to it.
@@ -745,7 +886,7 @@
   function registerWorker() {
     if (!workerWanted || !firstFrameShown || document.readyState !== 'complete') return;
     workerWanted = false;
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('tarnfold: no offline start:', e));
+    navigator.serviceWorker.register('sw.js').then(watchUpdates).catch((e) => console.warn('tarnfold: no offline start:', e));
   }
   function firstFrameUp() {
     if (firstFrameShown) return;

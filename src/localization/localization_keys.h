@@ -79,6 +79,11 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // The name field's word for letters left out because they are of a script the game's fonts
     // cannot draw (symbols and emoji have nameCharsLeftOut).
     "nameScriptLeftOut",
+    // The web page's banner when a new version is installed and waiting: its words and its button
+    // (the page reads them from the tables; its close button says "btnClose").
+    "webUpdateReady", "webUpdateReload",
+    // The web page's link to the third-party notices, in the main menu's corner.
+    "webAbout",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

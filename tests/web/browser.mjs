@@ -13,9 +13,10 @@ export const siteDir = process.env.TARNFOLD_WEB_SITE || path.join(repoRoot, 'bui
 // A phone in portrait: 393 x 851 CSS pixels at 2.75 device pixels each, touch only.
 export const phone = { viewport: { width: 393, height: 851 }, deviceScaleFactor: 2.75, hasTouch: true, isMobile: true };
 
-// Starts web/serve.py on a free loopback port; resolves to { url, stop }.
-export async function startServer() {
-  const server = spawn('python3', [path.join(repoRoot, 'web/serve.py'), siteDir, '--port', '0', '--bind', '127.0.0.1'],
+// Starts web/serve.py on a free loopback port, serving `folder` (the web build's site unless
+// given); resolves to { url, stop }.
+export async function startServer(folder = siteDir) {
+  const server = spawn('python3', [path.join(repoRoot, 'web/serve.py'), folder, '--port', '0', '--bind', '127.0.0.1'],
     { env: { ...process.env, TARNFOLD_SERVE_QUIET: '1' }, stdio: ['ignore', 'ignore', 'pipe'] });
   let seen = '';
   const url = await new Promise((resolve, reject) => {
