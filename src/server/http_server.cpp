@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -23,14 +24,9 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/printable.h"
+#include "server/log.h"
 
 namespace server {
-
-std::string logPrefix(LogPriority priority) {
-  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  if (terminal) return {};
-  return "<" + std::to_string(static_cast<int>(priority)) + ">";
-}
 
 bool httpsAvailable() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -492,9 +488,10 @@ struct HttpServer::Impl {
     if (options.logRequests || out.status >= 500) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       // Never the Authorization header, the body or the query: they may carry a token.
-      std::cerr << logPrefix(out.status >= 500 ? LogPriority::error : LogPriority::info) << "tarnfold-server: "
-                << levels::printable(r.address) << " " << levels::printable(r.method) << " "
-                << levels::printable(r.path) << " " << out.status << " " << ms << " ms\n";
+      std::ostringstream line;
+      line << levels::printable(r.address) << " " << levels::printable(r.method) << " " << levels::printable(r.path)
+           << " " << out.status << " " << ms << " ms";
+      logLine(out.status >= 500 ? LogPriority::error : LogPriority::info, line.str());
     }
   }
 };
@@ -579,14 +576,12 @@ bool HttpServer::bind() {
   if (o.port == 0) {
     impl_->port = s.bind_to_any_port(o.bind);
     if (impl_->port <= 0) {
-      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
-                << "\n";
+      logLine(LogPriority::error, "cannot listen on " + levels::printable(o.bind));
       return false;
     }
   } else {
     if (!s.bind_to_port(o.bind, o.port)) {
-      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
-                << ":" << o.port << "\n";
+      logLine(LogPriority::error, "cannot listen on " + levels::printable(o.bind) + ":" + std::to_string(o.port));
       return false;
     }
     impl_->port = o.port;

@@ -25,6 +25,7 @@
 
 #include "levels/printable.h"
 #include "server/http_server.h"
+#include "server/log.h"
 #include "server/service.h"
 #include "server/store.h"
 
@@ -97,7 +98,7 @@ void notifySystemd([[maybe_unused]] const char* state) {
 }
 
 int usage(const std::string& message) {
-  std::cerr << "tarnfold-server: " << levels::printable(message) << " (try --help)\n";
+  server::logLine(server::LogPriority::error, levels::printable(message) + " (try --help)");
   return 2;
 }
 
@@ -303,7 +304,7 @@ int readSettings(int argc, char** argv, Settings& out) {
     for (const Setting& s : settings())
       if (envName(s.name) == name) found = &s;
     if (!found) {
-      std::cerr << "tarnfold-server: ignoring " << levels::printable(name) << ", which names no setting\n";
+      server::logLine(server::LogPriority::warning, "ignoring " + levels::printable(name) + ", which names no setting");
       continue;
     }
     env.emplace_back(found, Given{name, entry.substr(eq + 1)});
@@ -354,14 +355,14 @@ int main(int argc, char** argv) {
     if (!postgres.empty()) {
       store = server::openPostgresStore(postgres, static_cast<int>(pgConnections));
       if (!store) {
-        std::cerr << "tarnfold-server: built without PostgreSQL support (libpq)\n";
+        server::logLine(server::LogPriority::error, "built without PostgreSQL support (libpq)");
         return 1;
       }
     } else {
       store = server::openSqliteStore(db, sqlite);
     }
   } catch (const std::exception& e) {
-    std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
+    server::logLine(server::LogPriority::error, levels::printable(e.what()));
     return 1;
   }
 
@@ -371,7 +372,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = std::filesystem::path(packs) / std::to_string(d);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      std::cerr << "tarnfold-server: no pack " << levels::printable(file.string()) << "; its levels count as any\n";
+      server::logLine(server::LogPriority::warning,
+                      "no pack " + levels::printable(file.string()) + "; its levels count as any");
       continue;
     }
     std::ostringstream text;
@@ -379,8 +381,7 @@ int main(int argc, char** argv) {
     try {
       packLevels += svc.addPack(text.str());
     } catch (const std::exception& e) {
-      std::cerr << "tarnfold-server: " << levels::printable(file.string()) << ": " << levels::printable(e.what())
-                << "\n";
+      server::logLine(server::LogPriority::error, levels::printable(file.string()) + ": " + levels::printable(e.what()));
     }
   }
 
@@ -388,7 +389,7 @@ int main(int argc, char** argv) {
   try {
     front = std::make_unique<server::HttpServer>(svc, http);
   } catch (const std::exception& e) {
-    std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
+    server::logLine(server::LogPriority::error, levels::printable(e.what()));
     return 1;
   }
   if (!front->bind()) return 1;
@@ -398,8 +399,7 @@ int main(int argc, char** argv) {
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopping on "
-              << (sig == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    server::logLine(server::LogPriority::info, sig == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM");
     if (!stopped) notifySystemd("STOPPING=1");
     while (!stopped) {
       front->stop();
@@ -410,9 +410,10 @@ int main(int argc, char** argv) {
             << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
-  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: started, listening on "
-            << levels::printable(http.bind) << ":" << front->port() << ", store "
-            << (postgres.empty() ? "sqlite" : "postgres") << ", " << http.threads << " workers" << std::endl;
+  server::logLine(server::LogPriority::info, "started, listening on " + levels::printable(http.bind) + ":" +
+                                                 std::to_string(front->port()) + ", store " +
+                                                 (postgres.empty() ? "sqlite" : "postgres") + ", " +
+                                                 std::to_string(http.threads) + " workers");
   // The store is open and answering, the port bound: requests from now on are served.
   notifySystemd("READY=1");
   front->run();
@@ -420,6 +421,6 @@ int main(int argc, char** argv) {
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
-  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopped" << std::endl;
+  server::logLine(server::LogPriority::info, "stopped");
   return 0;
 }

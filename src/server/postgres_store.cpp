@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "levels/printable.h"
+#include "server/log.h"
 #include "server/names.h"
 #include "server/schema.h"
 
@@ -38,6 +40,8 @@ class Connection {
       conn_ = nullptr;
       throw StoreError("cannot connect to PostgreSQL: " + why);
     }
+    // The server's warnings would go to standard error bare, without the log's priority.
+    PQsetNoticeReceiver(conn_, &Connection::notice, nullptr);
     exec("SET client_min_messages = warning");
   }
   ~Connection() { PQfinish(conn_); }
@@ -45,6 +49,12 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+  static void notice(void*, const PGresult* r) {
+    std::string text = PQresultErrorMessage(r);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    logLine(LogPriority::warning, "postgres: " + levels::printable(text));
+  }
 
   // Throws StoreError unless the statement ran; `uniqueViolation` (when given) is set instead of
   // throwing for a broken unique constraint.

@@ -8,7 +8,8 @@ usage: server_process_test.py cli SERVER TOOL CONTENT
        server_process_test.py limits SERVER TOOL CONTENT PGDIR
 
 cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
-      level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
+      level 1 ranked, a forged one refused); SIGTERM stops it with status 0; every line on
+      standard error (a pipe) of runs that meet errors starts with its syslog priority.
 kill: SIGKILL under load at random moments, restart on the same store: every solve the server
       acknowledged before the kill is on the boards after it.
 two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
@@ -20,7 +21,9 @@ import http.client
 import json
 import os
 import random
+import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -130,6 +133,63 @@ def cli(binary, tool, content):
         rc = server.stop()
         if rc != 0:
             fail("SIGTERM: exit %d" % rc)
+    log_lines(binary, content)
+
+
+LOG_LINE = re.compile(r"^<([0-7])>tarnfold-server: ")
+
+
+def check_log_lines(what, stderr, expected):
+    """Every line of stderr starts with "<N>tarnfold-server: "; expected: (priority, text) pairs,
+    each of which some line with that priority holds."""
+    lines = stderr.splitlines()
+    if not lines:
+        fail("%s: nothing on standard error" % what)
+    for line in lines:
+        if not LOG_LINE.match(line):
+            fail("%s: a line without its syslog priority: %r in %r" % (what, line, stderr))
+    for priority, text in expected:
+        if not any(line.startswith("<%d>" % priority) and text in line for line in lines):
+            fail("%s: no <%d> line with %r in %r" % (what, priority, text, stderr))
+
+
+def log_lines(binary, content):
+    """Runs that meet errors, each line of their standard error checked (a pipe: not a terminal)."""
+    with tempfile.TemporaryDirectory() as work:
+        db = ["--db", os.path.join(work, "log.sqlite")]
+        config = os.path.join(work, "bad.conf")
+        with open(config, "w") as f:
+            f.write("frobnicate = 1\n")
+        held = socket.socket()
+        held.bind(("127.0.0.1", 0))
+        held.listen()
+        runs = [  # (what, arguments, environment, exit status, [(priority, text)])
+            ("unknown option", ["--frobnicate"], {}, 2, [(3, "unknown option --frobnicate")]),
+            ("bad value", ["--port", "70000"], {}, 2, [(3, "--port takes a whole number")]),
+            ("unknown variable, then a bad value", ["--port", "x"], {"TARNFOLD_SERVER_FROB": "1"}, 2,
+             [(4, "ignoring TARNFOLD_SERVER_FROB"), (3, "--port takes")]),
+            ("bad config file", ["--config", config], {}, 2, [(3, "unknown setting frobnicate")]),
+            ("unopenable store", ["--db", os.path.join(work, "no", "dir", "x.sqlite"), "--port", "0"], {}, 1,
+             [(3, "cannot open")]),
+            ("unreachable PostgreSQL", ["--postgres", "host=%s port=1" % os.path.join(work, "nothing"), "--port", "0"],
+             {}, 1, [(3, "PostgreSQL")]),
+            ("TLS half given", [*db, "--port", "0", "--tls-cert", config], {}, 1, [(3, "--tls-key go together")]),
+            ("port taken", [*db, "--port", str(held.getsockname()[1])], {}, 1, [(3, "cannot listen on")]),
+        ]
+        for what, args, env, status, expected in runs:
+            r = subprocess.run([binary, *args], capture_output=True, text=True, timeout=30,
+                               env=dict(os.environ, **env))
+            if r.returncode != status:
+                fail("%s: exit %d, not %d: %r" % (what, r.returncode, status, r.stderr))
+            check_log_lines(what, r.stderr, expected)
+        held.close()
+        # One that runs: no packs where it is told to look, a failing request logged, then SIGTERM.
+        server = Server(binary, [*db, "--packs", os.path.join(work, "no-packs")], ["--log-requests"])
+        server.request("GET", "/v1/levels/not-a-code/leaderboard")
+        server.stop()
+        check_log_lines("a run without packs", server.proc.stderr.read(),
+                        [(4, "no pack"), (6, "started"), (6, "GET /v1/levels/not-a-code/leaderboard"),
+                         (6, "stopping on SIGTERM"), (6, "stopped")])
 
 
 def poster(server, levels, acks, lock, stop):
