@@ -20,6 +20,9 @@ if(TARGET tarnfold-levels)
 endif()
 
 if(TARGET tarnfold-server)
+  # Its default packs, found the same way: the source tree's from the build folder, else these.
+  target_compile_definitions(tarnfold-server PRIVATE TARNFOLD_BUILD_DIR="$<TARGET_FILE_DIR:tarnfold-server>"
+                             TARNFOLD_INSTALLED_PACKS="${TARNFOLD_INSTALLED_CONTENT}/tarnfold")
   install(TARGETS tarnfold-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The unit names the installed program and packs (the file in packaging/ names /usr/local),
   # written at install time so that a prefix chosen then (cmake --install --prefix P) is the one named.

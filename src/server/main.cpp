@@ -48,7 +48,9 @@ Usage: tarnfold-server [OPTION]...
   --tls-key FILE            ... and this private key (PEM)
   --cors-origin ORIGIN      let the web game at ORIGIN (e.g. https://play.example.org) call the
                             service from a browser (default: no cross-origin access)
-  --packs DIR               level packs whose levels count on the global board (files 0..4)
+  --packs DIR               level packs whose levels count on the global board (files 0..4;
+                            default: the installed packs, or the source tree's when run from
+                            its build folder)
   --threads N               worker threads; each open connection holds one (default 64)
   --read-timeout S          seconds a client may take to send a whole request, headers and
                             body, and a kept-alive connection may wait for its next (default 5)
@@ -107,7 +109,7 @@ struct Settings {
   std::string db = "tarnfold-server.sqlite";
   std::string postgres;
   long long pgConnections = 16;
-  std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold";
+  std::string packs;  // empty: defaultPacks()
   server::HttpOptions http;
   server::ServiceOptions service;
   server::SqliteOptions sqlite;
@@ -329,6 +331,27 @@ int readSettings(int argc, char** argv, Settings& out) {
   return -1;
 }
 
+// Where the packs are when --packs does not say: the source tree's for the program in its build
+// folder, else those installed beside the program (cmake --install puts them at
+// TARNFOLD_INSTALLED_PACKS from the program's folder, whatever the prefix). Empty when the one
+// that applies holds no pack 0; why then says where it looked.
+std::string defaultPacks(std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path exeDir = ec ? fs::path() : exe.parent_path();
+  fs::path packs;
+  if (!exeDir.empty() && fs::equivalent(exeDir, TARNFOLD_BUILD_DIR, ec)) {
+    packs = fs::path(TARNFOLD_CONTENT_DIR) / "tarnfold";
+    why = "run from its build folder, the server looks for the source tree's packs in " + packs.string();
+  } else {
+    packs = (exeDir / TARNFOLD_INSTALLED_PACKS).lexically_normal();
+    why = "the installed packs are not in " + packs.string();
+  }
+  if (!fs::is_regular_file(packs / "0", ec)) return {};
+  return packs.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,6 +360,15 @@ int main(int argc, char** argv) {
   const std::string& db = settings.db;
   const std::string& postgres = settings.postgres;
   const long long pgConnections = settings.pgConnections;
+  if (settings.packs.empty()) {
+    std::string why;
+    settings.packs = defaultPacks(why);
+    if (settings.packs.empty()) {
+      server::logLine(server::LogPriority::error,
+                      "no level packs: " + levels::printable(why) + "; name their folder with --packs DIR");
+      return 1;
+    }
+  }
   const std::string& packs = settings.packs;
   server::HttpOptions& http = settings.http;
   server::ServiceOptions& service = settings.service;
@@ -406,7 +438,8 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  std::cout << "tarnfold-server: " << packLevels << " pack levels, store " << store->describe() << " schema "
+  std::cout << "tarnfold-server: " << packLevels << " pack levels from " << levels::printable(packs) << ", store "
+            << store->describe() << " schema "
             << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;

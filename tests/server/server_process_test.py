@@ -22,6 +22,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -59,10 +60,12 @@ class Server:
     def wait_ready(self):
         deadline = time.time() + 30
         self.port = None
+        self.started = []  # the lines on standard output up to "listening on"
         while time.time() < deadline:
             line = self.proc.stdout.readline()
             if not line:
                 break
+            self.started.append(line)
             if "listening on" in line:
                 self.port = int(line.rsplit(":", 1)[1])
                 break
@@ -183,6 +186,22 @@ def log_lines(binary, content):
                 fail("%s: exit %d, not %d: %r" % (what, r.returncode, status, r.stderr))
             check_log_lines(what, r.stderr, expected)
         held.close()
+        # Without --packs, a copy of the program away from its build folder and from any installed
+        # packs cannot start; the program in its build folder takes the source tree's packs.
+        os.mkdir(os.path.join(work, "bin"))
+        copy = os.path.join(work, "bin", "tarnfold-server")
+        shutil.copy(binary, copy)
+        r = subprocess.run([copy, *db, "--port", "0"], capture_output=True, text=True, timeout=30)
+        if r.returncode != 1:
+            fail("a copy with no packs beside it: exit %d, %r" % (r.returncode, r.stderr))
+        check_log_lines("a copy with no packs beside it", r.stderr,
+                        [(3, "no level packs: the installed packs are not in " +
+                          os.path.join(os.path.realpath(work), "share", "tarnfold", "tarnfold"))])
+        server = Server(binary, db)
+        source_packs = os.path.join(content, "tarnfold")
+        if not any("pack levels from %s," % source_packs in line for line in server.started):
+            fail("the program in its build folder does not take %s: %r" % (source_packs, server.started))
+        server.stop()
         # One that runs: no packs where it is told to look, a failing request logged, then SIGTERM.
         server = Server(binary, [*db, "--packs", os.path.join(work, "no-packs")], ["--log-requests"])
         server.request("GET", "/v1/levels/not-a-code/leaderboard")
