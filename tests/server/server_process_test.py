@@ -191,15 +191,19 @@ def log_lines(binary, content):
         os.mkdir(os.path.join(work, "bin"))
         copy = os.path.join(work, "bin", "tarnfold-server")
         shutil.copy(binary, copy)
-        r = subprocess.run([copy, *db, "--port", "0"], capture_output=True, text=True, timeout=30)
+        try:
+            r = subprocess.run([copy, *db, "--port", "0"], capture_output=True, text=True, timeout=15)
+        except subprocess.TimeoutExpired as e:
+            fail("a copy with no packs beside it started, on %r" % e.stdout)
         if r.returncode != 1:
             fail("a copy with no packs beside it: exit %d, %r" % (r.returncode, r.stderr))
         check_log_lines("a copy with no packs beside it", r.stderr,
                         [(3, "no level packs: the installed packs are not in " +
                           os.path.join(os.path.realpath(work), "share", "tarnfold", "tarnfold"))])
         server = Server(binary, db)
-        source_packs = os.path.join(content, "tarnfold")
-        if not any("pack levels from %s," % source_packs in line for line in server.started):
+        source_packs = os.path.realpath(os.path.join(content, "tarnfold"))
+        taken = [m.group(1) for m in (re.search(r" pack levels from (.*), store ", line) for line in server.started) if m]
+        if [os.path.realpath(t) for t in taken] != [source_packs]:
             fail("the program in its build folder does not take %s: %r" % (source_packs, server.started))
         server.stop()
         # One that runs: no packs where it is told to look, a failing request logged, then SIGTERM.
