@@ -36,6 +36,7 @@ class Connection {
   explicit Connection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
       PQfinish(conn_);
       conn_ = nullptr;
       throw StoreError("cannot connect to PostgreSQL: " + why);
