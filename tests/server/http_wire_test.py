@@ -8,7 +8,6 @@ Then behind a trusted proxy (127.0.0.2): the client its X-Forwarded-For names is
 key on and what the request log says; a peer not trusted cannot name one.
 """
 import os
-import signal
 import socket
 import ssl
 import subprocess
@@ -16,13 +15,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import fail, launch, started_or_fail, stop  # noqa: E402
+
 ORIGIN = "https://play.example.org"
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
 
 FAILURES = []
 
@@ -34,27 +30,9 @@ def bad(message):
 
 
 def start(binary, folder, extra=()):
-    proc = subprocess.Popen([binary, "--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
-                             "--cors-origin", ORIGIN, "--accounts-per-minute", "0", *extra],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        line = proc.stdout.readline()
-        if not line:
-            break
-        if "listening on" in line:
-            return proc, int(line.rsplit(":", 1)[1])
-    proc.kill()
-    fail("server did not start: " + proc.stderr.read())
-
-
-def stop(proc):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        fail("server did not stop on SIGTERM")
+    proc = launch(binary, ["--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
+                           "--cors-origin", ORIGIN, "--accounts-per-minute", "0", *extra])
+    return proc, started_or_fail(proc)
 
 
 def exchange(port, raw, answers, within=2.0):

@@ -9,17 +9,15 @@ import re
 import socket
 import ssl
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import free_port  # noqa: E402
 
 
 class FrontError(Exception):
     pass
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def make_cert(work):

@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from nginx_front import Front, FrontError, make_cert  # noqa: E402
-from server_process_test import Server, fail, fresh_database, pack_levels  # noqa: E402
+from server_helpers import Server, fail, fresh_database, pack_levels  # noqa: E402
 
 # 6 a minute: a burst of 3 accounts from one address, then one every ten seconds.
 ACCOUNTS_PER_MINUTE = 6

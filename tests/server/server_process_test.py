@@ -23,7 +23,6 @@ import os
 import random
 import re
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -31,71 +30,8 @@ import tempfile
 import threading
 import time
 
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def pack_levels(tool, content):
-    pack = os.path.join(content, "tarnfold", "0")
-    codes = subprocess.run([tool, "code", pack], capture_output=True, text=True, check=True).stdout.split()
-    solutions = subprocess.run([tool, "solve", "--moves", pack], capture_output=True, text=True, check=True).stdout
-    levels = []
-    for code, line in zip(codes, solutions.splitlines()):
-        count, *moves = line.split()
-        levels.append((code, " ".join(moves), int(count)))
-    return levels
-
-
-class Server:
-    def __init__(self, binary, store_args, extra=(), wait=True):
-        self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
-                                      "--solves-per-address", "0", "--accounts-per-minute", "0", "--reads-per-address", "0",
-                                      *extra],
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        if wait:
-            self.wait_ready()
-
-    def wait_ready(self):
-        deadline = time.time() + 30
-        self.port = None
-        self.started = []  # the lines on standard output up to "listening on"
-        while time.time() < deadline:
-            line = self.proc.stdout.readline()
-            if not line:
-                break
-            self.started.append(line)
-            if "listening on" in line:
-                self.port = int(line.rsplit(":", 1)[1])
-                break
-        if self.port is None:
-            self.proc.kill()
-            fail("server did not start: " + self.proc.stderr.read())
-
-    def request(self, method, path, token=None, body=None):
-        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        headers = {"Content-Type": "application/json"}
-        if token:
-            headers["Authorization"] = "Bearer " + token
-        data = json.dumps(body) if body is not None else ("" if method in ("POST", "PUT") else None)
-        conn.request(method, path, body=data, headers=headers)
-        res = conn.getresponse()
-        text = res.read().decode()
-        conn.close()
-        return res.status, json.loads(text) if text else None
-
-    def stop(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            return self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("server did not stop on SIGTERM")
-
-    def kill(self):
-        self.proc.send_signal(signal.SIGKILL)
-        self.proc.wait()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import Server, fail, fresh_database, pack_levels  # noqa: E402,F401
 
 
 def cli(binary, tool, content):
@@ -276,11 +212,7 @@ def kill(binary, tool, content, kills, store_args):
 
 
 def two(binary, tool, content, pgdir):
-    with open(os.path.join(pgdir, "conninfo")) as f:
-        base = f.read().strip()
-    name = "two_%d" % os.getpid()
-    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
-    url = base.replace("dbname=postgres", "dbname=" + name)
+    url = fresh_database(pgdir, "two")
     packs = ["--packs", os.path.join(content, "tarnfold")]
     a = Server(binary, ["--postgres", url, *packs])
     b = Server(binary, ["--postgres", url, *packs])
@@ -306,14 +238,6 @@ def two(binary, tool, content, pgdir):
     a.stop()
     b.stop()
     print("two servers on one database: boards agree")
-
-
-def fresh_database(pgdir, prefix):
-    with open(os.path.join(pgdir, "conninfo")) as f:
-        base = f.read().strip()
-    name = "%s_%d" % (prefix, os.getpid())
-    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
-    return base.replace("dbname=postgres", "dbname=" + name)
 
 
 def together(binary, content, pgdir):
