@@ -35,6 +35,12 @@ if(TARGET tarnfold-levels)
 endif()
 
 if(TARGET tarnfold-server)
+  # Its default packs, found the way the game finds its content: the source tree's from the build
+  # folder, else the installed ones, by their path relative to the program's folder.
+  file(RELATIVE_PATH TARNFOLD_INSTALLED_PACKS ${CMAKE_INSTALL_PREFIX}/${TARNFOLD_INSTALL_SERVERDIR}
+       ${CMAKE_INSTALL_PREFIX}/${TARNFOLD_INSTALL_SERVERDATADIR}/tarnfold)
+  target_compile_definitions(tarnfold-server PRIVATE TARNFOLD_BUILD_DIR="$<TARGET_FILE_DIR:tarnfold-server>"
+                             TARNFOLD_INSTALLED_PACKS="${TARNFOLD_INSTALLED_PACKS}")
   install(TARGETS tarnfold-server RUNTIME DESTINATION ${TARNFOLD_INSTALL_SERVERDIR} COMPONENT server)
   # The packs whose levels count on the global board.
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/tarnfold/ DESTINATION ${TARNFOLD_INSTALL_SERVERDATADIR}/tarnfold

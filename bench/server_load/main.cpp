@@ -4,15 +4,23 @@
 // p50/p99 latency of both phases; fails when any request errs or an acknowledged solve is missing.
 //
 // usage: tarnfold-server-load --port N [--connections 64] [--seconds 30] [--max-requests 2000000]
-//                             [--packs DIR] [--acks FILE]
+//                             [--packs DIR] [--acks FILE] [--tls CAFILE] [--sources N]
+// --tls speaks HTTPS, trusting the certificate(s) in CAFILE (a proxy in front of the servers).
+// --sources N spreads the connections over N loopback source addresses, 127.0.1.1 to 127.0.1.N,
+// for a front whose limits count connections per address.
 // The server must run with its rate limits off (--solves-per-minute 0 --solves-per-address 0
 // --accounts-per-minute 0 --reads-per-address 0). --acks appends "TOKEN CODE MOVES" for each acknowledged solve.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -78,16 +86,46 @@ struct Ack {
   int count;
 };
 
+struct Target {
+  int port = 0;
+  std::string caFile;  // empty: plain HTTP
+  int sources = 0;     // 0: the kernel's choice of source address
+};
+
+// A client of its own for connection t, kept alive, from its share of the source addresses.
+std::unique_ptr<httplib::Client> connect(const Target& target, int t) {
+  auto c = std::make_unique<httplib::Client>((target.caFile.empty() ? "http://" : "https://") + std::string("127.0.0.1:") +
+                                             std::to_string(target.port));
+  if (!target.caFile.empty()) c->set_ca_cert_path(target.caFile.c_str());
+  if (target.sources > 0) {
+    const int n = 1 + t % target.sources;
+    c->set_socket_options([n](int sock) {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | static_cast<unsigned>(n));
+      if (bind(sock, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        std::cerr << "tarnfold-server-load: cannot bind 127.0.1." << n << "\n";
+    });
+  }
+  c->set_keep_alive(true);
+  c->set_tcp_nodelay(true);
+  c->set_read_timeout(10, 0);
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 0, connections = 64;
+  Target target;
+  int connections = 64;
   double seconds = 30;
   long long maxRequests = 2'000'000;
   std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold", acksFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--port") port = std::stoi(v);
+    if (a == "--port") target.port = std::stoi(v);
+    else if (a == "--tls") target.caFile = v;
+    else if (a == "--sources") target.sources = std::stoi(v);
     else if (a == "--connections") connections = std::stoi(v);
     else if (a == "--seconds") seconds = std::stod(v);
     else if (a == "--max-requests") maxRequests = std::stoll(v);
@@ -98,8 +136,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (port <= 0 || connections < 1 || seconds <= 0) {
-    std::cerr << "usage: tarnfold-server-load --port N [--connections 64] [--seconds 30] [--max-requests N] [--packs DIR] [--acks FILE]\n";
+  if (target.port <= 0 || connections < 1 || seconds <= 0 || target.sources < 0 || target.sources > 254) {
+    std::cerr << "usage: tarnfold-server-load --port N [--connections 64] [--seconds 30] [--max-requests N] [--packs DIR] "
+                 "[--acks FILE] [--tls CAFILE] [--sources N]\n";
     return 2;
   }
   const std::vector<Level> levelList = loadLevels(packs);
@@ -121,10 +160,8 @@ int main(int argc, char** argv) {
   const auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (int t = 0; t < connections; ++t) {
     threads.emplace_back([&, t] {
-      httplib::Client c("127.0.0.1", port);
-      c.set_keep_alive(true);
-      c.set_tcp_nodelay(true);
-      c.set_read_timeout(10, 0);
+      const auto client = connect(target, t);
+      httplib::Client& c = *client;
       auto res = c.Post("/v1/players", "", "application/json");
       if (!res || res->status != 201) {
         ++errors;
@@ -180,10 +217,8 @@ int main(int argc, char** argv) {
   for (int t = 0; t < connections; ++t) {
     threads.emplace_back([&, t] {
       if (tokens[static_cast<std::size_t>(t)].empty()) return;
-      httplib::Client c("127.0.0.1", port);
-      c.set_keep_alive(true);
-      c.set_tcp_nodelay(true);
-      c.set_read_timeout(10, 0);
+      const auto client = connect(target, t);
+      httplib::Client& c = *client;
       const httplib::Headers auth = {{"Authorization", "Bearer " + tokens[static_cast<std::size_t>(t)]}};
       std::vector<int> best(levelList.size(), 0);
       for (const Ack& a : acks[static_cast<std::size_t>(t)]) {

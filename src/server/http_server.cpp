@@ -1,8 +1,10 @@
 #include "server/http_server.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -23,14 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/printable.h"
+#include "server/log.h"
 
 namespace server {
-
-std::string logPrefix(LogPriority priority) {
-  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  if (terminal) return {};
-  return "<" + std::to_string(static_cast<int>(priority)) + ">";
-}
 
 bool httpsAvailable() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -47,9 +45,11 @@ using Clock = std::chrono::steady_clock;
 // One open connection as the guard sees it.
 // Where a connection is in its current request's bytes, so that reads stop at its end (below).
 struct Framing {
-  std::string head;            // the current request's header bytes so far
-  long long bodyLeft = 0;      // > 0: in its body
-  bool off = false;            // chunked or unreadable: read as httplib asks from here on
+  enum class Chunks { none, size, trailer };
+  std::string head;            // the current request's header bytes so far, or a chunked body's line
+  long long bodyLeft = 0;      // > 0: in its body, or in a chunk's data and the line break after it
+  Chunks chunks = Chunks::none;  // in a chunked body: at a chunk's size line, or at the trailer lines
+  bool off = false;            // unreadable framing: read as httplib asks from here on
 };
 
 struct Conn {
@@ -63,6 +63,9 @@ struct Conn {
   bool onWorker = false;   // a worker thread is on it (a queued one holds none)
   bool cut = false;
   bool closeAfter = false;  // its answer is the last: what follows on it cannot be trusted
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  SSL* tls = nullptr;  // its TLS session, once httplib reads through it (httplib frees it)
+#endif
   Clock::time_point since;
   Clock::time_point deadline = Clock::time_point::max();
 };
@@ -391,8 +394,10 @@ extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
 namespace server {
 namespace {
 
-// The Content-Length a request's headers give (0 when none), or -1 when its body is chunked or
-// its length unreadable (then its framing is httplib's alone).
+constexpr long long kChunked = -2;
+
+// The Content-Length a request's headers give (0 when none), kChunked for a chunked body, or -1
+// when its length is unreadable (then its framing is httplib's alone).
 long long announcedLength(const std::string& head) {
   long long length = 0;
   std::size_t at = head.find("\r\n");
@@ -406,7 +411,10 @@ long long announcedLength(const std::string& head) {
       std::string value = line.substr(colon + 1);
       value.erase(0, value.find_first_not_of(" \t"));
       value.erase(value.find_last_not_of(" \t") + 1);
-      if (name == "transfer-encoding") return -1;
+      if (name == "transfer-encoding") {
+        for (char& ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return value == "chunked" ? kChunked : -1;
+      }
       if (name == "content-length") {
         if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
         length = std::stoll(value);
@@ -417,16 +425,49 @@ long long announcedLength(const std::string& head) {
   return length;
 }
 
+// A chunk's size line without its line break ("1a", "1a;name=value"): the size, or -1.
+long long chunkSize(const std::string& line) {
+  const std::string digits = line.substr(0, line.find(';'));
+  if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return -1;
+  return std::stoll(digits, nullptr, 16);
+}
+
+// Reads from fd no further than the end of `until` ("\r\n\r\n" after headers, "\r\n" after a
+// line), appending what it read to soFar; whole tells whether that end was reached.
+ssize_t readThrough(int fd, void* buf, std::size_t len, const std::string& until, std::string& soFar, bool& whole) {
+  whole = false;
+  const ssize_t peeked = ::recvfrom(fd, buf, len, MSG_PEEK, nullptr, nullptr);
+  if (peeked <= 0) return peeked;
+  // The end may straddle what was read before and what is here.
+  const std::size_t kept = std::min(soFar.size(), until.size() - 1);
+  std::string window = soFar.substr(soFar.size() - kept);
+  window.append(static_cast<const char*>(buf), static_cast<std::size_t>(peeked));
+  const std::size_t end = window.find(until);
+  const std::size_t take = end == std::string::npos ? static_cast<std::size_t>(peeked) : end + until.size() - kept;
+  const ssize_t r = ::recvfrom(fd, buf, take, 0, nullptr, nullptr);
+  if (r <= 0) return r;
+  soFar.append(static_cast<const char*>(buf), static_cast<std::size_t>(r));
+  whole = end != std::string::npos && static_cast<std::size_t>(r) == take;
+  return r;
+}
+
 }  // namespace
 }  // namespace server
 
 // httplib reads a connection through a buffer of its own and, once it has answered, waits for the
 // socket to have more: requests sent together (pipelined) would wait in that buffer, unseen, until
 // the connection timed out. So reads on a worker's connection stop at the end of each request
-// (its headers, then its Content-Length); what follows stays in the socket, which then has more.
-// (TLS is read by OpenSSL, not through here.)
+// (its headers, then its Content-Length or its chunks and trailer); what follows stays in the
+// socket, which then has more. (TLS is read by OpenSSL, not through here: see poll below.)
 extern "C" ssize_t recv(int fd, void* buf, std::size_t len, int flags) {
   server::Conn* c = server::currentConn;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  // httplib asks whether a TLS connection is alive by peeking at its socket: bytes OpenSSL holds
+  // already (a request sent along with the last) count, as they do for poll below.
+  if (c && fd == c->socket && c->tls && flags == MSG_PEEK && len > 0 && SSL_pending(c->tls) > 0)
+    return SSL_peek(c->tls, buf, 1);
+#endif
   if (!c || fd != c->socket || flags != 0 || c->framing.off || len == 0) return ::recvfrom(fd, buf, len, flags, nullptr, nullptr);
   server::Framing& f = c->framing;
   if (f.bodyLeft > 0) {
@@ -434,20 +475,36 @@ extern "C" ssize_t recv(int fd, void* buf, std::size_t len, int flags) {
     if (r > 0) f.bodyLeft -= r;
     return r;
   }
-  const ssize_t peeked = ::recvfrom(fd, buf, len, MSG_PEEK, nullptr, nullptr);
-  if (peeked <= 0) return peeked;
-  // The headers' end may straddle what was read before and what is here.
-  const std::size_t kept = std::min<std::size_t>(f.head.size(), 3);
-  std::string window = f.head.substr(f.head.size() - kept);
-  window.append(static_cast<const char*>(buf), static_cast<std::size_t>(peeked));
-  const std::size_t end = window.find("\r\n\r\n");
-  const std::size_t take = end == std::string::npos ? static_cast<std::size_t>(peeked) : end + 4 - kept;
-  const ssize_t r = ::recvfrom(fd, buf, take, 0, nullptr, nullptr);
+  using Chunks = server::Framing::Chunks;
+  bool whole = false;
+  if (f.chunks != Chunks::none) {
+    // A chunked body, line by line: a chunk's size, its data (as a body above), and after the
+    // last (size 0) trailer lines up to an empty one, which ends the request.
+    const ssize_t r = server::readThrough(fd, buf, len, "\r\n", f.head, whole);
+    if (r <= 0) return r;
+    if (whole) {
+      const std::string line = f.head.substr(0, f.head.size() - 2);
+      f.head.clear();
+      if (f.chunks == Chunks::trailer) {
+        if (line.empty()) f.chunks = Chunks::none;
+      } else if (const long long size = server::chunkSize(line); size < 0) {
+        f.off = true;  // httplib refuses it
+      } else if (size == 0) {
+        f.chunks = Chunks::trailer;
+      } else {
+        f.bodyLeft = size + 2;
+      }
+    } else if (f.head.size() > 64 * 1024) {
+      f.off = true;
+    }
+    return r;
+  }
+  const ssize_t r = server::readThrough(fd, buf, len, "\r\n\r\n", f.head, whole);
   if (r <= 0) return r;
-  f.head.append(static_cast<const char*>(buf), static_cast<std::size_t>(r));
-  if (end != std::string::npos && static_cast<std::size_t>(r) == take) {
+  if (whole) {
     const long long length = server::announcedLength(f.head);
-    if (length < 0) f.off = true;
+    if (length == server::kChunked) f.chunks = Chunks::size;
+    else if (length < 0) f.off = true;
     else f.bodyLeft = length;
     f.head.clear();
   } else if (f.head.size() > 64 * 1024) {
@@ -455,6 +512,36 @@ extern "C" ssize_t recv(int fd, void* buf, std::size_t len, int flags) {
   }
   return r;
 }
+
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+// Over TLS httplib reads headers a byte at a time and a body to its length, so requests sent
+// together wait, decrypted, in OpenSSL's buffer; but between requests httplib waits on the socket
+// itself (poll), which has nothing more to tell. So a worker's connection keeps its TLS session,
+// and a poll on that one socket finds it readable while the session holds bytes.
+extern "C" int SSL_read(SSL* ssl, void* buf, int num) {
+  using Read = int (*)(SSL*, void*, int);
+  static const Read real = [] {
+    Read fn = nullptr;
+    void* sym = dlsym(RTLD_NEXT, "SSL_read");
+    std::memcpy(&fn, &sym, sizeof fn);
+    return fn;
+  }();
+  if (server::Conn* c = server::currentConn; c && SSL_get_fd(ssl) == c->socket) c->tls = ssl;
+  return real ? real(ssl, buf, num) : -1;
+}
+
+extern "C" int poll(pollfd* fds, nfds_t n, int timeout) {
+  // glibc declares poll's array write-only, though poll reads it: tell the compiler it is set.
+  asm("" : : "r"(fds) : "memory");
+  server::Conn* c = server::currentConn;
+  if (c && c->tls && n == 1 && fds[0].fd == c->socket && (fds[0].events & POLLIN) && SSL_pending(c->tls) > 0) {
+    fds[0].revents = POLLIN;
+    return 1;
+  }
+  timespec ts{timeout / 1000, static_cast<long>(timeout % 1000) * 1'000'000};
+  return ::ppoll(fds, n, timeout < 0 ? nullptr : &ts, nullptr);
+}
+#endif
 
 namespace server {
 
@@ -492,9 +579,10 @@ struct HttpServer::Impl {
     if (options.logRequests || out.status >= 500) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       // Never the Authorization header, the body or the query: they may carry a token.
-      std::cerr << logPrefix(out.status >= 500 ? LogPriority::error : LogPriority::info) << "tarnfold-server: "
-                << levels::printable(r.address) << " " << levels::printable(r.method) << " "
-                << levels::printable(r.path) << " " << out.status << " " << ms << " ms\n";
+      std::ostringstream line;
+      line << levels::printable(r.address) << " " << levels::printable(r.method) << " " << levels::printable(r.path)
+           << " " << out.status << " " << ms << " ms";
+      logLine(out.status >= 500 ? LogPriority::error : LogPriority::info, line.str());
     }
   }
 };
@@ -579,14 +667,12 @@ bool HttpServer::bind() {
   if (o.port == 0) {
     impl_->port = s.bind_to_any_port(o.bind);
     if (impl_->port <= 0) {
-      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
-                << "\n";
+      logLine(LogPriority::error, "cannot listen on " + levels::printable(o.bind));
       return false;
     }
   } else {
     if (!s.bind_to_port(o.bind, o.port)) {
-      std::cerr << logPrefix(LogPriority::error) << "tarnfold-server: cannot listen on " << levels::printable(o.bind)
-                << ":" << o.port << "\n";
+      logLine(LogPriority::error, "cannot listen on " + levels::printable(o.bind) + ":" + std::to_string(o.port));
       return false;
     }
     impl_->port = o.port;

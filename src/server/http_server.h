@@ -24,11 +24,6 @@ struct HttpOptions {
   std::vector<Cidr> trustedProxies;
 };
 
-// The syslog priority prefix journald reads at the start of a line on standard error ("<6>" for
-// info, "<4>" warning, "<3>" error), or nothing when standard error is a terminal someone reads.
-enum class LogPriority { error = 3, warning = 4, info = 6 };
-std::string logPrefix(LogPriority priority);
-
 class HttpServer {
  public:
   // Throws std::runtime_error when TLS files cannot be loaded.

@@ -25,6 +25,7 @@
 
 #include "levels/printable.h"
 #include "server/http_server.h"
+#include "server/log.h"
 #include "server/service.h"
 #include "server/store.h"
 
@@ -47,7 +48,9 @@ Usage: tarnfold-server [OPTION]...
   --tls-key FILE            ... and this private key (PEM)
   --cors-origin ORIGIN      let the web game at ORIGIN (e.g. https://play.example.org) call the
                             service from a browser (default: no cross-origin access)
-  --packs DIR               level packs whose levels count on the global board (files 0..4)
+  --packs DIR               level packs whose levels count on the global board (files 0..4;
+                            default: the installed packs, or the source tree's when run from
+                            its build folder)
   --threads N               worker threads; each open connection holds one (default 64)
   --read-timeout S          seconds a client may take to send a whole request, headers and
                             body, and a kept-alive connection may wait for its next (default 5)
@@ -97,7 +100,7 @@ void notifySystemd([[maybe_unused]] const char* state) {
 }
 
 int usage(const std::string& message) {
-  std::cerr << "tarnfold-server: " << levels::printable(message) << " (try --help)\n";
+  server::logLine(server::LogPriority::error, levels::printable(message) + " (try --help)");
   return 2;
 }
 
@@ -106,7 +109,7 @@ struct Settings {
   std::string db = "tarnfold-server.sqlite";
   std::string postgres;
   long long pgConnections = 16;
-  std::string packs = TARNFOLD_CONTENT_DIR "/tarnfold";
+  std::string packs;  // empty: defaultPacks()
   server::HttpOptions http;
   server::ServiceOptions service;
   server::SqliteOptions sqlite;
@@ -303,7 +306,7 @@ int readSettings(int argc, char** argv, Settings& out) {
     for (const Setting& s : settings())
       if (envName(s.name) == name) found = &s;
     if (!found) {
-      std::cerr << "tarnfold-server: ignoring " << levels::printable(name) << ", which names no setting\n";
+      server::logLine(server::LogPriority::warning, "ignoring " + levels::printable(name) + ", which names no setting");
       continue;
     }
     env.emplace_back(found, Given{name, entry.substr(eq + 1)});
@@ -328,6 +331,27 @@ int readSettings(int argc, char** argv, Settings& out) {
   return -1;
 }
 
+// Where the packs are when --packs does not say: the source tree's for the program in its build
+// folder, else those installed beside the program (cmake --install puts them at
+// TARNFOLD_INSTALLED_PACKS from the program's folder, whatever the prefix). Empty when the one
+// that applies holds no pack 0; why then says where it looked.
+std::string defaultPacks(std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path exeDir = ec ? fs::path() : exe.parent_path();
+  fs::path packs;
+  if (!exeDir.empty() && fs::equivalent(exeDir, TARNFOLD_BUILD_DIR, ec)) {
+    packs = fs::path(TARNFOLD_CONTENT_DIR) / "tarnfold";
+    why = "run from its build folder, the server looks for the source tree's packs in " + packs.string();
+  } else {
+    packs = (exeDir / TARNFOLD_INSTALLED_PACKS).lexically_normal();
+    why = "the installed packs are not in " + packs.string();
+  }
+  if (!fs::is_regular_file(packs / "0", ec)) return {};
+  return packs.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +360,15 @@ int main(int argc, char** argv) {
   const std::string& db = settings.db;
   const std::string& postgres = settings.postgres;
   const long long pgConnections = settings.pgConnections;
+  if (settings.packs.empty()) {
+    std::string why;
+    settings.packs = defaultPacks(why);
+    if (settings.packs.empty()) {
+      server::logLine(server::LogPriority::error,
+                      "no level packs: " + levels::printable(why) + "; name their folder with --packs DIR");
+      return 1;
+    }
+  }
   const std::string& packs = settings.packs;
   server::HttpOptions& http = settings.http;
   server::ServiceOptions& service = settings.service;
@@ -354,14 +387,14 @@ int main(int argc, char** argv) {
     if (!postgres.empty()) {
       store = server::openPostgresStore(postgres, static_cast<int>(pgConnections));
       if (!store) {
-        std::cerr << "tarnfold-server: built without PostgreSQL support (libpq)\n";
+        server::logLine(server::LogPriority::error, "built without PostgreSQL support (libpq)");
         return 1;
       }
     } else {
       store = server::openSqliteStore(db, sqlite);
     }
   } catch (const std::exception& e) {
-    std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
+    server::logLine(server::LogPriority::error, levels::printable(e.what()));
     return 1;
   }
 
@@ -371,7 +404,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = std::filesystem::path(packs) / std::to_string(d);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      std::cerr << "tarnfold-server: no pack " << levels::printable(file.string()) << "; its levels count as any\n";
+      server::logLine(server::LogPriority::warning,
+                      "no pack " + levels::printable(file.string()) + "; its levels count as any");
       continue;
     }
     std::ostringstream text;
@@ -379,8 +413,7 @@ int main(int argc, char** argv) {
     try {
       packLevels += svc.addPack(text.str());
     } catch (const std::exception& e) {
-      std::cerr << "tarnfold-server: " << levels::printable(file.string()) << ": " << levels::printable(e.what())
-                << "\n";
+      server::logLine(server::LogPriority::error, levels::printable(file.string()) + ": " + levels::printable(e.what()));
     }
   }
 
@@ -388,7 +421,7 @@ int main(int argc, char** argv) {
   try {
     front = std::make_unique<server::HttpServer>(svc, http);
   } catch (const std::exception& e) {
-    std::cerr << "tarnfold-server: " << levels::printable(e.what()) << "\n";
+    server::logLine(server::LogPriority::error, levels::printable(e.what()));
     return 1;
   }
   if (!front->bind()) return 1;
@@ -398,21 +431,22 @@ int main(int argc, char** argv) {
   std::thread signals([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopping on "
-              << (sig == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+    server::logLine(server::LogPriority::info, sig == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM");
     if (!stopped) notifySystemd("STOPPING=1");
     while (!stopped) {
       front->stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  std::cout << "tarnfold-server: " << packLevels << " pack levels, store " << store->describe() << " schema "
+  std::cout << "tarnfold-server: " << packLevels << " pack levels from " << levels::printable(packs) << ", store "
+            << store->describe() << " schema "
             << store->schemaVersion() << "\n";
   std::cout << "tarnfold-server: listening on " << (front->tls() ? "https" : "http") << "://"
             << levels::printable(http.bind) << ":" << front->port() << std::endl;
-  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: started, listening on "
-            << levels::printable(http.bind) << ":" << front->port() << ", store "
-            << (postgres.empty() ? "sqlite" : "postgres") << ", " << http.threads << " workers" << std::endl;
+  server::logLine(server::LogPriority::info, "started, listening on " + levels::printable(http.bind) + ":" +
+                                                 std::to_string(front->port()) + ", store " +
+                                                 (postgres.empty() ? "sqlite" : "postgres") + ", " +
+                                                 std::to_string(http.threads) + " workers");
   // The store is open and answering, the port bound: requests from now on are served.
   notifySystemd("READY=1");
   front->run();
@@ -420,6 +454,6 @@ int main(int argc, char** argv) {
   // Stopped by a signal, or the listener failed: wake the signal thread either way.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
-  std::cerr << server::logPrefix(server::LogPriority::info) << "tarnfold-server: stopped" << std::endl;
+  server::logLine(server::LogPriority::info, "stopped");
   return 0;
 }

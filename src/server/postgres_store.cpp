@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "levels/printable.h"
+#include "server/log.h"
 #include "server/names.h"
 #include "server/schema.h"
 
@@ -34,10 +36,13 @@ class Connection {
   explicit Connection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
       PQfinish(conn_);
       conn_ = nullptr;
       throw StoreError("cannot connect to PostgreSQL: " + why);
     }
+    // The server's warnings would go to standard error bare, without the log's priority.
+    PQsetNoticeReceiver(conn_, &Connection::notice, nullptr);
     exec("SET client_min_messages = warning");
   }
   ~Connection() { PQfinish(conn_); }
@@ -45,6 +50,12 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+  static void notice(void*, const PGresult* r) {
+    std::string text = PQresultErrorMessage(r);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    logLine(LogPriority::warning, "postgres: " + levels::printable(text));
+  }
 
   // Throws StoreError unless the statement ran; `uniqueViolation` (when given) is set instead of
   // throwing for a broken unique constraint.

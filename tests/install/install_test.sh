@@ -85,6 +85,15 @@ if [ -e "$build/tarnfold-server" ]; then
   [ "$program" = "$prefix/sbin/tarnfold-server" ] || fail "the unit starts $program, not the installed server"
   [ -s "$packs_dir/0" ] || fail "the unit's packs folder $packs_dir holds no pack 0"
   [ -s "$prefix/share/doc/tarnfold-server/examples/nginx/tarnfold-server.conf" ] || fail "the nginx example is not installed"
+  # Without --packs, started from elsewhere, the installed server takes the installed packs.
+  mkdir -p "$work/server"
+  (cd "$work/server" && exec timeout 20 "$prefix/sbin/tarnfold-server" --db s.sqlite --port 0 >out.txt 2>err.txt) &
+  server=$!
+  for _ in $(seq 100); do grep -q 'listening on' "$work/server/out.txt" 2>/dev/null && break; sleep 0.1; done
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  grep -qF "pack levels from $prefix/share/tarnfold-server/tarnfold," "$work/server/out.txt" ||
+    fail "the installed server without --packs: $(cat "$work/server/out.txt" "$work/server/err.txt")"
 fi
 
 # The installed game from an unrelated working folder: started by name through PATH (argv[0] is

@@ -8,7 +8,6 @@ Then behind a trusted proxy (127.0.0.2): the client its X-Forwarded-For names is
 key on and what the request log says; a peer not trusted cannot name one.
 """
 import os
-import signal
 import socket
 import ssl
 import subprocess
@@ -16,13 +15,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import fail, launch, started_or_fail, stop  # noqa: E402
+
 ORIGIN = "https://play.example.org"
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
 
 FAILURES = []
 
@@ -34,33 +30,18 @@ def bad(message):
 
 
 def start(binary, folder, extra=()):
-    proc = subprocess.Popen([binary, "--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
-                             "--cors-origin", ORIGIN, "--accounts-per-minute", "0", *extra],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        line = proc.stdout.readline()
-        if not line:
-            break
-        if "listening on" in line:
-            return proc, int(line.rsplit(":", 1)[1])
-    proc.kill()
-    fail("server did not start: " + proc.stderr.read())
+    proc = launch(binary, ["--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
+                           "--cors-origin", ORIGIN, "--accounts-per-minute", "0", *extra])
+    return proc, started_or_fail(proc)
 
 
-def stop(proc):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        fail("server did not stop on SIGTERM")
-
-
-def exchange(port, raw, answers, within=2.0):
+def exchange(port, raw, answers, within=2.0, tls=None):
     """Sends raw, reads until `answers` responses came whole (or the server closed, or `within`
-    seconds passed). Returns the responses as (status, headers, body) and whether it was closed."""
+    seconds passed). Returns the responses as (status, headers, body) and whether it was closed.
+    tls: an SSL context to speak through."""
     s = socket.create_connection(("127.0.0.1", port), timeout=within)
+    if tls:
+        s = tls.wrap_socket(s)
     s.sendall(raw)
     data, out, closed = b"", [], False
     end = time.monotonic() + within
@@ -97,6 +78,13 @@ def exchange(port, raw, answers, within=2.0):
     return out, closed
 
 
+def chunked(path, chunks):
+    """A POST whose body comes in the given chunks."""
+    body = b"".join(b"%x\r\n%s\r\n" % (len(c), c) for c in chunks) + b"0\r\n\r\n"
+    return (b"POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+            % path.encode()) + body
+
+
 def post(path, body=b"", headers=()):
     head = "POST %s HTTP/1.1\r\nHost: x\r\n" % path
     for h in headers:
@@ -122,6 +110,8 @@ WIRE_CASES = [
      None, False),
     ("pipelined after a body", post("/v1/players", b"{}", ["Content-Length: 2"]) +
      b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n" + post("/v1/players"), 3, [201, 404, 201], None, False),
+    ("pipelined after a chunked body", chunked("/v1/players", [b"{", b"}"]) + b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n" +
+     chunked("/v1/players", [b"{}"]) + post("/v1/players"), 4, [201, 404, 201, 201], None, False),
     ("Vary: Origin with no Origin sent", b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 1, [200],
      lambda a: a[0][1].get("vary") == ["Origin"] and "access-control-allow-origin" not in a[0][1], False),
     ("Vary: Origin with another origin", b"GET /healthz HTTP/1.1\r\nHost: x\r\nOrigin: https://evil.example\r\n\r\n",
@@ -129,6 +119,16 @@ WIRE_CASES = [
     ("Vary: Origin and the origin allowed", b"GET /healthz HTTP/1.1\r\nHost: x\r\nOrigin: " + ORIGIN.encode() +
      b"\r\n\r\n", 1, [200],
      lambda a: a[0][1].get("vary") == ["Origin"] and a[0][1].get("access-control-allow-origin") == [ORIGIN], False),
+]
+
+
+# Requests sent together over TLS: each answered at once, not after the connection's timeout.
+TLS_PIPELINED = [
+    ("pipelined over TLS", b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n" * 3, [200, 200, 200]),
+    ("pipelined over TLS after a body", post("/v1/players", b"{}", ["Content-Length: 2"]) +
+     b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", [201, 404]),
+    ("pipelined over TLS after a chunked body", chunked("/v1/players", [b"{}"]) +
+     b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", [201, 200]),
 ]
 
 
@@ -199,6 +199,16 @@ def check_tls(binary, folder):
                 ok = False
             if ok != works:
                 bad("%s: handshake %s" % (name, "succeeded" if ok else "failed"))
+            else:
+                print("ok " + name, flush=True)
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+        ctx.check_hostname = False
+        ctx.verify_mode = ssl.CERT_NONE
+        for name, raw, statuses in TLS_PIPELINED:
+            out, _ = exchange(port, raw, len(statuses), tls=ctx)
+            got = [status for status, _, _ in out]
+            if got != statuses:
+                bad("%s: statuses %s within 2 s, expected %s" % (name, got, statuses))
             else:
                 print("ok " + name, flush=True)
     finally:

@@ -10,23 +10,23 @@ bound to one), which nginx passes on in X-Forwarded-For and the servers trust fr
   boards:  solves sent through nginx show the same boards on both processes, asked directly;
   metrics: /metrics through nginx is refused to a player's address;
   cap:     past 32 open requests from one address nginx answers 503, another address gets in;
-  storm:   with 200 connections trickling their headers, /healthz through nginx still answers.
+  storm:   with 200 connections trickling their headers, /healthz through nginx still answers;
+  timeout: a client sending one header byte a second is cut off by nginx after its 10 s header
+           timeout (nginx's own default, 60 s, would keep it past the bound).
 Exits 77 (skipped) when nginx or the PostgreSQL fixture is absent.
 """
 import http.client
-import json
 import os
-import re
 import shutil
 import socket
 import ssl
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_process_test import Server, fail, fresh_database, pack_levels  # noqa: E402
+from nginx_front import Front, FrontError, make_cert  # noqa: E402
+from server_helpers import Server, fail, fresh_database, pack_levels  # noqa: E402
 
 # 6 a minute: a burst of 3 accounts from one address, then one every ten seconds.
 ACCOUNTS_PER_MINUTE = 6
@@ -38,99 +38,6 @@ CONNECTIONS_PER_ADDRESS = 32
 def skip(reason):
     print("SKIP: " + reason, flush=True)
     sys.exit(77)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def make_cert(work):
-    cert, key = os.path.join(work, "cert.pem"), os.path.join(work, "key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                    "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
-                    "-keyout", key, "-out", cert], check=True, capture_output=True)
-    return cert, key
-
-
-class Front:
-    """nginx with the shipped site file, its words filled in, every path in the work folder."""
-
-    def __init__(self, nginx, site, work, cert, key, upstreams):
-        self.port = free_port()
-        with open(site) as f:
-            text = f.read()
-        words = {"@LISTEN@": "127.0.0.1:%d" % self.port, "@SERVER_NAME@": "localhost",
-                 "@CERT@": cert, "@KEY@": key,
-                 "@UPSTREAM_A@": "127.0.0.1:%d" % upstreams[0], "@UPSTREAM_B@": "127.0.0.1:%d" % upstreams[1]}
-        for word, value in words.items():
-            text = text.replace(word, value)
-        leftover = re.findall(r"@[A-Z_]+@", "\n".join(line.split("#")[0] for line in text.splitlines()))
-        if leftover:
-            fail("site file has words the test does not fill: %r" % leftover)
-        with open(os.path.join(work, "site.conf"), "w") as f:
-            f.write(text)
-        # As root the workers run as nobody; they need to reach the temp folders below work.
-        os.chmod(work, 0o755)
-        user = "user nobody nogroup;\n" if os.getuid() == 0 else ""
-        temps = "".join("%s_temp_path %s;\n" % (t, os.path.join(work, t))
-                        for t in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
-        with open(os.path.join(work, "nginx.conf"), "w") as f:
-            f.write(user + "daemon off;\nworker_processes 1;\npid %s;\nerror_log %s info;\n"
-                    "events { worker_connections 1024; }\n"
-                    "http {\naccess_log %s;\n%sinclude %s;\n}\n" %
-                    (os.path.join(work, "nginx.pid"), os.path.join(work, "error.log"),
-                     os.path.join(work, "access.log"), temps, os.path.join(work, "site.conf")))
-        self.work = work
-        self.proc = subprocess.Popen([nginx, "-p", work, "-c", os.path.join(work, "nginx.conf"),
-                                      "-e", os.path.join(work, "error.log")],
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        deadline = time.time() + 15
-        while time.time() < deadline:
-            if self.proc.poll() is not None:
-                fail("nginx did not start: " + self.proc.stdout.read() + self.log())
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                break
-            except OSError:
-                time.sleep(0.05)
-        else:
-            self.proc.kill()
-            fail("nginx is not listening: " + self.log())
-        self.tls = ssl.create_default_context(cafile=cert)
-
-    def log(self):
-        try:
-            with open(os.path.join(self.work, "error.log")) as f:
-                return f.read()[-3000:]
-        except OSError:
-            return ""
-
-    def request(self, source, method, path, token=None, body=None):
-        """One request over TLS from the loopback address source."""
-        conn = http.client.HTTPSConnection("127.0.0.1", self.port, timeout=10, context=self.tls,
-                                           source_address=(source, 0))
-        headers = {"Content-Type": "application/json"}
-        if token:
-            headers["Authorization"] = "Bearer " + token
-        data = json.dumps(body) if body is not None else ("" if method == "POST" else None)
-        conn.request(method, path, body=data, headers=headers)
-        res = conn.getresponse()
-        text = res.read().decode()
-        conn.close()
-        try:
-            return res.status, json.loads(text) if text else None
-        except ValueError:
-            return res.status, text
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("nginx did not stop")
 
 
 def check_limits(front):
@@ -224,6 +131,43 @@ def check_storm(front):
             s.close()
 
 
+# The site file's client_header_timeout, and the bounds around it a loaded machine still meets.
+HEADER_TIMEOUT = 10
+CUT_BOUNDS = (HEADER_TIMEOUT - 2, 30)
+
+
+def check_header_timeout(front):
+    """One header byte a second: nginx's timeout covers the whole header, not each byte, so it
+    closes the connection about HEADER_TIMEOUT seconds after it opened."""
+    raw = socket.create_connection(("127.0.0.1", front.port), timeout=10, source_address=("127.0.0.40", 0))
+    start = time.time()
+    s = front.tls.wrap_socket(raw, server_hostname="127.0.0.1")
+    text = b"GET /healthz HTTP/1.1\r\nHost: localhost\r\nX-Slow: " + b"a" * 1000
+    closed = None
+    try:
+        s.settimeout(1)
+        for i in range(len(text)):
+            if time.time() - start > CUT_BOUNDS[1]:
+                break
+            try:
+                s.sendall(text[i:i + 1])
+                if s.recv(4096) == b"":
+                    closed = time.time() - start
+                    break
+            except socket.timeout:
+                continue  # still open: the next byte a second later
+            except (OSError, ssl.SSLError):
+                closed = time.time() - start
+                break
+    finally:
+        s.close()
+    if closed is None:
+        fail("a client sending a header byte a second was still connected after %d s" % CUT_BOUNDS[1])
+    if not CUT_BOUNDS[0] <= closed <= CUT_BOUNDS[1]:
+        fail("a client sending a header byte a second was cut after %.1f s, not within %r" % (closed, CUT_BOUNDS))
+    print("a header byte a second: cut by nginx after %.1f s" % closed, flush=True)
+
+
 def main():
     if len(sys.argv) < 6:
         fail(__doc__)
@@ -242,23 +186,28 @@ def main():
             servers.append(Server(binary, ["--postgres", url, *packs], extra))
         with tempfile.TemporaryDirectory() as work:
             cert, key = make_cert(work)
-            front = Front(nginx, site, work, cert, key, [s.port for s in servers])
+            try:
+                front = Front(nginx, site, work, cert, key, [s.port for s in servers])
+            except FrontError as e:
+                fail(str(e))
             try:
                 for check in (lambda: check_limits(front), lambda: check_boards(front, servers, tool, content),
                               lambda: check_metrics(front, servers), lambda: check_connection_cap(front),
-                              lambda: check_storm(front)):
+                              lambda: check_storm(front), lambda: check_header_timeout(front)):
                     check()
             except SystemExit:
                 print(front.log())
                 raise
             finally:
-                front.stop()
+                if not front.stop():
+                    fail("nginx did not stop")
     finally:
         # A failed check must not leave the servers running after the test.
         for s in servers:
             if s.proc.poll() is None:
                 s.stop()
-    print("nginx in front of two servers: per-address limits and connection cap, boards agree, metrics closed, storm survived")
+    print("nginx in front of two servers: per-address limits and connection cap, boards agree, metrics closed, "
+          "storm survived, slow header cut")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@
 # folder, is closed to others), so the cluster itself (data, socket, server log) lives in a
 # fresh folder of its own under ${TMPDIR:-/tmp}, owned by the user it runs as. DIR keeps what
 # the tests and `stop` read: conninfo, the reason to skip, and the name of that folder (DIR/cluster).
+#
+# For measurements: $TARNFOLD_PG_OPTIONS adds server settings after the tests' own (e.g.
+# "-c fsync=on -c max_connections=300"; a later one wins), and $TARNFOLD_PG_CPUS pins the server
+# and every backend it starts to those processors (taskset -c).
 set -euo pipefail
 action=${1:?usage: $0 start|stop DIR}
 dir=${2:?usage: $0 start|stop DIR}
@@ -74,8 +78,8 @@ case "$action" in
     chmod 711 "$cluster"
     "${as_user[@]}" "$bindir/initdb" -D "$cluster/data" --auth=trust --no-sync -U "$user" >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
-    "${as_user[@]}" "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 30 \
-      -o "-c listen_addresses='' -k $cluster/socket -c fsync=off -c max_connections=200 -c shared_buffers=64MB" \
+    ${TARNFOLD_PG_CPUS:+taskset -c $TARNFOLD_PG_CPUS} "${as_user[@]}" "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 30 \
+      -o "-c listen_addresses='' -k $cluster/socket -c fsync=off -c max_connections=200 -c shared_buffers=64MB ${TARNFOLD_PG_OPTIONS:-}" \
       start >/dev/null || { cat "$cluster/server.log" >&2; exit 1; }
     echo "host=$cluster/socket port=5432 user=$user dbname=postgres" >"$dir/conninfo"
     ;;

@@ -25,7 +25,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_process_test import Server, fail, pack_levels  # noqa: E402
+from server_helpers import Server, fail, free_port, launch, pack_levels, stop, wait_listening  # noqa: E402
 
 
 def clean_env(**extra):
@@ -36,32 +36,11 @@ def clean_env(**extra):
 
 def start(binary, args, env, timeout=30):
     """Starts the server; returns (process, the address it listens on) or (process, None) with its exit."""
-    proc = subprocess.Popen([binary, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        line = proc.stdout.readline()
-        if not line:
-            break
-        m = re.search(r"listening on https?://(\S+):(\d+)$", line.strip())
-        if m:
-            return proc, (m.group(1), int(m.group(2)))
-    proc.wait(timeout=10)
-    return proc, None
-
-
-def stop(proc):
-    proc.terminate()
-    try:
+    proc = launch(binary, args, env)
+    address = wait_listening(proc, timeout)
+    if address is None:
         proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        fail("server did not stop on SIGTERM")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    return proc, address
 
 
 def settings(binary, tool, content):

@@ -8,7 +8,8 @@ usage: server_process_test.py cli SERVER TOOL CONTENT
        server_process_test.py limits SERVER TOOL CONTENT PGDIR
 
 cli:  --help and usage errors; the curl session of the README (a player, a real solve of easy
-      level 1 ranked, a forged one refused); SIGTERM stops it with status 0.
+      level 1 ranked, a forged one refused); SIGTERM stops it with status 0; every line on
+      standard error (a pipe) of runs that meet errors starts with its syslog priority.
 kill: SIGKILL under load at random moments, restart on the same store: every solve the server
       acknowledged before the kill is on the boards after it.
 two:  two server processes on one PostgreSQL database; solves sent to both, both boards agree.
@@ -20,76 +21,17 @@ import http.client
 import json
 import os
 import random
-import signal
+import re
+import shutil
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def pack_levels(tool, content):
-    pack = os.path.join(content, "tarnfold", "0")
-    codes = subprocess.run([tool, "code", pack], capture_output=True, text=True, check=True).stdout.split()
-    solutions = subprocess.run([tool, "solve", "--moves", pack], capture_output=True, text=True, check=True).stdout
-    levels = []
-    for code, line in zip(codes, solutions.splitlines()):
-        count, *moves = line.split()
-        levels.append((code, " ".join(moves), int(count)))
-    return levels
-
-
-class Server:
-    def __init__(self, binary, store_args, extra=(), wait=True):
-        self.proc = subprocess.Popen([binary, *store_args, "--port", "0", "--solves-per-minute", "0",
-                                      "--solves-per-address", "0", "--accounts-per-minute", "0", "--reads-per-address", "0",
-                                      *extra],
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        if wait:
-            self.wait_ready()
-
-    def wait_ready(self):
-        deadline = time.time() + 30
-        self.port = None
-        while time.time() < deadline:
-            line = self.proc.stdout.readline()
-            if not line:
-                break
-            if "listening on" in line:
-                self.port = int(line.rsplit(":", 1)[1])
-                break
-        if self.port is None:
-            self.proc.kill()
-            fail("server did not start: " + self.proc.stderr.read())
-
-    def request(self, method, path, token=None, body=None):
-        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        headers = {"Content-Type": "application/json"}
-        if token:
-            headers["Authorization"] = "Bearer " + token
-        data = json.dumps(body) if body is not None else ("" if method in ("POST", "PUT") else None)
-        conn.request(method, path, body=data, headers=headers)
-        res = conn.getresponse()
-        text = res.read().decode()
-        conn.close()
-        return res.status, json.loads(text) if text else None
-
-    def stop(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            return self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("server did not stop on SIGTERM")
-
-    def kill(self):
-        self.proc.send_signal(signal.SIGKILL)
-        self.proc.wait()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import Server, fail, fresh_database, pack_levels  # noqa: E402,F401
 
 
 def cli(binary, tool, content):
@@ -130,6 +72,83 @@ def cli(binary, tool, content):
         rc = server.stop()
         if rc != 0:
             fail("SIGTERM: exit %d" % rc)
+    log_lines(binary, content)
+
+
+LOG_LINE = re.compile(r"^<([0-7])>tarnfold-server: ")
+
+
+def check_log_lines(what, stderr, expected):
+    """Every line of stderr starts with "<N>tarnfold-server: "; expected: (priority, text) pairs,
+    each of which some line with that priority holds."""
+    lines = stderr.splitlines()
+    if not lines:
+        fail("%s: nothing on standard error" % what)
+    for line in lines:
+        if not LOG_LINE.match(line):
+            fail("%s: a line without its syslog priority: %r in %r" % (what, line, stderr))
+    for priority, text in expected:
+        if not any(line.startswith("<%d>" % priority) and text in line for line in lines):
+            fail("%s: no <%d> line with %r in %r" % (what, priority, text, stderr))
+
+
+def log_lines(binary, content):
+    """Runs that meet errors, each line of their standard error checked (a pipe: not a terminal)."""
+    with tempfile.TemporaryDirectory() as work:
+        db = ["--db", os.path.join(work, "log.sqlite")]
+        config = os.path.join(work, "bad.conf")
+        with open(config, "w") as f:
+            f.write("frobnicate = 1\n")
+        held = socket.socket()
+        held.bind(("127.0.0.1", 0))
+        held.listen()
+        runs = [  # (what, arguments, environment, exit status, [(priority, text)])
+            ("unknown option", ["--frobnicate"], {}, 2, [(3, "unknown option --frobnicate")]),
+            ("bad value", ["--port", "70000"], {}, 2, [(3, "--port takes a whole number")]),
+            ("unknown variable, then a bad value", ["--port", "x"], {"TARNFOLD_SERVER_FROB": "1"}, 2,
+             [(4, "ignoring TARNFOLD_SERVER_FROB"), (3, "--port takes")]),
+            ("bad config file", ["--config", config], {}, 2, [(3, "unknown setting frobnicate")]),
+            ("unopenable store", ["--db", os.path.join(work, "no", "dir", "x.sqlite"), "--port", "0"], {}, 1,
+             [(3, "cannot open")]),
+            ("unreachable PostgreSQL", ["--postgres", "host=%s port=1" % os.path.join(work, "nothing"), "--port", "0"],
+             {}, 1, [(3, "PostgreSQL")]),
+            ("TLS half given", [*db, "--port", "0", "--tls-cert", config], {}, 1, [(3, "--tls-key go together")]),
+            ("port taken", [*db, "--port", str(held.getsockname()[1])], {}, 1, [(3, "cannot listen on")]),
+        ]
+        for what, args, env, status, expected in runs:
+            r = subprocess.run([binary, *args], capture_output=True, text=True, timeout=30,
+                               env=dict(os.environ, **env))
+            if r.returncode != status:
+                fail("%s: exit %d, not %d: %r" % (what, r.returncode, status, r.stderr))
+            check_log_lines(what, r.stderr, expected)
+        held.close()
+        # Without --packs, a copy of the program away from its build folder and from any installed
+        # packs cannot start; the program in its build folder takes the source tree's packs.
+        os.mkdir(os.path.join(work, "bin"))
+        copy = os.path.join(work, "bin", "tarnfold-server")
+        shutil.copy(binary, copy)
+        try:
+            r = subprocess.run([copy, *db, "--port", "0"], capture_output=True, text=True, timeout=15)
+        except subprocess.TimeoutExpired as e:
+            fail("a copy with no packs beside it started, on %r" % e.stdout)
+        if r.returncode != 1:
+            fail("a copy with no packs beside it: exit %d, %r" % (r.returncode, r.stderr))
+        check_log_lines("a copy with no packs beside it", r.stderr,
+                        [(3, "no level packs: the installed packs are not in " +
+                          os.path.join(os.path.realpath(work), "share", "tarnfold", "tarnfold"))])
+        server = Server(binary, db)
+        source_packs = os.path.realpath(os.path.join(content, "tarnfold"))
+        taken = [m.group(1) for m in (re.search(r" pack levels from (.*), store ", line) for line in server.started) if m]
+        if [os.path.realpath(t) for t in taken] != [source_packs]:
+            fail("the program in its build folder does not take %s: %r" % (source_packs, server.started))
+        server.stop()
+        # One that runs: no packs where it is told to look, a failing request logged, then SIGTERM.
+        server = Server(binary, [*db, "--packs", os.path.join(work, "no-packs")], ["--log-requests"])
+        server.request("GET", "/v1/levels/not-a-code/leaderboard")
+        server.stop()
+        check_log_lines("a run without packs", server.proc.stderr.read(),
+                        [(4, "no pack"), (6, "started"), (6, "GET /v1/levels/not-a-code/leaderboard"),
+                         (6, "stopping on SIGTERM"), (6, "stopped")])
 
 
 def poster(server, levels, acks, lock, stop):
@@ -193,11 +212,7 @@ def kill(binary, tool, content, kills, store_args):
 
 
 def two(binary, tool, content, pgdir):
-    with open(os.path.join(pgdir, "conninfo")) as f:
-        base = f.read().strip()
-    name = "two_%d" % os.getpid()
-    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
-    url = base.replace("dbname=postgres", "dbname=" + name)
+    url = fresh_database(pgdir, "two")
     packs = ["--packs", os.path.join(content, "tarnfold")]
     a = Server(binary, ["--postgres", url, *packs])
     b = Server(binary, ["--postgres", url, *packs])
@@ -223,14 +238,6 @@ def two(binary, tool, content, pgdir):
     a.stop()
     b.stop()
     print("two servers on one database: boards agree")
-
-
-def fresh_database(pgdir, prefix):
-    with open(os.path.join(pgdir, "conninfo")) as f:
-        base = f.read().strip()
-    name = "%s_%d" % (prefix, os.getpid())
-    subprocess.run(["psql", base, "-q", "-c", "CREATE DATABASE " + name], check=True, capture_output=True)
-    return base.replace("dbname=postgres", "dbname=" + name)
 
 
 def together(binary, content, pgdir):

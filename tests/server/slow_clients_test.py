@@ -8,39 +8,25 @@ connections per address sees them apart. Each case starts its own server with fe
 that a handful of connections would hold all of them.
 """
 import http.client
+import os
 import signal
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_helpers import fail, launch, started_or_fail, stop  # noqa: E402
+
 THREADS = 8
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
 
 
 class Server:
     def __init__(self, binary, folder, extra=()):
-        self.proc = subprocess.Popen([binary, "--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
-                                      "--threads", str(THREADS), "--read-timeout", "3", *extra],
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.port = None
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            line = self.proc.stdout.readline()
-            if not line:
-                break
-            if "listening on" in line:
-                self.port = int(line.rsplit(":", 1)[1])
-                break
-        if self.port is None:
-            self.proc.kill()
-            fail("server did not start: " + self.proc.stderr.read())
+        self.proc = launch(binary, ["--db", folder + "/s.sqlite", "--port", "0", "--packs", folder,
+                                    "--threads", str(THREADS), "--read-timeout", "3", *extra])
+        self.port = started_or_fail(self.proc)
 
     def connect(self, source):
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -65,12 +51,7 @@ class Server:
         return time.monotonic() - started
 
     def stop(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            return self.proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("server did not stop on SIGTERM")
+        return stop(self.proc, timeout=15)
 
 
 def closed(sock, within):
