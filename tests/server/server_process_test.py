@@ -124,8 +124,8 @@ def log_lines(binary, content):
         held.close()
         # Without --packs, a copy of the program away from its build folder and from any installed
         # packs cannot start; the program in its build folder takes the source tree's packs.
-        os.mkdir(os.path.join(work, "bin"))
-        copy = os.path.join(work, "bin", "tarnfold-server")
+        os.mkdir(os.path.join(work, "sbin"))
+        copy = os.path.join(work, "sbin", "tarnfold-server")
         shutil.copy(binary, copy)
         try:
             r = subprocess.run([copy, *db, "--port", "0"], capture_output=True, text=True, timeout=15)
@@ -135,7 +135,7 @@ def log_lines(binary, content):
             fail("a copy with no packs beside it: exit %d, %r" % (r.returncode, r.stderr))
         check_log_lines("a copy with no packs beside it", r.stderr,
                         [(3, "no level packs: the installed packs are not in " +
-                          os.path.join(os.path.realpath(work), "share", "tarnfold", "tarnfold"))])
+                          os.path.join(os.path.realpath(work), "share", "tarnfold-server", "tarnfold"))])
         server = Server(binary, db)
         source_packs = os.path.realpath(os.path.join(content, "tarnfold"))
         taken = [m.group(1) for m in (re.search(r" pack levels from (.*), store ", line) for line in server.started) if m]
