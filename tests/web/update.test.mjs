@@ -115,7 +115,9 @@ test('a new build installs whole in the background, is offered, and runs after R
   assert.deepEqual(await cacheNames(page), [cacheA], 'only build A\'s cache');
 
   // B whole: its worker installs and waits, and the page offers it.
-  for (const name of fs.readdirSync(buildB)) if (!/\.(br|gz)$/.test(name)) deploy(name);
+  for (const entry of fs.readdirSync(buildB, { withFileTypes: true })) {
+    if (entry.isFile() && !/\.(br|gz)$/.test(entry.name)) deploy(entry.name);
+  }
   assert.equal(await lookForUpdate(page), 'installed');
   await page.waitForFunction(() => !document.getElementById('update').hidden, null, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => [document.getElementById('update-text').textContent,
