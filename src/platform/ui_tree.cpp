@@ -2,6 +2,7 @@
 #include "platform/ui_tree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/backend.h"
@@ -28,6 +30,51 @@ namespace engine {
 namespace {
 
 bool isLabel(const char* kind) { return std::strcmp(kind, "label") == 0; }
+
+bool hasLetter(const std::string& s) {
+  // Any byte of a multi-byte UTF-8 sequence counts: the glyphs the controls show are symbols,
+  // which have no letters, but the words of most languages are not ASCII.
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (std::isalpha(b)) return true;
+    // Letters of Latin-1, Latin Extended, Greek and Cyrillic lead with 0xC3..0xD4; the symbols
+    // (arrows, stars, crowns, dingbats) lead with 0xE2.
+    if (b >= 0xc3 && b <= 0xd4) return true;
+    if (b >= 0xe3) return true;  // CJK and the other scripts past U+3000
+  }
+  return false;
+}
+
+bool hasDigit(const std::string& s) {
+  for (char ch : s)
+    if (std::isdigit(static_cast<unsigned char>(ch))) return true;
+  return false;
+}
+
+void collectWords(GameObject& o, std::vector<std::string>& words, std::vector<std::string>& numbers) {
+  if (!o.activeSelf() || o.dying()) return;
+  if (auto* t = o.GetComponent<Text>(); t && t->enabled() && !t->text.empty()) {
+    if (hasLetter(t->text)) words.push_back(t->text);
+    else if (hasDigit(t->text)) numbers.push_back(t->text);
+  }
+  for (const auto& ch : o.children()) collectWords(*ch, words, numbers);
+}
+
+// A control's name for screen readers (UiNode::spoken).
+std::string spokenName(GameObject& o) {
+  for (const auto& c : o.components())
+    if (c->enabled())
+      if (std::string said = c->uiSpokenName(); !said.empty()) return said;
+  std::vector<std::string> words, numbers;
+  collectWords(o, words, numbers);
+  std::string out;
+  for (const auto* list : {&words, &numbers})
+    for (const std::string& w : *list) {
+      if (!out.empty()) out += ", ";
+      out += w;
+    }
+  return out;
+}
 
 // Whether the component draws anything: a label only when it has text, an image only when it
 // is not a fully transparent hit area.
@@ -56,6 +103,8 @@ struct Capture {
   UiSnapshot& out;
   const PressReach& reach;
   PixelRect canvasShown;  // the canvas in window pixels: what the window shows
+  std::vector<GameObject*>* objects = nullptr;
+  std::unordered_map<std::string, int> seenPaths;
 
   // Canvas or world units to window pixels, top-left origin, edges rounded to whole pixels.
   PixelRect toWindow(Rect r, bool screenSpace) const {
@@ -115,16 +164,20 @@ struct Capture {
       if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
     }
     if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();
+    if (n.kind == "button" || n.kind == "toggle") n.spoken = spokenName(o);
+    const int seen = ++seenPaths[path];
+    n.id = seen == 1 ? path : path + "#" + std::to_string(seen);
     out.nodes.push_back(std::move(n));
+    if (objects) objects->push_back(&o);
   }
 };
 
 }  // namespace
 
-UiSnapshot captureUiTree(World& world) {
+UiSnapshot captureUiTree(World& world, std::vector<GameObject*>* objects) {
   UiSnapshot snap;
   PressReach reach(world);
-  Capture cap{reach.layers().view(), 1, 1, snap, reach, {}};
+  Capture cap{reach.layers().view(), 1, 1, snap, reach, {}, objects, {}};
   world.backend().windowSize(snap.windowWidth, snap.windowHeight);
   if (cap.view.pixelWidth > 0 && cap.view.pixelHeight > 0) {
     cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);
@@ -136,6 +189,14 @@ UiSnapshot captureUiTree(World& world) {
   for (Scene* s : world.loadedScenes())
     for (const auto& r : s->roots()) cap.walk(*r, "", false);
   return snap;
+}
+
+GameObject* findUiObject(World& world, std::string_view id) {
+  std::vector<GameObject*> objects;
+  const UiSnapshot snap = captureUiTree(world, &objects);
+  for (size_t i = 0; i < snap.nodes.size(); ++i)
+    if (snap.nodes[i].id == id) return objects[i];
+  return nullptr;
 }
 
 std::string uiTreeJson(const UiSnapshot& snap) {
@@ -152,6 +213,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
   for (size_t i = 0; i < snap.nodes.size(); ++i) {
     const UiNode& n = snap.nodes[i];
     Json e;
+    e["id"] = n.id;
     e["name"] = n.name;
     e["path"] = n.path;
     e["kind"] = n.kind;
@@ -160,6 +222,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
     e["interactable"] = n.interactable;
     if (n.isOn) e["isOn"] = *n.isOn;
     if (n.editable) e["editable"] = *n.editable;
+    if (!n.spoken.empty()) e["spoken"] = n.spoken;
     text += (i ? ",\n  " : "\n  ") + dump(e);
   }
   text += snap.nodes.empty() ? "]\n}\n" : "\n ]\n}\n";
