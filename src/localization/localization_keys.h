@@ -74,11 +74,12 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // Screen readers (the browser page's mirror): the page's language tag ("en", "pt-BR"), each
     // block kind's name, the exit ("{0}" its row), the directions of a move, a move blocked ("{0}"
     // the block in the way) or by the edge, the board grid's name, an empty cell, a block chosen
-    // ("{0}" its words) and put down, removed by a hint ("{0}" its name), and a block moved across
-    // its axis.
+    // ("{0}" its words) and put down, removed by a hint ("{0}" its name), a block moved across its
+    // axis, and the level menu's round button that opens the difficulties.
     "pageLanguage", "speechBlock1", "speechBlock2", "speechBlock3", "speechBlock4", "speechBlock5", "speechExit",
     "speechLeft", "speechRight", "speechUp", "speechDown", "speechBlockedBy", "speechBlockedEdge", "speechBoard",
     "speechEmpty", "speechChosen", "speechDropped", "speechRemoved", "speechAlongRow", "speechAlongColumn",
+    "speechChooseDifficulty",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

@@ -31,16 +31,24 @@ namespace {
 
 bool isLabel(const char* kind) { return std::strcmp(kind, "label") == 0; }
 
+// The code point of the two-byte UTF-8 sequence at s[i] (0 when it is none).
+unsigned twoByteCodePoint(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return 0;
+  return ((static_cast<unsigned char>(s[i]) & 0x1fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3fu);
+}
+
+// A two-byte character that is a letter: Latin-1's and Latin Extended's letters, Greek, Cyrillic
+// (not the signs × and ÷, nor Latin-1's marks below U+00C0).
+bool isTwoByteLetter(unsigned cp) { return cp >= 0xc0 && cp != 0xd7 && cp != 0xf7; }
+
 bool hasLetter(const std::string& s) {
-  // Any byte of a multi-byte UTF-8 sequence counts: the glyphs the controls show are symbols,
-  // which have no letters, but the words of most languages are not ASCII.
   for (size_t i = 0; i < s.size(); ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (std::isalpha(b)) return true;
-    // Letters of Latin-1, Latin Extended, Greek and Cyrillic lead with 0xC3..0xD4; the symbols
-    // (arrows, stars, crowns, dingbats) lead with 0xE2.
-    if (b >= 0xc3 && b <= 0xd4) return true;
-    if (b >= 0xe3) return true;  // CJK and the other scripts past U+3000
+    if (b >= 0xc0 && b < 0xe0 && isTwoByteLetter(twoByteCodePoint(s, i))) return true;
+    // The symbols the controls show (arrows, stars, crowns, dingbats) lead with 0xE2; the scripts
+    // past U+3000 (CJK and others) with 0xE3 and up.
+    if (b >= 0xe3 && b < 0xf0) return true;
   }
   return false;
 }
@@ -51,10 +59,37 @@ bool hasDigit(const std::string& s) {
   return false;
 }
 
+// The length of the UTF-8 sequence that starts with this byte.
+size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1; }
+
+// A glyph a control shows beside its word (a cross, an arrow, a star: U+2000 to U+2BFF, or an
+// emoji), or a space or ASCII mark: nothing a screen reader should say.
+bool isDecoration(const std::string& s, size_t at, size_t length) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (length == 1) return !std::isalnum(b);
+  if (length == 2) return !isTwoByteLetter(twoByteCodePoint(s, at));
+  return (length == 3 && b == 0xe2) || length == 4;
+}
+
+// The text without the glyphs and spaces before and after its words ("✕ Close": "Close").
+std::string withoutGlyphs(const std::string& s) {
+  std::vector<std::pair<size_t, size_t>> chars;  // start, length
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = std::min(sequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+    chars.push_back({i, n});
+    i += n;
+  }
+  size_t first = 0, last = chars.size();
+  while (first < last && isDecoration(s, chars[first].first, chars[first].second)) ++first;
+  while (last > first && isDecoration(s, chars[last - 1].first, chars[last - 1].second)) --last;
+  if (first == last) return {};
+  return s.substr(chars[first].first, chars[last - 1].first + chars[last - 1].second - chars[first].first);
+}
+
 void collectWords(GameObject& o, std::vector<std::string>& words, std::vector<std::string>& numbers) {
   if (!o.activeSelf() || o.dying()) return;
   if (auto* t = o.GetComponent<Text>(); t && t->enabled() && !t->text.empty()) {
-    if (hasLetter(t->text)) words.push_back(t->text);
+    if (hasLetter(t->text)) words.push_back(withoutGlyphs(t->text));
     else if (hasDigit(t->text)) numbers.push_back(t->text);
   }
   for (const auto& ch : o.children()) collectWords(*ch, words, numbers);
@@ -156,6 +191,7 @@ struct Capture {
     n.interactable = c.uiInteractable() && reach.pressLands(o);
     if (auto* label = dynamic_cast<Text*>(&c)) {
       n.text = label->text;
+      n.textSize = label->fontSize;
     } else if (auto* field = dynamic_cast<InputField*>(&c)) {
       n.text = field->text();
       n.editable = !field->readOnly;
@@ -223,6 +259,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
     if (n.isOn) e["isOn"] = *n.isOn;
     if (n.editable) e["editable"] = *n.editable;
     if (!n.spoken.empty()) e["spoken"] = n.spoken;
+    if (n.textSize > 0) e["textSize"] = n.textSize;
     text += (i ? ",\n  " : "\n  ") + dump(e);
   }
   text += snap.nodes.empty() ? "]\n}\n" : "\n ]\n}\n";

@@ -34,6 +34,8 @@ struct UiNode {
   // labels that hold words (those with letters first, then those with only numbers: "Hint, 3"),
   // leaving out glyphs; empty for other kinds.
   std::string spoken;
+  // A label's font size in canvas units (0 for other kinds): the largest on a screen is its title.
+  float textSize = 0;
   PixelRect rect;
   bool interactable = false;
   std::optional<bool> isOn;  // toggles only

@@ -25,10 +25,8 @@
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 #include "screens/game/win_panel.h"
-#include "localization/localization.h"
 #include "localization/localization_setup.h"
 #include "localization/text_localizer.h"
-#include "platform/ui_tree.h"
 
 namespace scenes {
 
@@ -379,7 +377,7 @@ void registerGameScene(World& world) {
                                               .faceTop = palette::kLongHTop})
                                   .gameObject();
     // Heard by a screen reader as the leaderboard it opens.
-    boardButton.AddComponent<engine::SpokenName>().say = [w = &scene.world()] { return Quorvid_tarnfold::Localization::Get(*w, "btnGC"); };
+    speakAs(boardButton, "btnGC");
     const auto heading = layout.heading.column({44, 80}, 0);
     view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
     view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,

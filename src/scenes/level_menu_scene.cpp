@@ -193,6 +193,7 @@ void registerLevelMenuScene(World& world) {
     GameObject& diff = makeIconButton(scene, &container, "btnDiff", glyph::kList, "", {{}, {100, 100}},
                                       bind(&LevelMenu::chooseDiff), {.shape = ButtonShape::Round})
                            .gameObject();
+    speakAs(diff, "speechChooseDifficulty");
     Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", {}, {100, 60}, 34,
               palette::kText, TextAlign::MiddleLeft, true);
     GameObject& confirm = makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", layout.bottomBar[2],
@@ -225,6 +226,7 @@ void registerLevelMenuScene(World& world) {
     GameObject& home = makeIconButton(scene, &top, "btnHome", glyph::kBack, "", layout.home, bind(&LevelMenu::backMain),
                                       {.shape = ButtonShape::Round})
                            .gameObject();
+    speakAs(home, "btnMain");
     Text& title = oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", {}, {100, 90}, 52,
                          palette::kText, true));
 

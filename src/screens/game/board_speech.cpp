@@ -137,7 +137,11 @@ std::string speechJson(engine::World& world, const engine::UiSnapshot& snapshot,
                       {"movable", snapshot.nodes[i].interactable}});
   }
   if (!blocks.empty()) {
+    int removed = 0;
+    for (std::size_t i = 0; i < session.board().pieceCount(); ++i)
+      if (session.board().removed(i)) ++removed;
     out["board"] = {{"rows", session.height()},
+                    {"removed", removed},
                     {"columns", session.width()},
                     {"exitRow", session.height() - static_cast<int>(session.exitY())},
                     {"exit", describeExit(world, session)},

@@ -41,7 +41,7 @@ std::string stepSpoken(engine::World& world, const PlaySession& session, std::si
 // What a screen reader needs beside the UI tree, as one JSON object for the browser page's
 // mirror: "lang" (the language's tag for the page), "said" (the last answer to a keyboard move and
 // its number), "words" (the mirror's own few words) and, while the board in play shows blocks,
-// "board": rows, columns, the exit's row and words, and each block shown (its UI tree id, its
+// "board": rows, columns, how many blocks a hint took off, the exit's row and words, and each block shown (its UI tree id, its
 // words, its place, whether it moves up and down, whether it is the key block). `snapshot` and
 // `objects` are one capture of the UI tree (captureUiTree with its objects).
 std::string speechJson(engine::World& world, const engine::UiSnapshot& snapshot,
