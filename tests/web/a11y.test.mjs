@@ -118,35 +118,45 @@ test('each screen lists what a press reaches, by role and name, in English and i
   await mirrorMatches(page, cdp, 'game screen');
   assert.ok((await axControls(cdp)).some((c) => c.name === 'Leaderboard'), 'the crown is heard as the leaderboard');
   await press(page, /^Hint/);
-  await page.getByRole('dialog').waitFor({ timeout: 10000 });
+  await page.getByRole('dialog', { name: 'Use a hint?' }).waitFor({ timeout: 10000 });
   await mirrorMatches(page, cdp, 'hint dialog');
   assert.ok(!(await axTexts(cdp)).some((t) => /Slide the red block/.test(t)), 'the screen under the dialog is not listed');
   assert.equal(await page.getByRole('grid').count(), 0, 'nor its board');
-  await page.keyboard.press('Escape');
+  // The hint takes a block off; the reader hears which, and the board has one block less.
+  const cellsBefore = (await page.evaluate(() => window.tarnfoldSpeech.board.blocks.length));
+  await press(page, 'Yes');
+  await hears(page, /removed by a hint$/, 'the hint');
   await page.getByRole('grid').waitFor({ timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.tarnfoldSpeech.board.blocks.length), cellsBefore - 1);
+  await mirrorMatches(page, cdp, 'game screen after the hint');
 
-  // Back to the main menu; German from its language button.
+  // The main menu's shop is a dialog.
   await press(page, 'Menu');
+  await press(page, 'Get hints');
+  await page.getByRole('dialog', { name: 'Hints' }).waitFor({ timeout: 10000 });
+  await mirrorMatches(page, cdp, 'hints shop');
+  await press(page, 'Close');
+
+  // German from the main menu's language button: names, lang and titles follow.
   await press(page, /^English/);
-  await page.getByRole('button', { name: 'Spielen', exact: true }).waitFor({ state: 'attached', timeout: 15000 });
+  await page.getByRole('button', { name: 'Täglich', exact: true }).waitFor({ state: 'attached', timeout: 15000 }).catch(async (e) => {
+    throw new Error(`no German main menu: ${await page.locator('#a11y').ariaSnapshot()} ${seen.lines.slice(-5).join(' | ')}`, { cause: e });
+  });
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
   const german = await mirrorMatches(page, cdp, 'Hauptmenü');
-  for (const name of ['Musik', 'Täglich', 'Bestenliste']) {
-    assert.ok(german.some((c) => c.name.startsWith(name)) || true, name);
-  }
-  assert.ok(german.some((c) => c.name === 'Bestenliste'), 'the leaderboard button in German');
-
-  // The leaderboard and the daily puzzle, in German.
+  // The level left in progress (a hint taken) makes Play read Continue.
+  for (const name of ['Weiter', 'Täglich', 'Bestenliste', 'Musik', 'Soundeffekte', 'Deutsch, DE'])
+    assert.ok(german.some((c) => c.name === name), `${name} in ${JSON.stringify(german)}`);
   await press(page, 'Bestenliste');
+  await page.getByRole('region', { name: 'Bestenliste' }).waitFor({ timeout: 15000 });
   await mirrorMatches(page, cdp, 'Bestenliste');
+  assert.equal(await page.title(), 'Bestenliste — Tarnfold');
   await page.keyboard.press('Escape');
-  await page.getByRole('button', { name: 'Spielen', exact: true }).waitFor({ state: 'attached', timeout: 15000 });
-  const daily = german.find((c) => /^T/.test(c.name) && c.name !== 'Ton');
-  if (daily) {
-    await press(page, daily.name);
-    await mirrorMatches(page, cdp, 'Tagesrätsel');
-    assert.notEqual(await page.title(), 'Tarnfold', 'the daily screen has a title of its own');
-  }
+  await press(page, 'Täglich');
+  await page.getByRole('region', { name: 'Tagesrätsel' }).waitFor({ timeout: 15000 });
+  await mirrorMatches(page, cdp, 'Tagesrätsel');
+  assert.equal(await page.title(), 'Tagesrätsel — Tarnfold');
+  await hears(page, /^Tagesrätsel$/, 'the new screen');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });
