@@ -43,6 +43,7 @@
     cell: { row: 1, column: 1 },  // the grid's cell that takes Tab
     blocks: new Map(),  // id -> the board's block words, to say one a hint took off
     removed: 0,         // how many blocks hints took off that board
+    keyAt: -Infinity,   // when the mirror last sent a key: what changes right after, the player did
     labels: new Map(),  // a dialog's texts by id, to say one that arrives
     elements: new Map(),  // key -> element, reused from render to render so focus stays
     pending: false,
@@ -54,6 +55,7 @@
 
   function pageKey(id, key) {
     if (!ready()) return false;
+    state.keyAt = performance.now();
     return Module.ccall('tarnfold_page_key', 'number', ['string', 'number'], [id, key]) === 1;
   }
 
@@ -358,11 +360,14 @@
       const focused = document.activeElement;
       state.returnTo = focused && focused.dataset && focused.dataset.key ? focused.dataset.key : null;
     }
+    // A text that arrives or changes on the same screen or dialog by itself (the rank line, a
+    // board's answer from the server) is said; one that follows the player's key is theirs (the
+    // move counter) and the key's own answer says what it did.
     if (heading !== state.heading || state.scope !== scope) say(heading);
-    else if (dialog) {
+    else if (performance.now() - state.keyAt > 1000) {
       for (const n of labels) {
         const before = state.labels.get(n.id);
-        if (before !== n.text) say(n.text);
+        if (before !== n.text && n.text !== heading) say(n.text);
       }
     }
     state.labels = new Map(labels.map((n) => [n.id, n.text]));
@@ -407,6 +412,10 @@
     },
     say,
   };
+
+  // The connection, said as the game's words.
+  addEventListener('offline', () => say(state.speech && state.speech.words && state.speech.words.offline));
+  addEventListener('online', () => say(state.speech && state.speech.words && state.speech.words.online));
 
   document.body.append(root);
 })();

@@ -157,6 +157,11 @@ test('each screen lists what a press reaches, by role and name, in English and i
   await mirrorMatches(page, cdp, 'Tagesrätsel');
   assert.equal(await page.title(), 'Tagesrätsel — Tarnfold');
   await hears(page, /^Tagesrätsel$/, 'the new screen');
+  // Going offline and back is heard.
+  await context.setOffline(true);
+  await hears(page, /^das Spiel ist offline/, 'offline');
+  await context.setOffline(false);
+  await hears(page, /^das Spiel ist wieder online/, 'online');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();
 });

@@ -115,7 +115,8 @@ std::string speechJson(engine::World& world, const engine::UiSnapshot& snapshot,
   out["words"] = {{"board", text(world, "speechBoard")},     {"empty", text(world, "speechEmpty")},
                   {"chosen", text(world, "speechChosen")},   {"dropped", text(world, "speechDropped")},
                   {"removed", text(world, "speechRemoved")}, {"acrossRow", text(world, "speechAlongRow")},
-                  {"acrossColumn", text(world, "speechAlongColumn")}};
+                  {"acrossColumn", text(world, "speechAlongColumn")}, {"offline", text(world, "speechOffline")},
+                  {"online", text(world, "speechOnline")}};
   const PlaySession& session = world.single<PlaySession>();
   Json blocks = Json::array();
   for (size_t i = 0; i < snapshot.nodes.size() && i < objects.size(); ++i) {
