@@ -47,6 +47,7 @@
     labels: new Map(),  // a dialog's texts by id, to say one that arrives
     elements: new Map(),  // key -> element, reused from render to render so focus stays
     pending: false,
+    headings: 0,  // headings made, for their ids
   };
 
   function ready() {
@@ -325,8 +326,9 @@
     });
     setAttr(box, 'role', dialog ? 'dialog' : 'region');
     setAttr(box, 'aria-modal', dialog ? 'true' : null);
-    const h = element('h:' + box.dataset.key, 'h1');
-    h.id = 'a11y-h-' + [...state.elements.keys()].indexOf(box.dataset.key);
+    const h = element('h:' + box.dataset.key, 'h1', (e) => {
+      e.id = 'a11y-h-' + ++state.headings;
+    });
     setText(h, heading);
     setAttr(box, 'aria-labelledby', h.id);
 

@@ -122,6 +122,13 @@ test('each screen lists what a press reaches, by role and name, in English and i
   await mirrorMatches(page, cdp, 'hint dialog');
   assert.ok(!(await axTexts(cdp)).some((t) => /Slide the red block/.test(t)), 'the screen under the dialog is not listed');
   assert.equal(await page.getByRole('grid').count(), 0, 'nor its board');
+  // The dialog took the focus; closed, it gives it back to the control that opened it.
+  assert.ok(await page.evaluate(() => !!document.activeElement.closest('[role=dialog]')), 'the dialog has the focus');
+  await press(page, 'No');
+  await page.getByRole('grid').waitFor({ timeout: 10000 });
+  await page.waitForFunction(() => /^Hint/.test(document.activeElement.textContent), null, { timeout: 10000 });
+  await press(page, /^Hint/);
+  await page.getByRole('dialog', { name: 'Use a hint?' }).waitFor({ timeout: 10000 });
   // The hint takes a block off; the reader hears which, and the board has one block less.
   const cellsBefore = (await page.evaluate(() => window.tarnfoldSpeech.board.blocks.length));
   await press(page, 'Yes');
