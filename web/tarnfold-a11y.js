@@ -156,7 +156,32 @@
     el.dataset.id = n.id;
     setText(el, n.spoken || n.text || n.name);
     setAttr(el, 'aria-pressed', n.kind === 'toggle' ? String(!!n.isOn) : null);
+    const tab = n.selected !== undefined;
+    setAttr(el, 'role', tab ? 'tab' : null);
+    setAttr(el, 'aria-selected', tab ? String(n.selected) : null);
     return el;
+  }
+
+  // Tabs side by side in the tree go into one tab list.
+  function withTabLists(children) {
+    const out = [];
+    const lists = [];
+    let list = null;
+    for (const el of children) {
+      if (el.getAttribute('role') !== 'tab') {
+        list = null;
+        out.push(el);
+        continue;
+      }
+      if (!list) {
+        list = { el: element('t:' + el.dataset.key, 'div', (d) => setAttr(d, 'role', 'tablist')), tabs: [] };
+        lists.push(list);
+        out.push(list.el);
+      }
+      list.tabs.push(el);
+    }
+    for (const l of lists) place(l.el, l.tabs);
+    return out;
   }
 
   function fieldElement(n) {
@@ -352,7 +377,7 @@
         children.push(fieldElement(n));
       }
     }
-    place(box, children);
+    place(box, withTabLists(children));
 
     // What changed without the player's doing: a new screen or dialog, a dialog's new line.
     const opened = dialog && (!state.dialog || state.scope !== scope);

@@ -200,6 +200,8 @@ struct Capture {
       if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
     }
     if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();
+    if (auto* tab = o.GetComponent<UiTab>(); tab && tab->enabled() && n.kind == "button")
+      n.selected = tab->selected && tab->selected();
     if (n.kind == "button" || n.kind == "toggle") n.spoken = spokenName(o);
     const int seen = ++seenPaths[path];
     n.id = seen == 1 ? path : path + "#" + std::to_string(seen);
@@ -258,6 +260,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
     e["interactable"] = n.interactable;
     if (n.isOn) e["isOn"] = *n.isOn;
     if (n.editable) e["editable"] = *n.editable;
+    if (n.selected) e["selected"] = *n.selected;
     if (!n.spoken.empty()) e["spoken"] = n.spoken;
     if (n.textSize > 0) e["textSize"] = n.textSize;
     text += (i ? ",\n  " : "\n  ") + dump(e);

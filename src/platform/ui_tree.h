@@ -40,6 +40,7 @@ struct UiNode {
   bool interactable = false;
   std::optional<bool> isOn;  // toggles only
   std::optional<bool> editable;  // text fields only: false for a read-only one
+  std::optional<bool> selected;  // a tab (a button with a UiTab): whether it is the one shown
   bool operator==(const UiNode&) const = default;
 };
 
@@ -61,6 +62,13 @@ UiSnapshot captureUiTree(World& world, std::vector<GameObject*>* objects = nullp
 
 // The object of the node with this id in the tree as it stands now; nullptr when there is none.
 GameObject* findUiObject(World& world, std::string_view id);
+
+// Makes a button one tab of a row of tabs for screen readers; selected says whether its page is
+// the one shown now (asked each time the UI tree is taken).
+class UiTab : public Cloneable<UiTab> {
+ public:
+  std::function<bool()> selected;
+};
 
 // Names an object for screen readers where its texts do not (a button showing only a glyph).
 // The name is asked each time the tree is taken, so it follows the language.

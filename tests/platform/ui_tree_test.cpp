@@ -185,6 +185,25 @@ TEST_F(UiTree, AControlIsSpokenByItsWordsWithoutGlyphs) {
   EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard/Text")->spoken, "") << "a label has none";
 }
 
+TEST_F(UiTree, ATabSaysWhetherItIsTheOneShown) {
+  int shown = 0;
+  for (int i = 0; i < 2; ++i) {
+    Button& b = button("tab" + std::to_string(i), "Tab", {0, 200.f - 150.f * static_cast<float>(i)});
+    b.gameObject().AddComponent<UiTab>().selected = [&shown, i] { return shown == i; };
+  }
+  button("btnPlain", "Plain", {0, -300});
+  h.frames();
+  auto selected = [&] {
+    UiSnapshot snap = captureUiTree(h.world);
+    return std::vector<std::optional<bool>>{node(snap, "Canvas/tab0")->selected, node(snap, "Canvas/tab1")->selected,
+                                            node(snap, "Canvas/btnPlain")->selected};
+  };
+  EXPECT_EQ(selected(), (std::vector<std::optional<bool>>{true, false, std::nullopt}));
+  shown = 1;
+  EXPECT_EQ(selected(), (std::vector<std::optional<bool>>{false, true, std::nullopt})) << "asked anew each time";
+  EXPECT_NE(uiTreeJson(captureUiTree(h.world)).find("\"selected\":true"), std::string::npos);
+}
+
 TEST_F(UiTree, TheFileIsOneJsonObjectSayingItsOrigin) {
   toggle("ToggleSound", "Sound", {0, 80}, false);
   h.frames();

@@ -177,6 +177,8 @@ async function winLevelOne(page, cdp, one) {
 // From a fresh main menu: the leaderboard panel's name field takes `name`; the panel closes.
 async function renameOnPhone(page, cdp, name) {
   await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+  // A screen reader meets the boards as tabs, the one shown selected.
+  await page.getByRole('tablist').getByRole('tab', { selected: true }).first().waitFor({ state: 'attached', timeout: 15000 });
   await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'nameField' && n.interactable, 'the name field')).rect));
   await page.keyboard.press('End');  // the tap put the caret where it landed
   for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
