@@ -5,8 +5,8 @@
 // once the screen has settled.
 //
 // What it holds: the screen in view (or the open dialog, alone) as a region with its heading; each
-// control a press reaches now as a real element (a button; a toggle with aria-pressed) named by
-// its words in the player's language; the screen's other texts; the board as a grid of rows and
+// control a press reaches now as a real element (a button; a toggle with aria-pressed; a tab with
+// aria-selected; a text field) named by its words in the player's language; the screen's other texts; the board as a grid of rows and
 // cells, each cell read as the block on it or as empty; and a polite live region. A control
 // activated here (Enter, space, a screen reader's double tap) presses the game's control through
 // the keyboard's own path (tarnfold_page_key). In the grid the arrow keys walk the cells; Enter or
@@ -43,7 +43,7 @@
     cell: { row: 1, column: 1 },  // the grid's cell that takes Tab
     blocks: new Map(),  // id -> the board's block words, to say one a hint took off
     removed: 0,         // how many blocks hints took off that board
-    keyAt: -Infinity,   // when the mirror last sent a key: what changes right after, the player did
+    moveAt: -Infinity,  // when the mirror last moved a block: the move counter that follows is the player's
     labels: new Map(),  // a dialog's texts by id, to say one that arrives
     elements: new Map(),  // key -> element, reused from render to render so focus stays
     pending: false,
@@ -56,7 +56,7 @@
 
   function pageKey(id, key) {
     if (!ready()) return false;
-    state.keyAt = performance.now();
+    if (key >= KEY.left && key <= KEY.down) state.moveAt = performance.now();
     return Module.ccall('tarnfold_page_key', 'number', ['string', 'number'], [id, key]) === 1;
   }
 
@@ -184,15 +184,28 @@
     return out;
   }
 
+  // A text field shows its text here; Enter (or a screen reader's activation) gives the game's
+  // field the typing, which then goes to the page's own input element (#entry), named as it.
   function fieldElement(n) {
     const el = element('f:' + n.id, 'input', (i) => {
       i.type = 'text';
+      i.readOnly = true;
       keepKeys(i);
+      const edit = () => {
+        const entry = document.getElementById('entry');
+        if (entry) entry.setAttribute('aria-label', i.getAttribute('aria-label') || '');
+        pageKey(i.dataset.id, KEY.enter);
+      };
+      i.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        edit();
+      });
+      i.addEventListener('click', edit);
     });
     el.dataset.id = n.id;
-    el.readOnly = true;
     if (el.value !== n.text) el.value = n.text;
-    setAttr(el, 'aria-label', n.text || n.name);
+    setAttr(el, 'aria-label', n.spoken || n.name);
     return el;
   }
 
@@ -387,11 +400,11 @@
       const focused = document.activeElement;
       state.returnTo = focused && focused.dataset && focused.dataset.key ? focused.dataset.key : null;
     }
-    // A text that arrives or changes on the same screen or dialog by itself (the rank line, a
-    // board's answer from the server) is said; one that follows the player's key is theirs (the
-    // move counter) and the key's own answer says what it did.
+    // A text that arrives or changes on the same screen or dialog (the rank line, the server's
+    // answer to a new name) is said; but not the move counter right after a block moved: the
+    // move's own answer says what it did.
     if (heading !== state.heading || state.scope !== scope) say(heading);
-    else if (performance.now() - state.keyAt > 1000) {
+    else if (performance.now() - state.moveAt > 1000) {
       for (const n of labels) {
         const before = state.labels.get(n.id);
         if (before !== n.text && n.text !== heading) say(n.text);

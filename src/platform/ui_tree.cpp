@@ -100,6 +100,8 @@ std::string spokenName(GameObject& o) {
   for (const auto& c : o.components())
     if (c->enabled())
       if (std::string said = c->uiSpokenName(); !said.empty()) return said;
+  // A text field is named by what it asks for.
+  if (auto* field = o.GetComponent<InputField>(); field && !field->placeholder.empty()) return field->placeholder;
   std::vector<std::string> words, numbers;
   collectWords(o, words, numbers);
   std::string out;
@@ -202,7 +204,7 @@ struct Capture {
     if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();
     if (auto* tab = o.GetComponent<UiTab>(); tab && tab->enabled() && n.kind == "button")
       n.selected = tab->selected && tab->selected();
-    if (n.kind == "button" || n.kind == "toggle") n.spoken = spokenName(o);
+    if (n.kind == "button" || n.kind == "toggle" || n.kind == "input") n.spoken = spokenName(o);
     const int seen = ++seenPaths[path];
     n.id = seen == 1 ? path : path + "#" + std::to_string(seen);
     out.nodes.push_back(std::move(n));

@@ -30,9 +30,9 @@ struct UiNode {
   std::string path;   // object names from the scene root, joined by '/'
   std::string kind;   // the component's uiKind(): "button", "toggle", "input", "label", "block"
   std::string text;   // a label's or field's text; a button's or toggle's first label below it
-  // What a screen reader says for a button or toggle: a component's uiSpokenName(), else its
-  // labels that hold words (those with letters first, then those with only numbers: "Hint, 3"),
-  // leaving out glyphs; empty for other kinds.
+  // What a screen reader says for a button, toggle or text field: a component's uiSpokenName(),
+  // else its labels that hold words (those with letters first, then those with only numbers:
+  // "Hint, 3"), leaving out glyphs; empty for other kinds.
   std::string spoken;
   // A label's font size in canvas units (0 for other kinds): the largest on a screen is its title.
   float textSize = 0;

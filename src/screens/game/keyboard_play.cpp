@@ -168,6 +168,16 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
 }
 
 bool KeyboardPlay::keyFor(GameObject& target, Key key) {
+  // A text field takes the typing from here on, as a press on it would give it.
+  if (auto* field = target.GetComponent<engine::InputField>()) {
+    if (field->readOnly || !engine::PressReach(world()).reaches(target)) {
+      engine::logWarning("A key for " + target.name() + " is ignored: the field cannot take typing now");
+      return false;
+    }
+    focus(nullptr);
+    field->focus();
+    return true;
+  }
   std::vector<GameObject*> all = targets();
   if (std::find(all.begin(), all.end(), &target) == all.end()) {
     engine::logWarning("A key for " + target.name() + " is ignored: it cannot be chosen now");

@@ -33,8 +33,9 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void focus(engine::GameObject* g);
 
   // A key pressed on behalf of one target (the browser page's mirror of the screen): chooses it,
-  // then acts as the key would (Enter or space press it; the arrows move a block). False, with a
-  // log line, when the target cannot be chosen now (covered, gone, not a control).
+  // then acts as the key would (Enter or space press it; the arrows move a block); an editable
+  // text field takes the focus and the typing. False, with a log line, when the target cannot be
+  // chosen now (covered, gone, not a control).
   bool keyFor(engine::GameObject& target, engine::Key key);
 
   // The last thing said of a keyboard move ("moved 2 cells right", "blocked by the blue block",
