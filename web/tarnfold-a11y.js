@@ -44,7 +44,6 @@
     blocks: new Map(),  // id -> the board's block words, to say one a hint took off
     removed: 0,         // how many blocks hints took off that board
     moveAt: -Infinity,  // when the mirror last moved a block: the move counter that follows is the player's
-    arrivedAt: -Infinity,  // when the screen or dialog in view came
     labels: new Map(),  // a dialog's texts by id, to say one that arrives
     elements: new Map(),  // key -> element, reused from render to render so focus stays
     pending: false,
@@ -402,14 +401,10 @@
       state.returnTo = focused && focused.dataset && focused.dataset.key ? focused.dataset.key : null;
     }
     // A text that arrives or changes on the same screen or dialog (the rank line, the server's
-    // answer to a new name) is said; but not the move counter right after a block moved (the
-    // move's own answer says what it did), nor what a screen fills in as it arrives (its heading
-    // says it).
-    const now = performance.now();
-    if (heading !== state.heading || state.scope !== scope) {
-      say(heading);
-      state.arrivedAt = now;
-    } else if (now - state.moveAt > 1000 && now - state.arrivedAt > 1000) {
+    // answer to a new name, a new level's par) is said; but not the move counter right after a
+    // block moved: the move's own answer says what it did.
+    if (heading !== state.heading || state.scope !== scope) say(heading);
+    else if (performance.now() - state.moveAt > 1000) {
       for (const n of labels) {
         const before = state.labels.get(n.id);
         if (before !== n.text && n.text !== heading) say(n.text);

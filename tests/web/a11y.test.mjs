@@ -247,7 +247,9 @@ test('easy level 1 is won without a coordinate: by role and name, the grid walke
     { timeout: 10000 });
   await press(page, 'Next');
   await page.getByRole('region', { name: 'Level 2 · Easy' }).waitFor({ timeout: 15000 });
-  await hears(page, /Level 2 · Easy/, 'the new level');
+  // Heard: the new level, then what its screen fills in (its par).
+  await page.waitForFunction(() => [...document.querySelectorAll('#a11y-live p')].some((p) => p.textContent === 'Level 2 · Easy'),
+    null, { timeout: 15000 });
   assert.equal(await page.title(), 'Level 2 · Easy — Tarnfold');
   assert.deepEqual(seen.errors, [], 'no console errors');
   await context.close();

@@ -419,7 +419,9 @@ test('a screen reader takes a name through the page\'s mirror: the boards as tab
     await page.keyboard.type('Ear Tarn');
     await press(page.getByRole('button', { name: 'Change name', exact: true }));
     await page.waitForFunction(() => [...document.querySelectorAll('#a11y-live p')].some((p) => p.textContent === 'Name changed'),
-      null, { timeout: 15000 });
+      null, { timeout: 15000 }).catch(async (e) => {
+      throw new Error(`the new name was not heard: ${await page.locator('#a11y').ariaSnapshot()}`, { cause: e });
+    });
     assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
   } finally {
     await context.close();
