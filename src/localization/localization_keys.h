@@ -75,12 +75,12 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     // block kind's name, the exit ("{0}" its row), the directions of a move, a move blocked ("{0}"
     // the block in the way) or by the edge, the board grid's name, an empty cell, a block chosen
     // ("{0}" its words) and put down, removed by a hint ("{0}" its name), a block moved across its
-    // axis, the level menu's round button that opens the difficulties, and the page going offline
-    // and coming back online.
+    // axis, the level menu's round button that opens the difficulties, the page going offline
+    // and coming back online, and a level button's state (after "Level 5").
     "pageLanguage", "speechBlock1", "speechBlock2", "speechBlock3", "speechBlock4", "speechBlock5", "speechExit",
     "speechLeft", "speechRight", "speechUp", "speechDown", "speechBlockedBy", "speechBlockedEdge", "speechBoard",
     "speechEmpty", "speechChosen", "speechDropped", "speechRemoved", "speechAlongRow", "speechAlongColumn",
-    "speechChooseDifficulty", "speechOffline", "speechOnline",
+    "speechChooseDifficulty", "speechOffline", "speechOnline", "speechLocked", "speechSolvedLevel",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form

@@ -70,12 +70,14 @@ class UiTab : public Cloneable<UiTab> {
   std::function<bool()> selected;
 };
 
-// Names an object for screen readers where its texts do not (a button showing only a glyph).
-// The name is asked each time the tree is taken, so it follows the language.
+// Names an object for screen readers where its texts do not (a button showing only a glyph, a
+// level button whose state shows as a padlock or a tick). The name is asked each time the tree
+// is taken, of the object it sits on (a copy made from a template asks of itself), so it follows
+// the language and the object's state.
 class SpokenName : public Cloneable<SpokenName> {
  public:
-  std::function<std::string()> say;
-  std::string uiSpokenName() const override { return say ? say() : std::string(); }
+  std::function<std::string(const GameObject&)> say;
+  std::string uiSpokenName() const override { return say ? say(gameObject()) : std::string(); }
 };
 
 // One JSON object: origin, window, settled, nodes.

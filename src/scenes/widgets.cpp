@@ -99,7 +99,7 @@ void placeIconButton(GameObject& button, const Frame& at) {
 
 void speakAs(engine::GameObject& control, std::string key) {
   engine::World* world = &control.scene()->world();
-  control.AddComponent<engine::SpokenName>().say = [world, key = std::move(key)] {
+  control.AddComponent<engine::SpokenName>().say = [world, key = std::move(key)](const engine::GameObject&) {
     return Quorvid_tarnfold::Localization::Get(*world, key);
   };
 }

@@ -179,9 +179,9 @@ TEST_F(UiTree, AControlIsSpokenByItsWordsWithoutGlyphs) {
   }
   // A component's own name wins over the labels.
   GameObject& crown = *canvas.findChild("btnBoard");
-  crown.AddComponent<SpokenName>().say = [] { return std::string("Leaderboard"); };
+  crown.AddComponent<SpokenName>().say = [](const GameObject& g) { return g.name() + " opens the leaderboard"; };
   h.frames();
-  EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard")->spoken, "Leaderboard");
+  EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard")->spoken, "btnBoard opens the leaderboard") << "asked of its object";
   EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard/Text")->spoken, "") << "a label has none";
 }
 

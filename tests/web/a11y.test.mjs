@@ -112,7 +112,7 @@ test('each screen lists what a press reaches, by role and name, in English and i
   // The game screen of easy level 1, its hint dialog over it: only the dialog is listed.
   await press(page, 'Play');
   await press(page, /^Easy/);
-  await press(page, '1');
+  await press(page, 'Level 1');
   await page.getByRole('grid').waitFor({ timeout: 15000 });
   assert.equal(await page.title(), 'Level 1 · Easy — Tarnfold');
   await mirrorMatches(page, cdp, 'game screen');
@@ -218,7 +218,7 @@ test('easy level 1 is won without a coordinate: by role and name, the grid walke
   const { context, page, seen } = await open();
   await press(page, 'Play');
   await press(page, /^Easy/);
-  await press(page, '1');
+  await press(page, 'Level 1');
   await page.getByRole('region', { name: 'Level 1 · Easy' }).waitFor({ timeout: 15000 });
   assert.match(await page.getByRole('grid').textContent(), /exit to the right of row 3/);
 
