@@ -8,7 +8,7 @@ import os
 import sys
 
 # What the page needs to start offline, "./" (the page itself, as the folder's address) first.
-FILES = ["./", "index.html", "tarnfold-page.js", "tarnfold.js", "tarnfold.wasm", "tarnfold.data",
+FILES = ["./", "index.html", "tarnfold-page.js", "tarnfold-a11y.js", "tarnfold.js", "tarnfold.wasm", "tarnfold.data",
          "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
 # Kept too when the build has made it: the third-party notices the page's About opens.
 OPTIONAL = ["notices.html"]

@@ -1,7 +1,8 @@
 // The page around the game's program: persistent storage for saved progress, the browser's back
 // gesture as the back key, sound after the first touch, the input element that takes a phone's
-// typing for the game's text fields, the UI tree on a global for automation, and the service
-// worker that lets the game start offline. Loaded before tarnfold.js.
+// typing for the game's text fields, the UI tree on a global for automation (and for the screen
+// readers' mirror, web/tarnfold-a11y.js), and the service worker that lets the game start
+// offline. Loaded before tarnfold.js.
 'use strict';
 
 (function () {
@@ -547,6 +548,8 @@
   // Keys pressed in it stay with it (SDL, listening on the window, never sees them twice), but for
   // those the game acts on besides typing: Escape (back), Tab (the next control) and Enter.
   const entry = document.getElementById('entry');
+  // Unseen and unused while no field takes typing: screen readers leave it out until then.
+  entry.setAttribute('aria-hidden', 'true');
   const textEntry = { active: false, composing: false, sent: 0, last: null };
   const utf8 = new TextEncoder();
   const bytesOf = (text) => utf8.encode(text).length;
@@ -568,6 +571,7 @@
     entry.style.height = Math.max(1, h) + 'px';
   }
   function focusEntry() {
+    entry.removeAttribute('aria-hidden');
     if (document.activeElement !== entry) entry.focus({ preventScroll: true });
   }
   function editableFieldAt(x, y) {
@@ -622,6 +626,8 @@
   // From the game: text input on (a field has focus) or off.
   function textInputChanged(active) {
     textEntry.active = active;
+    if (active) entry.removeAttribute('aria-hidden');
+    else entry.setAttribute('aria-hidden', 'true');
     if (active) focusEntry();
     else if (document.activeElement === entry) entry.blur();
   }
@@ -697,8 +703,14 @@
     tarnfoldTextField: textFieldShown,
     tarnfoldUiTreeChanged(json) {
       window.tarnfoldUiTree = JSON.parse(json);
+      if (window.tarnfoldA11y) window.tarnfoldA11y.treeChanged(window.tarnfoldUiTree);
       busy.classList.add('gone');
       firstFrameUp();
+    },
+    // The board's and the moves' words for screen readers (web/tarnfold-a11y.js).
+    tarnfoldSpeechChanged(json) {
+      window.tarnfoldSpeech = JSON.parse(json);
+      if (window.tarnfoldA11y) window.tarnfoldA11y.speechChanged(window.tarnfoldSpeech);
     },
     tarnfoldCopy(text) {
       // To the system's clipboard: the asynchronous clipboard where the page is secure, else a

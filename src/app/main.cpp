@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
       [](void* context) {
         auto* a = static_cast<app::App*>(context);
         // Another tab's change or a claim's answer counts as input: the game looks at it now.
-        if (!a->browserFrame(engine::sdlEventsPending() || engine::web::takeRecordNews())) {
+        // So does a key pressed on the page's mirror of the screen.
+        if (!a->browserFrame(engine::sdlEventsPending() || engine::web::takeRecordNews() || app::takePageInput())) {
           emscripten_cancel_main_loop();
           const int code = a->finish();
           engine::log("Tarnfold stopped");

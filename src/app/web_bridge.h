@@ -1,5 +1,6 @@
 // What the program tells its browser page: the UI tree after frames that change it (the page
-// keeps it on a global, for automation and tests), and that the program has ended.
+// keeps it on a global, for automation and tests, and mirrors it for screen readers), the spoken
+// words of the board beside it, and that the program has ended; and the page's keys on the mirror.
 #pragma once
 
 namespace app {
@@ -10,6 +11,10 @@ class App;
 // published, and counts the frames that ran (Module.tarnfoldFrames). Does nothing outside a
 // browser.
 void publishUiTreeToPage(App& app);
+
+// Whether the page pressed a key on the mirror of the screen since the last call (tarnfold_page_key):
+// the browser's next frame then runs as one with input.
+bool takePageInput();
 
 // Called after each browser frame: while the game is idle for longer than a few frames, pauses
 // the browser's main loop (no animation-frame callbacks at all, Module.tarnfoldLoopPaused set)

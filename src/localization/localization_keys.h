@@ -84,6 +84,16 @@ inline constexpr auto kLocalizationKeys = std::to_array<std::string_view>({
     "webUpdateReady", "webUpdateReload",
     // The web page's link to the third-party notices, in the main menu's corner.
     "webAbout",
+    // Screen readers (the browser page's mirror): the page's language tag ("en", "pt-BR"), each
+    // block kind's name, the exit ("{0}" its row), the directions of a move, a move blocked ("{0}"
+    // the block in the way) or by the edge, the board grid's name, an empty cell, a block chosen
+    // ("{0}" its words) and put down, removed by a hint ("{0}" its name), a block moved across its
+    // axis, the level menu's round button that opens the difficulties, the page going offline
+    // and coming back online, and a level button's state (after "Level 5").
+    "pageLanguage", "speechBlock1", "speechBlock2", "speechBlock3", "speechBlock4", "speechBlock5", "speechExit",
+    "speechLeft", "speechRight", "speechUp", "speechDown", "speechBlockedBy", "speechBlockedEdge", "speechBoard",
+    "speechEmpty", "speechChosen", "speechDropped", "speechRemoved", "speechAlongRow", "speechAlongColumn",
+    "speechChooseDifficulty", "speechOffline", "speechOnline", "speechLocked", "speechSolvedLevel",
 });
 
 // Keys whose text holds a count. A table writes them as "key.FORM=" lines, one for each plural form
@@ -101,6 +111,10 @@ inline constexpr auto kPluralKeys = std::to_array<std::string_view>({
     "editorSavedRow",
     // Daily puzzle: the streak ("{0}" days in a row), a day solved in "{0}" moves, a row's moves.
     "dailyStreak", "dailySolvedIn", "dailyMoves",
+    // Screen readers: a block ("{0}" its name, "{1}" its cells: the count, "{2}" its row or column,
+    // "{3}" to "{4}" the columns or rows it spans), a move ("{0}" cells: the count, "{1}" the
+    // direction), a level solved ("{0}" moves: the count, "{1}" par).
+    "speechBlockRow", "speechBlockColumn", "speechMoved", "speechSolved", "speechSolvedPar",
 });
 
 }  // namespace Quorvid_tarnfold

@@ -108,6 +108,9 @@ class Component : public Object {
   virtual const char* uiKind() const { return nullptr; }
   // Whether a click or drag on it would do something now.
   virtual bool uiInteractable() const { return wantsPointer(); }
+  // The name a screen reader says for the object, when its own texts do not give it (a control
+  // that shows only a glyph); empty: none. See platform/ui_tree.h.
+  virtual std::string uiSpokenName() const { return {}; }
 
  private:
   friend class GameObject;

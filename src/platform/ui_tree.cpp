@@ -2,6 +2,7 @@
 #include "platform/ui_tree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/backend.h"
@@ -28,6 +30,88 @@ namespace engine {
 namespace {
 
 bool isLabel(const char* kind) { return std::strcmp(kind, "label") == 0; }
+
+// The code point of the two-byte UTF-8 sequence at s[i] (0 when it is none).
+unsigned twoByteCodePoint(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return 0;
+  return ((static_cast<unsigned char>(s[i]) & 0x1fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3fu);
+}
+
+// A two-byte character that is a letter: Latin-1's and Latin Extended's letters, Greek, Cyrillic
+// (not the signs × and ÷, nor Latin-1's marks below U+00C0).
+bool isTwoByteLetter(unsigned cp) { return cp >= 0xc0 && cp != 0xd7 && cp != 0xf7; }
+
+bool hasLetter(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (std::isalpha(b)) return true;
+    if (b >= 0xc0 && b < 0xe0 && isTwoByteLetter(twoByteCodePoint(s, i))) return true;
+    // The symbols the controls show (arrows, stars, crowns, dingbats) lead with 0xE2; the scripts
+    // past U+3000 (CJK and others) with 0xE3 and up.
+    if (b >= 0xe3 && b < 0xf0) return true;
+  }
+  return false;
+}
+
+bool hasDigit(const std::string& s) {
+  for (char ch : s)
+    if (std::isdigit(static_cast<unsigned char>(ch))) return true;
+  return false;
+}
+
+// The length of the UTF-8 sequence that starts with this byte.
+size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1; }
+
+// A glyph a control shows beside its word (a cross, an arrow, a star: U+2000 to U+2BFF, or an
+// emoji), or a space or ASCII mark: nothing a screen reader should say.
+bool isDecoration(const std::string& s, size_t at, size_t length) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (length == 1) return !std::isalnum(b);
+  if (length == 2) return !isTwoByteLetter(twoByteCodePoint(s, at));
+  return (length == 3 && b == 0xe2) || length == 4;
+}
+
+// The text without the glyphs and spaces before and after its words ("✕ Close": "Close").
+std::string withoutGlyphs(const std::string& s) {
+  std::vector<std::pair<size_t, size_t>> chars;  // start, length
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = std::min(sequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+    chars.push_back({i, n});
+    i += n;
+  }
+  size_t first = 0, last = chars.size();
+  while (first < last && isDecoration(s, chars[first].first, chars[first].second)) ++first;
+  while (last > first && isDecoration(s, chars[last - 1].first, chars[last - 1].second)) --last;
+  if (first == last) return {};
+  return s.substr(chars[first].first, chars[last - 1].first + chars[last - 1].second - chars[first].first);
+}
+
+void collectWords(GameObject& o, std::vector<std::string>& words, std::vector<std::string>& numbers) {
+  if (!o.activeSelf() || o.dying()) return;
+  if (auto* t = o.GetComponent<Text>(); t && t->enabled() && !t->text.empty()) {
+    if (hasLetter(t->text)) words.push_back(withoutGlyphs(t->text));
+    else if (hasDigit(t->text)) numbers.push_back(t->text);
+  }
+  for (const auto& ch : o.children()) collectWords(*ch, words, numbers);
+}
+
+// A control's name for screen readers (UiNode::spoken).
+std::string spokenName(GameObject& o) {
+  for (const auto& c : o.components())
+    if (c->enabled())
+      if (std::string said = c->uiSpokenName(); !said.empty()) return said;
+  // A text field is named by what it asks for.
+  if (auto* field = o.GetComponent<InputField>(); field && !field->placeholder.empty()) return field->placeholder;
+  std::vector<std::string> words, numbers;
+  collectWords(o, words, numbers);
+  std::string out;
+  for (const auto* list : {&words, &numbers})
+    for (const std::string& w : *list) {
+      if (!out.empty()) out += ", ";
+      out += w;
+    }
+  return out;
+}
 
 // Whether the component draws anything: a label only when it has text, an image only when it
 // is not a fully transparent hit area.
@@ -56,6 +140,8 @@ struct Capture {
   UiSnapshot& out;
   const PressReach& reach;
   PixelRect canvasShown;  // the canvas in window pixels: what the window shows
+  std::vector<GameObject*>* objects = nullptr;
+  std::unordered_map<std::string, int> seenPaths;
 
   // Canvas or world units to window pixels, top-left origin, edges rounded to whole pixels.
   PixelRect toWindow(Rect r, bool screenSpace) const {
@@ -107,6 +193,7 @@ struct Capture {
     n.interactable = c.uiInteractable() && reach.pressLands(o);
     if (auto* label = dynamic_cast<Text*>(&c)) {
       n.text = label->text;
+      n.textSize = label->fontSize;
     } else if (auto* field = dynamic_cast<InputField*>(&c)) {
       n.text = field->text();
       n.editable = !field->readOnly;
@@ -115,16 +202,22 @@ struct Capture {
       if (auto* first = o.GetComponentInChildren<Text>()) n.text = first->text;
     }
     if (auto* toggle = dynamic_cast<Toggle*>(&c)) n.isOn = toggle->isOn();
+    if (auto* tab = o.GetComponent<UiTab>(); tab && tab->enabled() && n.kind == "button")
+      n.selected = tab->selected && tab->selected();
+    if (n.kind == "button" || n.kind == "toggle" || n.kind == "input") n.spoken = spokenName(o);
+    const int seen = ++seenPaths[path];
+    n.id = seen == 1 ? path : path + "#" + std::to_string(seen);
     out.nodes.push_back(std::move(n));
+    if (objects) objects->push_back(&o);
   }
 };
 
 }  // namespace
 
-UiSnapshot captureUiTree(World& world) {
+UiSnapshot captureUiTree(World& world, std::vector<GameObject*>* objects) {
   UiSnapshot snap;
   PressReach reach(world);
-  Capture cap{reach.layers().view(), 1, 1, snap, reach, {}};
+  Capture cap{reach.layers().view(), 1, 1, snap, reach, {}, objects, {}};
   world.backend().windowSize(snap.windowWidth, snap.windowHeight);
   if (cap.view.pixelWidth > 0 && cap.view.pixelHeight > 0) {
     cap.toWindowX = static_cast<float>(snap.windowWidth) / static_cast<float>(cap.view.pixelWidth);
@@ -136,6 +229,14 @@ UiSnapshot captureUiTree(World& world) {
   for (Scene* s : world.loadedScenes())
     for (const auto& r : s->roots()) cap.walk(*r, "", false);
   return snap;
+}
+
+GameObject* findUiObject(World& world, std::string_view id) {
+  std::vector<GameObject*> objects;
+  const UiSnapshot snap = captureUiTree(world, &objects);
+  for (size_t i = 0; i < snap.nodes.size(); ++i)
+    if (snap.nodes[i].id == id) return objects[i];
+  return nullptr;
 }
 
 std::string uiTreeJson(const UiSnapshot& snap) {
@@ -152,6 +253,7 @@ std::string uiTreeJson(const UiSnapshot& snap) {
   for (size_t i = 0; i < snap.nodes.size(); ++i) {
     const UiNode& n = snap.nodes[i];
     Json e;
+    e["id"] = n.id;
     e["name"] = n.name;
     e["path"] = n.path;
     e["kind"] = n.kind;
@@ -160,6 +262,9 @@ std::string uiTreeJson(const UiSnapshot& snap) {
     e["interactable"] = n.interactable;
     if (n.isOn) e["isOn"] = *n.isOn;
     if (n.editable) e["editable"] = *n.editable;
+    if (n.selected) e["selected"] = *n.selected;
+    if (!n.spoken.empty()) e["spoken"] = n.spoken;
+    if (n.textSize > 0) e["textSize"] = n.textSize;
     text += (i ? ",\n  " : "\n  ") + dump(e);
   }
   text += snap.nodes.empty() ? "]\n}\n" : "\n ]\n}\n";

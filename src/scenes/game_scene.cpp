@@ -376,6 +376,8 @@ void registerGameScene(World& world) {
                                              {.shape = ButtonShape::Round, .face = palette::kLongH,
                                               .faceTop = palette::kLongHTop})
                                   .gameObject();
+    // Heard by a screen reader as the leaderboard it opens.
+    speakAs(boardButton, "btnGC");
     const auto heading = layout.heading.column({44, 80}, 0);
     view.difficulty = oneLine(makeLabel(scene, &root, "lb_difficulty", "", heading[0].center, heading[0].size, 30, palette::kTextDim));
     view.level = oneLine(makeLabel(scene, &root, "lb_level", "", heading[1].center, heading[1].size, 64, palette::kText,

@@ -17,6 +17,7 @@
 #include "platform/line_break.h"
 #include "platform/relayout.h"
 #include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scenes/screen.h"
 #include "scenes/theme.h"
 #include "screens/screen_links.h"
@@ -469,6 +470,7 @@ GameObject& openLeaderboardPanel(World& world, const LeaderboardSummary& summary
                                             });
       b.label.fontSize = 24;
       oneLine(b.label);
+      b.button.gameObject().AddComponent<engine::UiTab>().selected = [state, t] { return state && state->tab == t; };
       tabs.tabButtons[i] = Ref<Button>(b.button);
     }
 

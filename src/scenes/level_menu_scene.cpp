@@ -22,6 +22,9 @@
 #include "scenes/theme.h"
 #include "scenes/widgets.h"
 #include "screens/menus/level_menu.h"
+#include "localization/localization.h"
+#include "localization/localization_format.h"
+#include "platform/ui_tree.h"
 #include "localization/localization_keys.h"
 #include "localization/localization_setup.h"
 
@@ -53,6 +56,18 @@ LevelMenu::LevelButton makeLevelButton(Scene& scene, GameObject* grid, engine::V
   makeLabel(scene, &tick, "mark", glyph::kTick, {0, 0}, {34, 34}, 22, Color::hex(0x1b7a3a), TextAlign::MiddleCenter,
             true);
   tick.SetActive(false);
+  // Heard as "Level 5, locked" or "Level 2, solved": the padlock and the tick are glyphs. Asked of
+  // each copy the level grid makes of this button.
+  b.AddComponent<engine::SpokenName>().say = [world = &scene.world()](const GameObject& button) {
+    const GameObject* number = button.findChild("Text");
+    const auto* label = number ? number->GetComponent<Text>() : nullptr;
+    if (!label) return std::string();
+    std::string said = Quorvid_tarnfold::fillPlaceholders(Quorvid_tarnfold::Localization::Get(*world, "lb_level"), {label->text});
+    if (!label->enabled()) said += ", " + Quorvid_tarnfold::Localization::Get(*world, "speechLocked");
+    if (const GameObject* mark = button.findChild("tick"); mark && mark->activeSelf())
+      said += ", " + Quorvid_tarnfold::Localization::Get(*world, "speechSolvedLevel");
+    return said;
+  };
   // The stars of the best solve, under the number; LevelMenu shows them for a solved level with
   // a record.
   GameObject& stars = makeRect(scene, &b, "stars", {0, -24}, {kButtonSize.x, 24});
@@ -193,6 +208,7 @@ void registerLevelMenuScene(World& world) {
     GameObject& diff = makeIconButton(scene, &container, "btnDiff", glyph::kList, "", {{}, {100, 100}},
                                       bind(&LevelMenu::chooseDiff), {.shape = ButtonShape::Round})
                            .gameObject();
+    speakAs(diff, "speechChooseDifficulty");
     Text& difficultyName = makeLabel(scene, &container, "difficultyName", "", {}, {100, 60}, 34,
               palette::kText, TextAlign::MiddleLeft, true);
     GameObject& confirm = makeIconButton(scene, &container, "confirm", glyph::kPlay, "continue", layout.bottomBar[2],
@@ -225,6 +241,7 @@ void registerLevelMenuScene(World& world) {
     GameObject& home = makeIconButton(scene, &top, "btnHome", glyph::kBack, "", layout.home, bind(&LevelMenu::backMain),
                                       {.shape = ButtonShape::Round})
                            .gameObject();
+    speakAs(home, "btnMain");
     Text& title = oneLine(makeKeyLabel(scene, &top, "txttitle", "levelTitle", {}, {100, 90}, 52,
                          palette::kText, true));
 

@@ -6,6 +6,7 @@
 
 #include "localization/localization.h"
 #include "localization/text_localizer.h"
+#include "platform/ui_tree.h"
 
 namespace scenes {
 
@@ -97,6 +98,13 @@ void placeIconButton(GameObject& button, const Frame& at) {
   word->setLocalPosition({(left + right) / 2, 0, word->localPosition().z});
   if (auto* wordRect = word->GetComponent<RectTransform>()) wordRect->size = {right - left, h};
   if (icon) icon->setLocalPosition({-width / 2 + h * kGlyphCenter, 0, icon->localPosition().z});
+}
+
+void speakAs(engine::GameObject& control, std::string key) {
+  engine::World* world = &control.scene()->world();
+  control.AddComponent<engine::SpokenName>().say = [world, key = std::move(key)](const engine::GameObject&) {
+    return Quorvid_tarnfold::Localization::Get(*world, key);
+  };
 }
 
 }  // namespace scenes

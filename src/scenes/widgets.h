@@ -81,6 +81,10 @@ void placeIconButton(engine::GameObject& button, const engine::Frame& at);
 // size of its neighbours' captions.
 engine::Text& makeCaption(engine::Scene& scene, engine::GameObject* parent, const std::string& key, float diameter);
 
+// Names a control that shows only a glyph for screen readers: the language's text for key, asked
+// each time the UI tree is taken.
+void speakAs(engine::GameObject& control, std::string key);
+
 // Room kept between a card (a dialog, a shop, an advertisement) and the screen's edges.
 constexpr float kCardMargin = 24.f;
 

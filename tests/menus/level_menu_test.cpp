@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
+#include "platform/ui_tree.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ TEST_P(LevelColours, FollowTheSavedProgress) {
     EXPECT_EQ(label->enabled(), !locked);
     EXPECT_EQ(label->text, std::to_string(n));
     EXPECT_EQ(label->fontSize, 35);
+    // A screen reader hears the state the padlock and the tick show, of this copy of the button.
+    auto* spoken = b.GetComponent<engine::SpokenName>();
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->uiSpokenName(),
+              "Level " + std::to_string(n) + (locked ? ", locked" : "") + (solved ? ", solved" : ""));
   }
 }
 

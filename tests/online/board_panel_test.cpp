@@ -13,8 +13,10 @@
 #include "game/online_config.h"
 #include "online_fixture.h"
 #include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "scenes/leaderboard_panel.h"
 #include "scenes/theme.h"
+#include "screens/game/keyboard_play.h"
 #include "screens/game/shared_level.h"
 
 namespace {
@@ -279,6 +281,37 @@ TEST_F(BoardPanel, FromTheMenuThereIsNoLevelTabAndOfflineItSaysSoAndShowsTheDevi
   EXPECT_EQ(panelText("boardOffline"), "Offline: the server did not answer.\nThis device's list:");
   EXPECT_EQ(panelText("rowTotal/name"), "Total");
   EXPECT_NE(panelChild(scenes::kLeaderboardCloseName), nullptr);
+}
+
+// A screen reader's user reaches the name field by its words and gives it the typing with a key
+// from the page's mirror; typed, the name is taken as from a press on the field.
+TEST_F(BoardPanel, TheNameFieldIsNamedForReadersAndAKeyFromThePageGivesItTheTyping) {
+  openPanel();
+  screen.harness.frames(30);
+  GameObject* g = panelChild("nameField");
+  ASSERT_NE(g, nullptr);
+  auto* field = g->GetComponent<engine::InputField>();
+  std::string id;
+  for (const engine::UiNode& n : engine::captureUiTree(screen.harness.world).nodes)
+    if (n.path.ends_with("/nameField")) {
+      EXPECT_EQ(n.spoken, field->placeholder);
+      id = n.id;
+    }
+  ASSERT_FALSE(id.empty());
+  auto* keys = Quorvid_tarnfold::findKeyboardPlay(screen.harness.world);
+  ASSERT_NE(keys, nullptr);
+  ASSERT_EQ(engine::findUiObject(screen.harness.world, id), g);
+  ASSERT_TRUE(keys->keyFor(*g, engine::Key::Enter));
+  EXPECT_TRUE(field->focused());
+  typeText("Reader");
+  EXPECT_EQ(field->text(), "Reader");
+
+  field->blur();
+  field->readOnly = true;
+  screen.harness.log.clear();
+  EXPECT_FALSE(keys->keyFor(*g, engine::Key::Enter)) << "a read-only field takes no typing";
+  EXPECT_FALSE(field->focused());
+  EXPECT_EQ(screen.harness.log.count("A key for nameField is ignored: the field cannot take typing now"), 1);
 }
 
 // What the field does not take of the typing is said under it, in the player's words; what it

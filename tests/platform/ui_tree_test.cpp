@@ -146,6 +146,64 @@ TEST_F(UiTree, ListsTheVisibleControlsLabelsAndBlocksWithTheirTextsAndStates) {
   EXPECT_TRUE(node(snap, "Key")->interactable);
 }
 
+// What a screen reader hears for a control: its words without the glyphs around them, words
+// before numbers, a glyph-only control nothing unless a component names it.
+TEST_F(UiTree, AControlIsSpokenByItsWordsWithoutGlyphs) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> labels;
+    const char* spoken;
+  };
+  const Case cases[] = {
+      {"btnClose", {"\u2715 Close", "\u00d7"}, "Close"},                // a cross before the word; × alone is a sign
+      {"btnTip", {"3", "Hint"}, "Hint, 3"},                             // the count after the word
+      {"btnBoard", {"\u265b"}, ""},                                     // the crown alone
+      {"btnRu", {"\u2192 \u0418\u0433\u0440\u0430\u0442\u044c!"}, "\u0418\u0433\u0440\u0430\u0442\u044c"},  // Cyrillic; "!" is no word
+      {"btnPlay", {"\u25b6", "Play"}, "Play"},
+      {"btnFr", {"\u00c9diteur \u2726"}, "\u00c9diteur"},               // an accented first letter stays
+  };
+  float y = 500;
+  for (const Case& c : cases) {
+    GameObject& g = rect(c.name, {0, y}, {300, 60}, &canvas);
+    y -= 90;
+    g.AddComponent<Image>(Color{1, 1, 1, 1});
+    for (const char* text : c.labels) label("Text", text, {0, 0}, &g);
+    g.AddComponent<Button>();
+  }
+  h.frames();
+  UiSnapshot snap = captureUiTree(h.world);
+  for (const Case& c : cases) {
+    const UiNode* n = node(snap, std::string("Canvas/") + c.name);
+    ASSERT_NE(n, nullptr) << c.name;
+    EXPECT_EQ(n->spoken, c.spoken) << c.name;
+  }
+  // A component's own name wins over the labels.
+  GameObject& crown = *canvas.findChild("btnBoard");
+  crown.AddComponent<SpokenName>().say = [](const GameObject& g) { return g.name() + " opens the leaderboard"; };
+  h.frames();
+  EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard")->spoken, "btnBoard opens the leaderboard") << "asked of its object";
+  EXPECT_EQ(node(captureUiTree(h.world), "Canvas/btnBoard/Text")->spoken, "") << "a label has none";
+}
+
+TEST_F(UiTree, ATabSaysWhetherItIsTheOneShown) {
+  int shown = 0;
+  for (int i = 0; i < 2; ++i) {
+    Button& b = button("tab" + std::to_string(i), "Tab", {0, 200.f - 150.f * static_cast<float>(i)});
+    b.gameObject().AddComponent<UiTab>().selected = [&shown, i] { return shown == i; };
+  }
+  button("btnPlain", "Plain", {0, -300});
+  h.frames();
+  auto selected = [&] {
+    UiSnapshot snap = captureUiTree(h.world);
+    return std::vector<std::optional<bool>>{node(snap, "Canvas/tab0")->selected, node(snap, "Canvas/tab1")->selected,
+                                            node(snap, "Canvas/btnPlain")->selected};
+  };
+  EXPECT_EQ(selected(), (std::vector<std::optional<bool>>{true, false, std::nullopt}));
+  shown = 1;
+  EXPECT_EQ(selected(), (std::vector<std::optional<bool>>{false, true, std::nullopt})) << "asked anew each time";
+  EXPECT_NE(uiTreeJson(captureUiTree(h.world)).find("\"selected\":true"), std::string::npos);
+}
+
 TEST_F(UiTree, TheFileIsOneJsonObjectSayingItsOrigin) {
   toggle("ToggleSound", "Sound", {0, 80}, false);
   h.frames();

@@ -177,6 +177,8 @@ async function winLevelOne(page, cdp, one) {
 // From a fresh main menu: the leaderboard panel's name field takes `name`; the panel closes.
 async function renameOnPhone(page, cdp, name) {
   await tap(page, cdp, centre((await waitForNode(page, named('btnGC'), 'the leaderboard button')).rect));
+  // A screen reader meets the boards as tabs, the one shown selected.
+  await page.getByRole('tablist').getByRole('tab', { selected: true }).first().waitFor({ state: 'attached', timeout: 15000 });
   await tap(page, cdp, centre((await waitForNode(page, (n) => n.name === 'nameField' && n.interactable, 'the name field')).rect));
   await page.keyboard.press('End');  // the tap put the caret where it landed
   for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
@@ -400,6 +402,36 @@ test('a phone and a desktop on one server see each other on the level\'s board a
       await server.dispose();
     }
   });
+
+test('a screen reader takes a name through the page\'s mirror: the boards as tabs, the field by its words, the answer heard', async () => {
+  const server = await gameServer(origin);
+  const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  try {
+    const { page, seen } = await openOnline(context, server);
+    const press = async (locator) => {
+      await locator.waitFor({ state: 'attached', timeout: 15000 });
+      await locator.focus();
+      await page.keyboard.press('Enter');
+    };
+    await press(page.getByRole('button', { name: 'Leaderboard', exact: true }));
+    await page.getByRole('tablist').getByRole('tab', { selected: true }).first().waitFor({ state: 'attached', timeout: 15000 });
+    await press(page.getByRole('textbox', { name: 'Your name' }));
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'entry', null, { timeout: 10000 });
+    assert.equal(await page.locator('#entry').getAttribute('aria-label'), 'Your name', 'the typing goes to an element named as the field');
+    await page.keyboard.press('End');
+    for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
+    await page.keyboard.type('Ear Tarn');
+    await press(page.getByRole('button', { name: 'Change name', exact: true }));
+    await page.waitForFunction(() => [...document.querySelectorAll('#a11y-live p')].some((p) => p.textContent === 'Name changed'),
+      null, { timeout: 15000 }).catch(async (e) => {
+      throw new Error(`the new name was not heard: ${await page.locator('#a11y').ariaSnapshot()}`, { cause: e });
+    });
+    assert.deepEqual(unexpectedErrors(seen), [], 'no console errors');
+  } finally {
+    await context.close();
+    await server.dispose();
+  }
+});
 
 test('a refusal for a while (429) across origins: the game waits as long as its Retry-After says', async () => {
   // One new account a minute from this address; a script takes it first.

@@ -11,10 +11,11 @@
 #include "game/game_context.h"
 #include "platform/press_reach.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "screens/game/board_speech.h"
 #include "screens/game/main_script.h"
 #include "screens/game/tip_panel.h"
 
@@ -65,6 +66,13 @@ void collectControls(GameObject& g, const engine::PressReach& reach, const GameO
 }
 
 }  // namespace
+
+KeyboardPlay* findKeyboardPlay(engine::World& world) {
+  for (engine::Scene* s : world.loadedScenes())
+    for (const auto& root : s->roots())
+      if (auto* keys = root->GetComponentInChildren<KeyboardPlay>()) return keys;
+  return nullptr;
+}
 
 std::vector<GameObject*> KeyboardPlay::targets() {
   std::vector<GameObject*> out;
@@ -141,7 +149,11 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
       if (!now) {
         cycle(1, all);
       } else if (block && block->vertical() != horizontal) {
-        block->step(sign);  // along its axis: one cell, when it is free
+        const bool moved = block->step(sign);  // along its axis: one cell, when it is free
+        if (block->boardIndex) {
+          said_ = stepSpoken(world(), world().single<PlaySession>(), *block->boardIndex, sign, moved);
+          ++saidCount_;
+        }
       } else if (block) {
         engine::Vec2 dir = horizontal ? engine::Vec2{static_cast<float>(sign), 0} : engine::Vec2{0, static_cast<float>(sign)};
         if (GameObject* next = neighbour(dir, all)) focus(next);
@@ -153,6 +165,30 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
     default:
       return;
   }
+}
+
+bool KeyboardPlay::keyFor(GameObject& target, Key key) {
+  // A text field takes the typing from here on, as a press on it would give it.
+  if (auto* field = target.GetComponent<engine::InputField>()) {
+    if (field->readOnly || !engine::PressReach(world()).reaches(target)) {
+      engine::logWarning("A key for " + target.name() + " is ignored: the field cannot take typing now");
+      return false;
+    }
+    focus(nullptr);
+    field->focus();
+    return true;
+  }
+  std::vector<GameObject*> all = targets();
+  if (std::find(all.begin(), all.end(), &target) == all.end()) {
+    engine::logWarning("A key for " + target.name() + " is ignored: it cannot be chosen now");
+    return false;
+  }
+  focus(&target);
+  engine::InputEvent e;
+  e.type = engine::InputEvent::Type::KeyDown;
+  e.key = key;
+  engine::World::guarded("a key on the game screen", [&] { onKey(e); });
+  return true;
 }
 
 void KeyboardPlay::cycle(int step, const std::vector<GameObject*>& all) {

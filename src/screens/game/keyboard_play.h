@@ -5,6 +5,7 @@
 // not those of a panel slid away, nor under a dialog, a mask or an advertisement card.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -31,6 +32,18 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   // Chooses g (nullptr: nothing) and moves the ring to it.
   void focus(engine::GameObject* g);
 
+  // A key pressed on behalf of one target (the browser page's mirror of the screen): chooses it,
+  // then acts as the key would (Enter or space press it; the arrows move a block); an editable
+  // text field takes the focus and the typing. False, with a log line, when the target cannot be
+  // chosen now (covered, gone, not a control).
+  bool keyFor(engine::GameObject& target, engine::Key key);
+
+  // The last thing said of a keyboard move ("moved 2 cells right", "blocked by the blue block",
+  // "solved in 3 moves, par 3") and how many have been said so far, so a reader can tell a new
+  // answer from the same words said again.
+  const std::string& said() const { return said_; }
+  int saidCount() const { return saidCount_; }
+
  private:
   void onKey(const engine::InputEvent& e);
   void cycle(int step, const std::vector<engine::GameObject*>& all);
@@ -41,6 +54,11 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
 
   engine::Ref<engine::GameObject> focused_;
   std::vector<engine::ShapeStyle> saved_;  // the look of the chosen object's faces before the ring
+  std::string said_;
+  int saidCount_ = 0;
 };
+
+// The keyboard of the loaded scenes (it sits on the game screen's canvas), or nullptr.
+KeyboardPlay* findKeyboardPlay(engine::World& world);
 
 }  // namespace Quorvid_tarnfold
