@@ -95,6 +95,8 @@ void collectWords(GameObject& o, std::vector<std::string>& words, std::vector<st
   for (const auto& ch : o.children()) collectWords(*ch, words, numbers);
 }
 
+}  // namespace
+
 // A control's name for screen readers (UiNode::spoken).
 std::string spokenName(GameObject& o) {
   for (const auto& c : o.components())
@@ -112,6 +114,8 @@ std::string spokenName(GameObject& o) {
     }
   return out;
 }
+
+namespace {
 
 // Whether the component draws anything: a label only when it has text, an image only when it
 // is not a fully transparent hit area.

@@ -44,6 +44,10 @@ struct UiNode {
   bool operator==(const UiNode&) const = default;
 };
 
+// What a screen reader says for a control: its components' uiSpokenName(), a text field's
+// placeholder, else its labels' words without glyphs (UiNode::spoken).
+std::string spokenName(GameObject& o);
+
 struct UiSnapshot {
   // No tween running and no input-blocking mask of a passing change (a fade) showing: what is on
   // screen stays put. The standing shade of an open card or panel leaves it settled.

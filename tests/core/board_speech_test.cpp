@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/block_on_mouse_drag.h"
 #include "localization/localization.h"
+#include "platform/announcer.h"
 #include "platform/ui_tree.h"
 #include "screen_fixture.h"
 #include "screens/game/board_speech.h"
@@ -126,6 +129,25 @@ TEST_F(Speech, EveryKeyboardStepIsAnswered) {
   language("ru");
   press(Key::Down);
   EXPECT_EQ(keys().said(), "сдвинут на 3 клетки вниз");
+}
+
+// Natively the same words go to the world's announcer (spoken with --speak): where the keyboard's
+// ring goes, and each step's answer, both cutting in as answers to the player's own keys.
+TEST_F(Speech, TheRingsPlaceAndEachStepsAnswerGoToTheWorldsAnnouncer) {
+  struct Recorder : engine::Announcer {
+    std::vector<std::pair<std::string, engine::Politeness>>* heard;
+    void announce(const std::string& text, engine::Politeness p) override { heard->emplace_back(text, p); }
+  };
+  std::vector<std::pair<std::string, engine::Politeness>> heard;
+  auto recorder = std::make_unique<Recorder>();
+  recorder->heard = &heard;
+  engine::setAnnouncer(f.harness.world, std::move(recorder));
+  press(Key::Tab);  // the key block
+  press(Key::Right);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].first, "red key block, 2 cells, row 3, columns 1\u20132");
+  EXPECT_EQ(heard[1].first, "moved 1 cell right");
+  for (const auto& [text, politeness] : heard) EXPECT_EQ(politeness, engine::Politeness::Assertive) << text;
 }
 
 TEST_F(Speech, TheWinningStepSaysTheMovesAndPar) {

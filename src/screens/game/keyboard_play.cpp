@@ -9,11 +9,13 @@
 #include "core/block_on_mouse_drag.h"
 #include "core/game_data.h"
 #include "game/game_context.h"
+#include "platform/announcer.h"
 #include "platform/press_reach.h"
 #include "platform/scene.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "platform/ui_tree.h"
 #include "platform/world.h"
 #include "screens/game/board_speech.h"
 #include "screens/game/main_script.h"
@@ -153,6 +155,8 @@ void KeyboardPlay::onKey(const engine::InputEvent& e) {
         if (block->boardIndex) {
           said_ = stepSpoken(world(), world().single<PlaySession>(), *block->boardIndex, sign, moved);
           ++saidCount_;
+          // The answer to the player's own key cuts in (natively, through --speak's sink).
+          engine::announcer(world()).announce(said_, engine::Politeness::Assertive);
         }
       } else if (block) {
         engine::Vec2 dir = horizontal ? engine::Vec2{static_cast<float>(sign), 0} : engine::Vec2{0, static_cast<float>(sign)};
@@ -226,7 +230,15 @@ GameObject* KeyboardPlay::neighbour(engine::Vec2 direction, const std::vector<Ga
 void KeyboardPlay::focus(GameObject* g) {
   if (g == focused_.get()) return;
   unmark();
-  if (g) mark(*g);
+  if (!g) return;
+  mark(*g);
+  // A listener hears where the ring went: the control's name, or the block's place on the board.
+  std::string words;
+  if (auto* drag = g->GetComponent<BlockOnMouseDrag>(); drag && drag->boardIndex)
+    words = describeBlock(world(), world().single<PlaySession>(), *drag->boardIndex);
+  else
+    words = engine::spokenName(*g);
+  if (!words.empty()) engine::announcer(world()).announce(words, engine::Politeness::Assertive);
 }
 
 void KeyboardPlay::mark(GameObject& g) {
