@@ -19,6 +19,7 @@
 #include "core/block_on_mouse_drag.h"
 #include "core/board_grid.h"
 #include "core/play_session.h"
+#include "game/daily_streak.h"
 #include "game/level_in_progress.h"
 #include "levels/board.h"
 #include "levels/level.h"
@@ -479,6 +480,32 @@ TEST(LevelInProgress, ABoardContinueBringsBackLeadsOnToTheLevelMenuAndItsDifficu
       fx->h.seconds(2.5f);
       EXPECT_EQ(startWord(*fx), "Continue");
     }
+}
+
+// Continue brought the daily back from the main menu: its win counts for its day, and the
+// dialog's OK leaves the solved board standing, as for any other board, not the Daily screen.
+TEST(LevelInProgress, ADailyContinueBroughtBackCountsItsWinAndItsOkStaysOnTheBoard) {
+  const std::string path = storePath();
+  leaveABoard(path, Kept::Daily);
+  if (testing::Test::HasFatalFailure()) return;
+  auto fx = startOn(path);
+  fx->click("btnStart");
+  fx->h.seconds(2.5f);
+  ASSERT_TRUE(fx->logHas("Level in progress resumed: the daily of 2027-01-05"));
+  const levels::SolveResult solution = levels::solve(session(*fx).board());
+  ASSERT_TRUE(solution.solved());
+  for (const levels::Move& m : solution.moves) drag(*fx, static_cast<std::size_t>(m.block), m.delta);
+  ASSERT_TRUE(session(*fx).solved());
+  fx->h.seconds(3.5f);
+  EXPECT_TRUE(Quorvid_tarnfold::DailyStreak(fx->h.world.preferences()).solved(kToday)) << "the day's streak counts it";
+  fx->click("btnBack");  // the dialog's OK
+  fx->h.seconds(2.5f);
+  EXPECT_FALSE(dailyScreenShows(*fx));
+  EXPECT_NE(fx->h.find("gridContainer"), nullptr) << "the solved board stays";
+  EXPECT_FALSE(stored(*fx)) << "a won daily is not kept";
+  fx->click("btnMenu");
+  fx->h.seconds(2.5f);
+  EXPECT_TRUE(levelMenuShows(*fx));
 }
 
 }  // namespace
