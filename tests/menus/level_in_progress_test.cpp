@@ -472,6 +472,14 @@ TEST(LevelInProgress, ABoardContinueBringsBackLeadsOnToTheLevelMenuAndItsDifficu
       EXPECT_FALSE(dailyScreenShows(*fx));
       ASSERT_TRUE(levelMenuShows(*fx)) << "the five difficulties are one tap past the board";
       EXPECT_TRUE(stored(*fx)) << "leaving keeps the board";
+      // The level menu's Continue brings it back too, and the list button leads back again.
+      fx->click("confirm");
+      fx->h.seconds(2.5f);
+      EXPECT_EQ(session(*fx).moves(), 3) << "the board as it was left";
+      fx->click("btnMenu");
+      fx->h.seconds(2.5f);
+      EXPECT_FALSE(dailyScreenShows(*fx));
+      ASSERT_TRUE(levelMenuShows(*fx)) << "back from the level menu's Continue";
       fx->click("btnmedium");
       fx->h.seconds(0.6f);
       EXPECT_EQ(fx->gd().difficulty, 1) << "a difficulty of the level menu is chosen";
