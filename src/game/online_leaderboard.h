@@ -180,6 +180,9 @@ std::string shownName(engine::World& world, const OnlineBoard& board, const Onli
 struct DailyInPlay {
   std::optional<levels::Date> date;
   std::string code;
+  // Opened from the Daily screen: the board's ways back lead there. A daily that Continue
+  // brought back leads on to the level menu, as every board Continue brings back does.
+  bool fromDailyScreen = false;
 };
 
 // What the level-complete dialog says of the last win on the server: nothing (no server, or

@@ -216,21 +216,14 @@ void playEasyLevelOne(Program& p) {
   ASSERT_TRUE(p.tapNamed("btnStart"));
   p.seconds(1.3);
   // A board the random play left in progress is what the start button continues; its list button
-  // leads on to the level menu.
+  // leads on to the level menu, whatever the board (a daily too).
   if (!p.node("btneasy")) {
     p.seconds(1.5);
-    // Started over, the board is no longer kept, so Start leads to the level menu afterwards: a
-    // daily's list button leads to the Daily screen, whose back is the main menu.
+    // Started over, the board is no longer kept, so Start leads to the level menu afterwards.
     ASSERT_TRUE(p.tapNamed("btnRetry")) << "the board left in progress shows";
     p.seconds(0.5);
     ASSERT_TRUE(p.tapNamed("btnMenu"));
     p.seconds(2.5);
-    if (p.world().activeSceneName() == "Daily") {
-      ASSERT_TRUE(p.tapNamed("btnBack"));
-      p.seconds(2.5);
-      ASSERT_TRUE(p.tapNamed("btnStart"));
-      p.seconds(1.3);
-    }
   }
   ASSERT_TRUE(p.tapNamed("btneasy")) << "the difficulty list answers";
   p.seconds(0.8);

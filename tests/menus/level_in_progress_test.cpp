@@ -1,9 +1,11 @@
 // The level in progress survives a reload: moves on a board are kept as they are made, a new World
 // on the same preference file (a reload, a killed process started again) offers Continue, and
-// Continue brings back the board as it was left, with its move count and its undo. A kept board
-// that no longer fits its level is dropped with a log line and the game goes on.
+// Continue brings back the board as it was left, with its move count and its undo; from there the
+// board's ways back lead on to the level menu, whatever the level. A kept board that no longer
+// fits its level is dropped with a log line and the game goes on.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "core/block_on_mouse_drag.h"
 #include "core/board_grid.h"
 #include "core/play_session.h"
+#include "game/daily_streak.h"
 #include "game/level_in_progress.h"
 #include "levels/board.h"
 #include "levels/level.h"
@@ -25,6 +28,7 @@
 #include "game/online_leaderboard.h"
 #include "menus/menu_fixture.h"
 #include "screens/game/shared_level.h"
+#include "screens/menus/daily_screen.h"
 
 namespace {
 
@@ -383,6 +387,133 @@ TEST(LevelInProgress, ASharedLevelAndADailyComeBackAsThemselvesAndTheEditorsPlay
       EXPECT_EQ(*daily.date, day);
     }
   }
+}
+
+// The road to a board left in progress and on from it. The daily is opened as a player opens it,
+// from the main menu's Daily button, on the day the clock says.
+enum class Kept { Pack, Shared, Daily };
+
+constexpr levels::Date kToday{2027, 1, 5};
+
+// The second line of the easy pack as a shared level's code.
+std::string sharedCode() {
+  std::ifstream pack(std::string(TARNFOLD_CONTENT_DIR) + "/tarnfold/0");
+  std::string line;
+  std::getline(pack, line);
+  std::getline(pack, line);
+  return levels::encodeShareCode(*levels::parseLevel(line).level);
+}
+
+void setToday(MenuFixture& fx) {
+  fx.h.world.single<Quorvid_tarnfold::DailyClock>().unixSeconds = [] {
+    return levels::dayNumber(kToday) * 86400 + 43200;
+  };
+}
+
+bool dailyScreenShows(MenuFixture& fx) { return fx.h.find("dailyBoardStatus") != nullptr; }
+
+// The level menu shows, standing alone or beside the main menu, with its difficulties.
+bool levelMenuShows(MenuFixture& fx) {
+  engine::GameObject* level = fx.h.find("all_level");
+  return level && level->activeInHierarchy() && std::abs(level->localPosition().x) < 1 && fx.h.find("btnmedium");
+}
+
+// A run that leaves a board of that kind with three moves on it, kept in the store at path.
+void leaveABoard(const std::string& path, Kept kind) {
+  auto fx = startOn(path);
+  setToday(*fx);
+  if (kind == Kept::Pack) {
+    toLevelOne(*fx);
+  } else if (kind == Kept::Shared) {
+    ASSERT_TRUE(Quorvid_tarnfold::openSharedLevel(fx->h.world, sharedCode()));
+    fx->h.seconds(2.0f);
+  } else {
+    fx->click("btnDaily");
+    fx->h.seconds(2.5f);
+    ASSERT_TRUE(dailyScreenShows(*fx));
+    fx->click("btnDailyPlay");
+    fx->h.seconds(2.5f);
+  }
+  ASSERT_EQ(threeMoves(*fx).size(), 3u);
+  ASSERT_TRUE(stored(*fx));
+  EXPECT_EQ(stored(*fx)->daily, kind == Kept::Daily ? std::optional<levels::Date>(kToday) : std::nullopt);
+  if (kind != Kept::Daily) return;
+  // Opened from the Daily screen, the daily's list button leads back there.
+  fx->click("btnMenu");
+  fx->h.seconds(2.5f);
+  EXPECT_TRUE(dailyScreenShows(*fx)) << "the list button of a daily opened from the Daily screen";
+}
+
+TEST(LevelInProgress, ABoardContinueBringsBackLeadsOnToTheLevelMenuAndItsDifficulties) {
+  struct Case {
+    const char* name;
+    Kept kind;
+    const char* resumed;  // the log's name of the kept level
+  };
+  const Case cases[] = {{"a pack level", Kept::Pack, "level 0:0"},
+                        {"a shared level", Kept::Shared, "a shared level"},
+                        {"a daily", Kept::Daily, "the daily of 2027-01-05"}};
+  for (const Case& c : cases)
+    for (const bool key : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (key ? ", the back key" : ", the list button"));
+      const std::string path = storePath();
+      leaveABoard(path, c.kind);
+      if (testing::Test::HasFatalFailure()) return;
+      auto fx = startOn(path);
+      ASSERT_EQ(startWord(*fx), "Continue");
+      fx->click("btnStart");
+      fx->h.seconds(2.5f);
+      ASSERT_TRUE(fx->logHas(std::string("Level in progress resumed: ") + c.resumed));
+      if (key)
+        fx->back();
+      else
+        fx->click("btnMenu");
+      fx->h.seconds(2.5f);
+      EXPECT_FALSE(dailyScreenShows(*fx));
+      ASSERT_TRUE(levelMenuShows(*fx)) << "the five difficulties are one tap past the board";
+      EXPECT_TRUE(stored(*fx)) << "leaving keeps the board";
+      // The level menu's Continue brings it back too, and the list button leads back again.
+      fx->click("confirm");
+      fx->h.seconds(2.5f);
+      EXPECT_EQ(session(*fx).moves(), 3) << "the board as it was left";
+      fx->click("btnMenu");
+      fx->h.seconds(2.5f);
+      EXPECT_FALSE(dailyScreenShows(*fx));
+      ASSERT_TRUE(levelMenuShows(*fx)) << "back from the level menu's Continue";
+      fx->click("btnmedium");
+      fx->h.seconds(0.6f);
+      EXPECT_EQ(fx->gd().difficulty, 1) << "a difficulty of the level menu is chosen";
+      // Home: the main menu still offers the board.
+      fx->click("btnHome");
+      fx->h.seconds(2.5f);
+      EXPECT_EQ(startWord(*fx), "Continue");
+    }
+}
+
+// Continue brought the daily back from the main menu: its win counts for its day, and the
+// dialog's OK leaves the solved board standing, as for any other board, not the Daily screen.
+TEST(LevelInProgress, ADailyContinueBroughtBackCountsItsWinAndItsOkStaysOnTheBoard) {
+  const std::string path = storePath();
+  leaveABoard(path, Kept::Daily);
+  if (testing::Test::HasFatalFailure()) return;
+  auto fx = startOn(path);
+  fx->click("btnStart");
+  fx->h.seconds(2.5f);
+  ASSERT_TRUE(fx->logHas("Level in progress resumed: the daily of 2027-01-05"));
+  const levels::SolveResult solution = levels::solve(session(*fx).board());
+  ASSERT_TRUE(solution.solved());
+  for (const levels::Move& m : solution.moves) drag(*fx, static_cast<std::size_t>(m.block), m.delta);
+  ASSERT_TRUE(session(*fx).solved());
+  fx->h.seconds(3.5f);
+  EXPECT_TRUE(Quorvid_tarnfold::DailyStreak(fx->h.world.preferences()).solved(kToday)) << "the day's streak counts it";
+  fx->click("btnBack");  // the dialog's OK
+  fx->h.seconds(2.5f);
+  EXPECT_FALSE(dailyScreenShows(*fx));
+  EXPECT_NE(fx->h.find("gridContainer"), nullptr) << "the solved board stays";
+  EXPECT_FALSE(stored(*fx)) << "a won daily is not kept";
+  fx->click("btnMenu");
+  fx->h.seconds(2.5f);
+  EXPECT_TRUE(levelMenuShows(*fx));
 }
 
 }  // namespace

@@ -82,22 +82,24 @@ void MainScript::Update() {
     shownMoves_ = -1;
     const DailyInPlay& daily = world().single<DailyInPlay>();
     playsDaily_ = container && daily.date && gameContext(world()).data.isShared && currentLevelCode(world()) == daily.code;
+    backToDaily_ = playsDaily_ && daily.fromDailyScreen;
     refreshTitle();
   }
   refreshMoves();
   // Every change of the board is kept as it happens: a reload or a killed process comes back to it.
   engine::World::guarded("keeping the level in progress", [this] { keepLevelInProgress(world()); });
-  // The daily's level-complete dialog closed with OK: back to the Daily screen and its board.
-  // Only for a win of the board standing now (the flags outlive the screen that set them).
+  // The level-complete dialog of a daily opened from the Daily screen closed with OK: back to
+  // that screen and the day's board. Only for a win of the board standing now (the flags outlive
+  // the screen that set them).
   GameData& gd = gameContext(world()).data;
   const bool wonHere = container && keptBoard_.get() == container;
-  if (playsDaily_ && wonHere && gd.isWin && gd.isOver && !leaving_ && !shown(panelWin) && !gd.isLock) {
+  if (backToDaily_ && wonHere && gd.isWin && gd.isOver && !leaving_ && !shown(panelWin) && !gd.isLock) {
     leaving_ = true;
     fadeIn("Daily");
   }
 }
 
-bool MainScript::playsDaily() { return playsDaily_ && world().hasScene("Daily"); }
+bool MainScript::backToDaily() { return backToDaily_ && world().hasScene("Daily"); }
 
 void MainScript::refreshMoves() {
   GameObject* container = seenBoard_.get();
@@ -224,7 +226,7 @@ void MainScript::buttonHandler(GameObject& control) {
     return;
   }
   gameContext(world()).manager.playSfx("click");
-  if (control.name() == "btnMenu" && playsDaily()) {
+  if (control.name() == "btnMenu" && backToDaily()) {
     fadeIn("Daily");
   } else if (control.name() == "btnMain") {
     fadeIn("MainMenu");
@@ -273,7 +275,7 @@ void MainScript::loadLevelScene() {
   GameData& gd = gameContext(world()).data;
   if (gd.isLock) return;
   gameContext(world()).manager.playSfx("click");
-  if (playsDaily()) {
+  if (backToDaily()) {
     fadeIn("Daily");
     return;
   }

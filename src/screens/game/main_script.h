@@ -90,8 +90,9 @@ class MainScript : public GameScreen {
   };
   WinResult lastWin;
   // "btnMain" fades to the main menu; "btnMenu" slides back to the level panel when it stands
-  // beside this one, else fades to the level menu scene; "btnBoard" opens the leaderboard over
-  // the board in play. None while the input is locked.
+  // beside this one, else fades to the Daily screen for a daily opened there and to the level
+  // menu scene for every other board; "btnBoard" opens the leaderboard over the board in play.
+  // None while the input is locked.
   void buttonHandler(engine::GameObject& control);
   // Closes the leaderboard panel over this screen, else this screen's open dialog or shop (one in
   // the middle of its animation takes the key and does nothing); false when none is open.
@@ -128,10 +129,13 @@ class MainScript : public GameScreen {
   int shownMoves_ = -1;
   bool shownUndo_ = false;
   int sharedShown_ = -1;  // the shared level this screen plays (GameData::sharedOpened), or -1
-  // The board in play is the daily puzzle opened from the Daily screen: the ways back lead there.
+  // The board in play is the daily puzzle (its title names the day, its win counts for the streak).
   bool playsDaily_ = false;
+  // ... and the Daily screen opened it: the ways back lead there. A daily that Continue brought
+  // back leads on to the level menu like any other board.
+  bool backToDaily_ = false;
   bool leaving_ = false;
-  bool playsDaily();
+  bool backToDaily();
 };
 
 // The game screen while its panel "all_game" is in play, or nullptr.

@@ -41,7 +41,7 @@ levels::Date dailyToday(engine::World& world) {
 bool playDaily(engine::World& world, const levels::Date& date) {
   const DailyPuzzle puzzle = dailyPuzzle(date);
   if (!prepareSharedLevel(gameContext(world).data, puzzle.code)) return false;
-  world.single<DailyInPlay>() = {date, puzzle.code};
+  world.single<DailyInPlay>() = {date, puzzle.code, true};
   engine::log("Daily puzzle of " + levels::formatDate(date) + " opened");
   return true;
 }

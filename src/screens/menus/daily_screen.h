@@ -35,7 +35,7 @@ struct DailyChoice {
 };
 
 // Opens the game screen on the daily puzzle of date: the win counts for that day's streak and
-// is queued for the server as that day's solve.
+// is queued for the server as that day's solve, and the board's ways back lead to the Daily screen.
 bool playDaily(engine::World& world, const levels::Date& date);
 
 class DailyScreen : public engine::Component {
