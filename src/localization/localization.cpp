@@ -1,7 +1,11 @@
 // Localization: the one component that reads the language tables and answers look-ups by key.
 #include "localization/localization.h"
 
+#include <algorithm>
+
+#include "platform/backend.h"
 #include "platform/log.h"
+#include "platform/world.h"
 #include "localization/plural_rules.h"
 
 namespace Quorvid_tarnfold {
@@ -66,6 +70,13 @@ void Localization::SetLanguage(int id) {
   }
   current_ = it->second;
   currentName_ = name;
+  // The text is drawn in the faces made for the language's writing (Chinese forms of the
+  // ideographs, not Japanese ones): the renderer is told the table's name as a language tag.
+  if (attached()) {
+    std::string tag = name;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    world().backend().renderer().setTextLanguage(tag);
+  }
   onLocalize.notify();
 }
 

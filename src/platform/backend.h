@@ -121,6 +121,10 @@ class Renderer {
   virtual Vec2 imageSize(const std::string& path) = 0;
   // Whether the text font has a glyph for the character (else it would draw the font's box).
   virtual bool canDraw(char32_t c) = 0;
+  // The language of the text drawn from now on, as a language tag ("ja", "zh-cn", "pt-br"): a
+  // renderer may then draw with the faces made for that language's writing (Chinese forms of
+  // the ideographs Japanese shares). Text already drawn is drawn again in them.
+  virtual void setTextLanguage(const std::string& tag) { (void)tag; }
 };
 
 // ---- Input ---------------------------------------------------------------------------------

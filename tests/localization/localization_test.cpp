@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -112,6 +113,19 @@ TEST_F(LocalizationTest, WithoutTablesEveryLookUpIsTheKey) {
   EXPECT_EQ(loc.GetString("askTip"), "askTip");
   EXPECT_EQ(loc.CurrentData(), nullptr);
   EXPECT_EQ(listener.calls, 0);
+}
+
+// The renderer draws each language's writing in its own faces (Chinese forms of the ideographs
+// Japanese shares): each language made current is told to it as a language tag; a refused id
+// tells it nothing.
+TEST_F(LocalizationTest, EachLanguageMadeCurrentIsToldToTheRendererAsATag) {
+  Localization& loc = place({{"en", "k=one"}, {"zh_cn", "k=一"}, {"pt_br", "k=um"}, {"ko", "k=하나"}});
+  const std::string& told = h.backend.headlessRenderer().textLanguage;
+  const std::pair<int, const char*> rows[] = {{1, "zh-cn"}, {2, "pt-br"}, {99, "pt-br"}, {3, "ko"}, {0, "en"}};
+  for (const auto& [id, tag] : rows) {
+    loc.SetLanguage(id);
+    EXPECT_EQ(told, tag) << "language " << id;
+  }
 }
 
 TEST(LocalizationWithoutInstanceTest, LookUpAnswersTheKeyAndWarns) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/sdl_handles.h"
 
@@ -86,6 +87,39 @@ TEST_F(FontLookupTest, TheChainFollowsTheGameFaceWithOneForJapaneseChineseAndKor
     for (std::size_t i = 0; i < chain->size(); ++i)
       for (std::size_t j = i + 1; j < chain->size(); ++j)
         EXPECT_FALSE((*chain)[i].path == (*chain)[j].path && (*chain)[i].index == (*chain)[j].index);
+  }
+}
+
+// Chinese and Korean text draws the ideographs Japanese shares in their own forms: with the
+// language set, SdlText draws 骨 and 直 from the face fontconfig makes for it (Noto Sans CJK SC for
+// Chinese, KR for Korean); Japanese and every other language keep the Japanese face.
+TEST_F(FontLookupTest, TheTextsLanguageDrawsSharedIdeographsFromItsOwnFace) {
+  const auto chinese = engine::sdl::fontsFor(U'骨', false, "zh-cn", 1);
+  if (chinese.empty() || chinese.front().family != "Noto Sans CJK SC")
+    GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  std::string error;
+  const auto fonts = engine::sdl::findGameFonts(error);
+  ASSERT_TRUE(fonts) << error;
+  engine::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+  engine::sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+  engine::sdl::SdlText text(renderer.get(), *fonts);
+  const std::pair<const char*, const char*> rows[] = {
+      {"zh-cn", "Noto Sans CJK SC"}, {"ko", "Noto Sans CJK KR"}, {"ja", "Noto Sans CJK JP"},
+      {"de", "Noto Sans CJK JP"},    {"zh-CN", "Noto Sans CJK SC"},
+  };
+  for (const auto& [tag, family] : rows) {
+    SCOPED_TRACE(tag);
+    text.setLanguage(tag);
+    for (bool bold : {false, true})
+      for (char32_t c : {U'骨', U'直'}) {
+        const engine::sdl::FontFace* face = text.faceFor(c, bold);
+        ASSERT_NE(face, nullptr);
+        // The face fontconfig names the family for, at this weight.
+        const auto expected = engine::sdl::findFont(family, bold, std::u32string(1, c));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(face->path, expected->file) << (bold ? "bold" : "regular");
+        EXPECT_EQ(face->index, expected->index) << (bold ? "bold" : "regular");
+      }
   }
 }
 

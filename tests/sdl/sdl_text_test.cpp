@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,6 +233,83 @@ TEST_F(SdlFontChainTest, WrappedTextTallerThanItsRoomShrinksToFitDownToTheSmalle
   const auto* floor = chain.get(words, kSize, false, room, LineAlign::Center, true, 2);
   ASSERT_NE(floor, nullptr);
   EXPECT_EQ(floor->drawnSize, SdlText::kSmallestFitted);
+}
+
+// Ideographs that Japanese, Chinese and Korean share are drawn in each writing's own forms: from
+// the regional chain of the text's language when the fonts have one, else from the usual chain
+// (Noto Sans CJK's Japanese face). The faces of the collection: 0 Japanese, 1 Korean, 2 Simplified
+// Chinese.
+class SdlRegionalFacesTest : public SdlTextTest {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kNotoCjk)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  }
+  static FontFiles regional() {
+    FontFiles files = chained();
+    files.regional = {{"zh-cn", {{kDejaVu, 0}, {kNotoCjk, 2}, {kNotoCjk, 0}}, {{kDejaVuBold, 0}, {kNotoCjkBold, 2}}},
+                      {"ko", {{kDejaVu, 0}, {kNotoCjk, 1}, {kNotoCjk, 0}}, {{kDejaVuBold, 0}, {kNotoCjkBold, 1}}}};
+    return files;
+  }
+  // The texture's pixels as drawn on the 64 x 64 target (black where nothing is).
+  std::vector<Uint32> pixelsOf(const engine::sdl::TextTexture* t) {
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    const SDL_Rect dst{0, 0, t->width, t->height};
+    SDL_RenderCopy(renderer.get(), t->texture.get(), nullptr, &dst);
+    std::vector<Uint32> pixels(64 * 64);
+    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 64 * 4);
+    return pixels;
+  }
+  // The pixels of `words` drawn by a chain of DejaVu Sans and one face of Noto Sans CJK.
+  std::vector<Uint32> drawnInFace(const std::string& words, int face) {
+    SdlText only(renderer.get(), FontFiles{{{kDejaVu, 0}, {kNotoCjk, face}}, {{kDejaVuBold, 0}}});
+    const auto* t = only.get(words, kSize, false, 0, LineAlign::Left, false);
+    return t ? pixelsOf(t) : std::vector<Uint32>{};
+  }
+};
+
+TEST_F(SdlRegionalFacesTest, TheTextsLanguageChoosesTheFaceOfASharedIdeograph) {
+  SdlText drawn(renderer.get(), regional());
+  struct Row {
+    const char* tag;
+    int regularFace, boldFace;
+    const char* chains;  // regionalLanguage()
+  };
+  const Row rows[] = {
+      {"zh-cn", 2, 2, "zh-cn"}, {"ja", 0, 0, ""},    {"zh_CN", 2, 2, "zh-cn"}, {"de", 0, 0, ""},
+      {"zh", 2, 2, "zh-cn"},    {"ko-KR", 1, 1, "ko"}, {"ko", 1, 1, "ko"},      {"", 0, 0, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tag);
+    drawn.setLanguage(r.tag);
+    EXPECT_EQ(drawn.regionalLanguage(), r.chains);
+    for (char32_t c : {U'骨', U'直'}) {
+      ASSERT_NE(drawn.faceFor(c, false), nullptr);
+      EXPECT_EQ(drawn.faceFor(c, false)->path, kNotoCjk);
+      EXPECT_EQ(drawn.faceFor(c, false)->index, r.regularFace);
+      ASSERT_NE(drawn.faceFor(c, true), nullptr);
+      EXPECT_EQ(drawn.faceFor(c, true)->path, kNotoCjkBold);
+      EXPECT_EQ(drawn.faceFor(c, true)->index, r.boldFace);
+    }
+    EXPECT_EQ(drawn.faceFor(U'A', false)->path, kDejaVu) << "Latin stays in the game's face";
+  }
+}
+
+// A text drawn before the language changed is not served from the cache afterwards: it is drawn
+// again in the new language's faces, pixel for pixel as that face draws it.
+TEST_F(SdlRegionalFacesTest, TextDrawnBeforeALanguageChangeIsDrawnAgainInTheNewFaces) {
+  const std::string words = "骨直";
+  const std::vector<Uint32> japanese = drawnInFace(words, 0), chinese = drawnInFace(words, 2);
+  ASSERT_FALSE(japanese.empty());
+  ASSERT_NE(japanese, chinese) << "the two faces draw these ideographs alike: no test";
+  SdlText drawn(renderer.get(), regional());
+  const auto draw = [&] { return pixelsOf(drawn.get(words, kSize, false, 0, LineAlign::Left, false)); };
+  EXPECT_EQ(draw(), japanese);
+  drawn.setLanguage("zh-cn");
+  EXPECT_EQ(draw(), chinese);
+  EXPECT_EQ(drawn.size(), 1u) << "the texture in the Japanese forms was let go";
+  drawn.setLanguage("en");
+  EXPECT_EQ(draw(), japanese);
 }
 
 }  // namespace

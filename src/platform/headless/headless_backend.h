@@ -20,8 +20,11 @@ class HeadlessRenderer : public Renderer {
   // No font: it answers as the game's font does for the cases tests need. The supplementary
   // planes (emoji among them) have no glyph; every other character has one unless listed missing.
   bool canDraw(char32_t c) override { return c < 0x10000 && !missingGlyphs.contains(c); }
+  // Remembered, for tests: the last language told.
+  void setTextLanguage(const std::string& tag) override { textLanguage = tag; }
   int framesRendered() const { return frames_; }
   std::unordered_set<char32_t> missingGlyphs;
+  std::string textLanguage;
 
  private:
   int frames_ = 0;

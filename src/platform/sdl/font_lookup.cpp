@@ -148,10 +148,13 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
                regular.front().family + " (" + regular.front().file + ")");
   // After the game's face, a face for each script it lacks that the tables use: kana and the
   // ideographs, then Hangul. A face already in the chain is not added twice (Noto Sans CJK's first
-  // face has all three).
-  auto chainFor = [](const InstalledFace& game, bool isBold) {
+  // face has all three). Ideographs shared by Japanese, Chinese and Korean take the Japanese
+  // forms there; a regional chain puts the face made for its language's ideographs first.
+  auto chainFor = [](const InstalledFace& game, bool isBold, std::string_view regional) {
     std::vector<FontFace> chain{{game.file, game.index}};
-    const std::pair<char32_t, std::string_view> scripts[] = {{U'\u3042', "ja"}, {U'\u65E5', "ja"}, {U'\uD55C', "ko"}};
+    std::vector<std::pair<char32_t, std::string_view>> scripts;
+    if (!regional.empty()) scripts.emplace_back(U'\u65E5', regional);
+    scripts.insert(scripts.end(), {{U'\u3042', "ja"}, {U'\u65E5', "ja"}, {U'\uD55C', "ko"}});
     for (const auto& [c, language] : scripts) {
       for (const InstalledFace& face : fontsFor(c, isBold, language, 1)) {
         const bool known = std::any_of(chain.begin(), chain.end(),
@@ -161,12 +164,27 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
     }
     return chain;
   };
-  FontFiles files{chainFor(regular.front(), false), chainFor(bold.front(), true)};
+  FontFiles files{chainFor(regular.front(), false, {}), chainFor(bold.front(), true, {})};
   log("Fonts: " + regular.front().file + ", bold " + bold.front().file);
   std::string fallbacks;
   for (std::size_t i = 1; i < files.regular.size(); ++i)
     fallbacks += (fallbacks.empty() ? "" : ", ") + files.regular[i].path + " #" + std::to_string(files.regular[i].index);
   if (!fallbacks.empty()) log("Fonts for other scripts: " + fallbacks);
+  // The writings of the tables whose forms of the ideographs differ from Japanese's: Simplified
+  // Chinese and Korean. A chain that comes out as the usual one (no face made for the language
+  // is installed) is left out.
+  auto sameFaces = [](const std::vector<FontFace>& a, const std::vector<FontFace>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FontFace& x, const FontFace& y) { return x.path == y.path && x.index == y.index; });
+  };
+  for (std::string_view language : {"zh-cn", "ko"}) {
+    FontFiles::Regional chains{std::string(language), chainFor(regular.front(), false, language),
+                               chainFor(bold.front(), true, language)};
+    if (sameFaces(chains.regular, files.regular) && sameFaces(chains.bold, files.bold)) continue;
+    if (chains.regular.size() > 1)
+      log("Fonts for " + chains.language + ": " + chains.regular[1].path + " #" + std::to_string(chains.regular[1].index));
+    files.regional.push_back(std::move(chains));
+  }
   if (files.regular.size() == 1)
     logWarning("No installed font draws Japanese, Chinese or Korean (Debian's package fonts-noto-cjk): "
                "those languages show boxes");

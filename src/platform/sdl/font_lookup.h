@@ -38,8 +38,11 @@ std::vector<InstalledFace> fontsFor(char32_t c, bool bold = false, std::string_v
 
 // The game's regular and bold faces: DejaVu Sans (Debian's fonts-dejavu-core) when installed,
 // else (with a warning saying so) the sans-serif face fontconfig prefers that has the Latin
-// letters and digits. nullopt, with the reason in error, when no installed font has them. The
-// web build's are the font files it packages.
+// letters and digits. Each chain goes on with the faces for kana, the ideographs (their Japanese
+// forms) and Hangul; the regional chains for Simplified Chinese ("zh-cn") and Korean ("ko") put
+// the face fontconfig makes for that language's ideographs first. nullopt, with the reason in
+// error, when no installed font has them. The web build's are the font files it packages (one
+// cut Japanese face, no regional chains).
 std::optional<FontFiles> findGameFonts(std::string& error);
 
 }  // namespace engine::sdl

@@ -37,6 +37,7 @@ class SdlRenderer final : public Renderer {
   bool screenshot(const std::string& path) override;
   Vec2 imageSize(const std::string& path) override;
   bool canDraw(char32_t c) override { return text_.hasGlyph(c); }
+  void setTextLanguage(const std::string& tag) override { text_.setLanguage(tag); }
 
   void present();
   void outputSize(int& width, int& height) const;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -110,16 +112,67 @@ std::size_t SdlText::TextKeyHash::operator()(const TextKey& k) const {
   return seed;
 }
 
-SdlText::SdlText(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer) {
-  for (int w = 0; w < 2; ++w)
-    for (FontFace& face : w == 0 ? fonts.regular : fonts.bold) {
+SdlText::SdlText(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), faces_(std::move(fonts)) {
+  useChains(-1);
+}
+
+void SdlText::useChains(int regional) {
+  regional_ = regional;
+  const FontFiles::Regional* chosen =
+      regional >= 0 && static_cast<std::size_t>(regional) < faces_.regional.size() ? &faces_.regional[static_cast<std::size_t>(regional)]
+                                                                                  : nullptr;
+  for (int w = 0; w < 2; ++w) {
+    const std::vector<FontFace>& faces = chosen ? (w == 0 ? chosen->regular : chosen->bold)
+                                                : (w == 0 ? faces_.regular : faces_.bold);
+    std::vector<FontFile> chain;
+    for (const FontFace& face : faces) {
       FontFile file;
-      file.path = std::move(face.path);
-      file.index = face.index;
-      file.fetched = face.fetched;
-      file.embolden = face.embolden;
-      chains_[w].push_back(std::move(file));
+      file.face = face;
+      // A fetch under way for the file goes on serving the face in its new place.
+      for (const FontFile& before : chains_[w])
+        if (before.face.path == face.path && before.fetching) file.fetching = true;
+      chain.push_back(std::move(file));
     }
+    chains_[w] = std::move(chain);
+  }
+  // Opened fonts and drawn texts belong to the chains before.
+  fonts_.clear();
+  textures_.clear();
+  for (auto& known : links_) known.clear();
+}
+
+namespace {
+// "zh_CN" and "zh-cn" alike: lower case, '-' between the parts.
+std::string normalTag(std::string_view tag) {
+  std::string out(tag);
+  for (char& c : out) c = c == '_' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+std::string_view primaryPart(std::string_view tag) { return tag.substr(0, tag.find('-')); }
+}  // namespace
+
+void SdlText::setLanguage(std::string_view tag) {
+  const std::string wanted = normalTag(tag);
+  int chosen = -1;
+  for (std::size_t i = 0; i < faces_.regional.size() && chosen < 0; ++i)
+    if (normalTag(faces_.regional[i].language) == wanted) chosen = static_cast<int>(i);
+  for (std::size_t i = 0; i < faces_.regional.size() && chosen < 0 && !wanted.empty(); ++i)
+    if (primaryPart(normalTag(faces_.regional[i].language)) == primaryPart(wanted)) chosen = static_cast<int>(i);
+  if (chosen == regional_) return;
+  useChains(chosen);
+  log("Fonts for the text's language " + (wanted.empty() ? std::string("(none)") : wanted) + ": " +
+      (chosen < 0 ? std::string("the usual chain") : "the chain for " + faces_.regional[static_cast<std::size_t>(chosen)].language));
+}
+
+const std::string& SdlText::regionalLanguage() const {
+  static const std::string usual;
+  return regional_ < 0 ? usual : faces_.regional[static_cast<std::size_t>(regional_)].language;
+}
+
+const FontFace* SdlText::faceFor(char32_t c, bool bold) {
+  std::vector<FontFile>& chain = chains_[bold ? 1 : 0];
+  if (chain.empty()) return nullptr;
+  return &chain[std::min(linkFor(c, bold), chain.size() - 1)].face;
 }
 
 TTF_Font* SdlText::font(int pixelSize, bool bold, std::size_t link) {
@@ -131,33 +184,39 @@ TTF_Font* SdlText::font(int pixelSize, bool bold, std::size_t link) {
   FontFile& file = chain[link];
   if (file.failed) return nullptr;
 #if defined(__EMSCRIPTEN__)
-  if (!file.data && file.fetched) {
-    if (!file.fetching) fetch(file.path);
+  if (!file.data && file.face.fetched && !files_.contains(file.face.path)) {
+    if (!file.fetching) fetch(file.face.path);
     return nullptr;
   }
 #endif
   if (!file.data) {
-    file.data = readWholeFile(file.path);
-    if (!file.data || file.data->empty()) {
+    auto [read, first] = files_.try_emplace(file.face.path);
+    if (first) {
+      std::optional<std::string> bytes = readWholeFile(file.face.path);
+      if (bytes && !bytes->empty()) read->second = std::make_shared<const std::string>(std::move(*bytes));
       // One line per font file; text in that font is then simply not drawn (a later font of
       // the chain: its characters are drawn as the first font's box).
+      if (!read->second) logError("Font missing: " + file.face.path + "; text in this font is not drawn");
+    }
+    file.data = read->second;
+    if (!file.data) {
       file.failed = true;
-      logError("Font missing: " + file.path + "; text in this font is not drawn");
       return nullptr;
     }
   }
   // freesrc=1 frees only the RWops wrapper; the bytes stay owned by `file`.
   SDL_RWops* rw = SDL_RWFromConstMem(file.data->data(), static_cast<int>(file.data->size()));
-  FontPtr opened(rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, file.index) : nullptr);
+  FontPtr opened(rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, file.face.index) : nullptr);
   if (!opened) {
     file.failed = true;
-    logError("Font unreadable: " + file.path + " (" + TTF_GetError() + "); text in this font is not drawn");
+    logError("Font unreadable: " + file.face.path + " #" + std::to_string(file.face.index) + " (" + TTF_GetError() +
+             "); text in this font is not drawn");
     return nullptr;
   }
   // Subpixel glyph positions make line widths scale with the font size, so text wraps the
   // same way at every window size.
   TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT_SUBPIXEL);
-  if (file.embolden) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
+  if (file.face.embolden) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
   return fonts_.insert(key, std::move(opened), 0).get();
 }
 
@@ -172,7 +231,7 @@ struct Fetch {
 void SdlText::fetch(const std::string& path) {
   for (auto& chain : chains_)
     for (FontFile& f : chain)
-      if (f.path == path) f.fetching = true;
+      if (f.face.path == path) f.fetching = true;
   auto* job = new Fetch{alive_, path};
   // Relative to the page: "/fonts/x.ttf" is the site's fonts/x.ttf.
   const std::string url = !path.empty() && path.front() == '/' ? path.substr(1) : path;
@@ -192,16 +251,18 @@ void SdlText::fetch(const std::string& path) {
 
 void SdlText::fontArrived(const std::string& path, std::string data) {
   bool any = false;
+  std::shared_ptr<const std::string> bytes;
+  if (!data.empty()) bytes = files_[path] = std::make_shared<const std::string>(std::move(data));
   for (auto& chain : chains_)
     for (FontFile& f : chain) {
-      if (f.path != path) continue;
+      if (f.face.path != path) continue;
       f.fetching = false;
-      if (data.empty()) {
-        if (!f.failed) logError("Font not fetched: " + f.path + "; its characters are drawn as boxes");
+      if (!bytes) {
+        if (!f.failed) logError("Font not fetched: " + f.face.path + "; its characters are drawn as boxes");
         f.failed = true;
         continue;
       }
-      f.data = data;
+      f.data = bytes;
       f.failed = false;
       any = true;
     }
@@ -413,7 +474,7 @@ void SdlText::reportMissingGlyphs(bool bold, const std::string& text) {
     if (!f || TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) continue;
     chain.front().missing.insert(c);
     std::string fonts;
-    for (const FontFile& file : chain) fonts += (fonts.empty() ? "" : ", ") + file.path;
+    for (const FontFile& file : chain) fonts += (fonts.empty() ? "" : ", ") + file.face.path;
     logWarning("Glyph missing: " + codePointName(c) + " is not in " + fonts + "; drawn as a box");
   }
 }

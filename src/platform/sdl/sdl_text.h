@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +38,16 @@ struct FontFace {
 struct FontFiles {
   std::vector<FontFace> regular;
   std::vector<FontFace> bold;
+  // The chains for a language whose writing wants faces of its own for characters other
+  // languages share (Chinese and Korean forms of the ideographs, where the chains above draw
+  // Japanese ones): used instead of regular and bold while the text's language is `language`
+  // (a lower-case tag such as "zh-cn" or "ko"; see SdlText::setLanguage).
+  struct Regional {
+    std::string language;
+    std::vector<FontFace> regular;
+    std::vector<FontFace> bold;
+  };
+  std::vector<Regional> regional;
 
   FontFiles() = default;
   FontFiles(std::vector<FontFace> regularChain, std::vector<FontFace> boldChain)
@@ -102,6 +112,19 @@ class SdlText {
   // A fetched font's bytes have arrived (or not: empty data): texts are drawn again with it.
   void fontArrived(const std::string& path, std::string data);
 
+  // The language of the text drawn from now on, a tag such as "zh-CN", "zh_cn" or "ko" (case
+  // and '-' or '_' do not matter): the fonts' regional chains for it are drawn with when they
+  // have one (the whole tag, else the first for its language alone: "zh" takes "zh-cn"), the
+  // usual chains otherwise. When that changes the chains, every rendered text and opened font
+  // is let go, so nothing stays drawn in the other language's faces; a file read already is
+  // not read again.
+  void setLanguage(std::string_view tag);
+  // The chains in use: the usual ones (empty) or the regional chains' language.
+  const std::string& regionalLanguage() const;
+  // The face the weight's chain draws c with: the first that has it, else the first face (its
+  // box); null when the chain is empty.
+  const FontFace* faceFor(char32_t c, bool bold = false);
+
   std::size_t hits() const { return textures_.hits(); }
   std::size_t misses() const { return textures_.misses(); }
   std::size_t size() const { return textures_.size(); }
@@ -139,19 +162,19 @@ class SdlText {
   struct TextKeyHash {
     std::size_t operator()(const TextKey& k) const;
   };
-  // A font file read into memory once, so each pixel size opens from memory.
+  // A face of the chain; its file is read into memory once (shared by every face of that file
+  // in any chain), so each pixel size opens from memory.
   struct FontFile {
-    std::string path;
-    int index = 0;
-    bool fetched = false;
-    bool embolden = false;
+    FontFace face;
     bool fetching = false;  // asked for, not yet arrived
-    std::optional<std::string> data;
+    std::shared_ptr<const std::string> data;
     bool failed = false;
     std::unordered_set<char32_t> missing;  // characters already reported as absent
   };
 
   TTF_Font* font(int pixelSize, bool bold, std::size_t link = 0);
+  // Makes the usual chains (regional < 0) or faces_.regional[regional]'s the ones drawn with.
+  void useChains(int regional);
 #if defined(__EMSCRIPTEN__)
   // Asks the page for a fetched font's file; fontArrived takes it.
   void fetch(const std::string& path);
@@ -172,7 +195,11 @@ class SdlText {
   void reportMissingGlyphs(bool bold, const std::string& text);
 
   SDL_Renderer* renderer_;
-  std::vector<FontFile> chains_[2];  // regular, bold
+  FontFiles faces_;  // every chain the fonts offer
+  int regional_ = -1;  // the place in faces_.regional of the chains in use, or -1: the usual ones
+  std::vector<FontFile> chains_[2];  // in use: regular, bold
+  // Each font file's bytes by path once read (null: it could not be read, and that was logged).
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> files_;
   // linkFor's answers, as text is measured again and again (cleared when a font arrives).
   std::unordered_map<char32_t, std::size_t> links_[2];
   LruCache<FontKey, FontPtr, FontKeyHash> fonts_{48, static_cast<std::size_t>(-1)};
