@@ -52,6 +52,12 @@ function reachable(tree) {
 }
 const sorted = (list) => list.map((c) => JSON.stringify(c)).sort();
 
+// The page's own controls beside the mirror, while they show: the About link on the main menu.
+const pageChrome = (page) => page.evaluate(() => {
+  const about = document.getElementById('about');
+  return about && !about.hidden ? [{ role: 'link', name: about.getAttribute('aria-label') || about.textContent }] : [];
+});
+
 // Waits until the accessibility tree lists exactly the controls the settled UI tree calls
 // reachable (none covered, none of a screen slid away), and every one has a name with words.
 async function mirrorMatches(page, cdp, what, timeout = 15000) {
@@ -61,7 +67,7 @@ async function mirrorMatches(page, cdp, what, timeout = 15000) {
   while (Date.now() < end) {
     const tree = await uiTree(page);
     if (tree && tree.settled) {
-      want = reachable(tree);
+      want = reachable(tree).concat(await pageChrome(page));
       got = (await axControls(cdp)).filter((c) => c.role !== 'textbox');
       if (want.length && JSON.stringify(sorted(want)) === JSON.stringify(sorted(got))) break;
     }
