@@ -136,10 +136,9 @@ function(tarnfold_web_program target)
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/web_no_demangle.cpp")
   target_link_options(${target} PRIVATE
     # Smaller program, same behaviour: emscripten's small allocator (the game allocates little
-    # per frame), 64-bit integers passed to JavaScript as BigInt instead of split in two by
-    # glue code, and the last optimisation pass repeated until it gains nothing more.
+    # per frame) and the last optimisation pass repeated until it gains nothing more. (BigInt
+    # at the JavaScript boundary saves glue code but costs more in the program than it saves.)
     -sMALLOC=emmalloc
-    -sWASM_BIGINT
     -sBINARYEN_EXTRA_PASSES=--converge
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
