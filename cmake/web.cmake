@@ -133,7 +133,13 @@ function(tarnfold_web_program target)
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   add_dependencies(${target} tarnfold_web_sounds tarnfold_web_fonts)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${packaged};${web_oggs};${web_fonts}")
+  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/web_no_demangle.cpp")
   target_link_options(${target} PRIVATE
+    # Smaller program, same behaviour: emscripten's small allocator (the game allocates little
+    # per frame) and the last optimisation pass repeated until it gains nothing more. (BigInt
+    # at the JavaScript boundary saves glue code but costs more in the program than it saves.)
+    -sMALLOC=emmalloc
+    -sBINARYEN_EXTRA_PASSES=--converge
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web
@@ -147,7 +153,9 @@ function(tarnfold_web_program target)
     # SDL's browser audio and timers call these helpers of emscripten's library (read from a
     # file: their names start with a '$', which the build tool would take for its own).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
+    # The glossary is for the translators, not the game.
     "SHELL:--exclude-file '*.wav'"
+    "SHELL:--exclude-file '*/glossary.txt'"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${web_sound_dir}@/content/sound"
     "SHELL:--preload-file ${web_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"

@@ -1,6 +1,7 @@
 // The first visit's size by the player's language, on a phone: a Latin player's page (and so a
-// Cyrillic one's: the same files) stays under 1 MB (MiB) in gzip and never fetches the CJK
-// font; a Japanese player's, with the CJK font it needs, stays under 1.5 MB. Bytes are counted as the
+// Cyrillic one's: the same files) stays under 1 MB in gzip and never fetches the CJK font; a
+// Japanese player's, with the CJK font it needs, stays under 1.5 MB. Megabytes as a player reads
+// them: a million bytes. Bytes are counted as the
 // files the page asked for, each at its gzip copy's size (the coding a host without brotli
 // sends; brotli is smaller), beside the bytes the browser got on the wire.
 import { test, before, after } from 'node:test';
@@ -9,8 +10,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startServer, launchChromium, phone, watchConsole, waitForNode, named, repoRoot, siteDir } from './browser.mjs';
 
-const kLatinLimit = 1024 * 1024;
-const kJapaneseLimit = 1.5 * 1024 * 1024;
+const kLatinLimit = 1000000;
+const kJapaneseLimit = 1500000;
 const kCjkFont = 'fonts/NotoSansCJK-Regular.ttf';
 
 let server;

@@ -346,6 +346,13 @@ Vec2 SdlRenderer::imageSize(const std::string& path) {
 }
 
 bool SdlRenderer::screenshot(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+  // A page's files live in the tab's memory, where no one could open the picture; leaving the PNG
+  // writer (and its deflate encoder) out keeps the page's program smaller. The browser takes
+  // screenshots itself.
+  logError("Screenshot not written to " + path + ": the web game writes no pictures");
+  return false;
+#else
   if (!haveFrame_) {
     logError("Screenshot failed: nothing rendered yet");
     return false;
@@ -371,6 +378,7 @@ bool SdlRenderer::screenshot(const std::string& path) {
     return false;
   }
   return true;
+#endif
 }
 
 }  // namespace engine::sdl
