@@ -51,24 +51,27 @@ std::optional<std::string> chosenDataDir(const std::optional<std::string>& comma
   return nonEmptyEnv("TARNFOLD_DATA_DIR");
 }
 
-std::string chooseDataDir(const std::optional<std::string>& commandLineDir) {
+namespace {
+// A folder named for the data (command line, TARNFOLD_DATA_DIR) holds everything; else the XDG
+// folder of `variable`, else ./tarnfold-data with an error naming what is kept there.
+std::string chooseFolder(const std::optional<std::string>& commandLineDir, const char* variable,
+                         const char* fallback, const char* kept) {
   if (auto chosen = chosenDataDir(commandLineDir)) return *chosen;
-  std::string dir = xdgFolder("XDG_DATA_HOME", ".local/share");
+  std::string dir = xdgFolder(variable, fallback);
   if (dir.empty()) {
-    logError("No home folder known; keeping saved data in ./tarnfold-data");
+    logError(std::string("No home folder known; keeping ") + kept + " in ./tarnfold-data");
     return "tarnfold-data";
   }
   return dir;
 }
+}  // namespace
+
+std::string chooseDataDir(const std::optional<std::string>& commandLineDir) {
+  return chooseFolder(commandLineDir, "XDG_DATA_HOME", ".local/share", "saved data");
+}
 
 std::string chooseStateDir(const std::optional<std::string>& commandLineDir) {
-  if (auto chosen = chosenDataDir(commandLineDir)) return *chosen;
-  std::string dir = xdgFolder("XDG_STATE_HOME", ".local/state");
-  if (dir.empty()) {
-    logError("No home folder known; keeping the log in ./tarnfold-data");
-    return "tarnfold-data";
-  }
-  return dir;
+  return chooseFolder(commandLineDir, "XDG_STATE_HOME", ".local/state", "the log");
 }
 
 std::string created(const std::string& dir, const char* what) {

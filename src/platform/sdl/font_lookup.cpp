@@ -157,9 +157,8 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
     scripts.insert(scripts.end(), {{U'\u3042', "ja"}, {U'\u65E5', "ja"}, {U'\uD55C', "ko"}});
     for (const auto& [c, language] : scripts) {
       for (const InstalledFace& face : fontsFor(c, isBold, language, 1)) {
-        const bool known = std::any_of(chain.begin(), chain.end(),
-                                       [&](const FontFace& f) { return f.path == face.file && f.index == face.index; });
-        if (!known) chain.push_back({face.file, face.index});
+        const FontFace found{face.file, face.index};
+        if (std::find(chain.begin(), chain.end(), found) == chain.end()) chain.push_back(found);
       }
     }
     return chain;
@@ -173,14 +172,10 @@ std::optional<FontFiles> findGameFonts(std::string& error) {
   // The writings of the tables whose forms of the ideographs differ from Japanese's: Simplified
   // Chinese and Korean. A chain that comes out as the usual one (no face made for the language
   // is installed) is left out.
-  auto sameFaces = [](const std::vector<FontFace>& a, const std::vector<FontFace>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const FontFace& x, const FontFace& y) { return x.path == y.path && x.index == y.index; });
-  };
   for (std::string_view language : {"zh-cn", "ko"}) {
     FontFiles::Regional chains{std::string(language), chainFor(regular.front(), false, language),
                                chainFor(bold.front(), true, language)};
-    if (sameFaces(chains.regular, files.regular) && sameFaces(chains.bold, files.bold)) continue;
+    if (chains.regular == files.regular && chains.bold == files.bold) continue;
     if (chains.regular.size() > 1)
       log("Fonts for " + chains.language + ": " + chains.regular[1].path + " #" + std::to_string(chains.regular[1].index));
     files.regional.push_back(std::move(chains));

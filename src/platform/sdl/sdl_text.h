@@ -28,6 +28,7 @@ struct FontFace {
   bool fetched = false;
   // Drawn emboldened (a bold chain that borrows a regular face).
   bool embolden = false;
+  bool operator==(const FontFace&) const = default;
 };
 
 // The fonts text is drawn with, a chain for each weight; the backend names them (a system font
