@@ -421,6 +421,9 @@ test('a screen reader takes a name through the page\'s mirror: the boards as tab
     await page.keyboard.press('End');
     for (let i = 0; i < 25; i++) await page.keyboard.press('Backspace');
     await page.keyboard.type('Ear Tarn');
+    // The game takes the typing in its next frame; the name is asked for once its field holds it.
+    await page.waitForFunction(() => (window.tarnfoldUiTree?.nodes ?? []).some((n) => n.kind === 'input' && n.text === 'Ear Tarn'),
+      null, { timeout: 10000 });
     await press(page.getByRole('button', { name: 'Change name', exact: true }));
     await page.waitForFunction(() => [...document.querySelectorAll('#a11y-live p')].some((p) => p.textContent === 'Name changed'),
       null, { timeout: 15000 }).catch(async (e) => {
